@@ -1,0 +1,14 @@
+#pragma once
+// The per-user data folder. SetAppFolderRoot chooses and creates it once per
+// call; GetAppSubFolder answers (and creates) a folder below it. Paths use "/"
+// and end with "/"; a sub-folder name may nest levels with "/" (a "\" is taken
+// as a separator too, so "PSD\Cache" and "PSD/Cache" are one folder).
+#include <QString>
+
+void SetAppFolderRoot(const QString& FolderName);
+QString GetAppSubFolder(const QString& SubFolderName);
+
+// The root as it stands: empty, or an absolute folder path ending with "/".
+QString GetAppFolderRoot();
+// Forgets the root (module shut-down).
+void ClearAppFolderRoot();
