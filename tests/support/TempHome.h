@@ -20,6 +20,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+public:
     // The temporary folder that stands for the user's home.
     QString Home() const;
     // A path below Home() ("a/b.txt" -> "<home>/a/b.txt").

@@ -1,0 +1,227 @@
+#include "persistence/PublishedProperties.h"
+
+#include <QHash>
+#include <QMetaEnum>
+#include <QMutex>
+
+#include <memory>
+
+namespace {
+
+TPropertyKind KindOf(const QMetaProperty& p, bool& isUnsigned)
+{
+    isUnsigned = false;
+    if (p.isEnumType())
+        return TPropertyKind::Enumeration;
+    const QMetaType type = p.metaType();
+    if (type.flags() & QMetaType::PointerToQObject)
+        return TPropertyKind::Object;
+    switch (type.id()) {
+    case QMetaType::Bool:
+        return TPropertyKind::Boolean;
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        isUnsigned = true;
+        return TPropertyKind::Integer;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::SChar:
+    case QMetaType::Char:
+        return TPropertyKind::Integer;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return TPropertyKind::Int64;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return TPropertyKind::Float;
+    case QMetaType::QDateTime:
+        return TPropertyKind::DateTime;
+    case QMetaType::QString:
+        return TPropertyKind::String;
+    case QMetaType::QChar:
+        return TPropertyKind::Char;
+    default:
+        return TPropertyKind::Unsupported;
+    }
+}
+
+bool SameAsciiText(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TPublishedProperty::TPublishedProperty(const QMetaProperty& Property, const QMetaObject* DeclaringClass)
+    : FProperty(Property), FDeclaringClass(DeclaringClass), FName(QString::fromLatin1(Property.name()))
+{
+    FKind = KindOf(Property, FUnsigned);
+    if (FKind == TPropertyKind::Boolean) {
+        FEnumNames = {QStringLiteral("False"), QStringLiteral("True")};
+        FEnumValues = {0, 1};
+    } else if (FKind == TPropertyKind::Enumeration) {
+        const QMetaEnum e = Property.enumerator();
+        // In the order of the values, as enumerations are ordinal types.
+        QList<QPair<int, QString>> pairs;
+        for (int i = 0; i < e.keyCount(); ++i)
+            pairs.append({e.value(i), QString::fromLatin1(e.key(i))});
+        std::stable_sort(pairs.begin(), pairs.end(), [](auto& x, auto& y) { return x.first < y.first; });
+        for (auto& [v, n] : pairs) {
+            FEnumValues.append(v);
+            FEnumNames.append(n);
+        }
+    }
+}
+
+QVariant TPublishedProperty::Get(const QObject* Instance) const
+{
+    if (!Instance || !FProperty.isReadable())
+        return QVariant();
+    return FProperty.read(Instance);
+}
+
+bool TPublishedProperty::Set(QObject* Instance, const QVariant& Value) const
+{
+    if (!Instance || !FProperty.isWritable())
+        return false;
+    return FProperty.write(Instance, Value);
+}
+
+qint64 TPublishedProperty::GetInteger(const QObject* Instance) const
+{
+    const QVariant v = Get(Instance);
+    return FUnsigned || v.metaType().id() == QMetaType::ULongLong ? qint64(v.toULongLong()) : v.toLongLong();
+}
+
+bool TPublishedProperty::SetInteger(QObject* Instance, qint64 Value) const
+{
+    switch (FProperty.metaType().id()) {
+    case QMetaType::Int: return Set(Instance, QVariant(int(Value)));
+    case QMetaType::UInt: return Set(Instance, QVariant(uint(Value)));
+    case QMetaType::LongLong: return Set(Instance, QVariant(qlonglong(Value)));
+    case QMetaType::ULongLong: return Set(Instance, QVariant(qulonglong(Value)));
+    default: {
+        QVariant v(Value);
+        if (!v.convert(FProperty.metaType()))
+            return false;
+        return Set(Instance, v);
+    }
+    }
+}
+
+double TPublishedProperty::GetFloat(const QObject* Instance) const
+{
+    return Get(Instance).toDouble();
+}
+
+bool TPublishedProperty::SetFloat(QObject* Instance, double Value) const
+{
+    if (FProperty.metaType().id() == QMetaType::Float)
+        return Set(Instance, QVariant(float(Value)));
+    return Set(Instance, QVariant(Value));
+}
+
+QDateTime TPublishedProperty::GetDateTime(const QObject* Instance) const
+{
+    return Get(Instance).toDateTime();
+}
+
+bool TPublishedProperty::SetDateTime(QObject* Instance, const QDateTime& Value) const
+{
+    return Set(Instance, QVariant(Value));
+}
+
+QString TPublishedProperty::GetString(const QObject* Instance) const
+{
+    return Get(Instance).toString();
+}
+
+bool TPublishedProperty::SetString(QObject* Instance, const QString& Value) const
+{
+    return Set(Instance, QVariant(Value));
+}
+
+QChar TPublishedProperty::GetChar(const QObject* Instance) const
+{
+    return Get(Instance).value<QChar>();
+}
+
+bool TPublishedProperty::SetChar(QObject* Instance, QChar Value) const
+{
+    return Set(Instance, QVariant::fromValue(Value));
+}
+
+int TPublishedProperty::GetOrdinal(const QObject* Instance) const
+{
+    const QVariant v = Get(Instance);
+    if (FKind == TPropertyKind::Boolean)
+        return v.toBool() ? 1 : 0;
+    return v.toInt();
+}
+
+bool TPublishedProperty::SetOrdinal(QObject* Instance, int Value) const
+{
+    if (FKind == TPropertyKind::Boolean)
+        return Set(Instance, QVariant(Value != 0));
+    return Set(Instance, QVariant(Value));
+}
+
+QString TPublishedProperty::GetEnumName(const QObject* Instance) const
+{
+    const int value = GetOrdinal(Instance);
+    const qsizetype i = FEnumValues.indexOf(value);
+    return i < 0 ? QString() : FEnumNames[i];
+}
+
+bool TPublishedProperty::SetEnumName(QObject* Instance, const QString& Name) const
+{
+    for (qsizetype i = 0; i < FEnumNames.size(); ++i)
+        if (SameAsciiText(FEnumNames[i], Name))
+            return SetOrdinal(Instance, FEnumValues[i]);
+    return false;
+}
+
+QObject* TPublishedProperty::GetObject(const QObject* Instance) const
+{
+    if (FKind != TPropertyKind::Object)
+        return nullptr;
+    return Get(Instance).value<QObject*>();
+}
+
+const QList<TPublishedProperty>& PublishedProperties(const QMetaObject* Class)
+{
+    static QMutex lock;
+    static QHash<const QMetaObject*, std::shared_ptr<const QList<TPublishedProperty>>> cache;
+    static const QList<TPublishedProperty> none;
+    if (!Class)
+        return none;
+    QMutexLocker locker(&lock);
+    auto& entry = cache[Class];
+    if (!entry) {
+        auto list = std::make_shared<QList<TPublishedProperty>>();
+        for (const QMetaObject* mo = Class; mo && mo != &QObject::staticMetaObject; mo = mo->superClass())
+            for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i)
+                list->append(TPublishedProperty(mo->property(i), mo));
+        entry = list;
+    }
+    return *entry;
+}
+
+const QList<TPublishedProperty>& PublishedProperties(const QObject* Instance)
+{
+    return PublishedProperties(Instance ? Instance->metaObject() : nullptr);
+}
+
+const TPublishedProperty* FindPublishedProperty(const QMetaObject* Class, const QString& Name)
+{
+    return FindPublishedProperty(PublishedProperties(Class), Name);
+}
+
+const TPublishedProperty* FindPublishedProperty(const QList<TPublishedProperty>& List, const QString& Name)
+{
+    for (const TPublishedProperty& p : List)
+        if (SameAsciiText(p.Name(), Name))
+            return &p;
+    return nullptr;
+}

@@ -1,0 +1,603 @@
+#include "persistence/RTTIPersistent.h"
+
+#include "persistence/TextFile.h"
+#include "platform/AnsiCodePage.h"
+#include "platform/DebugOutput.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QTimeZone>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+// ---------------------------------------------------------------------------
+// Escaping
+
+QString EscapeIniValue(const QString& Text)
+{
+    QString out;
+    out.reserve(Text.size() + 8);
+    for (const QChar ch : Text) {
+        switch (ch.unicode()) {
+        case u'\t': out += QLatin1String("&t"); break;
+        case u'\n': out += QLatin1String("&a"); break;
+        case u'\r': out += QLatin1String("&n"); break;
+        case u'&': out += QLatin1String("&&"); break;
+        case u',': out += QLatin1String("&c"); break;
+        case u'=': out += QLatin1String("&e"); break;
+        default: out += ch;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+bool IsAmpersandEscape(QChar c)
+{
+    switch (c.unicode()) {
+    case u'&': case u'a': case u'c': case u'e': case u'n': case u't': return true;
+    default: return false;
+    }
+}
+
+// Could EscapeIniValue have written this value? It never leaves a TAB, CR,
+// LF, "," or "=" unescaped, and every "&" it writes starts one of its six
+// pairs.
+bool IsCurrentEscapeForm(const QString& v)
+{
+    const qsizetype n = v.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        switch (v[i].unicode()) {
+        case u'\t': case u'\n': case u'\r': case u',': case u'=':
+            return false;
+        case u'&':
+            if (i + 1 >= n || !IsAmpersandEscape(v[i + 1]))
+                return false;
+            ++i;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// Values of an older writer escaped with backslashes ("\\" for a backslash,
+// "\," for a comma, ...), so any such value that held a backslash holds two in
+// a row. Values of the current form can hold two in a row as well (a network
+// path), and must come back unchanged. The rule: a value is read in the older
+// form only when it holds two backslashes in a row AND could not have been
+// written by EscapeIniValue (it holds a raw ",", "=", TAB, CR or LF, or an
+// "&" that starts none of the six pairs). Everything EscapeIniValue writes is
+// therefore always read back as written.
+QString UnescapeIniValue(const QString& Text)
+{
+    const bool olderForm = Text.contains(QLatin1String("\\\\")) && !IsCurrentEscapeForm(Text);
+    QString out;
+    out.reserve(Text.size());
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = Text[i];
+        if (c == u'&') {
+            if (i + 1 >= n)
+                break; // a trailing "&" is dropped
+            const QChar next = Text[i + 1];
+            switch (next.unicode()) {
+            case u'&': out += u'&'; break;
+            case u'a': out += u'\n'; break;
+            case u'c': out += u','; break;
+            case u'e': out += u'='; break;
+            case u'n': out += u'\r'; break;
+            case u't': out += u'\t'; break;
+            default: out += c; out += next; break;
+            }
+            ++i;
+        } else if (olderForm && c == u'\\') {
+            if (i + 1 >= n)
+                break; // a trailing backslash is dropped
+            const QChar next = Text[i + 1];
+            switch (next.unicode()) {
+            case u'&': case u',': case u';': case u'=': case u'[': case u']': case u'{': case u'}': case u'\\':
+                out += next;
+                break;
+            case u'a': out += u'\n'; break;
+            case u'n': out += u'\r'; break;
+            default: out += c; out += next; break;
+            }
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Numbers and date-times
+
+QString FormatIniFloat(double Value)
+{
+    if (std::isnan(Value))
+        return QStringLiteral("NAN");
+    if (std::isinf(Value))
+        return Value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (Value == 0)
+        return QStringLiteral("0");
+    // 15 significant digits, correctly rounded: d.dddddddddddddde[+-]x
+    // (to_chars, unlike printf, ignores the C locale's decimal point)
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof buf - 1, Value, std::chars_format::scientific, 14);
+    *result.ptr = '\0';
+    const char* p = buf;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    std::string digits(1, *p++);
+    if (*p == '.')
+        ++p;
+    while (*p && *p != 'e')
+        digits += *p++;
+    const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    std::string text = negative ? "-" : "";
+    if (exponent >= -4 && exponent <= 14) {
+        if (exponent >= 0) {
+            const size_t intLen = size_t(exponent) + 1;
+            if (digits.size() <= intLen) {
+                text += digits + std::string(intLen - digits.size(), '0');
+            } else {
+                text += digits.substr(0, intLen) + "." + digits.substr(intLen);
+            }
+        } else {
+            text += "0." + std::string(size_t(-exponent - 1), '0') + digits;
+        }
+    } else {
+        text += digits.substr(0, 1);
+        if (digits.size() > 1)
+            text += "." + digits.substr(1);
+        text += "E";
+        if (exponent < 0)
+            text += "-";
+        text += std::to_string(std::abs(exponent));
+    }
+    return QString::fromLatin1(text.c_str());
+}
+
+bool TryParseIniFloat(const QString& Text, double& Value)
+{
+    const QString t = TrimControls(Text);
+    if (t.isEmpty())
+        return false;
+    std::string s = t.toStdString();
+    const char* first = s.data();
+    const char* last = s.data() + s.size();
+    bool negative = false;
+    if (*first == '+' || *first == '-') {
+        negative = *first == '-';
+        ++first;
+    }
+    if (first == last || *first == '+' || *first == '-')
+        return false;
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
+    if (ec != std::errc() || ptr != last)
+        return false;
+    Value = negative ? -v : v;
+    return true;
+}
+
+namespace {
+
+template <typename Int>
+bool ParseIniInteger(const QString& Text, Int& Value)
+{
+    using U = std::make_unsigned_t<Int>;
+    qsizetype i = 0;
+    const qsizetype n = Text.size();
+    while (i < n && Text[i].unicode() <= 0x20)
+        ++i;
+    bool negative = false;
+    if (i < n && (Text[i] == u'+' || Text[i] == u'-')) {
+        negative = Text[i] == u'-';
+        ++i;
+    }
+    int base = 10;
+    if (i < n && Text[i] == u'$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && Text[i] == u'0' && (Text[i + 1] == u'x' || Text[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    } else if (i < n && (Text[i] == u'x' || Text[i] == u'X')) {
+        base = 16;
+        ++i;
+    }
+    if (i >= n)
+        return false;
+    // Hexadecimal covers the whole unsigned range (as a bit pattern);
+    // decimal must fit the signed range.
+    const U limit = base == 16 ? std::numeric_limits<U>::max()
+                               : (negative ? U(std::numeric_limits<Int>::max()) + 1 : U(std::numeric_limits<Int>::max()));
+    U acc = 0;
+    for (; i < n; ++i) {
+        const char16_t c = Text[i].unicode();
+        int d;
+        if (c >= u'0' && c <= u'9')
+            d = c - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            d = c - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            d = c - u'A' + 10;
+        else
+            return false;
+        if (acc > (limit - U(d)) / U(base))
+            return false;
+        acc = acc * U(base) + U(d);
+    }
+    Value = negative ? Int(U(0) - acc) : Int(acc);
+    return true;
+}
+
+// "a/b/c" with an optional " h:m[:s[.zzz]]"; Order 0 = month/day/year,
+// 1 = year/month/day.
+bool ParseSlashDateTime(const QString& text, bool yearFirst, QDateTime& value)
+{
+    const QString t = TrimControls(text);
+    const qsizetype blank = t.indexOf(u' ');
+    const QString datePart = blank < 0 ? t : t.left(blank);
+    const QString timePart = blank < 0 ? QString() : TrimControls(t.mid(blank + 1));
+    const QStringList d = datePart.split(u'/');
+    if (d.size() != 3)
+        return false;
+    int f[3];
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        if (d[i].isEmpty() || d[i].size() > 4)
+            return false;
+        for (QChar c : d[i])
+            if (!c.isDigit() || c.unicode() > 0x7F)
+                return false;
+        f[i] = d[i].toInt(&ok);
+        if (!ok)
+            return false;
+    }
+    const QDate date = yearFirst ? QDate(f[0], f[1], f[2]) : QDate(f[2], f[0], f[1]);
+    if (!date.isValid())
+        return false;
+    QTime time(0, 0);
+    if (!timePart.isEmpty()) {
+        time = QTime::fromString(timePart, QStringLiteral("H:m:s.z"));
+        if (!time.isValid())
+            time = QTime::fromString(timePart, QStringLiteral("H:m:s"));
+        if (!time.isValid())
+            time = QTime::fromString(timePart, QStringLiteral("H:m"));
+        if (!time.isValid())
+            return false;
+    }
+    value = QDateTime(date, time);
+    return value.isValid();
+}
+
+} // namespace
+
+bool TryParseIniInt32(const QString& Text, qint32& Value) { return ParseIniInteger(Text, Value); }
+bool TryParseIniInt64(const QString& Text, qint64& Value) { return ParseIniInteger(Text, Value); }
+
+QString FormatIniDateTime(const QDateTime& Value)
+{
+    const QDate date = Value.date();
+    const QTime time = Value.time();
+    QString text = QStringLiteral("%1/%2/%3")
+                       .arg(date.year(), 4, 10, QLatin1Char('0'))
+                       .arg(date.month(), 2, 10, QLatin1Char('0'))
+                       .arg(date.day(), 2, 10, QLatin1Char('0'));
+    if (time.isValid() && time != QTime(0, 0))
+        text += QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
+    return text;
+}
+
+// Read in the order: the invariant form (month/day/year), the form this
+// program writes (year/month/day), ISO 8601 (taken as UTC when it names no
+// offset, and expressed in UTC).
+bool TryParseIniDateTime(const QString& Text, QDateTime& Value)
+{
+    if (TrimControls(Text).isEmpty())
+        return false;
+    QDateTime v;
+    if (ParseSlashDateTime(Text, false, v) || ParseSlashDateTime(Text, true, v)) {
+        Value = v;
+        return true;
+    }
+    QDateTime iso = QDateTime::fromString(TrimControls(Text), Qt::ISODateWithMs);
+    if (!iso.isValid())
+        return false;
+    if (iso.timeSpec() == Qt::LocalTime)
+        iso.setTimeZone(QTimeZone::utc());
+    const QDateTime utc = iso.toUTC();
+    Value = QDateTime(utc.date(), utc.time());
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Reading files
+
+bool ReadStringsUtf8OrAnsi(QStringList& List, const QString& FileName)
+{
+    const QFileInfo info(FileName);
+    if (!info.exists() || info.isDir())
+        return false;
+    QFile file(FileName);
+    QByteArray bytes;
+    QString error;
+    bool readOk = file.open(QIODevice::ReadOnly);
+    if (readOk) {
+        bytes = file.readAll();
+        readOk = file.error() == QFileDevice::NoError;
+    }
+    if (!readOk)
+        error = file.errorString();
+
+    if (readOk) {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString text = utf8.decode(bytes);
+        if (!utf8.hasError()) {
+            List = SplitTextLines(text);
+            return true;
+        }
+        error = QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page");
+    }
+    platform::OutputDebugString(QStringLiteral("UTF-8 読み込み失敗: ") + error);
+    if (readOk) {
+        List = SplitTextLines(platform::DecodeAnsiCodePage(bytes));
+        platform::OutputDebugString(QStringLiteral("Shift-JIS で再読み込み成功"));
+        return true;
+    }
+    platform::OutputDebugString(QStringLiteral("Shift-JIS 読み込みも失敗: ") + error);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// TRTTIPersistent
+
+bool TRTTIPersistent::CanAssignProperty(const TPublishedProperty& Property) const
+{
+    return Property.IsWritable();
+}
+
+void TRTTIPersistent::Assign(TPersistent* Source)
+{
+    auto* source = qobject_cast<TRTTIPersistent*>(Source);
+    if (!source) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    if (source == this)
+        return;
+    for (const TPublishedProperty& p : PublishedProperties(this)) {
+        if (CanAssignProperty(p))
+            CopyPersistentProperty(this, source, p);
+    }
+}
+
+namespace {
+
+// The property of Source that corresponds to Property of the receiver's class.
+const TPublishedProperty* SourceProperty(const QObject* Source, const TPublishedProperty& Property)
+{
+    if (Source->metaObject()->inherits(Property.DeclaringClass()))
+        return &Property;
+    const TPublishedProperty* p = FindPublishedProperty(Source->metaObject(), Property.Name());
+    return p && p->Kind() == Property.Kind() ? p : nullptr;
+}
+
+} // namespace
+
+void CopyPersistentProperty(QObject* Dest, QObject* Source, const TPublishedProperty& Property)
+{
+    if (!Dest || !Source || !Property.IsReadable() || !Property.IsWritable())
+        return;
+    const TPublishedProperty* from = SourceProperty(Source, Property);
+    if (!from || !from->IsReadable() || !from->IsStored())
+        return;
+    switch (Property.Kind()) {
+    case TPropertyKind::Integer:
+    case TPropertyKind::Int64:
+        Property.SetInteger(Dest, from->GetInteger(Source));
+        break;
+    case TPropertyKind::Enumeration:
+    case TPropertyKind::Boolean:
+        Property.SetOrdinal(Dest, from->GetOrdinal(Source));
+        break;
+    case TPropertyKind::Float:
+        Property.SetFloat(Dest, from->GetFloat(Source));
+        break;
+    case TPropertyKind::DateTime:
+        Property.SetDateTime(Dest, from->GetDateTime(Source));
+        break;
+    case TPropertyKind::String:
+        Property.SetString(Dest, from->GetString(Source));
+        break;
+    case TPropertyKind::Char:
+        Property.SetChar(Dest, from->GetChar(Source));
+        break;
+    case TPropertyKind::Object: {
+        // Sub-objects are copied, never shared; a side without an object
+        // leaves the receiver as it is.
+        auto* src = qobject_cast<TPersistent*>(from->GetObject(Source));
+        auto* dst = qobject_cast<TPersistent*>(Property.GetObject(Dest));
+        if (src && dst && src != dst)
+            dst->Assign(src);
+        break;
+    }
+    case TPropertyKind::Unsupported:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TRTTIPersistentIni
+
+bool TRTTIPersistentIni::LoadFromFile()
+{
+    const QFileInfo info(FFilename);
+    if (FFilename.isEmpty() || !info.exists() || info.isDir())
+        return false;
+    QStringList lines;
+    if (!ReadStringsUtf8OrAnsi(lines, FFilename))
+        return false;
+    DeserializeFromStrings(this, lines);
+    return true;
+}
+
+bool TRTTIPersistentIni::SaveToFile()
+{
+    QStringList lines;
+    SerializeToStrings(this, lines);
+    SaveStringsUtf8Bom(lines, FFilename);
+    return true;
+}
+
+void TRTTIPersistentIni::SerializeToStrings(QObject* Instance, QStringList& Dest)
+{
+    if (!Instance)
+        return;
+    for (const TPublishedProperty& p : PublishedProperties(Instance)) {
+        if (!p.IsReadable() || !p.IsWritable())
+            continue;
+        QString value;
+        switch (p.Kind()) {
+        case TPropertyKind::Integer:
+            value = QString::number(p.GetInteger(Instance));
+            break;
+        case TPropertyKind::Char:
+            value = QString(p.GetChar(Instance));
+            break;
+        case TPropertyKind::Enumeration:
+        case TPropertyKind::Boolean:
+            value = p.GetEnumName(Instance);
+            break;
+        case TPropertyKind::Float:
+            value = FormatIniFloat(p.GetFloat(Instance));
+            break;
+        case TPropertyKind::DateTime:
+            value = FormatIniDateTime(p.GetDateTime(Instance));
+            break;
+        case TPropertyKind::String:
+            value = p.GetString(Instance);
+            break;
+        case TPropertyKind::Object: {
+            auto* sub = qobject_cast<TPersistent*>(p.GetObject(Instance));
+            if (!sub)
+                continue;
+            QStringList subLines;
+            SerializeToStrings(sub, subLines);
+            value = JoinTextLines(subLines);
+            break;
+        }
+        case TPropertyKind::Int64:
+        case TPropertyKind::Unsupported:
+            continue;
+        }
+        Dest.append(p.Name() + u'=' + EscapeIniValue(value));
+    }
+}
+
+void TRTTIPersistentIni::DeserializeFromStrings(QObject* Instance, const QStringList& Src)
+{
+    if (!Instance)
+        return;
+    const QList<TPublishedProperty>& properties = PublishedProperties(Instance);
+    for (const QString& raw : Src) {
+        const QString line = TrimControls(raw);
+        if (line.isEmpty())
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QString name = TrimControls(line.left(eq));
+        if (name.isEmpty())
+            continue;
+        const TPublishedProperty* p = FindPublishedProperty(properties, name);
+        if (!p || !p->IsWritable())
+            continue;
+        const QString value = UnescapeIniValue(line.mid(eq + 1));
+        switch (p->Kind()) {
+        case TPropertyKind::Integer: {
+            qint64 v = 0;
+            if (p->IsUnsigned()) {
+                // Unsigned values are written in full, so their whole range
+                // reads back; a negative 32-bit value wraps as a bit pattern.
+                if (!TryParseIniInt64(value, v) || v < std::numeric_limits<qint32>::min()
+                    || v > qint64(std::numeric_limits<quint32>::max()))
+                    v = 0;
+                v = qint64(quint32(v));
+            } else {
+                qint32 v32 = 0;
+                if (TryParseIniInt32(value, v32))
+                    v = v32;
+            }
+            p->SetInteger(Instance, v);
+            break;
+        }
+        case TPropertyKind::Int64: {
+            qint64 v = 0;
+            if (!TryParseIniInt64(value, v))
+                v = 0;
+            p->SetInteger(Instance, v);
+            break;
+        }
+        case TPropertyKind::Enumeration:
+        case TPropertyKind::Boolean:
+            p->SetEnumName(Instance, value);
+            break;
+        case TPropertyKind::DateTime: {
+            QDateTime v;
+            if (TryParseIniDateTime(value, v))
+                p->SetDateTime(Instance, v);
+            break;
+        }
+        case TPropertyKind::Float: {
+            double v = 0;
+            if (TryParseIniFloat(value, v))
+                p->SetFloat(Instance, v);
+            break;
+        }
+        case TPropertyKind::String:
+            p->SetString(Instance, value);
+            break;
+        case TPropertyKind::Char:
+            // One character is all the property holds; an empty value leaves it.
+            if (!value.isEmpty())
+                p->SetChar(Instance, value[0]);
+            break;
+        case TPropertyKind::Object:
+            if (auto* sub = qobject_cast<TPersistent*>(p->GetObject(Instance)))
+                DeserializeFromStrings(sub, SplitTextLines(value));
+            break;
+        case TPropertyKind::Unsupported:
+            break;
+        }
+    }
+}
+
+QString TRTTIPersistentIni::SerializeToText(QObject* Instance)
+{
+    QStringList lines;
+    SerializeToStrings(Instance, lines);
+    return EscapeIniValue(JoinTextLines(lines));
+}
+
+void TRTTIPersistentIni::DeserializeFromText(QObject* Instance, const QString& Text)
+{
+    DeserializeFromStrings(Instance, SplitTextLines(UnescapeIniValue(Text)));
+}

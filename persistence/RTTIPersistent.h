@@ -1,0 +1,80 @@
+#pragma once
+// Settings objects and their settings text: one "Name=value" line per
+// published property, each value escaped so that it stays on one line.
+// Settings files are UTF-8 with a byte-order mark and CR LF line ends.
+#include "persistence/Persistent.h"
+#include "persistence/PublishedProperties.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// Base of every settings object and list item: Assign copies the published
+// properties of the receiver's class from another instance.
+class TRTTIPersistent : public TPersistent
+{
+    Q_OBJECT
+public:
+    explicit TRTTIPersistent(QObject* parent = nullptr) : TPersistent(parent) {}
+
+    void Assign(TPersistent* Source) override;
+    // The filter Assign asks for each property: true when it can be written.
+    virtual bool CanAssignProperty(const TPublishedProperty& Property) const;
+};
+
+// A settings object with a file. Filename is public but not published, so it
+// never stands in the file.
+class TRTTIPersistentIni : public TRTTIPersistent
+{
+    Q_OBJECT
+public:
+    explicit TRTTIPersistentIni(QObject* parent = nullptr) : TRTTIPersistent(parent) {}
+
+    const QString& Filename() const { return FFilename; }
+    void SetFilename(const QString& Value) { FFilename = Value; }
+
+    // Applies the lines of Filename to the object. False when there is no
+    // such file, or when it cannot be read in either encoding; the object is
+    // then unchanged.
+    virtual bool LoadFromFile();
+    // Writes the object's settings text to Filename (replacing the file in
+    // one step); raises EFCreateError naming the path when it cannot.
+    virtual bool SaveToFile();
+    // Appends the settings text of Instance to Dest, one line per property.
+    virtual void SerializeToStrings(QObject* Instance, QStringList& Dest);
+    // Applies settings-text lines to Instance; names not given keep their values.
+    virtual void DeserializeFromStrings(QObject* Instance, const QStringList& Src);
+    // The settings text of Instance packed into one escaped line.
+    virtual QString SerializeToText(QObject* Instance);
+    virtual void DeserializeFromText(QObject* Instance, const QString& Text);
+
+private:
+    QString FFilename;
+};
+
+QString EscapeIniValue(const QString& Text);
+QString UnescapeIniValue(const QString& Text);
+
+// Loads a text file into List (replacing its content): UTF-8 first (strict,
+// a byte-order mark skipped), the ANSI code page when that fails. False when
+// the file does not exist or cannot be read; the fall-back and the failures
+// are reported to the debugger output only.
+bool ReadStringsUtf8OrAnsi(QStringList& List, const QString& FileName);
+
+bool TryParseIniDateTime(const QString& Text, QDateTime& Value);
+bool TryParseIniFloat(const QString& Text, double& Value);
+
+// The written forms of numbers and date-times in settings text ("." as the
+// decimal separator whatever the locale).
+QString FormatIniFloat(double Value);
+QString FormatIniDateTime(const QDateTime& Value);
+// Reads a 32-bit integer the way settings text does (decimal with optional
+// sign, or hexadecimal after "$", "0x" or "x"); false when it does not parse
+// or does not fit.
+bool TryParseIniInt32(const QString& Text, qint32& Value);
+bool TryParseIniInt64(const QString& Text, qint64& Value);
+
+// Copies one property from Source to Dest by its kind (Property belongs to
+// Dest's class; a Source of another class is read through its property of the
+// same name and kind, when it has one).
+void CopyPersistentProperty(QObject* Dest, QObject* Source, const TPublishedProperty& Property);

@@ -1,0 +1,51 @@
+#include "persistence/TextFile.h"
+
+#include <QSaveFile>
+
+QString TrimControls(const QString& Text)
+{
+    qsizetype b = 0, e = Text.size();
+    while (b < e && Text[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && Text[e - 1].unicode() <= 0x20)
+        --e;
+    return Text.mid(b, e - b);
+}
+
+QStringList SplitTextLines(const QString& Text)
+{
+    QStringList lines;
+    const qsizetype n = Text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = Text[i].unicode();
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(Text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < n && Text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(Text.mid(start));
+    return lines;
+}
+
+QString JoinTextLines(const QStringList& Lines)
+{
+    QString text;
+    for (const QString& line : Lines) {
+        text += line;
+        text += QLatin1String("\r\n");
+    }
+    return text;
+}
+
+void SaveStringsUtf8Bom(const QStringList& Lines, const QString& FileName)
+{
+    QByteArray bytes("\xEF\xBB\xBF");
+    bytes += JoinTextLines(Lines).toUtf8();
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()).toStdString());
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Small text routines shared by the settings, list and section files.
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+// A file that cannot be created or written; the message names the path.
+class EFCreateError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Blanks and control characters (every character up to U+0020) removed from
+// both ends.
+QString TrimControls(const QString& Text);
+
+// Splits a text into lines at CR LF, CR or LF; a line break at the very end
+// gives no empty last line.
+QStringList SplitTextLines(const QString& Text);
+
+// The lines joined by CR LF, with a CR LF after the last line.
+QString JoinTextLines(const QStringList& Lines);
+
+// Writes the lines as UTF-8 with a byte-order mark, CR LF after every line,
+// replacing the file in one step (a temporary file in the same folder is
+// renamed over it), so a failed write leaves the old file as it was.
+// Raises EFCreateError naming the path when the file cannot be written.
+void SaveStringsUtf8Bom(const QStringList& Lines, const QString& FileName);

@@ -1,0 +1,127 @@
+#include "persistence/AppFolder.h"
+#include "persistence/Startup.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+class AppFolderTest : public TempHomeTest
+{
+protected:
+    void TearDown() override
+    {
+        ClearAppFolderRoot();
+        TempHomeTest::TearDown();
+    }
+
+public:
+    // Puts a plain file where a base folder would be, so nothing can be
+    // created below it.
+    QByteArray BlockedBase(const QString& name) { return WriteFile(name, "x").toLocal8Bit(); }
+};
+
+TEST_F(AppFolderTest, TakesTheFirstBaseThatCanBeHad)
+{
+    struct Case {
+        const char* why;
+        std::function<void(AppFolderTest&)> arrange;
+        QString expected; // relative to the temporary home; empty: no root
+    };
+    const Case cases[] = {
+        {"documents", [](AppFolderTest&) {}, "Documents/Quillmar/"},
+        {"LOCALAPPDATA when documents cannot be created",
+         [](AppFolderTest& t) {
+             t.BlockedBase("Documents");
+             t.SetEnv("LOCALAPPDATA", t.HomePath("local").toLocal8Bit());
+         },
+         "local/Quillmar/"},
+        {"an empty LOCALAPPDATA counts as unset: the per-user data folder",
+         [](AppFolderTest& t) {
+             t.BlockedBase("Documents");
+             t.SetEnv("LOCALAPPDATA", "");
+         },
+         ".local/share/Quillmar/"},
+        {"ProgramData after both",
+         [](AppFolderTest& t) {
+             t.BlockedBase("Documents");
+             t.SetEnv("XDG_DATA_HOME", t.BlockedBase("data"));
+             t.SetEnv("ProgramData", t.HomePath("common").toLocal8Bit());
+         },
+         "common/Quillmar/"},
+        {"the temp folder last",
+         [](AppFolderTest& t) {
+             t.BlockedBase("Documents");
+             t.SetEnv("LOCALAPPDATA", t.BlockedBase("local"));
+             t.SetEnv("ProgramData", t.BlockedBase("common"));
+         },
+         "tmp/Quillmar/"},
+        {"no base at all leaves the root empty",
+         [](AppFolderTest& t) {
+             t.BlockedBase("Documents");
+             t.SetEnv("LOCALAPPDATA", t.BlockedBase("local"));
+             t.SetEnv("TMPDIR", t.BlockedBase("tmpfile"));
+         },
+         ""},
+        {"an existing folder is taken as it is",
+         [](AppFolderTest& t) { QDir().mkpath(t.HomePath("Documents/Quillmar")); }, "Documents/Quillmar/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TearDown();
+        SetUp();
+        c.arrange(*this);
+        SetAppFolderRoot("Quillmar");
+        if (c.expected.isEmpty()) {
+            EXPECT_EQ(GetAppFolderRoot(), QString());
+        } else {
+            const QString expected = QFileInfo(HomePath(c.expected)).canonicalFilePath() + "/";
+            EXPECT_EQ(GetAppFolderRoot(), expected);
+            EXPECT_TRUE(QFileInfo(expected).isDir());
+        }
+    }
+}
+
+TEST_F(AppFolderTest, BlankNameLeavesNoRootAndCreatesNothing)
+{
+    SetAppFolderRoot("Quillmar");
+    ASSERT_FALSE(GetAppFolderRoot().isEmpty());
+    for (const QString& name : {QString(), QString(" "), QString("\t \r\n")}) {
+        SetAppFolderRoot(name);
+        EXPECT_EQ(GetAppFolderRoot(), QString());
+        EXPECT_EQ(GetAppSubFolder("Temp"), QString());
+    }
+    EXPECT_FALSE(QFileInfo::exists(HomePath("Documents/Quillmar/Temp")));
+}
+
+TEST_F(AppFolderTest, SubFolders)
+{
+    SetAppFolderRoot("Quillmar");
+    const QString root = GetAppFolderRoot();
+    ASSERT_TRUE(root.endsWith("/Documents/Quillmar/"));
+    EXPECT_EQ(GetAppSubFolder(" "), root);
+    EXPECT_EQ(GetAppSubFolder(""), root);
+
+    EXPECT_EQ(GetAppSubFolder("PSD\\Cache"), root + "PSD/Cache/");
+    EXPECT_TRUE(QFileInfo(root + "PSD/Cache").isDir());
+    EXPECT_EQ(GetAppSubFolder("Face/Cache"), root + "Face/Cache/");
+    EXPECT_TRUE(QFileInfo(root + "Face/Cache").isDir());
+
+    // The path comes back even when the folder cannot be made.
+    WriteFile("Documents/Quillmar/Blocked", "x");
+    EXPECT_EQ(GetAppSubFolder("Blocked/Inner"), root + "Blocked/Inner/");
+    EXPECT_FALSE(QFileInfo(root + "Blocked/Inner").exists());
+
+    // A second call with the same name gives the same root.
+    SetAppFolderRoot("Quillmar");
+    EXPECT_EQ(GetAppFolderRoot(), root);
+}
+
+TEST_F(AppFolderTest, ShutdownClearsTheRoot)
+{
+    PersistenceStartup();
+    SetAppFolderRoot("Quillmar");
+    ASSERT_FALSE(GetAppFolderRoot().isEmpty());
+    PersistenceShutdown();
+    EXPECT_EQ(GetAppFolderRoot(), QString());
+    EXPECT_EQ(GetAppSubFolder("Temp"), QString());
+}

@@ -1,0 +1,507 @@
+#include "SampleSettings.h"
+
+#include "persistence/RTTIFormPosition.h"
+#include "persistence/SettingsClassRegistry.h"
+#include "persistence/TextFile.h"
+#include "platform/DebugOutput.h"
+#include "support/TempHome.h"
+
+#include <QFile>
+#include <QLocale>
+
+#include <clocale>
+
+namespace {
+
+QStringList Serialize(TRTTIPersistentIni& o)
+{
+    QStringList lines;
+    o.SerializeToStrings(&o, lines);
+    return lines;
+}
+
+void Apply(TRTTIPersistentIni& o, const QStringList& lines)
+{
+    o.DeserializeFromStrings(&o, lines);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Escaping
+
+TEST(IniEscaping, EscapesTheSixCharactersAndNothingElse)
+{
+    struct Case { QString in; QString out; };
+    const Case cases[] = {
+        {"", ""},
+        {"plain text", "plain text"},
+        {"a=b,c&d", "a&eb&cc&&d"},
+        {"\t\n\r", "&t&a&n"},
+        {"C:\\Windows\\new", "C:\\Windows\\new"},
+        {"[x]{y};<z> \x01", "[x]{y};<z> \x01"},
+        {u"日本語=テスト"_qs, u"日本語&eテスト"_qs},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EscapeIniValue(c.in), c.out) << c.in.toStdString();
+        EXPECT_EQ(UnescapeIniValue(c.out), c.in) << c.out.toStdString();
+    }
+}
+
+TEST(IniEscaping, EveryEscapedValueReadsBackUnchanged)
+{
+    const QString texts[] = {
+        "\\\\server\\share\\file.txt",          // network path: two backslashes in a row
+        "\\\\server\\share,with=comma",           // ... with characters that get escaped
+        "a\\\\b&c\td\r\ne",
+        "ends with backslash\\",
+        "ends with two\\\\",
+        "\\\\&\\\\&&",
+        "&&&",
+        "trailing &",
+        "\\a\\n\\t\\,",
+        u"全角\\\\パス\\ファイル"_qs,
+    };
+    for (const QString& t : texts)
+        EXPECT_EQ(UnescapeIniValue(EscapeIniValue(t)), t) << t.toStdString();
+}
+
+TEST(IniEscaping, ReadsAmpersandAndOlderBackslashForms)
+{
+    struct Case { const char* why; QString in; QString out; };
+    const Case cases[] = {
+        {"unknown pair keeps both", "a&xb", "a&xb"},
+        {"trailing ampersand dropped", "abc&", "abc"},
+        {"single backslashes are plain", "C:\\a\\n\\t", "C:\\a\\n\\t"},
+        {"older form: escaped comma and backslash", "C:\\\\dir\\,x", "C:\\dir,x"},
+        {"older form: brackets, braces, semicolon, equals", "\\\\\\[\\]\\{\\}\\;\\=\\&", "\\[]{};=&"},
+        {"older form: a is LF, n is CR, t stays", "x\\\\\\a\\n\\t,", "x\\\n\r\\t,"},
+        {"older form: trailing backslash dropped", "\\\\,\\", "\\,"},
+        {"older form still reads ampersand pairs", "\\\\&c,", "\\,,"},
+        {"invalid ampersand pair marks the older form", "\\\\&x", "\\&x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UnescapeIniValue(c.in), c.out) << c.why;
+}
+
+// ---------------------------------------------------------------------------
+// Value text
+
+TEST(IniValueText, FloatGeneralFormat)
+{
+    struct Case { double v; const char* text; };
+    const Case cases[] = {
+        {0.0, "0"},
+        {-0.0, "0"},
+        {1.0, "1"},
+        {42.0, "42"},
+        {-2.5, "-2.5"},
+        {0.1, "0.1"},
+        {1.0 / 3.0, "0.333333333333333"},
+        {123456.789, "123456.789"},
+        {0.0001, "0.0001"},
+        {0.00012345, "0.00012345"},
+        {1e-5, "1E-5"},
+        {-1.5e-5, "-1.5E-5"},
+        {1e14, "100000000000000"},
+        {1e15, "1E15"},
+        {1e16, "1E16"},
+        {-1e20, "-1E20"},
+        {123456789012345678.0, "1.23456789012346E17"},
+        {0.1 + 0.2, "0.3"},
+        {std::numeric_limits<double>::infinity(), "INF"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatIniFloat(c.v), QString::fromLatin1(c.text)) << c.v;
+}
+
+TEST(IniValueText, FloatReaderTakesOnlyTheDotForm)
+{
+    struct Case { const char* text; bool ok; double v; };
+    const Case cases[] = {
+        {"1.5", true, 1.5}, {" -2E3 ", true, -2000}, {"+.5", true, 0.5}, {"1E-5", true, 1e-5},
+        {"7", true, 7}, {"1,5", false, 0}, {"", false, 0}, {"   ", false, 0}, {"abc", false, 0},
+        {"1.5x", false, 0}, {"--1", false, 0}, {"1 000", false, 0},
+    };
+    for (const Case& c : cases) {
+        double v = -99;
+        EXPECT_EQ(TryParseIniFloat(QString::fromLatin1(c.text), v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.v) << c.text;
+        }
+    }
+}
+
+TEST(IniValueText, FloatsIgnoreTheUserLocale)
+{
+    // A user locale with a decimal comma must not leak into files.
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TSampleSettings s;
+    s.FRatio = 2.25;
+    const QStringList lines = Serialize(s);
+    EXPECT_TRUE(lines.contains("Ratio=2.25"));
+    TSampleSettings back;
+    Apply(back, lines);
+    EXPECT_DOUBLE_EQ(back.FRatio, 2.25);
+    QLocale::setDefault(QLocale::c());
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    (void)german;
+}
+
+TEST(IniValueText, DateTimeForms)
+{
+    struct Case { const char* text; bool ok; QDateTime v; };
+    const Case cases[] = {
+        {"12/14/2026", true, QDateTime(QDate(2026, 12, 14), QTime(0, 0))},
+        {"1/2/2026 3:04:05", true, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))},
+        {"2026/12/14", true, QDateTime(QDate(2026, 12, 14), QTime(0, 0))},
+        {"2026/12/14 13:05:09", true, QDateTime(QDate(2026, 12, 14), QTime(13, 5, 9))},
+        {"2026-12-14T13:05:09Z", true, QDateTime(QDate(2026, 12, 14), QTime(13, 5, 9))},
+        {"2026-12-14T13:05:09+09:00", true, QDateTime(QDate(2026, 12, 14), QTime(4, 5, 9))},
+        {"2026-12-14T13:05:09", true, QDateTime(QDate(2026, 12, 14), QTime(13, 5, 9))},
+        {"", false, {}},
+        {" \t", false, {}},
+        {"2026/13/40", false, {}},
+        {"yesterday", false, {}},
+        {"2026/12/14 25:00:00", false, {}},
+    };
+    for (const Case& c : cases) {
+        QDateTime v;
+        EXPECT_EQ(TryParseIniDateTime(QString::fromLatin1(c.text), v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v.date(), c.v.date()) << c.text;
+            EXPECT_EQ(v.time(), c.v.time()) << c.text;
+        }
+    }
+    EXPECT_EQ(FormatIniDateTime(QDateTime(QDate(2026, 3, 4), QTime(0, 0))), "2026/03/04");
+    EXPECT_EQ(FormatIniDateTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))), "2026/03/04 05:06:07");
+}
+
+TEST(IniValueText, IntegerForms)
+{
+    struct Case { const char* text; bool ok; qint32 v; };
+    const Case cases[] = {
+        {"12", true, 12}, {"-7", true, -7}, {"+3", true, 3}, {"  5", true, 5}, {"$1F", true, 31},
+        {"0x10", true, 16}, {"x10", true, 16}, {"$FFFFFFFF", true, -1}, {"2147483647", true, 2147483647},
+        {"-2147483648", true, std::numeric_limits<qint32>::min()}, {"2147483648", false, 0},
+        {"12a", false, 0}, {"", false, 0}, {"1.0", false, 0}, {"$", false, 0}, {"5 ", false, 0},
+    };
+    for (const Case& c : cases) {
+        qint32 v = 99;
+        EXPECT_EQ(TryParseIniInt32(QString::fromLatin1(c.text), v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.v) << c.text;
+        }
+    }
+}
+
+TEST(SettingsText, WritesEveryKindInPropertyOrder)
+{
+    TSampleSettings s;
+    s.FNumber = -12;
+    s.FRatio = 0.5;
+    s.FText = "a=b, c&d\te\r\nf";
+    s.FFlag = true;
+    s.FMode = TSampleSettings::mdSlow;
+    s.FCreatedAt = QDateTime(QDate(2026, 12, 14), QTime(8, 9, 10));
+    s.FBig = 5;
+    s.FUnsigned = 4000000000u;
+    s.FLetter = u'Q';
+    s.FSingle = 0.25f;
+    s.FSub->FCount = 3;
+    s.FSub->FLabel = "x,y";
+    const QStringList expected = {
+        "Number=-12",
+        "Ratio=0.5",
+        "Text=a&eb&c c&&d&te&n&af",
+        "Flag=True",
+        "Mode=mdSlow",
+        "CreatedAt=2026/12/14 08:09:10",
+        // 64-bit integers are not written; neither is the read-only Fixed
+        "Unsigned=4000000000",
+        "Letter=Q",
+        "Single=0.25",
+        "Sub=Count&e3&n&aLabel&ex&&cy&n&a",
+    };
+    EXPECT_EQ(Serialize(s), expected);
+
+    TSampleSettings back;
+    Apply(back, expected);
+    EXPECT_EQ(back.FNumber, -12);
+    EXPECT_EQ(back.FText, s.FText);
+    EXPECT_TRUE(back.FFlag);
+    EXPECT_EQ(back.FMode, TSampleSettings::mdSlow);
+    EXPECT_EQ(back.FCreatedAt, s.FCreatedAt);
+    EXPECT_EQ(back.FUnsigned, 4000000000u);
+    EXPECT_EQ(back.FLetter, QChar(u'Q'));
+    EXPECT_FLOAT_EQ(back.FSingle, 0.25f);
+    EXPECT_EQ(back.FSub->FCount, 3);
+    EXPECT_EQ(back.FSub->FLabel, "x,y");
+}
+
+TEST(SettingsText, BoundsListTheirOwnPropertiesFirst)
+{
+    TRTTIFormBounds b;
+    b.SetWindowState(2);
+    b.SetWidth(640);
+    b.SetHeight(480);
+    b.SetMonitor(1);
+    b.SetLeft(-5);
+    b.SetTop(30);
+    EXPECT_EQ(Serialize(b), QStringList({"WindowState=2", "Width=640", "Height=480", "Monitor=1", "Left=-5", "Top=30"}));
+    TRTTIFormPosition p;
+    EXPECT_EQ(Serialize(p), QStringList({"Monitor=0", "Left=0", "Top=0"}));
+}
+
+TEST(SettingsText, ReadingRules)
+{
+    struct Case { const char* why; QStringList lines; std::function<void(const TSampleSettings&)> check; };
+    const Case cases[] = {
+        {"blanks around the name and the equals sign, any case", {"   nUmBeR  =12   "},
+         [](auto& s) { EXPECT_EQ(s.FNumber, 12); }},
+        {"leading blanks of a value stay, trailing ones go", {"Text=  two  \t"},
+         [](auto& s) { EXPECT_EQ(s.FText, "  two"); }},
+        {"an integer that is no number becomes 0", {"Number=abc"}, [](auto& s) { EXPECT_EQ(s.FNumber, 0); }},
+        {"an integer too big for 32 bits becomes 0", {"Number=3000000000"},
+         [](auto& s) { EXPECT_EQ(s.FNumber, 0); }},
+        {"hexadecimal integers", {"Number=$FF"}, [](auto& s) { EXPECT_EQ(s.FNumber, 255); }},
+        {"a Boolean given 1 keeps its value", {"Flag=1"}, [](auto& s) { EXPECT_FALSE(s.FFlag); }},
+        {"a Boolean name in any case", {"Flag=tRuE"}, [](auto& s) { EXPECT_TRUE(s.FFlag); }},
+        {"an unknown enumerator keeps the value", {"Mode=mdWarp"},
+         [](auto& s) { EXPECT_EQ(s.FMode, TSampleSettings::mdFast); }},
+        {"an enumerator name in any case", {"Mode=MDSLOW"},
+         [](auto& s) { EXPECT_EQ(s.FMode, TSampleSettings::mdSlow); }},
+        {"an unreadable float keeps the value", {"Ratio=1,5"}, [](auto& s) { EXPECT_DOUBLE_EQ(s.FRatio, 9.5); }},
+        {"an unreadable date keeps the value", {"CreatedAt=soon"},
+         [](auto& s) { EXPECT_EQ(s.FCreatedAt.date(), QDate(2000, 1, 1)); }},
+        {"the later of two lines wins", {"Number=1", "Number=2"}, [](auto& s) { EXPECT_EQ(s.FNumber, 2); }},
+        {"malformed, empty-name, unknown and read-only lines are skipped",
+         {"Number", "=5", "Nothing=1", "Fixed=9", "", "   "}, [](auto& s) { EXPECT_EQ(s.FNumber, 4); }},
+        {"a missing line leaves the value", {"Text=x"}, [](auto& s) { EXPECT_EQ(s.FNumber, 4); }},
+        {"a 64-bit integer is read when named", {"Big=9000000000"},
+         [](auto& s) { EXPECT_EQ(s.FBig, 9000000000LL); }},
+        {"an ampersand pair outside the table reads as both characters", {"Text=a&xb&"},
+         [](auto& s) { EXPECT_EQ(s.FText, "a&xb"); }},
+        {"a Windows path reads back unchanged", {"Text=C:\\new\\table"},
+         [](auto& s) { EXPECT_EQ(s.FText, "C:\\new\\table"); }},
+        {"an empty character value leaves the character", {"Letter="},
+         [](auto& s) { EXPECT_EQ(s.FLetter, QChar(u'z')); }},
+        {"nested settings text is applied to the sub-object", {"sub=Label&ex&n&a"},
+         [](auto& s) { EXPECT_EQ(s.FSub->FLabel, "x"); EXPECT_EQ(s.FSub->FCount, 6); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TSampleSettings s;
+        s.FNumber = 4;
+        s.FMode = TSampleSettings::mdFast;
+        s.FRatio = 9.5;
+        s.FCreatedAt = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+        s.FLetter = u'z';
+        s.FSub->FCount = 6;
+        Apply(s, c.lines);
+        c.check(s);
+    }
+}
+
+TEST(SettingsText, PacksIntoOneLineAndBack)
+{
+    TSampleSettings s;
+    s.FText = "line1\r\nline2=x";
+    s.FSub->FLabel = "&,";
+    const QString text = s.SerializeToText(&s);
+    EXPECT_FALSE(text.contains(u'\r'));
+    EXPECT_FALSE(text.contains(u'\n'));
+    EXPECT_TRUE(text.endsWith("&n&a"));
+    TSampleSettings back;
+    back.DeserializeFromText(&back, text);
+    EXPECT_EQ(back.FText, s.FText);
+    EXPECT_EQ(back.FSub->FLabel, "&,");
+
+    TRTTIPersistentIni bare;
+    EXPECT_EQ(bare.SerializeToText(&bare), QString());
+}
+
+// ---------------------------------------------------------------------------
+// Copying
+
+TEST(SettingsAssign, CopiesEveryWritablePropertyAndSubObjects)
+{
+    TSampleSettings a;
+    a.FNumber = 3;
+    a.FRatio = 1.25;
+    a.FText = "t";
+    a.FFlag = true;
+    a.FMode = TSampleSettings::mdFast;
+    a.FCreatedAt = QDateTime(QDate(2020, 2, 2), QTime(2, 2));
+    a.FBig = 1LL << 40;
+    a.FLetter = u'L';
+    a.FSub->FLabel = "sub";
+    TSampleSettings b;
+    b.Assign(&a);
+    EXPECT_EQ(b.FNumber, 3);
+    EXPECT_DOUBLE_EQ(b.FRatio, 1.25);
+    EXPECT_EQ(b.FText, "t");
+    EXPECT_TRUE(b.FFlag);
+    EXPECT_EQ(b.FMode, TSampleSettings::mdFast);
+    EXPECT_EQ(b.FCreatedAt, a.FCreatedAt);
+    EXPECT_EQ(b.FBig, 1LL << 40);
+    EXPECT_EQ(b.FLetter, QChar(u'L'));
+    EXPECT_NE(b.FSub, a.FSub);
+    EXPECT_EQ(b.FSub->FLabel, "sub");
+    EXPECT_TRUE(b.Filename().isEmpty());
+}
+
+TEST(SettingsAssign, OtherClassesAndPlainObjects)
+{
+    TSampleOther other;
+    other.FNumber = 8;
+    other.FRatio = "not a float";
+    other.FText = "shared";
+    TSampleSettings s;
+    s.FRatio = 4.5;
+    s.Assign(&other);
+    EXPECT_EQ(s.FNumber, 8);          // same name, same kind
+    EXPECT_EQ(s.FText, "shared");
+    EXPECT_DOUBLE_EQ(s.FRatio, 4.5);  // same name, other kind: left alone
+
+    TSamplePlain plain;
+    try {
+        s.Assign(&plain);
+        FAIL() << "no error";
+    } catch (const EAssignError& e) {
+        EXPECT_STREQ(e.what(), "Cannot assign a TSamplePlain to a TSampleSettings");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+class SettingsFileTest : public TempHomeTest
+{
+protected:
+    QStringList FDebug;
+    platform::TDebugOutputSink FOld;
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        FOld = platform::SetDebugOutputSink([this](const QString& s) { FDebug.append(s); });
+    }
+    void TearDown() override
+    {
+        platform::SetDebugOutputSink(FOld);
+        TempHomeTest::TearDown();
+    }
+};
+
+TEST_F(SettingsFileTest, SavesUtf8WithMarkAndCrLf)
+{
+    TRTTIFormBounds b;
+    b.SetFilename(HomePath("Window.ini"));
+    b.SetWidth(300);
+    b.SetLeft(-1);
+    EXPECT_TRUE(b.SaveToFile());
+    EXPECT_EQ(ReadFile(b.Filename()),
+              QByteArray("\xEF\xBB\xBFWindowState=0\r\nWidth=300\r\nHeight=0\r\nMonitor=0\r\nLeft=-1\r\nTop=0\r\n"));
+
+    TSampleSettings s;
+    s.SetFilename(HomePath("Sample.ini"));
+    s.FText = u"日本語"_qs;
+    s.SaveToFile();
+    EXPECT_TRUE(ReadFile(s.Filename()).contains(u"Text=日本語\r\n"_qs.toUtf8()));
+
+    TRTTIFormBounds c;
+    c.SetFilename(b.Filename());
+    EXPECT_TRUE(c.LoadFromFile());
+    EXPECT_EQ(c.Width(), 300);
+    EXPECT_EQ(c.Left(), -1);
+}
+
+TEST_F(SettingsFileTest, MissingFileAnswersFalseAndChangesNothing)
+{
+    TRTTIFormBounds b;
+    b.SetWidth(55);
+    b.SetFilename(HomePath("none.ini"));
+    EXPECT_FALSE(b.LoadFromFile());
+    EXPECT_EQ(b.Width(), 55);
+    b.SetFilename(Home()); // a folder is no file
+    EXPECT_FALSE(b.LoadFromFile());
+    EXPECT_TRUE(FDebug.isEmpty());
+}
+
+TEST_F(SettingsFileTest, ReadsUtf8WithoutMarkAndFallsBackToShiftJis)
+{
+    TSampleSettings s;
+    s.SetFilename(WriteFile("utf8.ini", u"Text=漢字\nNumber=3"_qs.toUtf8()));
+    EXPECT_TRUE(s.LoadFromFile());
+    EXPECT_EQ(s.FText, u"漢字"_qs);
+    EXPECT_EQ(s.FNumber, 3);
+    EXPECT_TRUE(FDebug.isEmpty());
+
+    // "Text=あいう" in code page 932, CR line ends
+    s.SetFilename(WriteFile("sjis.ini", QByteArray("Number=4\rText=\x82\xa0\x82\xa2\x82\xa4\r")));
+    EXPECT_TRUE(s.LoadFromFile());
+    EXPECT_EQ(s.FText, u"あいう"_qs);
+    EXPECT_EQ(s.FNumber, 4);
+    ASSERT_EQ(FDebug.size(), 2);
+    EXPECT_TRUE(FDebug[0].startsWith(u"UTF-8 読み込み失敗: "_qs));
+    EXPECT_EQ(FDebug[1], u"Shift-JIS で再読み込み成功"_qs);
+}
+
+TEST_F(SettingsFileTest, UnreadableFileAnswersFalseAndChangesNothing)
+{
+    // /proc/self/mem exists and opens, but reading from its start fails.
+    TSampleSettings s;
+    s.FNumber = 5;
+    s.SetFilename("/proc/self/mem");
+    EXPECT_FALSE(s.LoadFromFile());
+    EXPECT_EQ(s.FNumber, 5);
+    ASSERT_EQ(FDebug.size(), 2);
+    EXPECT_TRUE(FDebug[1].startsWith(u"Shift-JIS 読み込みも失敗: "_qs));
+}
+
+TEST_F(SettingsFileTest, UnwritableFileRaisesWithThePathAndKeepsTheOldFile)
+{
+    TSampleSettings s;
+    s.SetFilename(HomePath("no/such/folder/x.ini"));
+    try {
+        s.SaveToFile();
+        FAIL() << "no error";
+    } catch (const EFCreateError& e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(s.Filename()), -1) << e.what();
+    }
+    s.SetFilename(QString());
+    EXPECT_THROW(s.SaveToFile(), EFCreateError);
+
+    // A file that cannot be replaced (a folder stands in the way) stays whole.
+    const QString path = WriteFile("keep/x.ini", "Number=1\r\n");
+    s.SetFilename(HomePath("keep"));
+    EXPECT_THROW(s.SaveToFile(), EFCreateError);
+    EXPECT_EQ(ReadFile(path), QByteArray("Number=1\r\n"));
+}
+
+// ---------------------------------------------------------------------------
+// Every settings class keeps its published properties
+
+TEST(SettingsClasses, EveryRegisteredClassPublishesItsOwnProperties)
+{
+    RegisterPersistenceSettingsClasses();
+    ASSERT_FALSE(TSettingsClassRegistry::All().empty());
+    for (const TSettingsClassInfo& info : TSettingsClassRegistry::All()) {
+        SCOPED_TRACE(info.Name);
+        const std::unique_ptr<QObject> o = info.Create();
+        const QMetaObject* mo = o->metaObject();
+        // Without Q_OBJECT a class reports its base's name and loses every
+        // Q_PROPERTY it declares.
+        EXPECT_STREQ(mo->className(), info.Name);
+        const QList<TPublishedProperty>& list = PublishedProperties(o.get());
+        const int own = mo->propertyCount() - mo->propertyOffset();
+        ASSERT_GE(list.size(), own);
+        for (int i = 0; i < own; ++i) {
+            EXPECT_EQ(list[i].Name(), QString::fromLatin1(mo->property(mo->propertyOffset() + i).name()));
+            EXPECT_NE(list[i].Kind(), TPropertyKind::Unsupported) << list[i].Name().toStdString();
+        }
+    }
+}
