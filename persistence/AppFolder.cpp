@@ -84,6 +84,8 @@ QString GetAppSubFolder(const QString& SubFolderName)
         name.chop(1);
     while (name.startsWith(u'/'))
         name.remove(0, 1);
+    if (name.isEmpty())
+        return gAppFolderRoot;
     const QString path = gAppFolderRoot + name + u'/';
     if (!QFileInfo(path).isDir())
         QDir().mkpath(path); // the outcome is the caller's to find out

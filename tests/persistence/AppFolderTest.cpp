@@ -100,6 +100,7 @@ TEST_F(AppFolderTest, SubFolders)
     ASSERT_TRUE(root.endsWith("/Documents/Quillmar/"));
     EXPECT_EQ(GetAppSubFolder(" "), root);
     EXPECT_EQ(GetAppSubFolder(""), root);
+    EXPECT_EQ(GetAppSubFolder("\\"), root);
 
     EXPECT_EQ(GetAppSubFolder("PSD\\Cache"), root + "PSD/Cache/");
     EXPECT_TRUE(QFileInfo(root + "PSD/Cache").isDir());
