@@ -40,6 +40,11 @@ HRESULT QtDoDragDrop(IDataObject* DataObject, IDropSource* DropSource, quint32 O
         return E_UNEXPECTED;
 
     QObject* owner = dynamic_cast<QObject*>(DropSource);
+    // Events keep being handled while the drag runs; a drop source that is
+    // an object may be freed meanwhile and is not asked any more then.
+    const QPointer<QObject> sourceGuard = owner;
+    const bool sourceIsObject = owner != nullptr;
+    const auto sourceAlive = [&] { return !sourceIsObject || !sourceGuard.isNull(); };
     if (!owner)
         owner = QCoreApplication::instance();
 
@@ -52,7 +57,7 @@ HRESULT QtDoDragDrop(IDataObject* DataObject, IDropSource* DropSource, quint32 O
     QTimer poll;
     poll.setInterval(50);
     QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-        if (finished)
+        if (finished || !sourceAlive())
             return;
         const HRESULT answer = DropSource->QueryContinueDrag(false, KeyStateNow());
         if (answer == DRAGDROP_S_CANCEL) {
@@ -72,7 +77,7 @@ HRESULT QtDoDragDrop(IDataObject* DataObject, IDropSource* DropSource, quint32 O
     if (drag)
         drag->deleteLater();
 
-    if (!finished) {
+    if (!finished && sourceAlive()) {
         // A drop ends with the button up; a cancel (Escape) usually with the
         // button still down.
         const quint32 keys = KeyStateNow();
