@@ -2,58 +2,6 @@
 
 #include "host/AliasFilters.h"
 
-#include <QRegularExpression>
-
-#include <stdexcept>
-#include <string>
-
-// ---------------------------------------------------------------------------
-// Positions
-
-TAliasManagerPositionItem* TAliasManagerPositionList::Positions(qsizetype Index) const
-{
-    if (Index < 0 || Index >= Count())
-        throw std::out_of_range("List index out of bounds (" + std::to_string(Index) + ")");
-    return FItems[std::size_t(Index)].get();
-}
-
-TAliasManagerPositionItem* TAliasManagerPositionList::AddNew()
-{
-    FItems.push_back(std::make_unique<TAliasManagerPositionItem>());
-    return FItems.back().get();
-}
-
-QString TAliasManagerPositionList::SerializeToText() const
-{
-    QStringList lines;
-    for (std::size_t i = 0; i < FItems.size(); ++i) {
-        lines << QStringLiteral("[%1]").arg(i);
-        FItems[i]->SerializeToStrings(FItems[i].get(), lines);
-    }
-    return lines.join(QStringLiteral("\r\n"));
-}
-
-void TAliasManagerPositionList::DeserializeFromText(const QString& Text)
-{
-    Clear();
-    TAliasManagerPositionItem* item = nullptr;
-    QStringList block;
-    const auto flush = [&] {
-        if (item)
-            item->DeserializeFromStrings(item, block);
-        block.clear();
-    };
-    for (const QString& line : Text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            flush();
-            item = AddNew();
-        } else if (item) {
-            block << line;
-        }
-    }
-    flush();
-}
-
 // ---------------------------------------------------------------------------
 // Filters
 
@@ -65,7 +13,10 @@ void TAliasManagerFilterItem::SaveToAlias(TAliasStringList& Strings)
 // ---------------------------------------------------------------------------
 // Objects
 
-TAliasManagerObjectItem::TAliasManagerObjectItem(QObject* parent) : TRTTIPersistentIni(parent) {}
+TAliasManagerObjectItem::TAliasManagerObjectItem(QObject* parent)
+    : TRTTIPersistentIni(parent), FPositions(std::make_unique<TAliasManagerPositionList>())
+{
+}
 
 TAliasManagerObjectItem::~TAliasManagerObjectItem()
 {
@@ -74,12 +25,12 @@ TAliasManagerObjectItem::~TAliasManagerObjectItem()
 
 QString TAliasManagerObjectItem::PositionStr() const
 {
-    return FPositions.SerializeToText();
+    return FPositions->SerializeToText();
 }
 
 void TAliasManagerObjectItem::SetPositionStr(const QString& Value)
 {
-    FPositions.DeserializeFromText(Value);
+    FPositions->DeserializeFromText(Value);
 }
 
 void TAliasManagerObjectItem::SaveToAlias(TAliasStringList& Strings)

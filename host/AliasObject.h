@@ -5,12 +5,12 @@
 // derive from them.
 #include "host/AliasStringList.h"
 #include "persistence/RTTIPersistent.h"
+#include "persistence/RTTIPersistentIniList.h"
 
 #include <QList>
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 class TAliasManagerFilterEyeSyncBlink;
 class TAliasManagerFilterLipSyncTalk;
@@ -36,20 +36,12 @@ private:
 };
 
 // The intermediate positions of an object, in the order of its frame line.
-class TAliasManagerPositionList
+class TAliasManagerPositionList : public TRTTIPersistentIniList<TAliasManagerPositionItem>
 {
 public:
-    qsizetype Count() const { return qsizetype(FItems.size()); }
-    // The position at Index; an index outside the list raises
-    // std::out_of_range.
-    TAliasManagerPositionItem* Positions(qsizetype Index) const;
-    TAliasManagerPositionItem* AddNew();
-    void Clear() { FItems.clear(); }
-    QString SerializeToText() const;
-    void DeserializeFromText(const QString& Text);
-
-private:
-    std::vector<std::unique_ptr<TAliasManagerPositionItem>> FItems;
+    // The position at Index; an index outside the list raises the list's
+    // range error.
+    TAliasManagerPositionItem* Positions(int Index) const { return Items(Index); }
 };
 
 // One filter section written after an object's own sections.
@@ -92,8 +84,8 @@ public:
     QString PositionStr() const;
     void SetPositionStr(const QString& Value);
 
-    TAliasManagerPositionList& Positions() { return FPositions; }
-    const TAliasManagerPositionList& Positions() const { return FPositions; }
+    TAliasManagerPositionList& Positions() { return *FPositions; }
+    const TAliasManagerPositionList& Positions() const { return *FPositions; }
     // The filter sections, in the order they are written. The object owns
     // them.
     const QList<TAliasManagerFilterItem*>& Filters() const { return FFilters; }
@@ -127,6 +119,6 @@ private:
     qint32 FFrameStart = 30;
     qint32 FFrameEnd = 110;
     qint32 FGroup = 0;
-    TAliasManagerPositionList FPositions;
+    std::unique_ptr<TAliasManagerPositionList> FPositions;
     QList<TAliasManagerFilterItem*> FFilters;
 };

@@ -152,7 +152,7 @@ void TAliasStringList::AddFrame(const TAliasManagerObjectItem& AObject)
         return;
     QString line = QStringLiteral("frame=") + QString::number(AObject.FrameStart());
     const TAliasManagerPositionList& positions = AObject.Positions();
-    for (qsizetype i = 0; i < positions.Count(); ++i)
+    for (int i = 0; i < positions.Count(); ++i)
         line += u',' + QString::number(positions.Positions(i)->Frame());
     line += u',' + QString::number(AObject.FrameEnd());
     FStrings << line;

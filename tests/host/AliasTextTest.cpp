@@ -1,7 +1,9 @@
 #include "host/AliasFilters.h"
 #include "host/AliasObject.h"
 #include "host/AliasStringList.h"
+#include "host/HostSettingsClasses.h"
 #include "persistence/TextFile.h"
+#include "support/SettingsClassCheck.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -191,12 +193,12 @@ TEST(AliasText, ObjectFramesAndPositions)
     o.Positions().AddNew()->SetFrame(45);
     o.Positions().AddNew()->SetFrame(-3);
     EXPECT_EQ(o.Positions().Positions(1)->Frame(), -3);
-    EXPECT_THROW(o.Positions().Positions(2), std::out_of_range);
+    EXPECT_THROW(o.Positions().Positions(2), EArgumentOutOfRangeException);
     EXPECT_THROW(o.Positions().Positions(-1), std::out_of_range);
 
     // the positions travel as list text
     const QString text = o.PositionStr();
-    EXPECT_EQ(text, u"[0]\r\nFrame=45\r\n[1]\r\nFrame=-3"_s);
+    EXPECT_EQ(text, u"[0]\r\nFrame=45\r\n[1]\r\nFrame=-3\r\n"_s);
     TTestAliasObject copy;
     copy.Positions().AddNew()->SetFrame(999);
     copy.SetPositionStr(text);
@@ -358,4 +360,11 @@ TEST_F(AliasFileTest, SavesUtf8WithoutByteOrderMark)
     } catch (const EFCreateError& e) {
         EXPECT_NE(QString::fromUtf8(e.what()).indexOf(u"no/such/folder/x.object"_s), -1) << e.what();
     }
+}
+
+TEST(AliasText, HostSettingsClassesPublishTheirProperties)
+{
+    RegisterHostSettingsClasses();
+    ExpectRegisteredSettingsClassesPublishTheirProperties(
+        {"TAliasManagerPositionItem", "TAliasManagerFilterPsd", "TAliasManagerFilterLyricTelop"});
 }
