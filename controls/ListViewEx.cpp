@@ -655,20 +655,21 @@ bool TListViewEx::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
     // Only a caption edit that the base would open now is reported; a
     // click on a selected item only arms the delayed edit, which comes back
     // here with all triggers.
-    const bool captionEdit = index.isValid() && index.column() == 0 && state() != EditingState
-        && trigger != QAbstractItemView::SelectedClicked
+    const bool captionTrigger = index.isValid() && index.column() == 0 && state() != EditingState
         && (trigger == QAbstractItemView::AllEditTriggers || (editTriggers() & trigger))
         && (FItems->flags(index) & Qt::ItemIsEditable) && FViewStyle != TViewStyle::vsIcon;
-    if (!captionEdit)
-        return QTreeView::edit(index, trigger, event);
-
-    TListItem* item = FItems->Item(index.row());
-    if (OnEditing) {
+    TListItem* item = captionTrigger ? FItems->Item(index.row()) : nullptr;
+    if (captionTrigger && OnEditing) {
+        // The plain list view's permission comes first: a refusal arms
+        // nothing and reports nothing.
         bool allow = true;
         OnEditing(this, item, allow);
         if (!allow)
             return false;
     }
+    if (!captionTrigger || trigger == QAbstractItemView::SelectedClicked)
+        return QTreeView::edit(index, trigger, event);
+
     const int n = index.row();
     if (n >= 0) {
         bool allowEdit = true;

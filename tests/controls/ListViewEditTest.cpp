@@ -320,3 +320,19 @@ TEST_F(ListViewEditTest, DrawsTheFixedNameFromTheSetting)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ListViewEditTest, CaptionsAreNotEditedInPlace)
+{
+    int begins = 0;
+    FView->OnCaptionEditBegin = [&](QObject*, TListItem*, bool&) { ++begins; };
+    FView->BeginEdit(1);
+    QApplication::processEvents();
+    EXPECT_EQ(begins, 0);
+    EXPECT_FALSE(FView->CaptionEditing());
+    EXPECT_EQ(FView->PopupMenu(), FMenu.get());
+    EXPECT_EQ(FView->viewport()->findChild<QLineEdit*>(), nullptr);
+}
+
+} // namespace
