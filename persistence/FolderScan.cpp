@@ -40,7 +40,7 @@ void ScanFolderRecursive(const QString& Folder, const QStringList& Exts, QString
     if (!List)
         return;
     if (!QFileInfo(Folder).isDir())
-        throw EDirectoryNotFoundError("Could not find a part of the path '" + Folder.toStdString() + "'.");
+        throw EDirectoryNotFoundException("Could not find a part of the path '" + Folder.toStdString() + "'.");
     QString base = Folder;
     while (base.size() > 1 && base.endsWith(u'/'))
         base.chop(1);

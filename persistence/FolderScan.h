@@ -5,17 +5,10 @@
 // sub-folders, in the order the file system lists them. Nothing is sorted or
 // de-duplicated. Links to folders met inside a folder are not followed, so a
 // link back up the tree cannot make the scan loop.
+#include "persistence/TextAutoDetect.h" // EDirectoryNotFoundException
+
 #include <QString>
 #include <QStringList>
-
-#include <stdexcept>
-
-// A folder that vanished while it was being scanned.
-class EDirectoryNotFoundError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // True when the extension of FileName (from its last dot on, dot included)
 // equals one of Exts, ignoring case. A name without a dot never matches.
@@ -31,6 +24,6 @@ void ScanPath(const QString& Path, const QStringList& Exts, QStringList* List);
 
 // Appends the folder's matching files, then scans each sub-folder the same
 // way. A folder that cannot be read contributes nothing; a folder that does
-// not exist (any more) raises EDirectoryNotFoundError naming it, leaving what
+// not exist (any more) raises EDirectoryNotFoundException naming it, leaving what
 // was appended before in List.
 void ScanFolderRecursive(const QString& Folder, const QStringList& Exts, QStringList* List);

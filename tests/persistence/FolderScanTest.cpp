@@ -83,7 +83,7 @@ TEST_F(FolderScanTest, LinksToFoldersInsideAreNotFollowed)
 TEST_F(FolderScanTest, AVanishedFolderRaisesAndKeepsWhatWasAppended)
 {
     QStringList list{"before"};
-    EXPECT_THROW(ScanFolderRecursive(HomePath("gone"), {".psd"}, &list), EDirectoryNotFoundError);
+    EXPECT_THROW(ScanFolderRecursive(HomePath("gone"), {".psd"}, &list), EDirectoryNotFoundException);
     EXPECT_EQ(list, QStringList{"before"});
     // Given as a path, a missing folder is only skipped.
     ScanPath(HomePath("gone"), {".psd"}, &list);
