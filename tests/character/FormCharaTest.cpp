@@ -4,6 +4,8 @@
 #include "support/SettingsClassCheck.h"
 #include "support/ToolWindowCheck.h"
 
+#include <QDir>
+
 class CharacterWindowTest : public TempHomeTest
 {
 };
@@ -26,4 +28,17 @@ TEST(CharacterSettingsClasses, EveryRegisteredClassPublishesItsOwnProperties)
 {
     RegisterCharacterSettingsClasses();
     ExpectEveryRegisteredClassPublishesItsOwnProperties();
+}
+
+TEST_F(CharacterWindowTest, ClosesEvenWhenItsWindowFileCannotBeWritten)
+{
+    TFakeMonitors monitors(ThreeMonitorsWithTaskBars());
+    QPointer<TFormChara> w = new TFormChara(nullptr);
+    // A folder where the window file should be.
+    ASSERT_TRUE(QDir().mkpath(HomePath("Documents/Quillmar/Dress/DressWindow.ini")));
+    w->show();
+    EXPECT_TRUE(w->close());
+    ProcessDeferredDeletes();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_FALSE(CharaOpen);
 }
