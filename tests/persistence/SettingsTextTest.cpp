@@ -4,8 +4,8 @@
 #include "persistence/SettingsClassRegistry.h"
 #include "persistence/TextFile.h"
 #include "platform/DebugOutput.h"
-#include "support/SettingsClassCheck.h"
 #include "support/TempHome.h"
+#include "support/SettingsClassCheck.h"
 
 #include <QFile>
 #include <QLocale>
