@@ -3,7 +3,7 @@
 #include "persistence/AppFolder.h"
 #include "persistence/TextAutoDetect.h"
 #include "persistence/TextFile.h"
-#include "platform/DebugOutput.h"
+#include "support/DebugCapture.h"
 #include "support/QtPrinters.h"
 #include "support/SimHost.h"
 #include "support/TempHome.h"
@@ -26,11 +26,9 @@ protected:
         TempHomeTest::SetUp();
         HostEditShutdown();
         SetAppFolderRoot("Quillmar");
-        FPreviousSink = platform::SetDebugOutputSink([this](const QString& Text) { FDebug << Text; });
     }
     void TearDown() override
     {
-        platform::SetDebugOutputSink(FPreviousSink);
         HostEditShutdown();
         ClearAppFolderRoot();
         TempHomeTest::TearDown();
@@ -53,8 +51,7 @@ protected:
         return QString::fromUtf8(bytes.mid(kBom.size()));
     }
 
-    QStringList FDebug;
-    platform::TDebugOutputSink FPreviousSink;
+    TDebugOutputCapture FDebug;
 };
 
 QByteArray Utf8(const QString& Text)
@@ -367,7 +364,7 @@ TEST_F(AliasListTest, ClearDeletesThePlacedObjects)
     EXPECT_EQ(calls, (QStringList{u"find_object(3, 10)"_s, u"delete_object(%1)"_s.arg(nameA),
                                   u"find_object(5, 0)"_s, u"delete_object(%1)"_s.arg(nameB),
                                   u"find_object(8, 70)"_s}));
-    EXPECT_EQ(FDebug, (QStringList{u"Delete Obj: Layer=3 Start=10"_s, u"Delete Obj: Layer=5 Start=0"_s}));
+    EXPECT_EQ(FDebug.Lines, (QStringList{u"Delete Obj: Layer=3 Start=10"_s, u"Delete Obj: Layer=5 Start=0"_s}));
     EXPECT_EQ(host.Object(placedA), nullptr);
     EXPECT_EQ(host.Object(placedB), nullptr);
     EXPECT_EQ(host.ObjectCount(), 2); // the sent copy (created by Send) and the object on layer 1
@@ -382,5 +379,5 @@ TEST_F(AliasListTest, ClearWithoutHostStillEmptiesTheList)
     control.SetAlias(&list);
     control.Clear();
     EXPECT_EQ(list.Count(), 0);
-    EXPECT_TRUE(FDebug.isEmpty());
+    EXPECT_TRUE(FDebug.Lines.isEmpty());
 }

@@ -1,3 +1,0 @@
-#pragma once
-// The settings classes of the host library.
-void RegisterHostSettingsClasses();
