@@ -1,6 +1,8 @@
 #include "host/HostSettingsClasses.h"
 
 #include "host/AliasFilters.h"
+#include "host/AliasList.h"
+#include "host/AviUtl2RTTIBind.h"
 #include "persistence/SettingsClassRegistry.h"
 
 void RegisterHostSettingsClasses()
@@ -15,4 +17,11 @@ void RegisterHostSettingsClasses()
     QM_REGISTER_SETTINGS_CLASS(TAliasManagerFilterPSDAnime);
     QM_REGISTER_SETTINGS_CLASS(TAliasManagerFilterPianoRoll);
     QM_REGISTER_SETTINGS_CLASS(TAliasManagerFilterLyricTelop);
+    QM_REGISTER_SETTINGS_CLASS(TAliasFrameItem);
+    QM_REGISTER_SETTINGS_CLASS(TAliasSectionItem);
+    QM_REGISTER_SETTINGS_CLASS(TALiasItem);
+    QM_REGISTER_SETTINGS_CLASS(TAliasControl);
+    QM_REGISTER_SETTINGS_CLASS(TAviUtl2RTTIBind);
+    QM_REGISTER_SETTINGS_CLASS(TAviUtl2RTTIBindItemFloat);
+    QM_REGISTER_SETTINGS_CLASS(TAviUtl2RTTIBindItemStr);
 }
