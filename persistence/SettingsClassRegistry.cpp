@@ -1,5 +1,6 @@
 #include "persistence/SettingsClassRegistry.h"
 
+#include "persistence/BitmapCache.h"
 #include "persistence/ListBoxRTTIItem.h"
 #include "persistence/RTTIFormPosition.h"
 
@@ -31,4 +32,5 @@ void RegisterPersistenceSettingsClasses()
     QM_REGISTER_SETTINGS_CLASS(TRTTIFormPosition);
     QM_REGISTER_SETTINGS_CLASS(TRTTIFormBounds);
     QM_REGISTER_SETTINGS_CLASS(TListBoxRTTIItem);
+    QM_REGISTER_SETTINGS_CLASS(TBitmapCacheItem);
 }
