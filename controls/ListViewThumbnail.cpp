@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QStyledItemDelegate>
 
 #include <cmath>
 #include <exception>
@@ -44,6 +45,28 @@ QString CaptionOfFile(const QString& FileName)
         name.truncate(dot);
     return name;
 }
+
+// Items of the icon display keep the picture's room even before their
+// picture is drawn; in the icon style the caption is cut to the cell.
+class TThumbnailIconDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TThumbnailIconDelegate(QListView* AView) : QStyledItemDelegate(AView), FView(AView) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        const QSize icon = FView->iconSize();
+        const int line = option.fontMetrics.height();
+        if (FView->viewMode() == QListView::IconMode)
+            return QSize(icon.width() + 32, icon.height() + line + 10);
+        s.setHeight(qMax(s.height(), qMax(icon.height(), line) + 4));
+        return s;
+    }
+
+private:
+    QListView* FView;
+};
 
 } // namespace
 
@@ -94,6 +117,7 @@ TListViewThumbnail::TListViewThumbnail(QWidget* AOwner) : TListViewEx(AOwner)
     FIconView->setUniformItemSizes(true);
     FIconView->setWordWrap(false);
     FIconView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FIconView->setItemDelegate(new TThumbnailIconDelegate(FIconView));
     FIconView->hide();
     connect(FLargeIcons, &TImageList::Changed, FIconView->viewport(), qOverload<>(&QWidget::update));
 }
@@ -112,7 +136,6 @@ void TListViewThumbnail::SetThumbnailSize(TViewStyle AStyle, int AHeight, int AW
     FLargeIcons->SetWidth(AWidth);
     FLargeIcons->SetHeight(AHeight);
     SetViewStyle(AStyle);
-    UpdateIconDisplay();
     if (AWidth > 0 && AHeight > 0) {
         if (AStyle == TViewStyle::vsReport) {
             // Twice the display-scaled size, reduced smoothly when drawn.
@@ -127,6 +150,7 @@ void TListViewThumbnail::SetThumbnailSize(TViewStyle AStyle, int AHeight, int AW
             Items()->Item(i)->SetImageIndex(-1);
         ResetThumbReady(Items()->Count());
     }
+    UpdateIconDisplay();
     viewport()->update();
     if (FDrawThmbnail && Items()->Count() > 0) {
         StartThread();

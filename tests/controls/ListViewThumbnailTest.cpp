@@ -265,6 +265,8 @@ TEST_F(ListViewThumbnailTest, IconStyleAppendsOneImagePerDraw)
     EXPECT_TRUE(FView->IconView()->isVisible());
     EXPECT_EQ(FView->IconView()->viewMode(), QListView::IconMode);
     EXPECT_FALSE(FView->Items()->data(FView->Items()->index(2, 0), Qt::DecorationRole).isNull());
+    // Each cell keeps the picture's room and a line of caption below it.
+    EXPECT_GE(FView->IconView()->visualRect(FView->Items()->index(0, 0)).height(), 48 + 10);
     FView->SetThumbnailSize(TViewStyle::vsReport, 32, 32, false);
     EXPECT_FALSE(FView->IconView()->isVisible());
     EXPECT_EQ(FView->LargeIcons()->Count(), 0);
