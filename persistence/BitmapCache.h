@@ -10,16 +10,11 @@
 #include <QImage>
 #include <QString>
 
+#include "persistence/FileErrors.h"
+
 #include <stdexcept>
 
 class TBitmapEx;
-
-// A cache file that cannot be deleted.
-class EInOutError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class TBitmapCacheItem : public TRTTIPersistentIni
 {

@@ -6,28 +6,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include "persistence/FileErrors.h"
+
 #include <stdexcept>
-
-// A missing file (its folder exists).
-class EFileNotFoundException : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A file whose folder is missing.
-class EDirectoryNotFoundException : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A file that exists but cannot be opened or read.
-class EInOutError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Bytes that do not decode in the declared encoding.
 class EEncodingError : public std::runtime_error

@@ -3,14 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
-
-// A file that cannot be created or written; the message names the path.
-class EFCreateError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
+#include "persistence/FileErrors.h"
 
 // Blanks and control characters (every character up to U+0020) removed from
 // both ends.
