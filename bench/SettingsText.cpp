@@ -1,10 +1,13 @@
 // Settings text speed: serialising and parsing objects of 40 published
-// properties of mixed kinds (integers, floats, escaped strings, Booleans).
+// properties of mixed kinds (integers, floats, escaped strings, Booleans),
+// and saving and loading item lists of 20,000 items (a long song's notes).
 #include "persistence/RTTIPersistent.h"
+#include "persistence/RTTIPersistentIniList.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
@@ -95,9 +98,35 @@ public:
     bool FBool39 = true;
 };
 
+// An item the size of a song note.
+class TBenchNote : public TRTTIPersistentIni
+{
+    Q_OBJECT
+    Q_PROPERTY(int Start MEMBER FStart)
+    Q_PROPERTY(int Length MEMBER FLength)
+    Q_PROPERTY(int Pitch MEMBER FPitch)
+    Q_PROPERTY(int Velocity MEMBER FVelocity)
+    Q_PROPERTY(QString Lyric MEMBER FLyric)
+    Q_PROPERTY(double Volume MEMBER FVolume)
+public:
+    int FStart = 0;
+    int FLength = 480;
+    int FPitch = 60;
+    int FVelocity = 100;
+    QString FLyric = QStringLiteral("あ");
+    double FVolume = 0.75;
+};
+
 namespace {
 
 constexpr int kObjects = 10000;
+constexpr int kListItems = 20000;
+
+void FillNotes(TRTTIPersistentIniList<TBenchNote>& list)
+{
+    for (int i = 0; i < kListItems; ++i)
+        list.AddNew()->FStart = i * 480;
+}
 
 void BM_SerializeToStrings(benchmark::State& state)
 {
@@ -145,6 +174,43 @@ void BM_TextRoundTrip(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 BENCHMARK(BM_TextRoundTrip)->Unit(benchmark::kMillisecond);
+
+// Saves a list of 20,000 items to its list file and loads it back.
+void BM_ItemListFileRoundTrip(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    TRTTIPersistentIniList<TBenchNote> list;
+    FillNotes(list);
+    list.SetFilename(dir.filePath(QStringLiteral("Notes.ini")));
+    TRTTIPersistentIniList<TBenchNote> back;
+    back.SetFilename(list.Filename());
+    for (auto _ : state) {
+        list.SaveToFile();
+        back.LoadFromFile();
+        if (back.Count() != kListItems)
+            state.SkipWithError("items lost");
+    }
+    state.SetItemsProcessed(state.iterations() * kListItems);
+}
+BENCHMARK(BM_ItemListFileRoundTrip)->Unit(benchmark::kMillisecond);
+
+// The same list as numbered sections of a section text, as the piano roll
+// keeps its notes.
+void BM_SectionListRoundTrip(benchmark::State& state)
+{
+    TRTTISectionPersistentList<TBenchNote> list;
+    FillNotes(list);
+    for (auto _ : state) {
+        QStringList lines;
+        list.SaveToStrings(lines, QStringLiteral("{"), QStringLiteral("}"));
+        TRTTISectionPersistentList<TBenchNote> back;
+        back.LoadFromStrings(lines, QStringLiteral("{"), QStringLiteral("}"));
+        if (back.Count() != kListItems)
+            state.SkipWithError("items lost");
+    }
+    state.SetItemsProcessed(state.iterations() * kListItems);
+}
+BENCHMARK(BM_SectionListRoundTrip)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "persistence/SettingsClassRegistry.h"
 
+#include "persistence/ListBoxRTTIItem.h"
 #include "persistence/RTTIFormPosition.h"
 
 #include <cstring>
@@ -29,4 +30,5 @@ void RegisterPersistenceSettingsClasses()
 {
     QM_REGISTER_SETTINGS_CLASS(TRTTIFormPosition);
     QM_REGISTER_SETTINGS_CLASS(TRTTIFormBounds);
+    QM_REGISTER_SETTINGS_CLASS(TListBoxRTTIItem);
 }

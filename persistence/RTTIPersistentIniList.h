@@ -1,0 +1,219 @@
+#pragma once
+// Item lists: owning lists of settings objects, stored as list text.
+//
+// List text is, for each item in order, a header line "[i]" (i from 0)
+// followed by the item's settings text:
+//
+//     [0]
+//     Name=first
+//     [1]
+//     Name=second
+//
+// On reading, the numbers in the headers are not looked at: every line that
+// begins with "[" closes the block before it, and the blocks give the items
+// in order. A list file is list text stored as UTF-8 with a byte-order mark,
+// CR LF after every line.
+//
+// TRTTISectionPersistentList<T> can also store the items as the numbered
+// sections "0", "1", ... of a section text with caller-chosen brackets, so a
+// list can live inside one section of a larger document.
+#include "persistence/ListBoxRTTIItem.h"
+#include "persistence/RTTIPersistent.h"
+#include "persistence/SectionFileManager.h"
+#include "persistence/TextFile.h"
+#include "platform/ObjectList.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+// T is a settings class with a constructor without arguments. The list owns
+// its items: it frees them when they are deleted, when the list is cleared or
+// refilled, and when the list is destroyed.
+template <class T>
+class TRTTIPersistentIniList : public TObjectList<T>
+{
+    static_assert(std::is_base_of_v<TRTTIPersistentIni, T>, "list items are settings objects");
+
+public:
+    TRTTIPersistentIniList() : TObjectList<T>(true) {}
+
+    // The list file; not stored anywhere.
+    const QString& Filename() const { return FFilename; }
+    void SetFilename(const QString& Value) { FFilename = Value; }
+
+    // Creates an item with T's constructor, appends it and returns it.
+    virtual T* AddNew()
+    {
+        auto item = std::make_unique<T>();
+        this->Add(item.get());
+        return item.release();
+    }
+
+    // Creates an item and inserts it at Index (0 to Count; Count appends).
+    // An index out of range raises EArgumentOutOfRangeException before any
+    // item is created.
+    virtual T* InsertNew(int Index)
+    {
+        if (Index < 0 || Index > this->Count())
+            throw EArgumentOutOfRangeException();
+        auto item = std::make_unique<T>();
+        this->Insert(Index, item.get());
+        return item.release();
+    }
+
+    // Replaces the items by those of the list file. A missing file, or one
+    // that cannot be read in UTF-8 nor in the ANSI code page, leaves the
+    // items as they are (the debugger output reports a failed read).
+    virtual void LoadFromFile()
+    {
+        QStringList lines;
+        if (!ReadStringsUtf8OrAnsi(lines, FFilename))
+            return;
+        TRTTIPersistentIniList<T>::LoadFromStrings(lines);
+    }
+
+    // Writes the list text to the list file, replacing it; nothing when the
+    // list has no file name. Raises EFCreateError when it cannot be written.
+    virtual void SaveToFile()
+    {
+        QStringList lines;
+        TRTTIPersistentIniList<T>::SaveToStrings(lines);
+        if (FFilename.isEmpty())
+            return;
+        SaveStringsUtf8Bom(lines, FFilename);
+    }
+
+    // The list text, CR LF after every line (not escaped: an item that
+    // carries a child list in a property has it escaped with its other values).
+    virtual QString SerializeToText()
+    {
+        QStringList lines;
+        TRTTIPersistentIniList<T>::SaveToStrings(lines);
+        return JoinTextLines(lines);
+    }
+
+    virtual void DeserializeFromText(const QString& Text)
+    {
+        TRTTIPersistentIniList<T>::LoadFromStrings(SplitTextLines(Text));
+    }
+
+    // Replaces the items by copies of those of Source (each made with T's
+    // constructor and the new item's Assign). Assigning a list from itself
+    // changes nothing; when a copy fails, the list keeps its items.
+    void Assign(const TRTTIPersistentIniList<T>* Source)
+    {
+        if (!Source || Source == this)
+            return;
+        std::vector<std::unique_ptr<T>> copies;
+        copies.reserve(static_cast<size_t>(Source->Count()));
+        for (T* from : *Source) {
+            auto item = std::make_unique<T>();
+            item->Assign(from);
+            copies.push_back(std::move(item));
+        }
+        this->Clear();
+        for (auto& item : copies) {
+            this->Add(item.get());
+            item.release();
+        }
+    }
+
+    // Removes Item and frees it; nothing when it is not in the list.
+    void DeleteItem(T* Item) { this->Remove(Item); }
+
+    // Swaps two items; nothing unless both indexes are valid and differ.
+    void Exchange(int Index1, int Index2)
+    {
+        if (Index1 == Index2 || Index1 < 0 || Index2 < 0 || Index1 >= this->Count() || Index2 >= this->Count())
+            return;
+        TObjectList<T>::Exchange(Index1, Index2);
+    }
+
+    // Replaces the items by those of the list text in Src.
+    void LoadFromStrings(const QStringList& Src)
+    {
+        this->Clear();
+        QStringList block;
+        const auto flush = [&] {
+            if (block.isEmpty())
+                return;
+            // The virtual AddNew, so that a list's own way of making items is used.
+            T* item = AddNew();
+            item->DeserializeFromStrings(item, block);
+            block.clear();
+        };
+        for (const QString& raw : Src) {
+            const QString line = TrimControls(raw);
+            if (line.startsWith(u'['))
+                flush();
+            else
+                block.append(line); // blank lines too: a block of them is an item of defaults
+        }
+        flush();
+    }
+
+    // Replaces the content of Dest by the list text.
+    void SaveToStrings(QStringList& Dest)
+    {
+        Dest.clear();
+        for (int i = 0; i < this->Count(); ++i) {
+            T* item = this->Items(i);
+            Dest.append(QStringLiteral("[%1]").arg(i));
+            item->SerializeToStrings(item, Dest);
+        }
+    }
+
+private:
+    QString FFilename;
+};
+
+template <class T>
+class TRTTISectionPersistentList : public TRTTIPersistentIniList<T>
+{
+public:
+    using TRTTIPersistentIniList<T>::LoadFromStrings;
+    using TRTTIPersistentIniList<T>::SaveToStrings;
+
+    // Appends (the list is not cleared) the items of the section text in Src:
+    // the sections "0", "1", ... in that order, up to the first number that
+    // has no section, however many there are.
+    void LoadFromStrings(const QStringList& Src, const QString& LeftBracket, const QString& RightBracket)
+    {
+        TSectionFileManager sections;
+        sections.SetBrackets(LeftBracket, RightBracket);
+        sections.LoadFromStrings(Src);
+        // Each number needs a section of its own, so the count bounds the loop.
+        for (int i = 0; i < sections.SectionCount(); ++i) {
+            const QStringList* lines = sections.GetSection(QString::number(i));
+            if (!lines)
+                break;
+            T* item = this->AddNew();
+            item->DeserializeFromStrings(item, *lines);
+        }
+    }
+
+    // Appends to Dest (not cleared) one section per item, named by its index.
+    void SaveToStrings(QStringList& Dest, const QString& LeftBracket, const QString& RightBracket)
+    {
+        TSectionFileManager sections;
+        sections.SetBrackets(LeftBracket, RightBracket);
+        for (int i = 0; i < this->Count(); ++i) {
+            T* item = this->Items(i);
+            QStringList lines;
+            item->SerializeToStrings(item, lines);
+            sections.AddSection(QString::number(i), lines);
+        }
+        sections.SaveToStrings(Dest);
+    }
+};
+
+// The list that a settings-list box edits.
+template <class T>
+class TListBoxRTTIList : public TRTTISectionPersistentList<T>
+{
+    static_assert(std::is_base_of_v<TListBoxRTTIItem, T>, "items of a list box derive from TListBoxRTTIItem");
+};

@@ -1,0 +1,123 @@
+#include "persistence/SectionFileManager.h"
+
+#include "persistence/TextAutoDetect.h"
+#include "persistence/TextFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// Section names are matched with the letters A to Z folded, every other
+// character exactly (no full-width, accented or Japanese folding).
+QString SectionKey(const QString& Name)
+{
+    QString key = Name;
+    for (QChar& c : key)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(char16_t(c.unicode() + (u'a' - u'A')));
+    return key;
+}
+
+} // namespace
+
+void TSectionFileManager::Clear()
+{
+    FSections.clear();
+    FIndex.clear();
+    FTempList.clear();
+}
+
+void TSectionFileManager::SetBrackets(const QString& ALeft, const QString& ARight)
+{
+    FLeftBracket = ALeft;
+    FRightBracket = ARight;
+}
+
+TSectionItem* TSectionFileManager::FindSection(const QString& SectionName) const
+{
+    const auto it = FIndex.constFind(SectionKey(SectionName));
+    return it == FIndex.constEnd() ? nullptr : FSections[static_cast<size_t>(*it)].get();
+}
+
+TSectionItem* TSectionFileManager::AppendSection(const QString& SectionName)
+{
+    FSections.push_back(std::make_unique<TSectionItem>(SectionName));
+    // Only the first section of a name is ever found.
+    const QString key = SectionKey(SectionName);
+    if (!FIndex.contains(key))
+        FIndex.insert(key, static_cast<int>(FSections.size()) - 1);
+    return FSections.back().get();
+}
+
+void TSectionFileManager::AddSection(const QString& SectionName, const QStringList& Values)
+{
+    TSectionItem* section = FindSection(SectionName);
+    if (!section)
+        section = AppendSection(SectionName);
+    section->Strings() = Values;
+}
+
+QStringList* TSectionFileManager::GetSection(const QString& SectionName)
+{
+    FTempList.clear();
+    const TSectionItem* section = FindSection(SectionName);
+    if (!section)
+        return nullptr;
+    FTempList = section->Strings();
+    return &FTempList;
+}
+
+void TSectionFileManager::LoadFromStrings(const QStringList& SL)
+{
+    Clear();
+    TSectionItem* current = nullptr;
+    const qsizetype left = FLeftBracket.size();
+    const qsizetype right = FRightBracket.size();
+    for (const QString& raw : SL) {
+        const QString line = TrimControls(raw);
+        if (!line.isEmpty() && line.startsWith(FLeftBracket) && line.endsWith(FRightBracket)) {
+            // Brackets that overlap in a short line leave an empty name.
+            const qsizetype length = line.size() - left - right;
+            current = AppendSection(length > 0 ? line.mid(left, length) : QString());
+        } else if (current) {
+            current->Strings().append(line);
+        }
+    }
+}
+
+void TSectionFileManager::SaveToStrings(QStringList& SL) const
+{
+    for (const auto& section : FSections) {
+        SL.append(FLeftBracket + section->Name() + FRightBracket);
+        SL.append(section->Strings());
+    }
+}
+
+bool TSectionFileManager::LoadFromFile(const QString& FileName)
+{
+    Clear();
+    const QFileInfo info(FileName);
+    if (!info.exists())
+        return true;
+    QFile file(FileName);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    bool multi = false;
+    if (!IsValidUTF8(bytes, multi))
+        return false;
+    LoadFromStrings(SplitTextLines(QString::fromUtf8(bytes)));
+    return true;
+}
+
+void TSectionFileManager::SaveToFile(const QString& FileName) const
+{
+    QStringList lines;
+    SaveToStrings(lines);
+    SaveStringsUtf8Bom(lines, FileName);
+}

@@ -1,0 +1,97 @@
+#pragma once
+// Section text: named blocks of lines, each introduced by a header line made
+// of a left bracket, the name and a right bracket:
+//
+//     [Name]
+//     line
+//     line
+//
+// Nested documents give each level its own bracket pair ("[" "]", "{" "}",
+// "<" ">", "(" ")"), so that the headers of an inner level are plain lines of
+// the outer one. Section files are written as UTF-8 with a byte-order mark
+// and CR LF after every line.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// One section: its name as read or given (letter case kept) and its lines.
+class TSectionItem
+{
+public:
+    explicit TSectionItem(const QString& AName) : FName(AName) {}
+
+    const QString& Name() const { return FName; }
+    QStringList& Strings() { return FStrings; }
+    const QStringList& Strings() const { return FStrings; }
+
+private:
+    QString FName;
+    QStringList FStrings;
+};
+
+class TSectionFileManager
+{
+public:
+    TSectionFileManager() = default;
+    TSectionFileManager(const TSectionFileManager&) = delete;
+    TSectionFileManager& operator=(const TSectionFileManager&) = delete;
+
+    // Frees all sections and empties the list GetSection hands out.
+    void Clear();
+
+    const QString& LeftBracket() const { return FLeftBracket; }
+    const QString& RightBracket() const { return FRightBracket; }
+    // Used by the next load or save; sections already read stay as they are.
+    void SetBrackets(const QString& ALeft, const QString& ARight);
+
+    // Replaces the lines of the first section of that name (A to Z compared
+    // without regard to case; its name stays as it was), or appends a new
+    // section when there is none. Values is copied.
+    void AddSection(const QString& SectionName, const QStringList& Values);
+
+    // A copy of the lines of the first section of that name (A to Z compared
+    // without regard to case), or nullptr when there is none. The list is the
+    // manager's own and is overwritten by the next GetSection, Clear or load:
+    // callers neither keep nor free it.
+    QStringList* GetSection(const QString& SectionName);
+
+    // Replaces all sections by those of the lines: a trimmed line that begins
+    // with the left bracket and ends with the right one starts a section;
+    // every other trimmed line (blank ones too) belongs to the current
+    // section; lines before the first header are dropped.
+    void LoadFromStrings(const QStringList& SL);
+    // Appends the headers and lines of all sections to SL (SL is not cleared).
+    void SaveToStrings(QStringList& SL) const;
+
+    // Clears, then reads the file as UTF-8 (a byte-order mark skipped) and
+    // parses it like LoadFromStrings. A missing file is no error: the answer
+    // is true and the manager stays empty. A file that exists but cannot be
+    // read, or is not valid UTF-8 (there is no fall-back to another code page,
+    // and UTF-16 is not recognised), answers false and leaves the manager
+    // empty, so a caller that ignores the answer simply sees no sections.
+    bool LoadFromFile(const QString& FileName);
+    // Writes the text of SaveToStrings as UTF-8 with a byte-order mark, CR LF
+    // after every line, replacing the file; raises EFCreateError when it
+    // cannot be written.
+    void SaveToFile(const QString& FileName) const;
+
+    // The sections in order (several may share a name).
+    int SectionCount() const { return static_cast<int>(FSections.size()); }
+    const TSectionItem& Sections(int Index) const { return *FSections.at(static_cast<size_t>(Index)); }
+
+private:
+    TSectionItem* FindSection(const QString& SectionName) const;
+    TSectionItem* AppendSection(const QString& SectionName);
+
+    std::vector<std::unique_ptr<TSectionItem>> FSections;
+    // Index of the first section of each name, keyed by the name with A to Z
+    // in small letters, so that long documents (one section per list item)
+    // are looked up in constant time.
+    QHash<QString, int> FIndex;
+    QStringList FTempList;
+    QString FLeftBracket = QStringLiteral("[");
+    QString FRightBracket = QStringLiteral("]");
+};

@@ -1,0 +1,110 @@
+#include "persistence/TextAutoDetect.h"
+
+#include "platform/AnsiCodePage.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+bool IsValidUTF8(const QByteArray& Bytes, bool& HasMultiByte)
+{
+    HasMultiByte = false;
+    const auto* p = reinterpret_cast<const unsigned char*>(Bytes.constData());
+    const qsizetype n = Bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char lead = p[i];
+        if (lead <= 0x7F) {
+            ++i;
+            continue;
+        }
+        int trail;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            trail = 1;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            trail = 2;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            trail = 3;
+        else
+            return false;
+        HasMultiByte = true;
+        if (n - i - 1 < trail)
+            return false;
+        // The first continuation byte is narrower after four lead bytes.
+        unsigned char lo = 0x80, hi = 0xBF;
+        switch (lead) {
+        case 0xE0: lo = 0xA0; break; // overlong
+        case 0xED: hi = 0x9F; break; // surrogates
+        case 0xF0: lo = 0x90; break; // overlong
+        case 0xF4: hi = 0x8F; break; // above U+10FFFF
+        default: break;
+        }
+        if (p[i + 1] < lo || p[i + 1] > hi)
+            return false;
+        for (int k = 2; k <= trail; ++k)
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+                return false;
+        i += trail + 1;
+    }
+    return true;
+}
+
+namespace {
+
+QByteArray ReadAllBytes(const QString& FileName)
+{
+    const QFileInfo info(FileName);
+    if (!info.exists()) {
+        const QString folder = info.absolutePath();
+        if (!QFileInfo(folder).isDir())
+            throw EDirectoryNotFoundException(QStringLiteral("Could not find a part of the path \"%1\"").arg(FileName).toStdString());
+        throw EFileNotFoundException(QStringLiteral("Could not find file \"%1\"").arg(FileName).toStdString());
+    }
+    QFile file(FileName);
+    QByteArray bytes;
+    bool ok = !info.isDir() && file.open(QIODevice::ReadOnly);
+    if (ok) {
+        bytes = file.readAll();
+        ok = file.error() == QFileDevice::NoError;
+    }
+    if (!ok)
+        throw EInOutError(QStringLiteral("Cannot read file \"%1\". %2")
+                              .arg(FileName, info.isDir() ? QStringLiteral("It is a folder.") : file.errorString())
+                              .toStdString());
+    return bytes;
+}
+
+QString DecodeUtf16(const QByteArray& Bytes, qsizetype Start, bool BigEndian)
+{
+    // Code units are copied as they stand; a last odd byte is ignored.
+    const auto* p = reinterpret_cast<const unsigned char*>(Bytes.constData());
+    const qsizetype units = (Bytes.size() - Start) / 2;
+    QString text(units, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype k = 0; k < units; ++k) {
+        const unsigned char a = p[Start + 2 * k], b = p[Start + 2 * k + 1];
+        out[k] = QChar(char16_t(BigEndian ? (a << 8) | b : (b << 8) | a));
+    }
+    return text;
+}
+
+} // namespace
+
+QString LoadTextFileAutoDetect(const QString& FileName)
+{
+    const QByteArray bytes = ReadAllBytes(FileName);
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        const QByteArray body = bytes.mid(3);
+        bool multi = false;
+        if (!IsValidUTF8(body, multi))
+            throw EEncodingError();
+        return QString::fromUtf8(body);
+    }
+    if (bytes.startsWith("\xFF\xFE"))
+        return DecodeUtf16(bytes, 2, false);
+    if (bytes.startsWith("\xFE\xFF"))
+        return DecodeUtf16(bytes, 2, true);
+    bool multi = false;
+    if (IsValidUTF8(bytes, multi) && multi)
+        return QString::fromUtf8(bytes);
+    return platform::DecodeAnsiCodePage(bytes);
+}

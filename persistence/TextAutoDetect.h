@@ -1,0 +1,55 @@
+#pragma once
+// Decoding of text files that other programs wrote without saying in which
+// encoding: song files, the text files of voice-synthesis software, ".object"
+// alias files. The program's own settings, list and section files are read
+// elsewhere.
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+// A missing file (its folder exists).
+class EFileNotFoundException : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A file whose folder is missing.
+class EDirectoryNotFoundException : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A file that exists but cannot be opened or read.
+class EInOutError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Bytes that do not decode in the declared encoding.
+class EEncodingError : public std::runtime_error
+{
+public:
+    EEncodingError() : std::runtime_error("No mapping for the Unicode character exists in the target multi-byte code page") {}
+    using std::runtime_error::runtime_error;
+};
+
+// True when the bytes are well-formed UTF-8 (RFC 3629: no overlong forms, no
+// surrogates, nothing above U+10FFFF; the empty array is valid).
+// HasMultiByte is set to false first and to true at the first lead byte of a
+// multi-byte sequence (C2 to F4), even when that sequence then fails.
+bool IsValidUTF8(const QByteArray& Bytes, bool& HasMultiByte);
+
+// Reads a whole file and decodes it: after a byte-order mark as UTF-8,
+// UTF-16 LE or UTF-16 BE (the mark is not part of the text, a last odd byte
+// of UTF-16 is ignored); without a mark as UTF-8 when the bytes are valid
+// UTF-8 holding at least one multi-byte character; otherwise (pure ASCII and
+// the empty file too) in code page 932, each byte that cannot be mapped
+// becoming U+FFFD on its own. Line breaks are kept as they are.
+// Raises EFileNotFoundException or EDirectoryNotFoundException for a missing
+// file, EInOutError when it cannot be read, and EEncodingError when a file
+// with the UTF-8 mark is not valid UTF-8 after it.
+QString LoadTextFileAutoDetect(const QString& FileName);
