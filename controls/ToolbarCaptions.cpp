@@ -68,9 +68,15 @@ TToolbarIconItem::TToolbarIconItem(QWidget* parent)
     setAutoFillBackground(true);
 }
 
-void TToolbarIconItem::SetImages(TToolbarImageList* Value)
+void TToolbarIconItem::SetImages(TImageList* Value)
 {
+    disconnect(FImagesChanged);
     FImages = Value;
+    if (Value)
+        FImagesChanged = connect(Value, &TImageList::Changed, this, [this] {
+            RebuildBitmaps();
+            update();
+        });
     RebuildBitmaps();
     update();
 }
@@ -137,7 +143,7 @@ void TToolbarIconItem::RebuildBitmaps()
         scratch.fill(Back);
         {
             QPainter p(&scratch);
-            FImages->Draw(p, 0, 0, FImageIndex);
+            p.drawImage(0, 0, FImages->Image(FImageIndex));
         }
         Target = scratch.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     };
@@ -252,7 +258,7 @@ void TToolbarCaptionSubItem::SetChecked(bool Value)
     UpdateCaption();
 }
 
-void TToolbarCaptionSubItem::Setup(TToolbarImageList* AImages, int AImageIndex, const QString& ACaption, int ATag,
+void TToolbarCaptionSubItem::Setup(TImageList* AImages, int AImageIndex, const QString& ACaption, int ATag,
                                    int AHeight)
 {
     FCaption = ACaption;
@@ -449,7 +455,7 @@ bool TToolbarCaptionItem::IsHover() const
     return FIsHover || FSubMenus->IsHover();
 }
 
-void TToolbarCaptionItem::Setup(TToolbarImageList* AImages, int AImageIndex, const QString& ACaption, int ATag,
+void TToolbarCaptionItem::Setup(TImageList* AImages, int AImageIndex, const QString& ACaption, int ATag,
                                 int AIconHeight, int ACaptionHeight)
 {
     SetCaptionText(ACaption);

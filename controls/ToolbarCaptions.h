@@ -5,12 +5,15 @@
 // sub-menu that stays open while the mouse rests on the button or on the
 // sub-menu and closes about a second after it left both.
 #include "controls/FormNonActive.h"
-#include "controls/ToolbarImageList.h"
+#include "controls/ImageList.h"
+#include "controls/ListViewEx.h"
 
 #include <QColor>
 #include <QImage>
 #include <QLabel>
 #include <QList>
+#include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -20,7 +23,6 @@ class QFrame;
 class QMenu;
 class QTimer;
 
-using TNotifyEvent = std::function<void(QObject* Sender)>;
 using TToolbarIconClickEvent = std::function<void(QObject* Sender, int ATag)>;
 using TToolbarIconHoverEvent = std::function<void(QObject* Sender, bool IsHover)>;
 using TToolbarCaptionSubClickEvent = std::function<void(QObject* Sender, int ATag)>;
@@ -57,8 +59,9 @@ class TToolbarIconItem : public QWidget
 public:
     explicit TToolbarIconItem(QWidget* parent = nullptr);
 
-    TToolbarImageList* Images() const { return FImages; }
-    void SetImages(TToolbarImageList* Value);
+    // The image list (not owned); a change of it redraws the icon.
+    TImageList* Images() const { return FImages; }
+    void SetImages(TImageList* Value);
     QColor NormalColor() const { return FNormalColor; }
     void SetNormalColor(const QColor& Value);
     QColor HoverColor() const { return FHoverColor; }
@@ -104,7 +107,8 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
-    TToolbarImageList* FImages = nullptr;
+    QPointer<TImageList> FImages;
+    QMetaObject::Connection FImagesChanged;
     QColor FNormalColor;
     QColor FHoverColor;
     bool FIsHover = false;
@@ -137,7 +141,7 @@ public:
     void SetChecked(bool Value);
     bool IsHover() const { return FIsHover; }
 
-    void Setup(TToolbarImageList* AImages, int AImageIndex, const QString& ACaption, int ATag, int AHeight);
+    void Setup(TImageList* AImages, int AImageIndex, const QString& ACaption, int ATag, int AHeight);
     // Icon, gap and caption text with its margins.
     int RequiredWidth() const;
 
@@ -174,8 +178,8 @@ public:
     QFrame* Panel() const { return FPanel; }
     const QList<TToolbarCaptionSubItem*>& SubMenus() const { return FItems; }
     int Count() const { return static_cast<int>(FItems.size()); }
-    TToolbarImageList* Images() const { return FImages; }
-    void SetImages(TToolbarImageList* Value) { FImages = Value; }
+    TImageList* Images() const { return FImages; }
+    void SetImages(TImageList* Value) { FImages = Value; }
     int ItemHeight() const { return FItemHeight; }
     void SetItemHeight(int Value) { FItemHeight = Value; }
     // The window's own hover flag or that of any entry.
@@ -200,7 +204,7 @@ protected:
 private:
     QFrame* FPanel;
     QList<TToolbarCaptionSubItem*> FItems;
-    TToolbarImageList* FImages = nullptr;
+    TImageList* FImages = nullptr;
     int FItemHeight = 24;
     bool FIsHover = false;
     bool FInRelayout = false;
@@ -231,7 +235,7 @@ public:
     TToolbarCaptionSubItem* SubMenus(int Index) const { return GetSubMenus(Index); }
 
     // The sub-menu's image list.
-    void SetImages(TToolbarImageList* Value) { FSubMenus->SetImages(Value); }
+    void SetImages(TImageList* Value) { FSubMenus->SetImages(Value); }
     QMenu* HoverPopup() const { return FIcon->PopupMenu(); }
     void SetHoverPopup(QMenu* Value) { FIcon->SetPopupMenu(Value); }
     // The sub-menu's events.
@@ -241,7 +245,7 @@ public:
     // Its own hover flag, or the hover state of its sub-menu.
     bool IsHover() const;
 
-    void Setup(TToolbarImageList* AImages, int AImageIndex, const QString& ACaption, int ATag, int AIconHeight,
+    void Setup(TImageList* AImages, int AImageIndex, const QString& ACaption, int ATag, int AIconHeight,
                int ACaptionHeight);
     TToolbarCaptionSubItem* AddCaption(const QString& ACaption, int AImageIndex, bool AChecked);
     void HideSubmenu();
@@ -284,8 +288,8 @@ public:
 
     const QList<TToolbarCaptionItem*>& Items() const { return FItems; }
     int Count() const { return static_cast<int>(FItems.size()); }
-    TToolbarImageList* Images() const { return FImages; }
-    void SetImages(TToolbarImageList* Value) { FImages = Value; }
+    TImageList* Images() const { return FImages; }
+    void SetImages(TImageList* Value) { FImages = Value; }
     int TagCount() const { return FTagCount; }
     QColor NormalColor() const { return FNormalColor; }
     void SetNormalColor(const QColor& Value) { FNormalColor = Value; }
@@ -315,7 +319,7 @@ protected:
 
 private:
     QList<TToolbarCaptionItem*> FItems;
-    TToolbarImageList* FImages = nullptr;
+    TImageList* FImages = nullptr;
     int FTagCount = 0;
     QColor FNormalColor;
     QColor FHoverColor;

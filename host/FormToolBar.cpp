@@ -75,6 +75,8 @@ TFormToolBar::TFormToolBar(QWidget* AOwner)
     f.setPixelSize(12);
     setFont(f);
     resize(500, 61);
+    FImageList1.SetWidth(64);
+    FImageList1.SetHeight(64);
     FillToolBarIcons(FImageList1);
     FormCreate();
 }

@@ -3,7 +3,7 @@
 // the tools through the tool registry, hides while the tool it started is open
 // and comes back when that tool's window is gone.
 #include "controls/ToolbarCaptions.h"
-#include "controls/ToolbarImageList.h"
+#include "controls/ImageList.h"
 
 #include <QWidget>
 
@@ -18,7 +18,7 @@ public:
 
     TRTTIFormPosition* Bound() const { return FBound; }
     TToolbarCaptions* ToolCaptions() const { return FToolCaptions; }
-    TToolbarImageList& ImageList1() { return FImageList1; }
+    TImageList& ImageList1() { return FImageList1; }
 
     // The handlers of the window's create, destroy, show and close events.
     void FormCreate();
@@ -36,7 +36,7 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
-    TToolbarImageList FImageList1{64, 64};
+    TImageList FImageList1;
     TRTTIFormPosition* FBound = nullptr;
     TToolbarCaptions* FToolCaptions = nullptr;
 };

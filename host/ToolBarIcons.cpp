@@ -25,7 +25,7 @@ QImage DrawIcon(const QColor& Back, const std::function<void(QPainter&)>& Draw)
 
 } // namespace
 
-void FillToolBarIcons(TToolbarImageList& List)
+void FillToolBarIcons(TImageList& List)
 {
     List.Clear();
     // 0: leave, an arrow out of a door.

@@ -44,6 +44,8 @@ class ToolbarCaptionsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        Images.SetWidth(8);
+        Images.SetHeight(8);
         Images.Add(SolidIcon(Qt::red));
         Images.Add(SolidIcon(Qt::green));
         Window = std::make_unique<QWidget>();
@@ -64,7 +66,7 @@ protected:
 
     int CaptionHeight() const { return QFontMetrics(Bar->font()).height() + Bar->CaptionPadding(); }
 
-    TToolbarImageList Images{8, 8};
+    TImageList Images;
     std::unique_ptr<QWidget> Window;
     TToolbarCaptions* Bar = nullptr;
     std::vector<int> Clicks;
@@ -183,7 +185,9 @@ TEST_F(ToolbarCaptionsTest, IconLooksAndAnIndexBeyondTheListLeavesTheIconUnpaint
     EXPECT_EQ(icon.BmpHover().pixelColor(8, 6), QColor(Qt::red));
 
     // A half-transparent icon shows the look's colour through it.
-    TToolbarImageList glass(4, 4);
+    TImageList glass;
+    glass.SetWidth(4);
+    glass.SetHeight(4);
     glass.Add(SolidIcon(Qt::transparent, 4));
     icon.SetImages(&glass);
     icon.AssignIcon(0);
@@ -193,6 +197,10 @@ TEST_F(ToolbarCaptionsTest, IconLooksAndAnIndexBeyondTheListLeavesTheIconUnpaint
     icon.AssignIcon(1);
     EXPECT_EQ(icon.BmpNormal().pixelColor(2, 2).alpha(), 0);
     EXPECT_EQ(icon.BmpHover().pixelColor(2, 2).alpha(), 0);
+
+    // The icon follows the changes of its image list.
+    glass.Add(SolidIcon(Qt::blue, 4));
+    EXPECT_EQ(icon.BmpNormal().pixelColor(2, 2), QColor(Qt::blue));
 
     icon.AssignIcon(-1);
     EXPECT_EQ(icon.BmpNormal().pixelColor(2, 2), ToolbarButtonFaceColor());
