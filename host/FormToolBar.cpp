@@ -6,10 +6,7 @@
 #include "persistence/AppFolder.h"
 #include "persistence/RTTIFormPosition.h"
 
-#include <QCloseEvent>
-#include <QFont>
 #include <QPalette>
-#include <QShowEvent>
 
 #include <cxxabi.h>
 
@@ -18,7 +15,7 @@
 #include <stdexcept>
 #include <typeinfo>
 
-bool GFormToolBarOpen = false;
+bool ToolBarOpen = false;
 
 namespace {
 
@@ -62,22 +59,20 @@ const TToolBarEntry ToolBarEntries[] = {
 
 } // namespace
 
-TFormToolBar::TFormToolBar(QWidget* AOwner)
-    : QWidget(AOwner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
+TFormToolBar::TFormToolBar(QObject* AOwner) : TForm(AOwner), FImageList1(new TImageList(this))
 {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("Quillmar"));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
     setPalette(pal);
     setAutoFillBackground(true);
-    QFont f(QStringLiteral("Segoe UI"));
-    f.setPixelSize(12);
-    setFont(f);
+    SetDesignFont(QStringLiteral("Segoe UI"), 12);
     resize(500, 61);
-    FImageList1.SetWidth(64);
-    FImageList1.SetHeight(64);
-    FillToolBarIcons(FImageList1);
+    FImageList1->SetWidth(64);
+    FImageList1->SetHeight(64);
+    FillToolBarIcons(*FImageList1);
     FormCreate();
 }
 
@@ -98,10 +93,12 @@ void TFormToolBar::FormCreate()
         WriteLog(QStringLiteral("After Filename Set"));
         FToolCaptions = new TToolbarCaptions(this);
         FToolCaptions->setGeometry(rect());
-        FToolCaptions->SetImages(&FImageList1);
+        FToolCaptions->SetImages(FImageList1);
         FToolCaptions->OnButtonClick = [this](QObject* Sender, int ATag) { OnToolClick(Sender, ATag); };
         WriteLog(QStringLiteral("After TToolbarCaptions.Create"));
-        BootManager()->OnToolFinish = [this](QObject* Sender) { OnToolFinish(Sender); };
+        if (!BootManager)
+            throw std::logic_error("the tool registry does not exist");
+        BootManager->OnToolFinish = [this](QObject* Sender) { OnToolFinish(Sender); };
         GToolFinishTarget = this;
         WriteLog(QStringLiteral("FormCreate end OK"));
     } catch (const std::exception& E) {
@@ -117,8 +114,8 @@ void TFormToolBar::FormDestroy()
         // A tool window closing after this window has gone must not reach it.
         if (GToolFinishTarget == this) {
             GToolFinishTarget = nullptr;
-            if (TBootManager* manager = BootManager())
-                manager->OnToolFinish = nullptr;
+            if (BootManager)
+                BootManager->OnToolFinish = nullptr;
         }
         delete FToolCaptions;
         FToolCaptions = nullptr;
@@ -142,7 +139,7 @@ void TFormToolBar::FormShow()
         }
         WriteLog(QStringLiteral("After LoadFromFile"));
         FBound->SelfToForm(this);
-        GFormToolBarOpen = true;
+        ToolBarOpen = true;
         FToolCaptions->Clear();
         for (const TToolBarEntry& entry : ToolBarEntries) {
             if (entry.ImageIndex < 0)
@@ -160,17 +157,16 @@ void TFormToolBar::FormShow()
     }
 }
 
-void TFormToolBar::FormClose()
+void TFormToolBar::FormClose(TCloseAction& Action)
 {
     WriteLog(QStringLiteral("FormClose start"));
-    GFormToolBarOpen = false;
+    ToolBarOpen = false;
     try {
         if (!FBound)
             throw std::logic_error("the navigation window has no window file");
         FBound->FormToSelf(this);
         FBound->SaveToFile();
-        // The window destroys itself once the close is through.
-        deleteLater();
+        Action = caFree;
         WriteLog(QStringLiteral("FormClose end OK"));
     } catch (const std::exception& E) {
         WriteLog(QStringLiteral("FormClose EXCEPTION: ") + ExceptionMessage(E));
@@ -189,7 +185,9 @@ void TFormToolBar::OnToolClick(QObject*, int ATag)
             throw std::logic_error("the navigation window has no window file");
         FBound->FormToSelf(this);
         FBound->SaveToFile();
-        if (BootManager()->RunByID(ATag))
+        if (!BootManager)
+            throw std::logic_error("the tool registry does not exist");
+        if (BootManager->RunByID(ATag))
             hide();
         WriteLog(QStringLiteral("OnToolClick end OK"));
     } catch (const std::exception& E) {
@@ -203,24 +201,9 @@ void TFormToolBar::OnToolFinish(QObject*)
     show();
 }
 
-void TFormToolBar::showEvent(QShowEvent* Event)
-{
-    QWidget::showEvent(Event);
-    // Only a show by the program; the window system's own (a restore from
-    // the task bar) does not rebuild the window.
-    if (!Event->spontaneous())
-        FormShow();
-}
-
-void TFormToolBar::closeEvent(QCloseEvent* Event)
-{
-    FormClose();
-    Event->accept();
-}
-
 void TFormToolBar::resizeEvent(QResizeEvent* Event)
 {
-    QWidget::resizeEvent(Event);
+    TForm::resizeEvent(Event);
     // The caption bar fills the client area.
     if (FToolCaptions)
         FToolCaptions->setGeometry(rect());
