@@ -139,7 +139,7 @@ TEST_F(FormToolBarTest, StartingAToolSavesThePlaceHidesAndComesBackWhenTheToolIs
 {
     Open();
     EXPECT_FALSE(QFileInfo::exists(WindowFile()));
-    Window->move(300, 200);
+    Window->setGeometry(QRect(QPoint(300, 200), Window->size()));
 
     Click(3); // 表情
     EXPECT_EQ(ReadFile(WindowFile()), "\xEF\xBB\xBFMonitor=0\r\nLeft=300\r\nTop=200\r\n");
@@ -150,13 +150,13 @@ TEST_F(FormToolBarTest, StartingAToolSavesThePlaceHidesAndComesBackWhenTheToolIs
     EXPECT_FALSE(Window->isVisible());
 
     // The window is moved meanwhile; it comes back at its saved place.
-    Window->move(10, 10);
+    Window->setGeometry(QRect(QPoint(10, 10), Window->size()));
     tool->close();
     EXPECT_FALSE(Window->isVisible()); // the tool's window still exists
     ProcessDeferredDeletes();
     ASSERT_TRUE(tool.isNull());
     EXPECT_TRUE(Window->isVisible());
-    EXPECT_EQ(Window->pos(), QPoint(300, 200));
+    EXPECT_EQ(Window->geometry().topLeft(), QPoint(300, 200));
     EXPECT_EQ(Window->ToolCaptions()->Count(), 9);
 }
 
@@ -172,7 +172,7 @@ TEST_F(FormToolBarTest, AToolTheRegistryDoesNotHoldLeavesTheWindowShown)
 TEST_F(FormToolBarTest, ExitClosesSavesAndFreesTheWindow)
 {
     Open();
-    Window->move(123, 45);
+    Window->setGeometry(QRect(QPoint(123, 45), Window->size()));
     Click(0);
     EXPECT_FALSE(ToolBarOpen);
     EXPECT_EQ(ReadFile(WindowFile()), "\xEF\xBB\xBFMonitor=0\r\nLeft=123\r\nTop=45\r\n");
@@ -182,7 +182,7 @@ TEST_F(FormToolBarTest, ExitClosesSavesAndFreesTheWindow)
 
     // The next window opens where this one was left.
     Open();
-    EXPECT_EQ(Window->pos(), QPoint(123, 45));
+    EXPECT_EQ(Window->geometry().topLeft(), QPoint(123, 45));
 }
 
 TEST_F(FormToolBarTest, ARegistryNeverReachesADestroyedNavigationWindow)
