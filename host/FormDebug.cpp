@@ -1,11 +1,16 @@
 #include "host/FormDebug.h"
 
+#include <QPalette>
 #include <QPushButton>
 
 TFormDebug::TFormDebug(QObject* AOwner) : TForm(AOwner)
 {
     setWindowTitle(QStringLiteral("FormDebug"));
     SetDesignFont(QStringLiteral("Segoe UI"), 12);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+    setPalette(pal);
+    setAutoFillBackground(true);
     resize(624, 441);
     Button1 = new QPushButton(QStringLiteral("Button1"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

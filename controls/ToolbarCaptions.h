@@ -1,0 +1,328 @@
+#pragma once
+// The caption tool bar: a row of large icon buttons with their captions
+// underneath and thin separators between groups. A button lights up under the
+// mouse, reports a click (on the press) with its tag, and may carry a pop-up
+// sub-menu that stays open while the mouse rests on the button or on the
+// sub-menu and closes about a second after it left both.
+#include "controls/FormNonActive.h"
+#include "controls/ImageList.h"
+#include "controls/ListViewEx.h"
+
+#include <QColor>
+#include <QImage>
+#include <QLabel>
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QFrame;
+class QMenu;
+class QTimer;
+
+using TToolbarIconClickEvent = std::function<void(QObject* Sender, int ATag)>;
+using TToolbarIconHoverEvent = std::function<void(QObject* Sender, bool IsHover)>;
+using TToolbarCaptionSubClickEvent = std::function<void(QObject* Sender, int ATag)>;
+using TToolbarCaptionClickEvent = std::function<void(QObject* Sender, int ATag)>;
+
+// The colour of a lit button, entry or icon.
+QColor ToolbarHoverColor();
+// The system colour of button faces: the normal look.
+QColor ToolbarButtonFaceColor();
+
+// A plain panel that shows a text and reports a click (press and release on
+// it).
+class TToolbarCaptionPanel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit TToolbarCaptionPanel(QWidget* parent = nullptr);
+
+    std::function<void()> OnClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+
+private:
+    bool FPressed = false;
+};
+
+// One icon of an image list, stretched over the control, in a normal and a
+// hover look.
+class TToolbarIconItem : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TToolbarIconItem(QWidget* parent = nullptr);
+
+    // The image list (not owned); a change of it redraws the icon.
+    TImageList* Images() const { return FImages; }
+    void SetImages(TImageList* Value);
+    QColor NormalColor() const { return FNormalColor; }
+    void SetNormalColor(const QColor& Value);
+    QColor HoverColor() const { return FHoverColor; }
+    void SetHoverColor(const QColor& Value);
+
+    bool IsHover() const { return FIsHover; }
+    // Changes the look only; no event fires.
+    void SetIsHover(bool Value);
+    bool IsPressed() const { return FIsPressed; }
+    bool IsHoverEnabled() const { return FIsHoverEnabled; }
+    void SetIsHoverEnabled(bool Value) { FIsHoverEnabled = Value; }
+    int ImageIndex() const { return FImageIndex; }
+    int WidthPPX() const { return FWidthPPX; }
+    int HeightPPX() const { return FHeightPPX; }
+
+    // The component tag that a click reports.
+    int Tag() const { return FTag; }
+    void SetTag(int Value) { FTag = Value; }
+    // A menu that pops up under the icon when the mouse enters it (not owned).
+    QMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(QMenu* Value) { FPopupMenu = Value; }
+
+    const QImage& BmpNormal() const { return FBmpNormal; }
+    const QImage& BmpHover() const { return FBmpHover; }
+
+    void AssignIcon(int AImageIndex);
+    // Chooses the icon and sizes the control to AWidthPPX x AHeightPPX.
+    void SetIcon(int AImageIndex, int AWidthPPX, int AHeightPPX);
+
+    TToolbarIconClickEvent OnClickEx;
+    TToolbarIconHoverEvent OnHoverChanged;
+
+protected:
+    virtual void DoClickEx(int ATag);
+    virtual void DoHoverChanged(bool IsHover);
+    void RebuildBitmaps();
+
+    void paintEvent(QPaintEvent* Event) override;
+    void enterEvent(QEnterEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    QPointer<TImageList> FImages;
+    QMetaObject::Connection FImagesChanged;
+    QColor FNormalColor;
+    QColor FHoverColor;
+    bool FIsHover = false;
+    bool FIsPressed = false;
+    bool FIsHoverEnabled = true;
+    int FImageIndex = -1;
+    int FWidthPPX = 0;
+    int FHeightPPX = 0;
+    QImage FBmpNormal;
+    QImage FBmpHover;
+    int FTag = 0;
+    QMenu* FPopupMenu = nullptr;
+};
+
+// One entry of a sub-menu: a small icon, a check mark and a caption on one
+// line.
+class TToolbarCaptionSubItem : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TToolbarCaptionSubItem(QWidget* parent = nullptr);
+
+    TToolbarIconItem* Icon() const { return FIcon; }
+    TToolbarCaptionPanel* CaptionPanel() const { return FCaptionPanel; }
+    QString CaptionText() const { return FCaption; }
+    void SetCaptionText(const QString& Value);
+    int TagValue() const { return FTagValue; }
+    void SetTagValue(int Value) { FTagValue = Value; }
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool Value);
+    bool IsHover() const { return FIsHover; }
+
+    void Setup(TImageList* AImages, int AImageIndex, const QString& ACaption, int ATag, int AHeight);
+    // Icon, gap and caption text with its margins.
+    int RequiredWidth() const;
+
+    TToolbarCaptionSubClickEvent OnItemClick;
+
+protected:
+    void UpdateCaption();
+    void UpdateColor();
+    void ItemClicked();
+    void SetHover(bool Value);
+
+    void enterEvent(QEnterEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    int TextWidth() const;
+
+    TToolbarIconItem* FIcon;
+    TToolbarCaptionPanel* FCaptionPanel;
+    QString FCaption;
+    int FTagValue = 0;
+    bool FChecked = false;
+    bool FIsHover = false;
+};
+
+// The sub-menu window of one button.
+class TToolbarCaptionSubs : public TFormNonActive
+{
+    Q_OBJECT
+public:
+    explicit TToolbarCaptionSubs(QWidget* parent = nullptr);
+
+    QFrame* Panel() const { return FPanel; }
+    const QList<TToolbarCaptionSubItem*>& SubMenus() const { return FItems; }
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TImageList* Images() const { return FImages; }
+    void SetImages(TImageList* Value) { FImages = Value; }
+    int ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int Value) { FItemHeight = Value; }
+    // The window's own hover flag or that of any entry.
+    bool IsHover() const;
+
+    TToolbarCaptionSubItem* AddCaption(int AImageIndex, const QString& ACaption, bool AChecked);
+    void Relayout();
+
+    TToolbarCaptionSubClickEvent OnButtonClick;
+    TToolbarIconHoverEvent OnHoverChanged;
+    TNotifyEvent OnMenuHide;
+
+protected:
+    virtual void DoHoverChanged(bool IsHover);
+    virtual void DoMenuHide();
+    void ItemClick(QObject* Sender, int ATag);
+
+    void enterEvent(QEnterEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    QFrame* FPanel;
+    QList<TToolbarCaptionSubItem*> FItems;
+    TImageList* FImages = nullptr;
+    int FItemHeight = 24;
+    bool FIsHover = false;
+    bool FInRelayout = false;
+};
+
+// One button of the bar (or a separator): an icon on top, the caption below,
+// an optional sub-menu.
+class TToolbarCaptionItem : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TToolbarCaptionItem(QWidget* parent = nullptr);
+
+    TToolbarIconItem* Icon() const { return FIcon; }
+    TToolbarCaptionPanel* CaptionPanel() const { return FCaptionPanel; }
+    QString CaptionText() const { return FCaption; }
+    void SetCaptionText(const QString& Value);
+    int TagValue() const { return FTagValue; }
+    void SetTagValue(int Value) { FTagValue = Value; }
+    bool IsSeparator() const { return FIsSeparator; }
+    QTimer* Timer() const { return FTimer; }
+
+    // The sub-menu window and its entries.
+    TToolbarCaptionSubs* SubMenuWindow() const { return FSubMenus; }
+    int SubMenuCount() const { return FSubMenus->Count(); }
+    // The entry at Index; raises std::out_of_range outside 0 .. count - 1.
+    TToolbarCaptionSubItem* GetSubMenus(int Index) const;
+    TToolbarCaptionSubItem* SubMenus(int Index) const { return GetSubMenus(Index); }
+
+    // The sub-menu's image list.
+    void SetImages(TImageList* Value) { FSubMenus->SetImages(Value); }
+    QMenu* HoverPopup() const { return FIcon->PopupMenu(); }
+    void SetHoverPopup(QMenu* Value) { FIcon->SetPopupMenu(Value); }
+    // The sub-menu's events.
+    void SetOnButtonClick(TToolbarCaptionSubClickEvent Value) { FSubMenus->OnButtonClick = std::move(Value); }
+    void SetOnMenuHide(TNotifyEvent Value) { FSubMenus->OnMenuHide = std::move(Value); }
+
+    // Its own hover flag, or the hover state of its sub-menu.
+    bool IsHover() const;
+
+    void Setup(TImageList* AImages, int AImageIndex, const QString& ACaption, int ATag, int AIconHeight,
+               int ACaptionHeight);
+    TToolbarCaptionSubItem* AddCaption(const QString& ACaption, int AImageIndex, bool AChecked);
+    void HideSubmenu();
+
+    // One tick of the sub-menu timer: hides the sub-menu once neither the
+    // button nor the sub-menu is under the mouse.
+    void SubMenuTimer();
+
+    TToolbarCaptionClickEvent OnItemClick;
+    TToolbarCaptionClickEvent OnSubMenuHide;
+
+protected:
+    virtual void DoSubMenuHide(int ATag);
+    void IconHoverChanged(QObject* Sender, bool IsHover);
+    void SetHover(bool Value);
+    void UpdateColors();
+    void UpdateSubMenu();
+    void ItemClicked();
+
+    void enterEvent(QEnterEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
+
+private:
+    TToolbarIconItem* FIcon;
+    TToolbarCaptionPanel* FCaptionPanel;
+    QString FCaption;
+    int FTagValue = 0;
+    QTimer* FTimer;
+    TToolbarCaptionSubs* FSubMenus;
+    bool FIsHover = false;
+    bool FIsSeparator = false;
+};
+
+// The bar: lays its buttons out from left to right and forwards their clicks.
+class TToolbarCaptions : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TToolbarCaptions(QWidget* parent = nullptr);
+
+    const QList<TToolbarCaptionItem*>& Items() const { return FItems; }
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TImageList* Images() const { return FImages; }
+    void SetImages(TImageList* Value) { FImages = Value; }
+    int TagCount() const { return FTagCount; }
+    QColor NormalColor() const { return FNormalColor; }
+    void SetNormalColor(const QColor& Value) { FNormalColor = Value; }
+    QColor HoverColor() const { return FHoverColor; }
+    void SetHoverColor(const QColor& Value) { FHoverColor = Value; }
+    int CaptionPadding() const { return FCaptionPadding; }
+    void SetCaptionPadding(int Value) { FCaptionPadding = Value; }
+
+    TToolbarCaptionItem* AddCaption(const QString& ACaption, int AImageIndex, const QString& AHint);
+    TToolbarCaptionItem* AddSeparator();
+    // Removes every button and separator and starts the tags at 0 again.
+    void Clear();
+    // The sum of the entries' widths.
+    int GetRequiredWidth() const;
+    void Relayout();
+    void HideSubMenu();
+    bool IsHover() const;
+
+    TToolbarCaptionClickEvent OnButtonClick;
+    TNotifyEvent OnMenuHide;
+
+protected:
+    virtual void DoButtonClick(QObject* Sender, int ATag);
+    void HideOtherSubMenus(QObject* Sender, int ATag);
+
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    QList<TToolbarCaptionItem*> FItems;
+    TImageList* FImages = nullptr;
+    int FTagCount = 0;
+    QColor FNormalColor;
+    QColor FHoverColor;
+    int FCaptionPadding = 4;
+    bool FInRelayout = false;
+};

@@ -1,0 +1,113 @@
+#include "desktop/Desktop.h"
+
+#include "character/FormChara.h"
+#include "character/FormCharaFace.h"
+#include "controls/Startup.h"
+#include "dialogue/FormSerif.h"
+#include "explorer/FormExplorer.h"
+#include "host/Application.h"
+#include "host/BootManager.h"
+#include "host/FormDebug.h"
+#include "host/FormToolBar.h"
+#include "host/Startup.h"
+#include "host/WriteLog.h"
+#include "music/FormMusic.h"
+#include "persistence/Startup.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
+namespace {
+
+// The tools of the desktop program, in the order they are registered.
+struct TDesktopTool
+{
+    int ID;
+    const char* Arg;
+    TToolFormClass FormClass;
+};
+
+const TDesktopTool DesktopTools[] = {
+    {1, "PSD", FormClassOf<TFormChara>},
+    {2, "Face", FormClassOf<TFormCharaFace>},
+    {3, "Serif", FormClassOf<TFormSerif>},
+    {4, "Explorer", FormClassOf<TFormExplorer>},
+    {5, "Music", FormClassOf<TFormMusic>},
+    {6, "Debug", FormClassOf<TFormDebug>},
+};
+
+void ModulesStartup()
+{
+    PersistenceStartup();
+    ControlsStartup(TControlsDeliverable::Desktop);
+    HostStartup();
+}
+
+void ModulesShutdown()
+{
+    HostShutdown();
+    ControlsShutdown();
+    PersistenceShutdown();
+}
+
+// Runs the message loop until the main window closes. The program ends with
+// its main window only: hiding the navigation window while a tool is open
+// must not end it, and tool windows still open must not keep it alive.
+int RunMessageLoop()
+{
+    const bool quitOnLast = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    int result = 0;
+    QPointer<TForm> mainForm = Application->MainForm();
+    if (mainForm) {
+        // A main window that goes without being closed ends the program too.
+        QMetaObject::Connection gone =
+            QObject::connect(mainForm, &QObject::destroyed, QCoreApplication::instance(), [] { Application->Terminate(); });
+        result = QCoreApplication::exec();
+        QObject::disconnect(gone);
+    }
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLast);
+    return result;
+}
+
+} // namespace
+
+int run(int argc, char** argv)
+{
+    // The application object takes Qt's own options off the command line.
+    std::unique_ptr<QApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QApplication>(argc, argv);
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+
+    ModulesStartup();
+    int result = 0;
+    try {
+        WriteLog(QStringLiteral("Quillmar_Desktop start"));
+        WriteLog(QStringLiteral("After Initialize"));
+        for (const TDesktopTool& tool : DesktopTools) {
+            BootManager->RegisterTool(tool.ID, QString::fromLatin1(tool.Arg), tool.FormClass);
+            WriteLog(QStringLiteral("RegisterTool %1").arg(tool.ID));
+        }
+        // Only the first argument counts; further ones are ignored.
+        if (!args.isEmpty() && BootManager->RunByArg(AsciiLowerCase(args.first()))) {
+            WriteLog(QStringLiteral("RunByArg TRUE"));
+        } else {
+            WriteLog(QStringLiteral("Before CreateForm ToolBar"));
+            Application->CreateForm(FormClassOf<TFormToolBar>)->show();
+            WriteLog(QStringLiteral("After CreateForm ToolBar"));
+        }
+        result = RunMessageLoop();
+    } catch (...) {
+        ModulesShutdown();
+        throw;
+    }
+    // Frees the windows still open, then the registry and the data-folder root.
+    ModulesShutdown();
+    return result;
+}

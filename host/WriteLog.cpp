@@ -1,0 +1,6 @@
+#include "host/WriteLog.h"
+
+void WriteLog(const QString& Msg)
+{
+    Q_UNUSED(Msg);
+}

@@ -1,0 +1,167 @@
+// The desktop program: the window a command line makes the main window, and
+// the program ending with its main window, neither earlier nor later.
+#include "desktop/Desktop.h"
+
+#include "character/FormCharaFace.h"
+#include "host/Application.h"
+#include "host/BootManager.h"
+#include "host/FormToolBar.h"
+#include "support/QtPrinters.h"
+#include "support/TempHome.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// What a test does inside the program's message loop. The program creates
+// its own application object, so the test's steps are handed over through a
+// routine that Qt runs while that object is built.
+std::function<void()> gInLoop;
+
+void PostInLoopSteps()
+{
+    if (!gInLoop)
+        return;
+    auto steps = std::move(gInLoop);
+    gInLoop = nullptr;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), steps, Qt::QueuedConnection);
+    // A program that does not end is stopped, and the test fails.
+    QTimer::singleShot(20000, QCoreApplication::instance(), [] {
+        ADD_FAILURE() << "the program did not end with its main window";
+        QCoreApplication::exit(99);
+    });
+}
+
+Q_COREAPP_STARTUP_FUNCTION(PostInLoopSteps)
+
+// Runs a step after the events now pending (deferred deletes included).
+void Then(std::function<void()> Step)
+{
+    QTimer::singleShot(20, QCoreApplication::instance(), std::move(Step));
+}
+
+// The class names of the visible windows.
+QStringList VisibleWindows()
+{
+    QStringList names;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            names.append(QString::fromLatin1(w->metaObject()->className()));
+    names.sort();
+    return names;
+}
+
+class DesktopTest : public TempHomeTest
+{
+protected:
+    // Runs the program with the arguments after the program name, the
+    // platform option of Qt first, and Steps inside its message loop.
+    int Run(const QStringList& Args, std::function<void()> Steps)
+    {
+        QList<QByteArray> bytes = {"Quillmar_Desktop", "-platform", "offscreen"};
+        for (const QString& a : Args)
+            bytes.append(a.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& b : bytes)
+            argv.push_back(b.data());
+        argv.push_back(nullptr);
+        gInLoop = std::move(Steps);
+        return run(int(bytes.size()), argv.data());
+    }
+};
+
+TEST_F(DesktopTest, TheFirstArgumentChoosesTheMainWindow)
+{
+    struct TCase
+    {
+        QStringList Args;
+        QString MainWindow;
+    };
+    const std::vector<TCase> cases = {
+        {{}, "TFormToolBar"},
+        {{"EXPLORER"}, "TFormExplorer"},
+        {{"music", "x"}, "TFormMusic"},
+        {{"Nothing"}, "TFormToolBar"},
+        {{"-style", "fusion", "Face"}, "TFormCharaFace"},
+        {{"debug"}, "TFormDebug"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        QStringList seen;
+        QString mainForm;
+        const int result = Run(c.Args, [&] {
+            seen = VisibleWindows();
+            mainForm = QString::fromLatin1(Application->MainForm()->metaObject()->className());
+            EXPECT_EQ(BootManager->Entries().size(), 6u);
+            Application->MainForm()->close();
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(seen, QStringList{c.MainWindow});
+        EXPECT_EQ(mainForm, c.MainWindow);
+    }
+}
+
+TEST_F(DesktopTest, RegistersTheSixToolsInOrder)
+{
+    std::vector<std::pair<int, QString>> tools;
+    Run({}, [&] {
+        for (const TBootEntry& e : BootManager->Entries())
+            tools.emplace_back(e.ID, e.Arg);
+        Application->MainForm()->close();
+    });
+    const std::vector<std::pair<int, QString>> expected = {{1, "psd"},      {2, "face"},  {3, "serif"},
+                                                           {4, "explorer"}, {5, "music"}, {6, "debug"}};
+    EXPECT_EQ(tools, expected);
+}
+
+TEST_F(DesktopTest, ClosingAToolBringsTheNavigationWindowBackAndTheProgramGoesOn)
+{
+    QPointer<TFormToolBar> nav;
+    QPointer<TForm> face;
+    bool backAgain = false;
+    const int result = Run({}, [&] {
+        nav = qobject_cast<TFormToolBar*>(Application->MainForm());
+        ASSERT_TRUE(nav);
+        // 表情: the fourth entry.
+        QTest::mousePress(nav->ToolCaptions()->Items().at(3)->Icon(), Qt::LeftButton, {}, QPoint(5, 5));
+        face = BootManager->RunningForm();
+        ASSERT_TRUE(face);
+        EXPECT_TRUE(qobject_cast<TFormCharaFace*>(face.data()));
+        EXPECT_EQ(VisibleWindows(), QStringList{"TFormCharaFace"});
+        // The last visible window closes; the program must go on.
+        face->close();
+        Then([&] {
+            EXPECT_TRUE(face.isNull());
+            backAgain = nav && nav->isVisible();
+            EXPECT_EQ(VisibleWindows(), QStringList{"TFormToolBar"});
+            // Exit.
+            QTest::mousePress(nav->ToolCaptions()->Items().at(0)->Icon(), Qt::LeftButton, {}, QPoint(5, 5));
+        });
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(backAgain);
+}
+
+TEST_F(DesktopTest, ClosingTheMainWindowEndsTheProgramWhileOtherWindowsAreOpen)
+{
+    QPointer<QWidget> debug;
+    const int result = Run({"Explorer"}, [&] {
+        ASSERT_TRUE(BootManager->RunByID(6));
+        debug = BootManager->RunningForm();
+        EXPECT_EQ(VisibleWindows(), QStringList({"TFormDebug", "TFormExplorer"}));
+        Application->MainForm()->close();
+    });
+    EXPECT_EQ(result, 0);
+    // The windows still open were freed with the program.
+    EXPECT_TRUE(debug.isNull());
+}
+
+} // namespace
