@@ -1,6 +1,7 @@
 #include "persistence/SettingsClassRegistry.h"
 
 #include "persistence/ListBoxRTTIItem.h"
+#include "persistence/ProjectManager.h"
 #include "persistence/RTTIFormPosition.h"
 
 #include <cstring>
@@ -31,4 +32,5 @@ void RegisterPersistenceSettingsClasses()
     QM_REGISTER_SETTINGS_CLASS(TRTTIFormPosition);
     QM_REGISTER_SETTINGS_CLASS(TRTTIFormBounds);
     QM_REGISTER_SETTINGS_CLASS(TListBoxRTTIItem);
+    QM_REGISTER_SETTINGS_CLASS(TProjectInfo);
 }

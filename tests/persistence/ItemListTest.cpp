@@ -2,6 +2,7 @@
 
 #include "persistence/SettingsClassRegistry.h"
 #include "platform/DebugOutput.h"
+#include "support/DebugCapture.h"
 #include "support/TempHome.h"
 
 #include <QRandomGenerator>
@@ -223,18 +224,7 @@ TEST(ItemListOps, AssignCopiesItemsThroughTheirConstructor)
 class ItemListFileTest : public TempHomeTest
 {
 protected:
-    QStringList FDebug;
-    platform::TDebugOutputSink FOld;
-    void SetUp() override
-    {
-        TempHomeTest::SetUp();
-        FOld = platform::SetDebugOutputSink([this](const QString& s) { FDebug.append(s); });
-    }
-    void TearDown() override
-    {
-        platform::SetDebugOutputSink(FOld);
-        TempHomeTest::TearDown();
-    }
+    TDebugOutputCapture FDebug;
 };
 
 TEST_F(ItemListFileTest, SavesUtf8WithMarkAndCrLfAndReadsItBack)
@@ -257,7 +247,7 @@ TEST_F(ItemListFileTest, SavesUtf8WithMarkAndCrLfAndReadsItBack)
     back.SetFilename(WriteFile("sjis.ini", "[0]\r\nName=\x82\xa0\r\n"));
     back.LoadFromFile();
     EXPECT_EQ(Summary(back), QStringList({u"あ:7"_qs}));
-    EXPECT_EQ(FDebug.value(1), u"Shift-JIS で再読み込み成功"_qs);
+    EXPECT_EQ(FDebug.Lines.value(1), u"Shift-JIS で再読み込み成功"_qs);
 }
 
 TEST_F(ItemListFileTest, MissingOrUnreadableFileKeepsTheItems)

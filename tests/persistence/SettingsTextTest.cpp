@@ -4,6 +4,7 @@
 #include "persistence/SettingsClassRegistry.h"
 #include "persistence/TextFile.h"
 #include "platform/DebugOutput.h"
+#include "support/DebugCapture.h"
 #include "support/TempHome.h"
 
 #include <QFile>
@@ -382,18 +383,7 @@ TEST(SettingsAssign, OtherClassesAndPlainObjects)
 class SettingsFileTest : public TempHomeTest
 {
 protected:
-    QStringList FDebug;
-    platform::TDebugOutputSink FOld;
-    void SetUp() override
-    {
-        TempHomeTest::SetUp();
-        FOld = platform::SetDebugOutputSink([this](const QString& s) { FDebug.append(s); });
-    }
-    void TearDown() override
-    {
-        platform::SetDebugOutputSink(FOld);
-        TempHomeTest::TearDown();
-    }
+    TDebugOutputCapture FDebug;
 };
 
 TEST_F(SettingsFileTest, SavesUtf8WithMarkAndCrLf)
@@ -428,7 +418,7 @@ TEST_F(SettingsFileTest, MissingFileAnswersFalseAndChangesNothing)
     EXPECT_EQ(b.Width(), 55);
     b.SetFilename(Home()); // a folder is no file
     EXPECT_FALSE(b.LoadFromFile());
-    EXPECT_TRUE(FDebug.isEmpty());
+    EXPECT_TRUE(FDebug.Lines.isEmpty());
 }
 
 TEST_F(SettingsFileTest, ReadsUtf8WithoutMarkAndFallsBackToShiftJis)
@@ -438,16 +428,16 @@ TEST_F(SettingsFileTest, ReadsUtf8WithoutMarkAndFallsBackToShiftJis)
     EXPECT_TRUE(s.LoadFromFile());
     EXPECT_EQ(s.FText, u"漢字"_qs);
     EXPECT_EQ(s.FNumber, 3);
-    EXPECT_TRUE(FDebug.isEmpty());
+    EXPECT_TRUE(FDebug.Lines.isEmpty());
 
     // "Text=あいう" in code page 932, CR line ends
     s.SetFilename(WriteFile("sjis.ini", QByteArray("Number=4\rText=\x82\xa0\x82\xa2\x82\xa4\r")));
     EXPECT_TRUE(s.LoadFromFile());
     EXPECT_EQ(s.FText, u"あいう"_qs);
     EXPECT_EQ(s.FNumber, 4);
-    ASSERT_EQ(FDebug.size(), 2);
-    EXPECT_TRUE(FDebug[0].startsWith(u"UTF-8 読み込み失敗: "_qs));
-    EXPECT_EQ(FDebug[1], u"Shift-JIS で再読み込み成功"_qs);
+    ASSERT_EQ(FDebug.Lines.size(), 2);
+    EXPECT_TRUE(FDebug.Lines[0].startsWith(u"UTF-8 読み込み失敗: "_qs));
+    EXPECT_EQ(FDebug.Lines[1], u"Shift-JIS で再読み込み成功"_qs);
 }
 
 TEST_F(SettingsFileTest, UnreadableFileAnswersFalseAndChangesNothing)
@@ -458,8 +448,8 @@ TEST_F(SettingsFileTest, UnreadableFileAnswersFalseAndChangesNothing)
     s.SetFilename("/proc/self/mem");
     EXPECT_FALSE(s.LoadFromFile());
     EXPECT_EQ(s.FNumber, 5);
-    ASSERT_EQ(FDebug.size(), 2);
-    EXPECT_TRUE(FDebug[1].startsWith(u"Shift-JIS 読み込みも失敗: "_qs));
+    ASSERT_EQ(FDebug.Lines.size(), 2);
+    EXPECT_TRUE(FDebug.Lines[1].startsWith(u"Shift-JIS 読み込みも失敗: "_qs));
 }
 
 TEST_F(SettingsFileTest, UnwritableFileRaisesWithThePathAndKeepsTheOldFile)

@@ -1,0 +1,15 @@
+#include "character/CharacterSettingsClasses.h"
+
+#include "character/CharaPSDItem.h"
+#include "persistence/SettingsClassRegistry.h"
+
+void RegisterCharacterSettingsClasses()
+{
+    QM_REGISTER_SETTINGS_CLASS(TPSDConfigBase);
+    QM_REGISTER_SETTINGS_CLASS(TPSDEyeSyncBlinkItem);
+    QM_REGISTER_SETTINGS_CLASS(TPSDLipSyncTalkItem);
+    QM_REGISTER_SETTINGS_CLASS(TPSDLipSyncSongItem);
+    QM_REGISTER_SETTINGS_CLASS(TCharaPSDDressItem);
+    QM_REGISTER_SETTINGS_CLASS(TCharaPSDAnimeItem);
+    QM_REGISTER_SETTINGS_CLASS(TCharaPSDItem);
+}

@@ -1,0 +1,3 @@
+#pragma once
+// The settings classes of the host library.
+void RegisterHostSettingsClasses();

@@ -1,0 +1,8 @@
+#include "music/MusicPianoRoll.h"
+
+TMusicPianoRoll::TMusicPianoRoll(QObject* parent)
+    : TRTTIPersistentIni(parent), FConfig(std::make_unique<TMusicPianoRollConfig>())
+{
+}
+
+TMusicPianoRoll::~TMusicPianoRoll() = default;

@@ -1,0 +1,12 @@
+#include "music/MusicSettingsClasses.h"
+
+#include "music/MusicLyricTelop.h"
+#include "music/MusicPianoRoll.h"
+#include "persistence/SettingsClassRegistry.h"
+
+void RegisterMusicSettingsClasses()
+{
+    QM_REGISTER_SETTINGS_CLASS(TMusicPianoRollConfig);
+    QM_REGISTER_SETTINGS_CLASS(TMusicPianoRoll);
+    QM_REGISTER_SETTINGS_CLASS(TMusicLyricTelop);
+}

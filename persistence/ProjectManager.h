@@ -1,0 +1,201 @@
+#pragma once
+// Projects as sub-folders of a root folder, plus an index file in the root
+// that lists them in the user's order with their display names.
+//
+// TProjectManager<T> is that index: an item list of project entries that also
+// creates, deletes and reconciles the project folders. A folder name read
+// from the index file must be one plain path component (not empty, not "."
+// or "..", no separator); for an entry whose name is not, the manager drops
+// the entry without touching any folder, so nothing outside the root (and
+// never the root itself) is deleted or copied. None of the operations saves
+// the index file; callers save after a change.
+#include "persistence/RTTIPersistent.h"
+#include "persistence/RTTIPersistentIniList.h"
+#include "persistence/TextAutoDetect.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <type_traits>
+
+// One project: its display name (free text, may repeat) and the name of its
+// folder inside the root.
+class TProjectInfo : public TRTTIPersistentIni
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ProjectName MEMBER FProjectName)
+    Q_PROPERTY(QString FolderName MEMBER FFolderName)
+public:
+    explicit TProjectInfo(QObject* parent = nullptr) : TRTTIPersistentIni(parent) {}
+
+    const QString& ProjectName() const { return FProjectName; }
+    void SetProjectName(const QString& Value) { FProjectName = Value; }
+    const QString& FolderName() const { return FFolderName; }
+    void SetFolderName(const QString& Value) { FFolderName = Value; }
+
+protected:
+    QString FProjectName;
+    QString FFolderName;
+};
+
+// True when Name is one plain path component: not empty, not "." or "..",
+// without "/", "\" or NUL.
+bool IsPlainFolderName(const QString& Name);
+
+// The local time in the form "yyyymmddhhnnsszzz" (17 digits).
+QString FormatProjectFolderTime(const QDateTime& Time);
+
+// The folder name for a project made at Now: the time stamp of Now, or of the
+// next millisecond after it for which Taken answers false, so two projects
+// made within one millisecond still get folders of their own.
+QString NextFreeProjectFolderName(const QDateTime& Now, const std::function<bool(const QString&)>& Taken);
+
+// Deletes Folder with all its contents, making files and folders writable
+// first; what resists is left behind. A link is removed, never followed.
+// True when Folder is gone afterwards.
+bool DeleteProjectFolderTree(const QString& Folder);
+
+// The names of the sub-folders directly in Folder, by name. Raises
+// EDirectoryNotFoundException when Folder does not exist.
+QStringList ListProjectSubFolders(const QString& Folder);
+
+// True when Folder is an existing folder (or a link to one).
+bool ProjectFolderExists(const QString& Folder);
+// True when anything stands at Path (a file, a folder, a link, even a
+// dangling one).
+bool ProjectPathExists(const QString& Path);
+// Creates one folder level; the outcome is not reported.
+void CreateProjectFolder(const QString& Folder);
+
+template <class T>
+class TProjectManager : public TRTTIPersistentIniList<T>
+{
+    static_assert(std::is_base_of_v<TProjectInfo, T>, "project entries are TProjectInfo");
+
+public:
+    // Stores the root folder (with a final "/") and the index file name
+    // relative to it, and loads the index file (a missing file gives an empty
+    // list). The root is not created here. An empty root stays empty: the
+    // manager then has neither index file nor project folders.
+    TProjectManager(const QString& ProjectFolder, const QString& ProjectFile)
+        : FProjectFolder(ProjectFolder), FProjectFile(ProjectFile)
+    {
+        if (!FProjectFolder.isEmpty() && !FProjectFolder.endsWith(u'/'))
+            FProjectFolder += u'/';
+        if (!FProjectFolder.isEmpty()) {
+            this->SetFilename(FProjectFolder + FProjectFile);
+            this->LoadFromFile();
+        }
+    }
+
+    const QString& ProjectFolder() const { return FProjectFolder; }
+    const QString& ProjectFile() const { return FProjectFile; }
+
+    T* GetProjects(int Index) const { return this->Items(Index); }
+    T* Projects(int Index) const { return GetProjects(Index); }
+
+    // The index of the first entry whose FolderName is Folder (exactly), or -1.
+    int IndexOfFolder(const QString& Folder) const
+    {
+        for (int i = 0; i < this->Count(); ++i)
+            if (this->Items(i)->FolderName() == Folder)
+                return i;
+        return -1;
+    }
+
+    // Creates a new project folder and appends an entry for it.
+    T* ProjectAdd()
+    {
+        const QString name = NewFolder();
+        T* item = this->AddNew();
+        item->SetFolderName(name);
+        return item;
+    }
+
+    // As ProjectAdd, the entry inserted at Index (Count appends). An index
+    // out of range raises EArgumentOutOfRangeException and creates nothing.
+    T* ProjectInsert(int Index)
+    {
+        if (Index < 0 || Index > this->Count())
+            throw EArgumentOutOfRangeException();
+        const QString name = NewFolder();
+        T* item = this->InsertNew(Index);
+        item->SetFolderName(name);
+        return item;
+    }
+
+    // Deletes the project's folder with its contents and removes the entry.
+    // False for a bad index, and when the folder stays (the entry stays
+    // then too). An entry without a usable folder name is only removed.
+    bool ProjectDelete(int Index)
+    {
+        if (Index < 0 || Index >= this->Count())
+            return false;
+        const QString folder = GetAbsoluteFolderByIndex(Index);
+        if (!folder.isEmpty() && !DeleteProjectFolderTree(folder))
+            return false;
+        this->Delete(Index);
+        return true;
+    }
+
+    // Copies the project data of entry IndexFrom into the folder of entry
+    // IndexTo. The base copies nothing: it answers true, or false (touching
+    // nothing) when either entry has no usable folder. An index out of range
+    // raises EArgumentOutOfRangeException.
+    virtual bool ProjectCopy(int IndexTo, int IndexFrom)
+    {
+        return !GetAbsoluteFolderByIndex(IndexTo).isEmpty() && !GetAbsoluteFolderByIndex(IndexFrom).isEmpty();
+    }
+
+    // Removes the entries whose folder name is not usable or whose folder is
+    // gone, then appends an entry (folder and project named alike) for every
+    // sub-folder of the root that no entry names. Raises
+    // EDirectoryNotFoundException when the root is missing (after the first
+    // step). Creates and deletes no folder; does not save.
+    void SyncProjectFolders()
+    {
+        for (int i = this->Count() - 1; i >= 0; --i) {
+            const QString folder = GetAbsoluteFolderByIndex(i);
+            if (folder.isEmpty() || !ProjectFolderExists(folder))
+                this->Delete(i);
+        }
+        const QStringList subs = ListProjectSubFolders(FProjectFolder);
+        for (const QString& name : subs) {
+            if (!IsPlainFolderName(name) || IndexOfFolder(name) >= 0)
+                continue;
+            T* item = this->AddNew();
+            item->SetFolderName(name);
+            item->SetProjectName(name);
+        }
+    }
+
+    // The root folder followed by the entry's FolderName, without a final
+    // "/"; empty when the entry's FolderName is not a plain folder name (or
+    // there is no root), so no caller can reach the root itself or a folder
+    // outside it. An index out of range raises EArgumentOutOfRangeException.
+    QString GetAbsoluteFolderByIndex(int Index) const
+    {
+        const QString& name = this->Items(Index)->FolderName();
+        if (FProjectFolder.isEmpty() || !IsPlainFolderName(name))
+            return QString();
+        return FProjectFolder + name;
+    }
+
+protected:
+    QString FProjectFolder;
+    QString FProjectFile;
+
+private:
+    // Names a new folder by the clock and creates it below the root.
+    QString NewFolder()
+    {
+        const QString name = NextFreeProjectFolderName(QDateTime::currentDateTime(), [this](const QString& n) {
+            return IndexOfFolder(n) >= 0 || (!FProjectFolder.isEmpty() && ProjectPathExists(FProjectFolder + n));
+        });
+        if (!FProjectFolder.isEmpty())
+            CreateProjectFolder(FProjectFolder + name); // a failure leaves an entry that sync removes
+        return name;
+    }
+};

@@ -1,0 +1,103 @@
+#include "persistence/FolderScan.h"
+#include "support/QtPrinters.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+
+TEST(FolderScan, HasFileExtension)
+{
+    struct Case { const char* name; QStringList exts; bool match; };
+    const Case cases[] = {
+        {"a.PSD", {".psd"}, true},
+        {"a.psd", {".PSD"}, true},
+        {"x.old.psd", {".psd"}, true},
+        {"x.psd.old", {".psd"}, false},
+        {"psd", {".psd"}, false},
+        {"psd", {".psd", ""}, false}, // no dot: never, even with an empty entry
+        {"a.psd", {}, false},
+        {"a.", {"."}, true},
+        {"dir.d/file", {".d"}, false}, // a dot in a folder name is no extension
+        {"/x/y/a.txt", {".psd", ".txt"}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HasFileExtension(c.name, c.exts), c.match) << c.name;
+}
+
+class FolderScanTest : public TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        D = HomePath("D");
+        WriteFile("D/a.PSD", "a");
+        WriteFile("D/b.txt", "b");
+        WriteFile("D/S/c.psd", "c");
+    }
+    QStringList Scan(const QStringList& paths, const QStringList& exts = {".psd"})
+    {
+        QStringList list{"kept"};
+        ScanFilesByExtension(paths, exts, &list);
+        return list;
+    }
+    QString D;
+};
+
+TEST_F(FolderScanTest, FolderFilesBeforeSubFoldersAppendedToTheList)
+{
+    EXPECT_EQ(Scan({D}), (QStringList{"kept", D + "/a.PSD", D + "/S/c.psd"}));
+    EXPECT_EQ(Scan({D + "/"}), (QStringList{"kept", D + "/a.PSD", D + "/S/c.psd"}));
+}
+
+TEST_F(FolderScanTest, PathsInTheirOrderWithoutDeduplication)
+{
+    const QString file = D + "/S/c.psd";
+    EXPECT_EQ(Scan({file, HomePath("missing"), D + "/b.txt", D}),
+              (QStringList{"kept", file, D + "/a.PSD", file}));
+    EXPECT_EQ(Scan({D, D + "/b.txt"}, {".txt", ".PSD"}),
+              (QStringList{"kept", D + "/a.PSD", D + "/b.txt", D + "/S/c.psd", D + "/b.txt"}));
+    EXPECT_EQ(Scan({}), QStringList{"kept"});
+}
+
+TEST_F(FolderScanTest, NoListMeansNothingHappens)
+{
+    ScanFilesByExtension({D}, {".psd"}, nullptr);
+    ScanPath(D, {".psd"}, nullptr);
+    ScanFolderRecursive(HomePath("missing"), {".psd"}, nullptr); // not even the missing folder raises
+}
+
+TEST_F(FolderScanTest, LinksToFoldersInsideAreNotFollowed)
+{
+    // A link back up the tree would otherwise never end.
+    ASSERT_TRUE(QFile::link(D, D + "/S/up"));
+    ASSERT_TRUE(QFile::link(D + "/a.PSD", D + "/S/link.psd"));
+    const QStringList found = Scan({D});
+    EXPECT_EQ(found.size(), 4) << found.join(' ').toStdString();
+    EXPECT_TRUE(found.contains(D + "/S/link.psd")) << "links to files are files";
+    // A link given directly is the folder it names.
+    ASSERT_TRUE(QFile::link(D + "/S", HomePath("direct")));
+    EXPECT_EQ(Scan({HomePath("direct")}).size(), 3);
+}
+
+TEST_F(FolderScanTest, AVanishedFolderRaisesAndKeepsWhatWasAppended)
+{
+    QStringList list{"before"};
+    EXPECT_THROW(ScanFolderRecursive(HomePath("gone"), {".psd"}, &list), EDirectoryNotFoundException);
+    EXPECT_EQ(list, QStringList{"before"});
+    // Given as a path, a missing folder is only skipped.
+    ScanPath(HomePath("gone"), {".psd"}, &list);
+    EXPECT_EQ(list, QStringList{"before"});
+}
+
+TEST_F(FolderScanTest, UnreadableFolderGivesNothing)
+{
+    WriteFile("D/locked/x.psd", "x");
+    QFile::setPermissions(D + "/locked", QFileDevice::Permissions());
+    QStringList list;
+    ScanFolderRecursive(D, {".psd"}, &list);
+    QFile::setPermissions(D + "/locked", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (list.contains(D + "/locked/x.psd"))
+        GTEST_SKIP() << "running with rights that ignore permissions";
+    EXPECT_EQ(list.size(), 2);
+}

@@ -1,0 +1,342 @@
+#include "persistence/ProjectManager.h"
+#include "support/QtPrinters.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <set>
+
+#include <unistd.h>
+
+namespace {
+
+// An entry class with one more published property, as the tools have.
+class TSampleProject : public TProjectInfo
+{
+    Q_OBJECT
+    Q_PROPERTY(QString MusicFile MEMBER FMusicFile)
+public:
+    QString FMusicFile;
+};
+
+using TSampleProjects = TProjectManager<TSampleProject>;
+
+QStringList Folders(const TSampleProjects& m)
+{
+    QStringList out;
+    for (const TSampleProject* p : m)
+        out << p->FolderName();
+    return out;
+}
+
+QStringList Names(const TSampleProjects& m)
+{
+    QStringList out;
+    for (const TSampleProject* p : m)
+        out << p->ProjectName();
+    return out;
+}
+
+QByteArray IndexText(const QList<QPair<QString, QString>>& entries)
+{
+    QByteArray text = "\xEF\xBB\xBF";
+    for (int i = 0; i < entries.size(); ++i)
+        text += "[" + QByteArray::number(i) + "]\r\nProjectName=" + entries[i].first.toUtf8() + "\r\nFolderName="
+                + entries[i].second.toUtf8() + "\r\n";
+    return text;
+}
+
+} // namespace
+
+class ProjectManagerTest : public TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        ASSERT_TRUE(QDir(Home()).mkpath("data/Serif"));
+        root = HomePath("data/Serif");
+    }
+    QString Index(const QList<QPair<QString, QString>>& entries)
+    {
+        return WriteFile("data/Serif/SerifProject.Ini", IndexText(entries));
+    }
+    QString root;
+};
+
+TEST_F(ProjectManagerTest, CreateAddsTheSeparatorAndLoadsTheIndex)
+{
+    Index({{"first", "A"}, {"second", "B"}});
+    for (const QString& given : {root, root + "/"}) {
+        TSampleProjects m(given, "SerifProject.Ini");
+        EXPECT_EQ(m.ProjectFolder(), root + "/");
+        EXPECT_EQ(m.Filename(), root + "/SerifProject.Ini");
+        EXPECT_EQ(Names(m), (QStringList{"first", "second"}));
+        EXPECT_EQ(Folders(m), (QStringList{"A", "B"}));
+        EXPECT_EQ(m.GetAbsoluteFolderByIndex(1), root + "/B");
+        EXPECT_EQ(m.GetProjects(0), m.Projects(0));
+    }
+    TSampleProjects none(HomePath("data/Music"), "MusicfProject.Ini");
+    EXPECT_EQ(none.Count(), 0) << "a missing index file is an empty list";
+    EXPECT_FALSE(QFileInfo::exists(HomePath("data/Music"))) << "the root is not created here";
+    EXPECT_THROW(none.GetProjects(0), EArgumentOutOfRangeException);
+    EXPECT_THROW(none.GetAbsoluteFolderByIndex(-1), EArgumentOutOfRangeException);
+}
+
+TEST_F(ProjectManagerTest, SavesTheIndexAsListText)
+{
+    TSampleProjects m(root, "SerifProject.Ini");
+    TSampleProject* p = m.ProjectAdd();
+    EXPECT_TRUE(p->ProjectName().isEmpty());
+    p->SetProjectName("新しいプロジェクト");
+    p->FMusicFile = "a=b";
+    m.SaveToFile();
+    EXPECT_EQ(ReadFile(root + "/SerifProject.Ini"),
+              "\xEF\xBB\xBF[0]\r\nMusicFile=a&eb\r\nProjectName=" + QString("新しいプロジェクト").toUtf8()
+                  + "\r\nFolderName=" + p->FolderName().toUtf8() + "\r\n");
+    TSampleProjects again(root, "SerifProject.Ini");
+    ASSERT_EQ(again.Count(), 1);
+    EXPECT_EQ(again.Projects(0)->FolderName(), p->FolderName());
+    EXPECT_EQ(again.Projects(0)->FMusicFile, "a=b");
+}
+
+TEST_F(ProjectManagerTest, NewProjectsGetTimeStampFoldersOfTheirOwn)
+{
+    TSampleProjects m(root, "SerifProject.Ini");
+    // Far more than one per millisecond: equal time stamps must not share.
+    for (int i = 0; i < 30; ++i)
+        m.ProjectAdd();
+    const QStringList folders = Folders(m);
+    EXPECT_EQ(std::set<QString>(folders.begin(), folders.end()).size(), 30u);
+    const QRegularExpression stamp("^\\d{17}$");
+    for (const QString& f : folders) {
+        EXPECT_TRUE(stamp.match(f).hasMatch()) << f.toStdString();
+        EXPECT_TRUE(QFileInfo(root + "/" + f).isDir()) << f.toStdString();
+    }
+    const QString now = FormatProjectFolderTime(QDateTime::currentDateTime());
+    EXPECT_EQ(folders.first().left(8), now.left(8));
+}
+
+TEST_F(ProjectManagerTest, NextFreeFolderName)
+{
+    const QDateTime t(QDate(2024, 3, 5), QTime(7, 8, 9, 45));
+    EXPECT_EQ(FormatProjectFolderTime(t), "20240305070809045");
+    EXPECT_EQ(FormatProjectFolderTime(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999))), "20241231235959999");
+    EXPECT_EQ(NextFreeProjectFolderName(t, [](const QString&) { return false; }), "20240305070809045");
+    const QStringList taken{"20240305070809045", "20240305070809046"};
+    EXPECT_EQ(NextFreeProjectFolderName(t, [&](const QString& n) { return taken.contains(n); }), "20240305070809047");
+    EXPECT_EQ(NextFreeProjectFolderName(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999)),
+                                        [](const QString& n) { return n == "20241231235959999"; }),
+              "20250101000000000");
+}
+
+TEST_F(ProjectManagerTest, NewProjectAvoidsAnythingAlreadyStandingThere)
+{
+    TSampleProjects m(root, "SerifProject.Ini");
+    // Whatever the clock says, the next few milliseconds are taken by a
+    // file, a folder and an entry; the new project takes none of them.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int ms = 0; ms < 300; ms += 3) {
+        WriteFile("data/Serif/" + FormatProjectFolderTime(now.addMSecs(ms)), "file");
+        QDir(root).mkdir(FormatProjectFolderTime(now.addMSecs(ms + 1)));
+        m.AddNew()->SetFolderName(FormatProjectFolderTime(now.addMSecs(ms + 2)));
+    }
+    const int before = m.Count();
+    TSampleProject* p = m.ProjectAdd();
+    EXPECT_EQ(m.Count(), before + 1);
+    EXPECT_EQ(m.IndexOfFolder(p->FolderName()), before);
+    EXPECT_TRUE(QFileInfo(root + "/" + p->FolderName()).isDir());
+    EXPECT_TRUE(QFileInfo(root + "/" + p->FolderName()).isWritable());
+    EXPECT_TRUE(QDir(root + "/" + p->FolderName()).isEmpty()) << "a fresh folder, not one found there";
+}
+
+TEST_F(ProjectManagerTest, InsertAtTheFrontAtTheEndAndOutOfRange)
+{
+    Index({{"x", "X"}, {"y", "Y"}});
+    TSampleProjects m(root, "SerifProject.Ini");
+    const QString first = m.ProjectInsert(0)->FolderName();
+    const QString last = m.ProjectInsert(m.Count())->FolderName();
+    EXPECT_EQ(Folders(m), (QStringList{first, "X", "Y", last}));
+    const int folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    EXPECT_THROW(m.ProjectInsert(-1), EArgumentOutOfRangeException);
+    EXPECT_THROW(m.ProjectInsert(m.Count() + 1), EArgumentOutOfRangeException);
+    EXPECT_EQ(m.Count(), 4);
+    EXPECT_EQ(QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), folders) << "no folder for a refused insert";
+}
+
+TEST_F(ProjectManagerTest, DeleteRemovesTheFolderWithItsContents)
+{
+    Index({{"a", "A"}, {"b", "B"}, {"no folder", "C"}});
+    WriteFile("data/Serif/A/Scene.ini", "s");
+    WriteFile("data/Serif/A/voice/1.wav", "w");
+    WriteFile("data/Serif/A/.hidden", "h");
+    QFile::setPermissions(root + "/A/Scene.ini", QFileDevice::ReadOwner);
+    QFile::setPermissions(root + "/A/voice", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    WriteFile("data/Serif/B/keep.ini", "k");
+    TSampleProjects m(root, "SerifProject.Ini");
+
+    EXPECT_FALSE(m.ProjectDelete(-1));
+    EXPECT_FALSE(m.ProjectDelete(3));
+    EXPECT_EQ(m.Count(), 3);
+
+    EXPECT_TRUE(m.ProjectDelete(0));
+    EXPECT_FALSE(QFileInfo::exists(root + "/A"));
+    EXPECT_EQ(Folders(m), (QStringList{"B", "C"}));
+    EXPECT_TRUE(QFileInfo::exists(root + "/B/keep.ini"));
+    EXPECT_TRUE(m.ProjectDelete(1)) << "a missing folder: only the entry goes";
+    EXPECT_EQ(Folders(m), QStringList{"B"});
+    EXPECT_TRUE(QFileInfo::exists(root + "/SerifProject.Ini")) << "the index is not rewritten";
+    EXPECT_EQ(ReadFile(root + "/SerifProject.Ini"), IndexText({{"a", "A"}, {"b", "B"}, {"no folder", "C"}}));
+}
+
+TEST_F(ProjectManagerTest, AFolderThatCannotBeDeletedKeepsItsEntry)
+{
+    Index({{"a", "A"}});
+    const QString locked = WriteFile("data/Serif/A/locked.wav", "x");
+    WriteFile("data/Serif/A/other.txt", "y");
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        // Permissions do not hold back the superuser; an immutable file does.
+        if (QProcess::execute("chattr", {"+i", locked}) != 0)
+            GTEST_SKIP() << "no way to make a file undeletable here";
+    } else {
+        QFile::setPermissions(root + "/A", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    TSampleProjects m(root, "SerifProject.Ini");
+    const bool deleted = m.ProjectDelete(0);
+    if (asRoot)
+        QProcess::execute("chattr", {"-i", locked});
+    else
+        QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(Folders(m), QStringList{"A"});
+    EXPECT_TRUE(QFileInfo::exists(locked));
+}
+
+TEST_F(ProjectManagerTest, FolderNamesThatAreNoPlainNameTouchNothingOutsideTheRoot)
+{
+    // Things that an index edited by hand could reach.
+    const QString outside = WriteFile("data/outside.txt", "keep");
+    WriteFile("data/Other/keep.txt", "keep");
+    WriteFile("data/Serif/inside.txt", "keep");
+    WriteFile("data/Serif/Good/keep.txt", "keep");
+    Index({{"up", ".."},
+           {"empty", ""},
+           {"dot", "."},
+           {"absolute", HomePath("data/Other")},
+           {"nested", "Good/sub"},
+           {"backslash", "..\\Other"},
+           {"good", "Good"}});
+
+    const auto untouched = [&] {
+        EXPECT_EQ(ReadFile(outside), "keep");
+        EXPECT_EQ(ReadFile(HomePath("data/Other/keep.txt")), "keep");
+        EXPECT_EQ(ReadFile(root + "/inside.txt"), "keep");
+        EXPECT_EQ(ReadFile(root + "/Good/keep.txt"), "keep");
+    };
+    {
+        TSampleProjects m(root, "SerifProject.Ini");
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(m.GetAbsoluteFolderByIndex(i), QString());
+            EXPECT_FALSE(m.ProjectCopy(6, i));
+            EXPECT_FALSE(m.ProjectCopy(i, 6));
+        }
+        EXPECT_TRUE(m.ProjectCopy(6, 6));
+        EXPECT_EQ(m.IndexOfFolder(".."), 0);
+        // Deleting such an entry drops the entry and nothing else.
+        while (m.Count() > 1)
+            EXPECT_TRUE(m.ProjectDelete(0));
+        EXPECT_EQ(Folders(m), QStringList{"Good"});
+        untouched();
+    }
+    {
+        TSampleProjects m(root, "SerifProject.Ini");
+        m.SyncProjectFolders();
+        EXPECT_EQ(Folders(m), QStringList{"Good"});
+        untouched();
+    }
+}
+
+TEST_F(ProjectManagerTest, DeletingALinkedProjectFolderRemovesOnlyTheLink)
+{
+    WriteFile("elsewhere/precious.txt", "keep");
+    ASSERT_TRUE(QFile::link(HomePath("elsewhere"), root + "/L"));
+    Index({{"linked", "L"}});
+    TSampleProjects m(root, "SerifProject.Ini");
+    EXPECT_TRUE(m.ProjectDelete(0));
+    EXPECT_FALSE(QFileInfo(root + "/L").isSymLink());
+    EXPECT_EQ(ReadFile(HomePath("elsewhere/precious.txt")), "keep");
+}
+
+TEST_F(ProjectManagerTest, SyncFollowsTheFoldersOnDisk)
+{
+    QDir(root).mkpath("A");
+    QDir(root).mkpath("B");
+    QDir(root).mkpath(".hidden");
+    WriteFile("data/Serif/file.txt", "not a project");
+    Index({{"b", "B"}, {"c", "C"}});
+    const QByteArray before = ReadFile(root + "/SerifProject.Ini");
+
+    TSampleProjects m(root, "SerifProject.Ini");
+    m.SyncProjectFolders();
+    EXPECT_EQ(Folders(m), (QStringList{"B", ".hidden", "A"}));
+    EXPECT_EQ(Names(m), (QStringList{"b", ".hidden", "A"}));
+    EXPECT_EQ(ReadFile(root + "/SerifProject.Ini"), before) << "sync does not save";
+    EXPECT_TRUE(QFileInfo(root + "/A").isDir());
+
+    m.SyncProjectFolders();
+    EXPECT_EQ(m.Count(), 3) << "nothing twice";
+}
+
+TEST_F(ProjectManagerTest, SyncOverAMissingRootRaisesAfterDroppingEntries)
+{
+    Index({{"a", "A"}});
+    TSampleProjects m(root, "SerifProject.Ini");
+    ASSERT_TRUE(QDir(root).removeRecursively());
+    EXPECT_THROW(m.SyncProjectFolders(), EDirectoryNotFoundException);
+    EXPECT_EQ(m.Count(), 0);
+}
+
+TEST_F(ProjectManagerTest, IndexOfFolderIsExact)
+{
+    Index({{"a", "Proj"}, {"b", "proj"}});
+    TSampleProjects m(root, "SerifProject.Ini");
+    EXPECT_EQ(m.IndexOfFolder("proj"), 1);
+    EXPECT_EQ(m.IndexOfFolder("Proj"), 0);
+    EXPECT_EQ(m.IndexOfFolder("PROJ"), -1);
+    EXPECT_EQ(m.IndexOfFolder(""), -1);
+}
+
+TEST_F(ProjectManagerTest, WithoutARootNoFolderIsEverTouched)
+{
+    // The data folder could not be had: the tool passes an empty root.
+    TSampleProjects m(QString(), "SerifProject.Ini");
+    EXPECT_EQ(m.ProjectFolder(), QString());
+    EXPECT_EQ(m.Filename(), QString());
+    TSampleProject* p = m.ProjectAdd();
+    EXPECT_FALSE(p->FolderName().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(p->FolderName())) << "not created in the working folder";
+    EXPECT_EQ(m.GetAbsoluteFolderByIndex(0), QString());
+    EXPECT_TRUE(m.ProjectDelete(0));
+    EXPECT_THROW(m.SyncProjectFolders(), EDirectoryNotFoundException);
+}
+
+TEST(ProjectFolderNames, PlainNames)
+{
+    struct Case { const char* name; bool plain; };
+    const Case cases[] = {
+        {"20240305070809045", true}, {"My Project", true}, {"..x", true}, {".hidden", true},
+        {"", false}, {".", false}, {"..", false}, {"a/b", false}, {"/abs", false}, {"a\\b", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPlainFolderName(c.name), c.plain) << c.name;
+    EXPECT_FALSE(IsPlainFolderName(QString("a") + QChar(u'\0')));
+}
+
+#include "ProjectManagerTest.moc"
