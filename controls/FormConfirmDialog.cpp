@@ -71,6 +71,9 @@ int TFormConfirmDialog::Execute(const QString& ACaption)
 
     const QPoint pointer = QCursor::pos();
     const QRect workArea = platform::WorkAreaNearestPoint(pointer);
+    // The window's outer size counts; its frame is known once it exists.
+    if (!testAttribute(Qt::WA_WState_Created))
+        create();
     const QRect frame = frameGeometry();
     move(workArea.isEmpty() ? pointer + QPoint(kPointerOffset, kPointerOffset)
                             : ConfirmDialogPosition(pointer, frame.size(), workArea));

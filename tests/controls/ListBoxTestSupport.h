@@ -87,7 +87,8 @@ public:
     }
 
     int Shown() const { return FShown; }
-    QPoint Position() const { return FPosition; }
+    // The outer rectangle of the last dialog met.
+    QRect Frame() const { return FFrame; }
 
 private:
     void Answer()
@@ -96,7 +97,7 @@ private:
         if (!dialog)
             return;
         ++FShown;
-        FPosition = dialog->pos();
+        FFrame = dialog->frameGeometry();
         if (FKey == Qt::Key_unknown)
             dialog->close();
         else
@@ -105,7 +106,7 @@ private:
 
     int FKey;
     int FShown = 0;
-    QPoint FPosition;
+    QRect FFrame;
     QTimer FTimer;
 };
 
