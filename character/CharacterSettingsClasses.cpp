@@ -1,6 +1,8 @@
 #include "character/CharacterSettingsClasses.h"
 
 #include "character/CharaPSDItem.h"
+#include "character/FormChara.h"
+#include "character/FormCharaFace.h"
 #include "persistence/SettingsClassRegistry.h"
 
 void RegisterCharacterSettingsClasses()
@@ -12,4 +14,6 @@ void RegisterCharacterSettingsClasses()
     QM_REGISTER_SETTINGS_CLASS(TCharaPSDDressItem);
     QM_REGISTER_SETTINGS_CLASS(TCharaPSDAnimeItem);
     QM_REGISTER_SETTINGS_CLASS(TCharaPSDItem);
+    QM_REGISTER_SETTINGS_CLASS(TFormCharaBound);
+    QM_REGISTER_SETTINGS_CLASS(TFormCharaFaceBound);
 }

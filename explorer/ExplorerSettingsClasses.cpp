@@ -1,0 +1,9 @@
+#include "explorer/ExplorerSettingsClasses.h"
+
+#include "explorer/FormExplorer.h"
+#include "persistence/SettingsClassRegistry.h"
+
+void RegisterExplorerSettingsClasses()
+{
+    QM_REGISTER_SETTINGS_CLASS(TFormExplorerBound);
+}
