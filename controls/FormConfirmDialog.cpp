@@ -1,6 +1,6 @@
 #include "controls/FormConfirmDialog.h"
 
-#include "platform/WorkArea.h"
+#include "platform/Monitors.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -70,7 +70,10 @@ int TFormConfirmDialog::Execute(const QString& ACaption)
     FBtnCancel->setAutoDefault(false);
 
     const QPoint pointer = QCursor::pos();
-    const QRect workArea = platform::WorkAreaNearestPoint(pointer);
+    // The work area of the monitor that holds the pointer, else of the nearest one.
+    const platform::TMonitorList monitors = platform::Monitors();
+    const int monitor = platform::MonitorIndexFromRect(monitors, QRect(pointer, QSize(1, 1)));
+    const QRect workArea = monitor >= 0 ? monitors.at(monitor).WorkArea : QRect();
     // The window's outer size counts; its frame is known once it exists.
     if (!testAttribute(Qt::WA_WState_Created))
         create();

@@ -1,6 +1,7 @@
 #include "controls/FormConfirmDialog.h"
 #include "support/QtPrinters.h"
 #include "ListBoxTestSupport.h"
+#include "support/FakeMonitors.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -78,27 +79,50 @@ TEST(FormConfirmDialog, EnterAnswersOkEscapeAndTheCloseBoxCancel)
     }
 }
 
-TEST(FormConfirmDialog, ShownNextToThePointerInsideTheScreensWorkArea)
+TEST(FormConfirmDialog, ShownNextToThePointerInsideTheWorkAreaOfItsMonitor)
 {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    ASSERT_NE(screen, nullptr);
-    const QRect area = screen->availableGeometry();
+    // Work areas: 0 x 0..1919, y 40..1079 (bar at the top); 1 x 1980..3199,
+    // y 0..1023 (bar at the left); 2 x -1280..-1, y 200..879 (bar at the bottom).
+    TFakeMonitors fake(ThreeMonitorsWithTaskBars());
+    const QRect area0 = fake.FList[0].WorkArea;
+    const QRect area1 = fake.FList[1].WorkArea;
+    const QRect area2 = fake.FList[2].WorkArea;
+    struct Case
+    {
+        const char* name;
+        QPoint pointer;
+        QRect area;    // the work area the window must keep to
+        bool atRight;  // ends at its right edge (else starts 8 right of the pointer)
+        bool atBottom; // ends at its bottom edge (else starts 8 below the pointer)
+    };
+    const Case cases[] = {
+        {"middle of monitor 0", {900, 500}, area0, false, false},
+        {"right edge of monitor 0, monitor 1 beside it", {1915, 300}, area0, true, false},
+        {"bottom of monitor 1", {2500, 1020}, area1, false, true},
+        {"bottom right of monitor 2, above its bar", {-5, 870}, area2, true, true},
+        {"in the left bar of monitor 1: nothing moved", {1925, 10}, area1, false, false},
+        {"in the top bar of monitor 0: nothing moved", {500, 10}, area0, false, false},
+        {"below every monitor: the nearest one's work area", {100, 1200}, area0, false, true},
+    };
     TFormConfirmDialog dialog;
-
-    // Near the bottom right corner the window ends exactly at the work area's
-    // edges, also the first time it is shown.
-    QCursor::setPos(area.bottomRight() - QPoint(2, 2));
-    {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QCursor::setPos(c.pointer);
+        ASSERT_EQ(QCursor::pos(), c.pointer);
         TModalAnswer answer(Qt::Key_Escape);
         dialog.Execute(QStringLiteral("?"));
-        EXPECT_EQ(answer.Frame().bottomRight(), area.bottomRight());
-    }
-    QCursor::setPos(area.topLeft() + QPoint(100, 100));
-    ASSERT_EQ(QCursor::pos(), area.topLeft() + QPoint(100, 100));
-    {
-        TModalAnswer answer(Qt::Key_Escape);
-        dialog.Execute(QStringLiteral("?"));
-        EXPECT_EQ(answer.Frame().topLeft(), area.topLeft() + QPoint(108, 108));
+        ASSERT_EQ(answer.Shown(), 1);
+        const QRect frame = answer.Frame();
+        if (c.atRight) {
+            EXPECT_EQ(frame.right(), c.area.right());
+        } else {
+            EXPECT_EQ(frame.left(), c.pointer.x() + 8);
+        }
+        if (c.atBottom) {
+            EXPECT_EQ(frame.bottom(), c.area.bottom());
+        } else {
+            EXPECT_EQ(frame.top(), c.pointer.y() + 8);
+        }
     }
 }
 
