@@ -8,6 +8,13 @@
 
 namespace {
 
+// Lets the 10 ms click-block timer run. The wait spans several passes of the
+// event loop, so the timer is served even when a pass comes a little early.
+void WaitPastClickBlock()
+{
+    QTest::qWait(60);
+}
+
 // A shown TListBoxEx with the rows "zero" to "four", a popup menu, and
 // handlers that log every event; OnEditStart offers "text<row>".
 class ListBoxExTest : public ::testing::Test
@@ -43,7 +50,7 @@ protected:
         FList->SetItemIndex(Row);
         DoubleClickRow(FList, Row);
         ASSERT_TRUE(Editing());
-        QTest::qWait(20); // past the click block
+        WaitPastClickBlock();
         FLog.clear();
     }
 
@@ -64,11 +71,11 @@ TEST_F(ListBoxExTest, OneClickRaisesOneListClickAndClicksWithinTheBlockRaiseNone
     ClickRow(FList, 2);
     EXPECT_EQ(FLog, QStringList{"click"});
 
-    QTest::qWait(30);
+    WaitPastClickBlock();
     // A click on the row that is already selected raises one.
     ClickRow(FList, 2);
     EXPECT_EQ(FLog, (QStringList{"click", "click"}));
-    QTest::qWait(30);
+    WaitPastClickBlock();
     ClickRow(FList, 2);
     EXPECT_EQ(FLog.size(), 3);
 }
@@ -114,7 +121,7 @@ TEST_F(ListBoxExTest, EnterHandsTheTextOverAndEscapeOrLeavingDropIt)
         EXPECT_EQ(FList->PopupMenu(), &FMenu);
         // The box never changes its rows itself.
         EXPECT_EQ(FList->ItemText(1), "one");
-        QTest::qWait(20);
+        WaitPastClickBlock();
     }
 }
 
@@ -157,7 +164,7 @@ TEST_F(ListBoxExTest, EditDisabledIgnoresKeysAndLeavingButNotEditStartOrClicks)
     FList->SetItemIndex(1);
     DoubleClickRow(FList, 1);
     EXPECT_FALSE(Editing());
-    QTest::qWait(20);
+    WaitPastClickBlock();
     FLog.clear();
 
     FList->EditStart();
@@ -176,7 +183,7 @@ TEST_F(ListBoxExTest, EditDisabledIgnoresKeysAndLeavingButNotEditStartOrClicks)
     EXPECT_FALSE(Editing());
 
     FList->SetEditDisabled(false);
-    QTest::qWait(20);
+    WaitPastClickBlock();
     FLog.clear();
     DoubleClickRow(FList, 2);
     EXPECT_TRUE(Editing());
