@@ -1,0 +1,5 @@
+#include "controls/ProjectManagerListBox.h"
+
+TProjectManagerListBoxBase::TProjectManagerListBoxBase(QWidget* AOwner) : TListBoxEditColor(AOwner) {}
+
+TProjectManagerListBoxBase::~TProjectManagerListBoxBase() = default;

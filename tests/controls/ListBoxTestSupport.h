@@ -1,0 +1,133 @@
+#pragma once
+// Helpers of the list-box tests: a shown window that holds the control under
+// test beside a second control to leave to, answers to modal questions, and
+// a look at the painted colour of a row.
+#include "controls/ListBox.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A window of 300 x 400 with the list box at the top (300 x 300) and an
+// edit line below it to move the focus to.
+class TListBoxWindow
+{
+public:
+    TListBoxWindow() : FWindow(std::make_unique<QWidget>())
+    {
+        FWindow->resize(300, 400);
+        FOther = new QLineEdit(FWindow.get());
+        FOther->setGeometry(0, 320, 300, 30);
+    }
+
+    template <class L>
+    L* Put(L* List)
+    {
+        List->setParent(FWindow.get());
+        List->setGeometry(0, 0, 300, 300);
+        return List;
+    }
+
+    bool Show()
+    {
+        FWindow->show();
+        if (!QTest::qWaitForWindowExposed(FWindow.get()))
+            return false;
+        FWindow->activateWindow();
+        QApplication::processEvents();
+        return true;
+    }
+
+    QWidget* Window() const { return FWindow.get(); }
+    QLineEdit* Other() const { return FOther; }
+
+private:
+    std::unique_ptr<QWidget> FWindow;
+    QLineEdit* FOther;
+};
+
+// The centre of row Index in the list box's viewport.
+inline QPoint RowCenter(TListBox* List, int Index)
+{
+    return List->ItemRect(Index).center();
+}
+
+inline void ClickRow(TListBox* List, int Index)
+{
+    QTest::mouseClick(List->viewport(), Qt::LeftButton, Qt::NoModifier, RowCenter(List, Index));
+}
+
+inline void DoubleClickRow(TListBox* List, int Index)
+{
+    // A double click arrives as press, release, double click, release.
+    const QPoint p = RowCenter(List, Index);
+    QTest::mousePress(List->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(List->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseDClick(List->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+}
+
+// Answers the next modal dialog with a key (Qt::Key_Return, Qt::Key_Escape)
+// or, with Qt::Key_unknown, by closing it with its close box. Counts the
+// dialogs it met in *Shown and records the text of their caption label.
+class TModalAnswer
+{
+public:
+    explicit TModalAnswer(int Key) : FKey(Key)
+    {
+        FTimer.setInterval(0);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Answer(); });
+        FTimer.start();
+    }
+
+    int Shown() const { return FShown; }
+    // The outer rectangle of the last dialog met.
+    QRect Frame() const { return FFrame; }
+
+private:
+    void Answer()
+    {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        ++FShown;
+        FFrame = dialog->frameGeometry();
+        if (FKey == Qt::Key_unknown)
+            dialog->close();
+        else
+            QTest::keyClick(dialog, Qt::Key(FKey));
+    }
+
+    int FKey;
+    int FShown = 0;
+    QRect FFrame;
+    QTimer FTimer;
+};
+
+// The colour painted at the right end of row Index (away from its text).
+inline QRgb RowColour(TListBox* List, int Index)
+{
+    const QImage image = List->viewport()->grab().toImage();
+    const QRect r = List->ItemRect(Index);
+    return image.pixel(r.right() - 3, r.center().y()) & 0xFFFFFF;
+}
+
+// The number of pixels of row Index that differ from the colour at its right end.
+inline int InkInRow(TListBox* List, int Index)
+{
+    const QImage image = List->viewport()->grab().toImage();
+    const QRect r = List->ItemRect(Index);
+    const QRgb back = image.pixel(r.right() - 3, r.center().y());
+    int ink = 0;
+    for (int y = r.top() + 1; y < r.bottom(); ++y)
+        for (int x = r.left() + 1; x < r.right() - 3; ++x)
+            if (image.pixel(x, y) != back)
+                ++ink;
+    return ink;
+}
