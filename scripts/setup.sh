@@ -2,7 +2,7 @@
 # Debian 12 machine installs the Debian packages the build needs, then
 # configures and builds everything into build/.
 
-PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libtag1-dev sox)
+PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev pkg-config libtag1-dev sox)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
