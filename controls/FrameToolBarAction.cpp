@@ -1,0 +1,201 @@
+#include "controls/FrameToolBarAction.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+const TToolBarActionDef& ToolBarActionDef(TToolBarActionKind Kind)
+{
+    static const std::array<TToolBarActionDef, ToolBarActionKindCount> Defs = {{
+        {QStringLiteral("上へ"), QStringLiteral("選択した要素を上へ移動"), 0},
+        {QStringLiteral("下へ"), QStringLiteral("選択した要素を下へ移動"), 1},
+        {QStringLiteral("逆順"), QStringLiteral("逆順に並び替える"), 2},
+        {QStringLiteral("追加"), QStringLiteral("要素を追加"), 3},
+        {QStringLiteral("複製"), QStringLiteral("要素をコピーして追加"), 4},
+        {QStringLiteral("削除"), QStringLiteral("要素を削除"), 5},
+        {QStringLiteral("開く"), QStringLiteral("ファイルを開く"), 6},
+        {QStringLiteral("音楽"), QStringLiteral("音楽データを再読込"), 7},
+        {QStringLiteral("更新"), QStringLiteral("画面を更新し再読込"), 8},
+        {QStringLiteral("表情"), QStringLiteral("表情を再取得"), 9},
+        {QStringLiteral("読込"), QStringLiteral("AviUtl2から読み込み"), 10},
+        {QStringLiteral("書込"), QStringLiteral("AviUtl2へ書き込み"), 11},
+    }};
+    const int i = int(Kind);
+    return Defs[std::size_t(i >= 0 && i < ToolBarActionKindCount ? i : 0)];
+}
+
+namespace {
+
+// The pictures of the actions, in the order of the table: simple glyphs on a
+// transparent 32 x 32 square.
+QImage ActionPicture(TToolBarActionKind Kind)
+{
+    QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(40, 60, 140);
+    p.setPen(QPen(ink, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    auto arrow = [&p, &ink](QPointF from, QPointF to) {
+        p.drawLine(from, to);
+        const QPointF d = (to - from) / std::max(1.0, std::hypot((to - from).x(), (to - from).y()));
+        const QPointF n(-d.y(), d.x());
+        p.save();
+        p.setBrush(ink);
+        p.drawPolygon(QPolygonF{to + d * 2, to - d * 7 + n * 6, to - d * 7 - n * 6});
+        p.restore();
+    };
+    switch (Kind) {
+    case TToolBarActionKind::taUp: arrow({16, 28}, {16, 6}); break;
+    case TToolBarActionKind::taDown: arrow({16, 4}, {16, 26}); break;
+    case TToolBarActionKind::taReverse:
+        arrow({10, 28}, {10, 8});
+        arrow({22, 4}, {22, 24});
+        break;
+    case TToolBarActionKind::taAdd:
+        p.drawLine(16, 5, 16, 27);
+        p.drawLine(5, 16, 27, 16);
+        break;
+    case TToolBarActionKind::taCopy:
+        p.drawRect(4, 4, 16, 18);
+        p.drawRect(12, 10, 16, 18);
+        break;
+    case TToolBarActionKind::taDelete:
+        p.setPen(QPen(QColor(180, 30, 30), 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(7, 7, 25, 25);
+        p.drawLine(25, 7, 7, 25);
+        break;
+    case TToolBarActionKind::taOpen:
+        p.drawPolygon(QPolygonF{QPointF(3, 8), QPointF(12, 8), QPointF(15, 11), QPointF(29, 11), QPointF(29, 27),
+                                QPointF(3, 27)});
+        break;
+    case TToolBarActionKind::taMusic:
+        p.drawLine(12, 24, 12, 6);
+        p.drawLine(12, 6, 26, 4);
+        p.drawLine(26, 4, 26, 21);
+        p.setBrush(ink);
+        p.drawEllipse(QPointF(9, 25), 4, 3);
+        p.drawEllipse(QPointF(23, 22), 4, 3);
+        break;
+    case TToolBarActionKind::taRefresh:
+        p.drawArc(QRectF(6, 6, 20, 20), 30 * 16, 280 * 16);
+        arrow({24, 13}, {25.5, 9});
+        break;
+    case TToolBarActionKind::taFace:
+        p.drawEllipse(QRectF(4, 4, 24, 24));
+        p.drawPoint(12, 13);
+        p.drawPoint(20, 13);
+        p.drawArc(QRectF(10, 12, 12, 10), 200 * 16, 140 * 16);
+        break;
+    case TToolBarActionKind::taRead:
+        p.drawRect(4, 18, 24, 10);
+        arrow({16, 2}, {16, 18});
+        break;
+    case TToolBarActionKind::taWrite:
+        p.drawRect(4, 18, 24, 10);
+        arrow({16, 20}, {16, 5});
+        break;
+    }
+    return img;
+}
+
+} // namespace
+
+TFrameToolBarAction::TFrameToolBarAction(QWidget* AOwner) : QWidget(AOwner)
+{
+    resize(640, 54);
+    imgList = new TImageList(this);
+    imgList->SetWidth(32);
+    imgList->SetHeight(32);
+    for (int i = 0; i < ToolBarActionKindCount; ++i)
+        imgList->Add(ActionPicture(TToolBarActionKind(i)));
+
+    ActionToolBar = new TToolBar(this);
+    ActionToolBar->SetButtonHeight(54);
+    ActionToolBar->SetButtonWidth(39);
+    ActionToolBar->SetShowCaptions(true);
+    ActionToolBar->SetAutoSize(true);
+    ActionToolBar->SetImages(imgList);
+
+    // The frame is as high as its tool bar, which fills it.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ActionToolBar);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+TFrameToolBarAction::~TFrameToolBarAction()
+{
+    Clear();
+}
+
+void TFrameToolBarAction::Add(TToolBarActionKind Kind, TActionProc AProc)
+{
+    if (!AProc)
+        return;
+    if (ActionToolBar->Images() != imgList)
+        ActionToolBar->SetImages(imgList);
+    const int index = int(FProcs.size());
+    FProcs.append(std::move(AProc));
+
+    const TToolBarActionDef& def = ToolBarActionDef(Kind);
+    auto* button = new TToolButton(ActionToolBar);
+    button->SetStyle(TToolButtonStyle::tbsButton);
+    button->SetAutoSize(true);
+    button->SetTag(index);
+    button->SetCaption(def.Caption);
+    button->SetHint(def.Hint);
+    button->SetImageIndex(def.ImageIndex);
+    button->SetShowHint(true);
+    button->OnClick = [this](QObject* Sender) { ButtonClick(Sender); };
+    // Placed right of everything added before, so it lands at the end.
+    button->SetToolBar(ActionToolBar, FTotalWidth + 1);
+    FTotalWidth += button->width();
+}
+
+TToolButton* TFrameToolBarAction::AddSeparator(qint32 AWidth)
+{
+    auto* separator = new TToolButton(ActionToolBar);
+    separator->SetStyle(TToolButtonStyle::tbsSeparator);
+    separator->SetWidth(AWidth);
+    separator->SetToolBar(ActionToolBar, FTotalWidth + 1);
+    FTotalWidth += separator->width();
+    return separator;
+}
+
+void TFrameToolBarAction::Clear()
+{
+    // A procedure may rebuild the bar from the click of one of its own
+    // buttons: the buttons leave the bar at once but are deleted only once
+    // that click has been handled.
+    for (int i = ActionToolBar->ButtonCount() - 1; i >= 0; --i) {
+        TToolButton* b = ActionToolBar->Buttons(i);
+        b->OnClick = nullptr;
+        b->SetToolBar(nullptr, 0);
+        b->hide();
+        b->deleteLater();
+    }
+    FProcs.clear();
+    FTotalWidth = 0;
+}
+
+void TFrameToolBarAction::ButtonClick(QObject* Sender)
+{
+    auto* button = qobject_cast<TToolButton*>(Sender);
+    if (!button)
+        return;
+    const qint64 tag = button->Tag();
+    if (tag < 0 || tag >= FProcs.size())
+        return;
+    // A copy runs: the procedure may clear the list it came from.
+    const TActionProc proc = FProcs[qsizetype(tag)];
+    proc();
+}

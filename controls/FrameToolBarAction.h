@@ -1,0 +1,76 @@
+#pragma once
+// TFrameToolBarAction: the tool bar of standard list actions (up, down, add,
+// copy, delete, ...) that list pages embed. The page adds the actions it
+// offers in the order they appear, each bound to a procedure of the page,
+// with separators between groups; a button runs its own procedure.
+#include "controls/ImageList.h"
+#include "controls/ToolBar.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+enum class TToolBarActionKind {
+    taUp,
+    taDown,
+    taReverse,
+    taAdd,
+    taCopy,
+    taDelete,
+    taOpen,
+    taMusic,
+    taRefresh,
+    taFace,
+    taRead,
+    taWrite
+};
+
+constexpr int ToolBarActionKindCount = 12;
+
+// One row of the action table: caption under the picture, hint, and the
+// index of the picture in the frame's image list.
+struct TToolBarActionDef
+{
+    QString Caption;
+    QString Hint;
+    qint32 ImageIndex;
+};
+
+// The constant row of Kind.
+const TToolBarActionDef& ToolBarActionDef(TToolBarActionKind Kind);
+
+class TFrameToolBarAction : public QWidget
+{
+    Q_OBJECT
+public:
+    using TActionProc = std::function<void()>;
+
+    explicit TFrameToolBarAction(QWidget* AOwner = nullptr);
+    ~TFrameToolBarAction() override;
+
+    // Appends a button for Kind that runs AProc; an empty AProc adds nothing.
+    void Add(TToolBarActionKind Kind, TActionProc AProc);
+    // Appends a separator AWidth pixels wide and returns it.
+    TToolButton* AddSeparator(qint32 AWidth);
+    // Removes every button, separator and procedure.
+    void Clear();
+    // The number of action buttons (separators are not counted).
+    int Count() const { return int(FProcs.size()); }
+    // The summed width of the buttons and separators added since creation or
+    // the last Clear.
+    int TotalWidth() const { return FTotalWidth; }
+
+    // Designed parts.
+    TToolBar* ActionToolBar;
+    TImageList* imgList;
+
+protected:
+    // A button was clicked: runs the procedure its tag names.
+    virtual void ButtonClick(QObject* Sender);
+
+private:
+    QList<TActionProc> FProcs;
+    qint32 FTotalWidth = 0;
+};

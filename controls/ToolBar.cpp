@@ -1,0 +1,303 @@
+#include "controls/ToolBar.h"
+
+#include <QFontMetrics>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+
+// TToolButton -------------------------------------------------------------------
+
+TToolButton::TToolButton(QWidget* AOwner) : QToolButton(AOwner)
+{
+    // The down state is the checked state; nextCheckState decides per style
+    // whether a click changes it.
+    setCheckable(true);
+    connect(this, &QToolButton::clicked, this, [this] { DoClick(); });
+}
+
+TToolButton::~TToolButton()
+{
+    if (FToolBar)
+        FToolBar->RemoveButton(this);
+}
+
+void TToolButton::SetStyle(TToolButtonStyle Value)
+{
+    FStyle = Value;
+    // A separator takes no clicks and no focus.
+    const bool separator = FStyle == TToolButtonStyle::tbsSeparator;
+    setAttribute(Qt::WA_TransparentForMouseEvents, separator);
+    setFocusPolicy(separator ? Qt::NoFocus : Qt::TabFocus);
+    if (FToolBar) {
+        FToolBar->ApplyLook(this);
+        FToolBar->Relayout();
+    }
+    update();
+}
+
+void TToolButton::SetCaption(const QString& Value)
+{
+    setText(Value);
+    if (FToolBar)
+        FToolBar->Relayout();
+}
+
+void TToolButton::SetHint(const QString& Value)
+{
+    FHint = Value;
+    UpdateToolTip();
+}
+
+void TToolButton::SetShowHint(bool Value)
+{
+    FShowHint = Value;
+    UpdateToolTip();
+}
+
+void TToolButton::UpdateToolTip()
+{
+    setToolTip(FShowHint ? FHint : QString());
+}
+
+void TToolButton::SetImageIndex(int Value)
+{
+    FImageIndex = Value;
+    UpdateIcon();
+}
+
+void TToolButton::SetAutoSize(bool Value)
+{
+    FAutoSize = Value;
+    if (FToolBar)
+        FToolBar->Relayout();
+}
+
+void TToolButton::SetWidth(int Value)
+{
+    FWidth = qMax(0, Value);
+    if (FToolBar)
+        FToolBar->Relayout();
+    else
+        resize(FWidth, height());
+}
+
+void TToolButton::SetDown(bool Value)
+{
+    setChecked(Value);
+    if (!Value || !FGrouped || FStyle != TToolButtonStyle::tbsCheck || !FToolBar)
+        return;
+    // Raise the other buttons of the run of grouped check buttons around
+    // this one.
+    const int index = Index();
+    for (int step : {-1, 1}) {
+        for (int i = index + step;; i += step) {
+            TToolButton* b = FToolBar->Buttons(i);
+            if (!b || !b->FGrouped || b->FStyle != TToolButtonStyle::tbsCheck)
+                break;
+            b->setChecked(false);
+        }
+    }
+}
+
+void TToolButton::SetToolBar(TToolBar* ABar, int ALeft)
+{
+    if (FToolBar == ABar)
+        return;
+    if (FToolBar)
+        FToolBar->RemoveButton(this);
+    FToolBar = ABar;
+    if (ABar) {
+        setParent(ABar);
+        ABar->InsertButton(this, ALeft);
+        show();
+    }
+}
+
+int TToolButton::Index() const
+{
+    return FToolBar ? FToolBar->IndexOf(this) : -1;
+}
+
+void TToolButton::DoClick()
+{
+    // A copy runs: the handler may unbind or rebind the event.
+    if (const auto handler = OnClick)
+        handler(this);
+}
+
+void TToolButton::nextCheckState()
+{
+    if (FStyle != TToolButtonStyle::tbsCheck)
+        return;
+    if (isChecked()) {
+        if (FGrouped && !FAllowAllUp)
+            return;
+        setChecked(false);
+    } else {
+        SetDown(true);
+    }
+}
+
+void TToolButton::paintEvent(QPaintEvent* event)
+{
+    if (FStyle != TToolButtonStyle::tbsSeparator) {
+        QToolButton::paintEvent(event);
+        return;
+    }
+    // A separator is a gap with a thin groove in its middle.
+    QPainter p(this);
+    const int x = width() / 2;
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawLine(x, 4, x, height() - 5);
+    p.setPen(palette().color(QPalette::Light));
+    p.drawLine(x + 1, 4, x + 1, height() - 5);
+}
+
+void TToolButton::UpdateIcon()
+{
+    TImageList* images = FToolBar ? FToolBar->Images() : nullptr;
+    if (!images || FImageIndex < 0 || FImageIndex >= images->Count()) {
+        setIcon(QIcon());
+        return;
+    }
+    setIconSize(QSize(images->Width(), images->Height()));
+    setIcon(QIcon(QPixmap::fromImage(images->Image(FImageIndex))));
+}
+
+int TToolButton::LayoutWidth() const
+{
+    if (FStyle == TToolButtonStyle::tbsSeparator)
+        return FWidth;
+    const int base = FToolBar ? FToolBar->ButtonWidth() : FWidth;
+    if (!FAutoSize)
+        return base;
+    int need = 0;
+    if (FToolBar && FToolBar->ShowCaptions())
+        need = fontMetrics().horizontalAdvance(text()) + 8;
+    if (FToolBar && FToolBar->Images() && FImageIndex >= 0)
+        need = qMax(need, FToolBar->Images()->Width() + 7);
+    return qMax(base, need);
+}
+
+// TToolBar ----------------------------------------------------------------------
+
+TToolBar::TToolBar(QWidget* AOwner) : QWidget(AOwner)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+TToolBar::~TToolBar()
+{
+    // The buttons go with the bar as its children; they need not find their
+    // way out of the list one by one.
+    for (TToolButton* b : FButtons)
+        b->FToolBar = nullptr;
+    FButtons.clear();
+}
+
+TToolButton* TToolBar::Buttons(int Index) const
+{
+    return Index >= 0 && Index < FButtons.size() ? FButtons[Index] : nullptr;
+}
+
+void TToolBar::SetButtonHeight(int Value)
+{
+    FButtonHeight = Value;
+    Relayout();
+}
+
+void TToolBar::SetButtonWidth(int Value)
+{
+    FButtonWidth = Value;
+    Relayout();
+}
+
+void TToolBar::SetShowCaptions(bool Value)
+{
+    FShowCaptions = Value;
+    for (TToolButton* b : FButtons)
+        ApplyLook(b);
+    Relayout();
+}
+
+void TToolBar::SetFlat(bool Value)
+{
+    FFlat = Value;
+    for (TToolButton* b : FButtons)
+        ApplyLook(b);
+}
+
+void TToolBar::SetAutoSize(bool Value)
+{
+    FAutoSize = Value;
+    Relayout();
+}
+
+void TToolBar::SetImages(TImageList* Value)
+{
+    if (FImages == Value)
+        return;
+    disconnect(FImagesChanged);
+    FImages = Value;
+    if (Value)
+        FImagesChanged = connect(Value, &TImageList::Changed, this, [this] {
+            for (TToolButton* b : FButtons)
+                b->UpdateIcon();
+            Relayout();
+        });
+    for (TToolButton* b : FButtons)
+        b->UpdateIcon();
+    Relayout();
+}
+
+void TToolBar::InsertButton(TToolButton* Button, int ALeft)
+{
+    int at = int(FButtons.size());
+    for (int i = 0; i < FButtons.size(); ++i) {
+        if (ALeft < FButtons[i]->x() + FButtons[i]->width()) {
+            at = i;
+            break;
+        }
+    }
+    FButtons.insert(at, Button);
+    ApplyLook(Button);
+    Button->UpdateIcon();
+    Relayout();
+}
+
+void TToolBar::RemoveButton(TToolButton* Button)
+{
+    if (FButtons.removeOne(Button))
+        Relayout();
+}
+
+void TToolBar::ApplyLook(TToolButton* Button) const
+{
+    Button->setToolButtonStyle(FShowCaptions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+    Button->setAutoRaise(FFlat);
+}
+
+void TToolBar::Relayout()
+{
+    int x = 0;
+    for (TToolButton* b : FButtons) {
+        const int w = b->LayoutWidth();
+        b->setGeometry(x, 0, w, FButtonHeight);
+        x += w;
+    }
+    if (FAutoSize) {
+        setFixedHeight(FButtonHeight);
+    } else {
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    updateGeometry();
+}
+
+QSize TToolBar::sizeHint() const
+{
+    int w = 0;
+    for (TToolButton* b : FButtons)
+        w += b->LayoutWidth();
+    return QSize(w, FButtonHeight);
+}

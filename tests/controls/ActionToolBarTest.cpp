@@ -1,0 +1,160 @@
+#include "controls/FrameToolBarAction.h"
+#include "support/QtPrinters.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class ActionToolBarTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FFrame = std::make_unique<TFrameToolBarAction>();
+        FFrame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(FFrame.get()));
+    }
+
+    TToolButton* Button(int Index) const { return FFrame->ActionToolBar->Buttons(Index); }
+
+    // Captions of the bar from left to right, "|" for a separator.
+    QStringList Row() const
+    {
+        QStringList out;
+        int left = -1;
+        for (int i = 0; i < FFrame->ActionToolBar->ButtonCount(); ++i) {
+            TToolButton* b = Button(i);
+            EXPECT_GT(b->x(), left) << "button " << i << " is not right of the one before";
+            left = b->x();
+            out << (b->Style() == TToolButtonStyle::tbsSeparator ? QStringLiteral("|") : b->Caption());
+        }
+        return out;
+    }
+
+    std::unique_ptr<TFrameToolBarAction> FFrame;
+    QStringList FRuns;
+};
+
+TEST(ToolBarActionDef, TableOfTheTwelveActions)
+{
+    struct Case { TToolBarActionKind kind; const char16_t* caption; const char16_t* hint; };
+    const Case cases[] = {
+        {TToolBarActionKind::taUp, u"上へ", u"選択した要素を上へ移動"},
+        {TToolBarActionKind::taDown, u"下へ", u"選択した要素を下へ移動"},
+        {TToolBarActionKind::taReverse, u"逆順", u"逆順に並び替える"},
+        {TToolBarActionKind::taAdd, u"追加", u"要素を追加"},
+        {TToolBarActionKind::taCopy, u"複製", u"要素をコピーして追加"},
+        {TToolBarActionKind::taDelete, u"削除", u"要素を削除"},
+        {TToolBarActionKind::taOpen, u"開く", u"ファイルを開く"},
+        {TToolBarActionKind::taMusic, u"音楽", u"音楽データを再読込"},
+        {TToolBarActionKind::taRefresh, u"更新", u"画面を更新し再読込"},
+        {TToolBarActionKind::taFace, u"表情", u"表情を再取得"},
+        {TToolBarActionKind::taRead, u"読込", u"AviUtl2から読み込み"},
+        {TToolBarActionKind::taWrite, u"書込", u"AviUtl2へ書き込み"},
+    };
+    ASSERT_EQ(std::size(cases), std::size_t(ToolBarActionKindCount));
+    for (int i = 0; i < ToolBarActionKindCount; ++i) {
+        const TToolBarActionDef& def = ToolBarActionDef(cases[i].kind);
+        EXPECT_EQ(int(cases[i].kind), i);
+        EXPECT_EQ(def.Caption, QString::fromUtf16(cases[i].caption));
+        EXPECT_EQ(def.Hint, QString::fromUtf16(cases[i].hint));
+        EXPECT_EQ(def.ImageIndex, i);
+    }
+}
+
+TEST_F(ActionToolBarTest, DesignedParts)
+{
+    EXPECT_EQ(FFrame->imgList->Count(), ToolBarActionKindCount);
+    EXPECT_EQ(FFrame->imgList->Width(), 32);
+    EXPECT_EQ(FFrame->imgList->Height(), 32);
+    EXPECT_TRUE(FFrame->imgList->Image(0).hasAlphaChannel());
+    EXPECT_EQ(FFrame->ActionToolBar->ButtonHeight(), 54);
+    EXPECT_EQ(FFrame->ActionToolBar->ButtonWidth(), 39);
+    EXPECT_TRUE(FFrame->ActionToolBar->ShowCaptions());
+    EXPECT_EQ(FFrame->ActionToolBar->Images(), FFrame->imgList);
+    EXPECT_EQ(FFrame->Count(), 0);
+    EXPECT_EQ(FFrame->TotalWidth(), 0);
+}
+
+TEST_F(ActionToolBarTest, ButtonsInOrderWithSeparatorAndEachRunsItsOwnProcedure)
+{
+    FFrame->Add(TToolBarActionKind::taDelete, [this] { FRuns << QStringLiteral("delete"); });
+    TToolButton* sep = FFrame->AddSeparator(8);
+    FFrame->Add(TToolBarActionKind::taAdd, [this] { FRuns << QStringLiteral("add"); });
+    FFrame->Add(TToolBarActionKind::taAdd, [this] { FRuns << QStringLiteral("add again"); });
+
+    EXPECT_EQ(Row(), (QStringList{QStringLiteral("削除"), QStringLiteral("|"), QStringLiteral("追加"),
+                                  QStringLiteral("追加")}));
+    EXPECT_EQ(FFrame->Count(), 3);
+    ASSERT_NE(sep, nullptr);
+    EXPECT_EQ(sep, Button(1));
+    EXPECT_EQ(sep->width(), 8);
+    EXPECT_EQ(Button(0)->Hint(), QStringLiteral("要素を削除"));
+    EXPECT_EQ(Button(0)->toolTip(), QStringLiteral("要素を削除"));
+    EXPECT_EQ(Button(2)->ImageIndex(), 3);
+    EXPECT_FALSE(Button(2)->icon().isNull());
+    EXPECT_EQ(Button(2)->height(), 54);
+    EXPECT_GE(Button(2)->width(), 39);
+    int sum = 0;
+    for (int i = 0; i < FFrame->ActionToolBar->ButtonCount(); ++i)
+        sum += Button(i)->width();
+    EXPECT_EQ(FFrame->TotalWidth(), sum);
+    EXPECT_EQ(FFrame->height(), 54);
+
+    QTest::mouseClick(Button(2), Qt::LeftButton);
+    QTest::mouseClick(Button(3), Qt::LeftButton);
+    QTest::mouseClick(Button(0), Qt::LeftButton);
+    QTest::mouseClick(sep, Qt::LeftButton);
+    EXPECT_EQ(FRuns, (QStringList{QStringLiteral("add"), QStringLiteral("add again"), QStringLiteral("delete")}));
+}
+
+TEST_F(ActionToolBarTest, EmptyProcedureAddsNothing)
+{
+    FFrame->Add(TToolBarActionKind::taUp, nullptr);
+    EXPECT_EQ(FFrame->Count(), 0);
+    EXPECT_EQ(FFrame->ActionToolBar->ButtonCount(), 0);
+    FFrame->Add(TToolBarActionKind::taUp, [this] { FRuns << QStringLiteral("up"); });
+    EXPECT_EQ(Button(0)->Tag(), 0);
+    QTest::mouseClick(Button(0), Qt::LeftButton);
+    EXPECT_EQ(FRuns, QStringList{QStringLiteral("up")});
+}
+
+TEST_F(ActionToolBarTest, ClearStartsAgainAtTheLeftEnd)
+{
+    FFrame->Add(TToolBarActionKind::taUp, [this] { FRuns << QStringLiteral("up"); });
+    FFrame->AddSeparator(8);
+    FFrame->Add(TToolBarActionKind::taDown, [this] { FRuns << QStringLiteral("down"); });
+    FFrame->Clear();
+    EXPECT_EQ(FFrame->Count(), 0);
+    EXPECT_EQ(FFrame->TotalWidth(), 0);
+    EXPECT_EQ(FFrame->ActionToolBar->ButtonCount(), 0);
+
+    FFrame->Add(TToolBarActionKind::taWrite, [this] { FRuns << QStringLiteral("write"); });
+    EXPECT_EQ(Row(), QStringList{QStringLiteral("書込")});
+    EXPECT_EQ(Button(0)->x(), 0);
+    EXPECT_EQ(Button(0)->Tag(), 0);
+    QTest::mouseClick(Button(0), Qt::LeftButton);
+    EXPECT_EQ(FRuns, QStringList{QStringLiteral("write")});
+}
+
+TEST_F(ActionToolBarTest, AProcedureMayRebuildTheBarFromItsOwnButton)
+{
+    std::function<void()> rebuild = [this, &rebuild] {
+        FRuns << QStringLiteral("rebuild");
+        FFrame->Clear();
+        FFrame->Add(TToolBarActionKind::taRefresh, rebuild);
+        FFrame->Add(TToolBarActionKind::taOpen, [this] { FRuns << QStringLiteral("open"); });
+    };
+    FFrame->Add(TToolBarActionKind::taRefresh, rebuild);
+    QTest::mouseClick(Button(0), Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Row(), (QStringList{QStringLiteral("更新"), QStringLiteral("開く")}));
+    QTest::mouseClick(Button(1), Qt::LeftButton);
+    EXPECT_EQ(FRuns, (QStringList{QStringLiteral("rebuild"), QStringLiteral("open")}));
+}
+
+} // namespace
