@@ -49,14 +49,14 @@ QChar TypedChar(const QKeyEvent* Event)
 void DrawStripedListBoxItem(QPainter* Canvas, int Index, const QRect& Rect, TOwnerDrawState State, const QString& Text)
 {
     const bool selected = State.testFlag(odSelected) || State.testFlag(odFocused);
-    const QColor back = platform::ColorToQColor(selected ? ListBoxStripe::Selected
-                                                : (Index % 2 != 0) ? ListBoxStripe::OddRow
-                                                                   : ListBoxStripe::EvenRow);
+    const QColor back = platform::ColorToQColor(selected ? Stripe::Selected
+                                                : (Index % 2 != 0) ? Stripe::Odd
+                                                                   : Stripe::Even);
     Canvas->setBrush(back);
     Canvas->fillRect(Rect, back);
     // Text is written without a background of its own, in the row's text colour.
-    Canvas->setPen(platform::ColorToQColor(selected ? ListBoxStripe::SelectedText : ListBoxStripe::RowText));
-    CanvasTextOut(Canvas, Rect, Rect.left() + ListBoxStripe::TextLeft, Rect.top() + ListBoxStripe::TextTop, Text);
+    Canvas->setPen(platform::ColorToQColor(selected ? Stripe::SelectedText : Stripe::Text));
+    CanvasTextOut(Canvas, Rect, Rect.left() + Stripe::TextLeft, Rect.top() + Stripe::TextTop, Text);
 }
 
 // TListBoxInPlaceEdit ------------------------------------------------------------

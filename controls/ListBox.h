@@ -12,6 +12,7 @@
 // edit it; it keeps every key to itself and reports leaving through OnExit.
 #include "controls/ListViewEx.h"
 #include "platform/KeyCodes.h"
+#include "controls/StripeColors.h"
 #include "platform/SystemColors.h"
 
 #include <QLineEdit>
@@ -29,16 +30,6 @@ using TKeyEvent = std::function<void(QObject* Sender, quint16& Key, TShiftState 
 using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
 
 // The colours of the striped list boxes and the tab strip.
-namespace ListBoxStripe {
-constexpr platform::TColor Selected = platform::clNavy;                     // RGB 0, 0, 128
-constexpr platform::TColor SelectedText = platform::clWhite;
-constexpr platform::TColor EvenRow = platform::RGBColor(240, 240, 255);     // 0xFFF0F0
-constexpr platform::TColor OddRow = platform::RGBColor(192, 192, 255);      // 0xFFC0C0
-constexpr platform::TColor RowText = platform::clBlack;
-constexpr int TextLeft = 5;
-constexpr int TextTop = 3;
-} // namespace ListBoxStripe
-
 // Paints one striped row: navy with white text when it is selected or
 // focused, else the even or odd row colour with black text; Text is written
 // clipped to Rect at (left + 5, top + 3).

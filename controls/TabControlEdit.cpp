@@ -190,9 +190,8 @@ void TTabControlEdit::paintEvent(QPaintEvent*)
 
 void TTabControlEdit::DrawTab(QPainter* Canvas, int Index, const QRect& Rect, bool Active)
 {
-    using namespace TabStripe;
-    const platform::TColor fill = Active ? TabStripe::Active : (Index % 2 != 0) ? OddTab : EvenTab;
-    const platform::TColor text = Active ? ActiveText : TabText;
+    const platform::TColor fill = Active ? Stripe::Selected : (Index % 2 != 0) ? Stripe::Odd : Stripe::Even;
+    const platform::TColor text = Active ? Stripe::SelectedText : Stripe::Text;
     const int left = Rect.left();
     const int top = Rect.top();
     const int right = Rect.left() + Rect.width();
@@ -204,7 +203,7 @@ void TTabControlEdit::DrawTab(QPainter* Canvas, int Index, const QRect& Rect, bo
                                  QPoint(right, bottom), QPoint(left, bottom)});
     Canvas->setBrush(Qt::NoBrush);
     Canvas->setPen(platform::ColorToQColor(text));
-    CanvasTextOut(Canvas, Rect, left + TextLeft, top + TextTop, tabText(Index));
+    CanvasTextOut(Canvas, Rect, left + Stripe::TextLeft, top + Stripe::TextTop, tabText(Index));
     Canvas->restore();
 }
 

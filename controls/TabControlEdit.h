@@ -7,6 +7,7 @@
 // tab reached by the wheel OnTabSelect. The owner keeps the captions in its
 // own model, told through OnEditOk.
 #include "controls/ListViewEx.h"
+#include "controls/StripeColors.h"
 #include "platform/SystemColors.h"
 
 #include <QLineEdit>
@@ -17,16 +18,6 @@
 #include <functional>
 
 // Colours of the tab strip; the striped list boxes use the same scheme.
-namespace TabStripe {
-constexpr platform::TColor Active = platform::RGBColor(0, 0, 128);        // 0x800000
-constexpr platform::TColor ActiveText = platform::clWhite;
-constexpr platform::TColor OddTab = platform::RGBColor(192, 192, 255);    // 0xFFC0C0
-constexpr platform::TColor EvenTab = platform::RGBColor(240, 240, 255);   // 0xFFF0F0
-constexpr platform::TColor TabText = platform::clBlack;
-constexpr int TextLeft = 5;
-constexpr int TextTop = 3;
-} // namespace TabStripe
-
 // A rename starts; the handler may change the text offered for editing.
 using TTabControlEditEditStart = std::function<void(QObject* Sender, QString& EditStr)>;
 // A rename was committed with EditStr.

@@ -292,10 +292,10 @@ TEST_F(TabControlEditTest, StripedTrapezoidTabs)
         // The top corners are cut off by 2 pixels on each side.
         EXPECT_NE(image.pixelColor(r.left(), r.top() + 1), c.fill) << c.tab;
     }
-    EXPECT_EQ(platform::ColorToQColor(TabStripe::Active), QColor(0, 0, 128));
-    EXPECT_EQ(TabStripe::Active, 0x800000);
-    EXPECT_EQ(TabStripe::OddTab, 0xFFC0C0);
-    EXPECT_EQ(TabStripe::EvenTab, 0xFFF0F0);
+    EXPECT_EQ(platform::ColorToQColor(Stripe::Selected), QColor(0, 0, 128));
+    EXPECT_EQ(Stripe::Selected, 0x800000);
+    EXPECT_EQ(Stripe::Odd, 0xFFC0C0);
+    EXPECT_EQ(Stripe::Even, 0xFFF0F0);
 }
 
 } // namespace
