@@ -1,6 +1,7 @@
 #include "character/CharacterSettingsClasses.h"
 
 #include "character/CharaPSDItem.h"
+#include "character/ListViewFaceParts.h"
 #include "persistence/SettingsClassRegistry.h"
 
 void RegisterCharacterSettingsClasses()
@@ -12,4 +13,5 @@ void RegisterCharacterSettingsClasses()
     QM_REGISTER_SETTINGS_CLASS(TCharaPSDDressItem);
     QM_REGISTER_SETTINGS_CLASS(TCharaPSDAnimeItem);
     QM_REGISTER_SETTINGS_CLASS(TCharaPSDItem);
+    QM_REGISTER_SETTINGS_CLASS(TListViewFacePart);
 }

@@ -1,0 +1,3 @@
+#pragma once
+// The settings classes of the explorer library.
+void RegisterExplorerSettingsClasses();
