@@ -1,6 +1,8 @@
 #include "character/CharacterSettingsClasses.h"
 
 #include "character/CharaPSDItem.h"
+#include "character/FormChara.h"
+#include "character/FormCharaFace.h"
 #include "character/ListViewFaceParts.h"
 #include "persistence/SettingsClassRegistry.h"
 
@@ -14,4 +16,6 @@ void RegisterCharacterSettingsClasses()
     QM_REGISTER_SETTINGS_CLASS(TCharaPSDAnimeItem);
     QM_REGISTER_SETTINGS_CLASS(TCharaPSDItem);
     QM_REGISTER_SETTINGS_CLASS(TListViewFacePart);
+    QM_REGISTER_SETTINGS_CLASS(TFormCharaBound);
+    QM_REGISTER_SETTINGS_CLASS(TFormCharaFaceBound);
 }

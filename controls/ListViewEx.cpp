@@ -194,6 +194,14 @@ void TListViewEx::SetOwnerDraw(bool Value)
     viewport()->update();
 }
 
+void TListViewEx::SetGridLines(bool Value)
+{
+    if (FGridLines == Value)
+        return;
+    FGridLines = Value;
+    viewport()->update();
+}
+
 void TListViewEx::SetSmallImages(TImageList* Value)
 {
     if (FSmallImages == Value)
@@ -622,6 +630,24 @@ bool TListViewEx::viewportEvent(QEvent* event)
 }
 
 void TListViewEx::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    DrawRowContent(painter, option, index);
+    if (!FGridLines)
+        return;
+    // Grid lines go over whatever the row drew: the bottom of the row and
+    // the right edge of every column.
+    painter->save();
+    painter->setPen(QColor(0xD8, 0xD8, 0xD8));
+    const int bottom = option.rect.bottom();
+    painter->drawLine(-horizontalOffset(), bottom, header()->length() - horizontalOffset() - 1, bottom);
+    for (int i = 0; i < ColumnCount(); ++i) {
+        const int x = ColumnRight(i) - horizontalOffset() - 1;
+        painter->drawLine(x, option.rect.top(), x, bottom);
+    }
+    painter->restore();
+}
+
+void TListViewEx::DrawRowContent(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (!FOwnerDraw) {
         QTreeView::drawRow(painter, option, index);

@@ -91,6 +91,9 @@ public:
     void SetHint(const QString& Value) { FHint = Value; }
     bool ShowHint() const { return FShowHint; }
     void SetShowHint(bool Value) { FShowHint = Value; }
+    // Lines between the cells of the report view.
+    bool GridLines() const { return FGridLines; }
+    void SetGridLines(bool Value);
 
     // Cells -------------------------------------------------------------------
     // Column 0 is the caption, column c > 0 sub-item c - 1; reading pads the
@@ -177,6 +180,7 @@ private:
     friend class TListViewExDelegate;
     void SetHotIndex(int Index);
     void ImagesChanged();
+    void DrawRowContent(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void EndCaptionEdit(const QString* NewText);
 
     TListItems* FItems;
@@ -199,6 +203,7 @@ private:
     QPointer<TImageList> FSmallImages;
     QString FHint;
     bool FShowHint = false;
+    bool FGridLines = false;
     int FHotIndex = -1;
     int FUpdateCount = 0;
     // A forced scroll-bar state lasts until the columns change.

@@ -2,6 +2,8 @@
 
 #include "host/AliasFilters.h"
 #include "host/AliasManager.h"
+#include "host/AliasList.h"
+#include "host/AviUtl2RTTIBind.h"
 #include "persistence/SettingsClassRegistry.h"
 
 void RegisterHostSettingsClasses()
@@ -29,4 +31,11 @@ void RegisterHostSettingsClasses()
     QM_REGISTER_SETTINGS_CLASS(TAliasManagerObjectPsd);
     // Its constructor fixes the data-folder root.
     QM_REGISTER_SETTINGS_CLASS(TAliasManager);
+    QM_REGISTER_SETTINGS_CLASS(TAliasFrameItem);
+    QM_REGISTER_SETTINGS_CLASS(TAliasSectionItem);
+    QM_REGISTER_SETTINGS_CLASS(TALiasItem);
+    QM_REGISTER_SETTINGS_CLASS(TAliasControl);
+    QM_REGISTER_SETTINGS_CLASS(TAviUtl2RTTIBind);
+    QM_REGISTER_SETTINGS_CLASS(TAviUtl2RTTIBindItemFloat);
+    QM_REGISTER_SETTINGS_CLASS(TAviUtl2RTTIBindItemStr);
 }

@@ -1,7 +1,13 @@
 #pragma once
 // Window files: where a tool window was (monitor, position relative to that
 // monitor's work area) and, for bounds, its normal size and window state.
+//
+// Every window that keeps one follows the same order: when shown,
+// LoadFromFile, and InitializeFromForm when that answers false (no file yet),
+// then SelfToForm; when closing, FormToSelf, then SaveToFile.
 #include "persistence/RTTIPersistent.h"
+
+class QWidget;
 
 class TRTTIFormPosition : public TRTTIPersistentIni
 {
@@ -18,6 +24,18 @@ public:
     void SetLeft(int Value) { FLeft = Value; }
     int Top() const { return FTop; }
     void SetTop(int Value) { FTop = Value; }
+
+    // A default place for a window without a file: centred on the primary
+    // monitor's size. Monitor is left as it is.
+    void InitializeFromForm(QWidget* Form);
+    // Records the monitor nearest to the window and the window's normal
+    // position relative to that monitor's work area (the window is made
+    // normal to read it).
+    virtual void FormToSelf(QWidget* Form);
+    // Moves the window to the recorded place. A monitor that is gone becomes
+    // the primary one; a place on no monitor's work area centres the window
+    // on the desktop.
+    virtual void SelfToForm(QWidget* Form);
 
 protected:
     int FMonitor = 0;
@@ -41,6 +59,16 @@ public:
     void SetWidth(int Value) { FWidth = Value; }
     int Height() const { return FHeight; }
     void SetHeight(int Value) { FHeight = Value; }
+
+    // The centred place of the position, and the window's current size.
+    // WindowState is left as it is.
+    void InitializeFromForm(QWidget* Form);
+    // The window state first (before the window is made normal), then the
+    // position, then the normal size.
+    void FormToSelf(QWidget* Form) override;
+    // The position, then the normal size (a width or height below 100 becomes
+    // 320 or 200), then the recorded state.
+    void SelfToForm(QWidget* Form) override;
 
 protected:
     int FWindowState = 0;

@@ -1,5 +1,6 @@
 #include "persistence/SettingsClassRegistry.h"
 
+#include "persistence/BitmapCache.h"
 #include "persistence/ListBoxRTTIItem.h"
 #include "persistence/ProjectManager.h"
 #include "persistence/RTTIFormPosition.h"
@@ -33,4 +34,5 @@ void RegisterPersistenceSettingsClasses()
     QM_REGISTER_SETTINGS_CLASS(TRTTIFormBounds);
     QM_REGISTER_SETTINGS_CLASS(TListBoxRTTIItem);
     QM_REGISTER_SETTINGS_CLASS(TProjectInfo);
+    QM_REGISTER_SETTINGS_CLASS(TBitmapCacheItem);
 }

@@ -1,6 +1,6 @@
 // The explorer's sound and picture rows and the alias files built from them.
 #include "explorer/ExplorerFileItem.h"
-#include "explorer/SettingsClasses.h"
+#include "explorer/ExplorerSettingsClasses.h"
 #include "host/AliasBuilders.h"
 #include "support/AliasManagerFixture.h"
 #include "support/SettingsClassCheck.h"

@@ -6,6 +6,7 @@
 #include "platform/DebugOutput.h"
 #include "support/DebugCapture.h"
 #include "support/TempHome.h"
+#include "support/SettingsClassCheck.h"
 
 #include <QFile>
 #include <QLocale>
@@ -478,20 +479,5 @@ TEST_F(SettingsFileTest, UnwritableFileRaisesWithThePathAndKeepsTheOldFile)
 TEST(SettingsClasses, EveryRegisteredClassPublishesItsOwnProperties)
 {
     RegisterPersistenceSettingsClasses();
-    ASSERT_FALSE(TSettingsClassRegistry::All().empty());
-    for (const TSettingsClassInfo& info : TSettingsClassRegistry::All()) {
-        SCOPED_TRACE(info.Name);
-        const std::unique_ptr<QObject> o = info.Create();
-        const QMetaObject* mo = o->metaObject();
-        // Without Q_OBJECT a class reports its base's name and loses every
-        // Q_PROPERTY it declares.
-        EXPECT_STREQ(mo->className(), info.Name);
-        const QList<TPublishedProperty>& list = PublishedProperties(o.get());
-        const int own = mo->propertyCount() - mo->propertyOffset();
-        ASSERT_GE(list.size(), own);
-        for (int i = 0; i < own; ++i) {
-            EXPECT_EQ(list[i].Name(), QString::fromLatin1(mo->property(mo->propertyOffset() + i).name()));
-            EXPECT_NE(list[i].Kind(), TPropertyKind::Unsupported) << list[i].Name().toStdString();
-        }
-    }
+    ExpectRegisteredSettingsClassesPublishTheirProperties();
 }

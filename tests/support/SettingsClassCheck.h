@@ -1,17 +1,23 @@
 #pragma once
-// Checks every class of the settings-class registry: created by its
-// constructor, it reports its own class name (it has Q_OBJECT) and publishes
-// its own properties first, each of a kind the settings text handles.
+// Walks every registered settings class and checks that it publishes its own
+// properties: a class that lost its Q_OBJECT reports its base's name and
+// silently loses every Q_PROPERTY it declares. Each test program calls its
+// libraries' Register...SettingsClasses functions first; Expected names
+// classes that must be among the registered ones.
 #include "persistence/PublishedProperties.h"
 #include "persistence/SettingsClassRegistry.h"
 #include "support/QtPrinters.h"
 
+#include <QMetaObject>
+#include <QMetaProperty>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 
-inline void ExpectRegisteredSettingsClassesPublishTheirProperties(std::initializer_list<const char*> Expected)
+inline void ExpectRegisteredSettingsClassesPublishTheirProperties(std::initializer_list<const char*> Expected = {})
 {
+    ASSERT_FALSE(TSettingsClassRegistry::All().empty());
     for (const char* name : Expected) {
         bool found = false;
         for (const TSettingsClassInfo& info : TSettingsClassRegistry::All())

@@ -1,0 +1,453 @@
+#include "controls/ListViewThumbnail.h"
+
+#include "platform/DebugOutput.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QListView>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QStyledItemDelegate>
+
+#include <cmath>
+#include <exception>
+
+using platform::ColorToQColor;
+
+namespace {
+
+// The draw request (item index in the event) and the wake-up for a pending
+// worker request, as posted events of the view.
+const QEvent::Type ThumbnailDrawEventType = QEvent::Type(QEvent::User + WM_THUMBNAIL_DRAW);
+const QEvent::Type ThumbnailRequestEventType = QEvent::Type(QEvent::User + WM_THUMBNAIL_DRAW + 1);
+
+class TThumbnailDrawEvent : public QEvent
+{
+public:
+    explicit TThumbnailDrawEvent(int AIndex) : QEvent(ThumbnailDrawEventType), Index(AIndex) {}
+    const int Index;
+};
+
+// Rounds to the nearest integer, halves to the even neighbour.
+int RoundHalfEven(double Value)
+{
+    return int(std::nearbyint(Value));
+}
+
+// The file name without folder and without its last extension.
+QString CaptionOfFile(const QString& FileName)
+{
+    QString name = QFileInfo(FileName).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot >= 0)
+        name.truncate(dot);
+    return name;
+}
+
+// Items of the icon display keep the picture's room even before their
+// picture is drawn; in the icon style the caption is cut to the cell.
+class TThumbnailIconDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TThumbnailIconDelegate(QListView* AView) : QStyledItemDelegate(AView), FView(AView) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        const QSize icon = FView->iconSize();
+        const int line = option.fontMetrics.height();
+        if (FView->viewMode() == QListView::IconMode)
+            return QSize(icon.width() + 32, icon.height() + line + 10);
+        s.setHeight(qMax(s.height(), qMax(icon.height(), line) + 4));
+        return s;
+    }
+
+private:
+    QListView* FView;
+};
+
+} // namespace
+
+// Worker ------------------------------------------------------------------------
+
+TListViewThumbnailThread::TListViewThumbnailThread(TListViewThumbnail* AOwner) : FOwner(AOwner) {}
+
+void TListViewThumbnailThread::Execute()
+{
+    using TRequest = TListViewThumbnail::TRequest;
+    while (!isInterruptionRequested()) {
+        const int n = NextIndex();
+        if (n < 0 || n >= FOwner->SendRequest(TRequest::ItemCount, 0)) {
+            msleep(10);
+            continue;
+        }
+        if (!FOwner->SendRequest(TRequest::ThumbReady, n)) {
+            FOwner->FDrawComplete.store(false, std::memory_order_release);
+            FOwner->PostDrawRequest(n);
+            while (!FOwner->FDrawComplete.load(std::memory_order_acquire) && !isInterruptionRequested())
+                msleep(1);
+            // Leaves the user-interface thread free for input between pictures.
+            msleep(15);
+        }
+        if (n + 1 >= FOwner->SendRequest(TRequest::ItemCount, 0))
+            break; // the pass is over
+        SetNextIndex(n + 1);
+    }
+}
+
+// View ----------------------------------------------------------------------------
+
+TListViewThumbnail::TListViewThumbnail(QWidget* AOwner) : TListViewEx(AOwner)
+{
+    SetOwnerDraw(true);
+    FLargeIcons = new TImageList(this);
+    FLargeIcons->SetWidth(96);
+    FLargeIcons->SetHeight(96);
+    FBitmap.SetSize(96, 96);
+
+    // The icon styles show the same items, with the same selection, in an
+    // icon display laid over the report.
+    FIconView = new QListView(this);
+    FIconView->setModel(Items());
+    FIconView->setSelectionModel(selectionModel());
+    FIconView->setMovement(QListView::Static);
+    FIconView->setResizeMode(QListView::Adjust);
+    FIconView->setUniformItemSizes(true);
+    FIconView->setWordWrap(false);
+    FIconView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FIconView->setItemDelegate(new TThumbnailIconDelegate(FIconView));
+    FIconView->hide();
+    connect(FLargeIcons, &TImageList::Changed, FIconView->viewport(), qOverload<>(&QWidget::update));
+}
+
+TListViewThumbnail::~TListViewThumbnail()
+{
+    StopThread();
+}
+
+void TListViewThumbnail::SetThumbnailSize(TViewStyle AStyle, int AHeight, int AWidth, bool AThumbnailVisible)
+{
+    SetLargeImages(nullptr);
+    SetSmallImages(nullptr);
+    FDrawThmbnail = AThumbnailVisible;
+    FLargeIcons->Clear();
+    FLargeIcons->SetWidth(AWidth);
+    FLargeIcons->SetHeight(AHeight);
+    SetViewStyle(AStyle);
+    if (AWidth > 0 && AHeight > 0) {
+        if (AStyle == TViewStyle::vsReport) {
+            // Twice the display-scaled size, reduced smoothly when drawn.
+            const double s = (logicalDpiX() / 96.0) * 2;
+            FBitmap.SetSize(RoundHalfEven(AWidth * s), RoundHalfEven(AHeight * s));
+        } else {
+            FBitmap.SetSize(AWidth, AHeight);
+        }
+        SetLargeImages(FLargeIcons);
+        SetSmallImages(FLargeIcons);
+        for (int i = 0; i < Items()->Count(); ++i)
+            Items()->Item(i)->SetImageIndex(-1);
+        ResetThumbReady(Items()->Count());
+    }
+    UpdateIconDisplay();
+    viewport()->update();
+    if (FDrawThmbnail && Items()->Count() > 0) {
+        StartThread();
+        FThread->SetNextIndex(0);
+    }
+}
+
+void TListViewThumbnail::UpdateIconDisplay()
+{
+    if (ViewStyle() == TViewStyle::vsReport) {
+        FIconView->hide();
+        return;
+    }
+    if (ViewStyle() == TViewStyle::vsIcon) {
+        FIconView->setViewMode(QListView::IconMode);
+    } else {
+        FIconView->setViewMode(QListView::ListMode);
+        FIconView->setFlow(ViewStyle() == TViewStyle::vsSmallIcon ? QListView::LeftToRight : QListView::TopToBottom);
+        FIconView->setWrapping(true);
+    }
+    FIconView->setIconSize(QSize(qMax(FLargeIcons->Width(), 0), qMax(FLargeIcons->Height(), 0)));
+    FIconView->setGeometry(rect());
+    FIconView->show();
+    FIconView->raise();
+    FIconView->doItemsLayout();
+}
+
+void TListViewThumbnail::BeginFill(int Index)
+{
+    setHeaderHidden(true);
+    StopThread();
+    FDrawIndex = Index == -1 ? Items()->Count() : Index;
+}
+
+void TListViewThumbnail::AddFile(const QString& FileName, int Index)
+{
+    // An index outside the items appends, as -1 does.
+    TListItem* item = Index < 0 || Index > Items()->Count() ? Items()->Add() : Insert(Index);
+    const int index = item->Index();
+    item->SetImageIndex(-1);
+    SetThumbReady(index, false);
+    QString caption = CaptionOfFile(FileName);
+    DoGetDisplayText(index, 0, caption);
+    item->SetCaption(caption);
+    for (int c = 1; c < ColumnCount(); ++c) {
+        QString text;
+        DoGetDisplayText(index, c, text);
+        item->AddSubItem(text);
+    }
+}
+
+void TListViewThumbnail::EndFill()
+{
+    ClearColumns();
+    AddColumn(QString());
+    ColumnAlign(0);
+    // The only column also takes the free width, as a last column sized to
+    // its header does.
+    AutoAdjustColumnWidth(0);
+    BeginUpdate();
+    try {
+        if (FDrawThmbnail && FDrawIndex < Items()->Count()) {
+            StartThread();
+            FThread->SetNextIndex(FDrawIndex);
+        }
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TListViewThumbnail::Refresh()
+{
+    BeginFill(0);
+    for (int i = 0; i < Items()->Count(); ++i) {
+        Items()->Item(i)->SetImageIndex(-1);
+        SetThumbReady(i, false);
+    }
+    EndFill();
+    viewport()->update();
+}
+
+void TListViewThumbnail::ReLoadThumbnail(int Index)
+{
+    BeginFill(Index);
+    if (TListItem* item = Items()->Item(Index))
+        item->SetImageIndex(-1);
+    SetThumbReady(Index, false);
+    EndFill();
+}
+
+void TListViewThumbnail::RefreshThumbnail(int Index)
+{
+    if (Index == -1)
+        return;
+    if (TListItem* item = Items()->Item(Index))
+        item->SetImageIndex(-1);
+    SetThumbReady(Index, false);
+    BeginFill(0);
+    EndFill();
+}
+
+void TListViewThumbnail::StartThread()
+{
+    StopThread();
+    FThread = std::make_unique<TListViewThumbnailThread>(this);
+    FThread->start();
+}
+
+void TListViewThumbnail::StopThread()
+{
+    if (!FThread)
+        return;
+    FThread->requestInterruption();
+    // The worker may be waiting for an answer of this thread: keep answering
+    // until it has ended, so that neither side blocks the other.
+    AnswerRequest();
+    while (!FThread->wait(QDeadlineTimer(1)))
+        AnswerRequest();
+    FThread.reset();
+}
+
+void TListViewThumbnail::ResetThumbReady(int Count)
+{
+    FThumbReady.assign(size_t(qMax(Count, 0)), false);
+}
+
+void TListViewThumbnail::SetThumbReady(int Index, bool Value)
+{
+    if (Index < 0)
+        return;
+    if (size_t(Index) >= FThumbReady.size())
+        FThumbReady.resize(size_t(Index) + 1, false);
+    FThumbReady[size_t(Index)] = Value;
+}
+
+bool TListViewThumbnail::IsThumbReady(int Index) const
+{
+    return Index >= 0 && size_t(Index) < FThumbReady.size() && FThumbReady[size_t(Index)];
+}
+
+void TListViewThumbnail::DoGetDisplayText(int Index, int Column, QString& Text)
+{
+    if (OnGetDisplayText)
+        OnGetDisplayText(this, Index, Column, Text);
+}
+
+void TListViewThumbnail::DoGetDisplayBitmap(int Index, TBitmapEx* Bitmap)
+{
+    if (OnGetDisplayBitmap)
+        OnGetDisplayBitmap(this, Index, Bitmap);
+}
+
+// Requests between the threads ------------------------------------------------
+
+int TListViewThumbnail::SendRequest(TRequest Request, int Arg)
+{
+    std::unique_lock<std::mutex> lock(FRequestLock);
+    FRequest = Request;
+    FRequestArg = Arg;
+    FRequestPending = true;
+    lock.unlock();
+    QCoreApplication::postEvent(this, new QEvent(ThumbnailRequestEventType));
+    lock.lock();
+    FRequestAnswered.wait(lock, [this] { return !FRequestPending; });
+    return FRequestAnswer;
+}
+
+void TListViewThumbnail::AnswerRequest()
+{
+    std::lock_guard<std::mutex> lock(FRequestLock);
+    if (!FRequestPending)
+        return;
+    FRequestAnswer = FRequest == TRequest::ItemCount ? Items()->Count() : int(IsThumbReady(FRequestArg));
+    FRequestPending = false;
+    FRequestAnswered.notify_all();
+}
+
+void TListViewThumbnail::PostDrawRequest(int Index)
+{
+    QCoreApplication::postEvent(this, new TThumbnailDrawEvent(Index));
+}
+
+// Drawing -------------------------------------------------------------------------
+
+void TListViewThumbnail::WMThumbnailDraw(int Index)
+{
+    if (Index < 0 || Index >= Items()->Count())
+        return;
+    FDrawIndex = Index;
+    if (ViewStyle() == TViewStyle::vsReport) {
+        // The row paints its picture itself whenever it is drawn.
+        SetThumbReady(Index, true);
+    } else {
+        DoGetDisplayBitmap(Index, &FBitmap);
+        const int image = FLargeIcons->Add(FBitmap);
+        Items()->Item(Index)->SetImageIndex(image);
+    }
+    viewport()->update(ItemRect(Index));
+    if (FIconView->isVisible())
+        FIconView->update(Items()->index(Index, 0));
+}
+
+bool TListViewThumbnail::event(QEvent* e)
+{
+    if (e->type() == ThumbnailRequestEventType) {
+        AnswerRequest();
+        return true;
+    }
+    if (e->type() == ThumbnailDrawEventType) {
+        try {
+            WMThumbnailDraw(static_cast<TThumbnailDrawEvent*>(e)->Index);
+        } catch (const std::exception& ex) {
+            platform::OutputDebugString(QStringLiteral("WM_THUMBNAIL_DRAW: ") + QString::fromUtf8(ex.what()));
+        } catch (...) {
+            platform::OutputDebugString(QStringLiteral("WM_THUMBNAIL_DRAW: unknown error"));
+        }
+        // Handled in any case, so the worker goes on.
+        FDrawComplete.store(true, std::memory_order_release);
+        return true;
+    }
+    return TListViewEx::event(e);
+}
+
+void TListViewThumbnail::DrawItem(QPainter* Canvas, TListItem* Item, const QRect& Rect, TOwnerDrawState State)
+{
+    const int index = Item->Index();
+    const bool highlighted = State & (odSelected | odFocused);
+    const QColor fontColor = ColorToQColor(highlighted ? platform::clWhite : platform::clBlack);
+    const auto paintBackground = [&] {
+        const platform::TColor brush =
+            highlighted ? platform::TColor(0x800000) : platform::TColor(index % 2 == 0 ? 0xFFF0F0 : 0xFFC0C0);
+        Canvas->fillRect(Rect, ColorToQColor(brush));
+        Canvas->setPen(fontColor);
+    };
+    const int h = Rect.height();
+
+    if (FDrawThmbnail) {
+        if (!FBitmap.isNull())
+            FBitmap.fill(QColor(Qt::white));
+        paintBackground();
+        DoGetDisplayBitmap(index, &FBitmap);
+        if (!FBitmap.isNull()) {
+            // Black at a constant alpha of 40 over the whole picture: each
+            // colour channel becomes channel * 215 / 255.
+            if (!highlighted) {
+                for (int y = 0; y < FBitmap.height(); ++y) {
+                    auto* px = reinterpret_cast<quint32*>(FBitmap.scanLine(y));
+                    for (int x = 0; x < FBitmap.width(); ++x) {
+                        const quint32 p = px[x];
+                        const quint32 b = (p & 0xFF) * 215 / 255;
+                        const quint32 g = ((p >> 8) & 0xFF) * 215 / 255;
+                        const quint32 r = ((p >> 16) & 0xFF) * 215 / 255;
+                        px[x] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+                    }
+                }
+            }
+            // The picture is stretched as plain colour, its alpha not used,
+            // anchored at the list's left edge and the row's top.
+            const double bw = FBitmap.width();
+            const double bh = FBitmap.height();
+            const double scale = qMin(h / bw, h / bh);
+            const int w = RoundHalfEven(bw * scale);
+            const int h2 = RoundHalfEven(bh * scale);
+            QImage opaque = FBitmap.copy();
+            for (int y = 0; y < opaque.height(); ++y) {
+                auto* px = reinterpret_cast<quint32*>(opaque.scanLine(y));
+                for (int x = 0; x < opaque.width(); ++x)
+                    px[x] |= 0xFF000000u;
+            }
+            const bool smooth = Canvas->testRenderHint(QPainter::SmoothPixmapTransform);
+            Canvas->setRenderHint(QPainter::SmoothPixmapTransform, true);
+            Canvas->drawImage(QRect(0, Rect.top(), w, h2), opaque);
+            Canvas->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        }
+    } else {
+        paintBackground();
+    }
+
+    QString text = Item->Caption();
+    DoGetDisplayText(index, 0, text);
+    const QRect textRect = Rect.adjusted(h + 8, 0, 0, 0);
+    Canvas->setPen(fontColor);
+    Canvas->setBrush(Qt::NoBrush);
+    const QString shown = Canvas->fontMetrics().elidedText(text, Qt::ElideRight, qMax(textRect.width(), 0));
+    Canvas->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+}
+
+void TListViewThumbnail::WMColumnAutoWidth()
+{
+    AutoAdjustColumnWidth(0);
+}
+
+void TListViewThumbnail::resizeEvent(QResizeEvent* event)
+{
+    TListViewEx::resizeEvent(event);
+    if (FIconView)
+        FIconView->setGeometry(rect());
+}

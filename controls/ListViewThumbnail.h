@@ -1,0 +1,138 @@
+#pragma once
+// TListViewThumbnail: the list view whose items carry a picture each. The
+// pictures are painted one at a time on the user-interface thread, paced by
+// a worker thread that walks the item indexes and asks the view, by a posted
+// draw request, to draw each item whose picture is missing; so a long list
+// stays usable while it fills in. Subclasses fill the view (BeginFill,
+// AddFile per item, EndFill) and paint the picture of an index in
+// DoGetDisplayBitmap.
+//
+// Report style: one owner-drawn column, the row height follows the picture
+// height, and each row paints its picture whenever it is drawn; the worker
+// makes sure every row is drawn once, in order. Icon styles: each picture is
+// painted once into the work bitmap, added to the image list and shown by an
+// icon display over the same items.
+#include "controls/ListViewEx.h"
+#include "persistence/BitmapEx.h"
+
+#include <QEvent>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class QListView;
+class TListViewThumbnail;
+
+using TListViewThumbnailGetDisplayTextEvent =
+    std::function<void(QObject* Sender, int Index, int Column, QString& Text)>;
+using TListViewThumbnailGetDisplayBitmapEvent = std::function<void(QObject* Sender, int Index, TBitmapEx* Bitmap)>;
+
+// The draw request the worker posts to the view (one item index each).
+constexpr int WM_THUMBNAIL_DRAW = 0x900;
+// The column-width request a view posts to itself after every resize.
+constexpr int WM_COLUMN_AUTOWIDTH = 0x784;
+
+class TListViewThumbnailThread : public QThread
+{
+    Q_OBJECT
+public:
+    explicit TListViewThumbnailThread(TListViewThumbnail* AOwner);
+
+    void SetNextIndex(int AIndex) { FNextIndex.store(AIndex, std::memory_order_release); }
+    int NextIndex() const { return FNextIndex.load(std::memory_order_acquire); }
+
+protected:
+    void run() override { Execute(); }
+    void Execute();
+
+private:
+    TListViewThumbnail* FOwner;
+    std::atomic<int> FNextIndex{-1};
+};
+
+class TListViewThumbnail : public TListViewEx
+{
+    Q_OBJECT
+public:
+    explicit TListViewThumbnail(QWidget* AOwner = nullptr);
+    ~TListViewThumbnail() override;
+
+    // View style, picture height and width, and whether pictures are drawn.
+    void SetThumbnailSize(TViewStyle AStyle, int AHeight, int AWidth, bool AThumbnailVisible);
+
+    // Fill protocol: BeginFill(-1), AddFile per item in display order, EndFill.
+    void BeginFill(int Index);
+    void AddFile(const QString& FileName, int Index = -1);
+    void EndFill();
+    // Draws every picture again.
+    void Refresh();
+    // Draws the pictures from Index to the end again.
+    void ReLoadThumbnail(int Index);
+    // Draws the picture of Index again (a pass from 0 that skips the others).
+    void RefreshThumbnail(int Index);
+
+    void StartThread();
+    // Stops the worker and waits for it, answering its requests meanwhile.
+    void StopThread();
+    TListViewThumbnailThread* Thread() const { return FThread.get(); }
+
+    void ResetThumbReady(int Count);
+    void SetThumbReady(int Index, bool Value);
+    bool IsThumbReady(int Index) const;
+
+    TImageList* LargeIcons() const { return FLargeIcons; }
+    const TBitmapEx& WorkBitmap() const { return FBitmap; }
+    int DrawIndex() const { return FDrawIndex; }
+    bool DrawThumbnail() const { return FDrawThmbnail; }
+    // The icon display of the icon styles (hidden in report style).
+    QListView* IconView() const { return FIconView; }
+
+    TListViewThumbnailGetDisplayTextEvent OnGetDisplayText;
+    TListViewThumbnailGetDisplayBitmapEvent OnGetDisplayBitmap;
+
+protected:
+    virtual void DoGetDisplayText(int Index, int Column, QString& Text);
+    // Paints the picture of item Index into Bitmap, at Bitmap's size.
+    virtual void DoGetDisplayBitmap(int Index, TBitmapEx* Bitmap);
+    // Draws one picture on the user-interface thread (the draw request).
+    virtual void WMThumbnailDraw(int Index);
+
+    void DrawItem(QPainter* Canvas, TListItem* Item, const QRect& Rect, TOwnerDrawState State) override;
+    void WMColumnAutoWidth() override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* e) override;
+
+private:
+    friend class TListViewThumbnailThread;
+
+    // Requests the worker sends and the user-interface thread answers.
+    enum class TRequest { ItemCount, ThumbReady };
+    // Worker side: blocks until the user-interface thread has answered.
+    int SendRequest(TRequest Request, int Arg);
+    // User-interface side: answers the pending request, if any.
+    void AnswerRequest();
+    void PostDrawRequest(int Index);
+    void UpdateIconDisplay();
+
+    std::unique_ptr<TListViewThumbnailThread> FThread;
+    TImageList* FLargeIcons;
+    TBitmapEx FBitmap;
+    int FDrawIndex = -1;
+    std::atomic<bool> FDrawComplete{false};
+    bool FDrawThmbnail = false;
+    std::vector<bool> FThumbReady;
+    QListView* FIconView = nullptr;
+
+    // The one pending request of the worker.
+    std::mutex FRequestLock;
+    std::condition_variable FRequestAnswered;
+    bool FRequestPending = false;
+    TRequest FRequest = TRequest::ItemCount;
+    int FRequestArg = 0;
+    int FRequestAnswer = 0;
+};

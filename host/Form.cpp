@@ -1,0 +1,106 @@
+#include "host/Form.h"
+
+#include "host/Application.h"
+#include "platform/DebugOutput.h"
+
+#include <QCloseEvent>
+#include <QShowEvent>
+
+#include <exception>
+
+namespace {
+
+void ReportHandlerFailure(const QObject* Form, const char* Handler, const char* What)
+{
+    platform::OutputDebugString(QStringLiteral("%1.%2: %3")
+                                    .arg(QString::fromLatin1(Form->metaObject()->className()),
+                                         QString::fromLatin1(Handler), QString::fromUtf8(What)));
+}
+
+} // namespace
+
+TForm::TForm(QObject* AOwner) : QWidget(nullptr, Qt::Window), FOwner(AOwner)
+{
+    if (auto* app = qobject_cast<TApplication*>(AOwner)) {
+        app->InsertForm(this);
+    } else if (auto* window = qobject_cast<QWidget*>(AOwner)) {
+        setParent(window, windowFlags() | Qt::Window);
+    } else if (AOwner) {
+        connect(AOwner, &QObject::destroyed, this, [this] { delete this; });
+    }
+}
+
+TForm::~TForm() = default;
+
+void TForm::FormShow()
+{
+}
+
+void TForm::FormClose(TCloseAction&)
+{
+}
+
+void TForm::showEvent(QShowEvent* Event)
+{
+    QWidget::showEvent(Event);
+    if (Event->spontaneous())
+        return; // the platform showing a window that is already visible to us
+    try {
+        FormShow();
+    } catch (const std::exception& e) {
+        ReportHandlerFailure(this, "FormShow", e.what());
+    } catch (...) {
+        ReportHandlerFailure(this, "FormShow", "unknown exception");
+    }
+}
+
+void TForm::closeEvent(QCloseEvent* Event)
+{
+    TCloseAction action = caHide;
+    try {
+        FormClose(action);
+    } catch (const std::exception& e) {
+        ReportHandlerFailure(this, "FormClose", e.what());
+        action = caNone;
+    } catch (...) {
+        ReportHandlerFailure(this, "FormClose", "unknown exception");
+        action = caNone;
+    }
+    switch (action) {
+    case caNone:
+        Event->ignore();
+        return;
+    case caHide:
+        Event->accept();
+        break;
+    case caFree:
+        Event->accept();
+        deleteLater();
+        break;
+    case caMinimize:
+        Event->ignore();
+        showMinimized();
+        break;
+    }
+    // Closing the main window ends the program's message loop.
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+}
+
+void TForm::SetDesignFont(const QString& Family, int PixelSize)
+{
+    QFont f = font();
+    f.setFamily(Family);
+    f.setPixelSize(PixelSize);
+    setFont(f);
+}
+
+void StoreFormBound(TRTTIFormPosition& Bound, QWidget* Form)
+{
+    Bound.FormToSelf(Form);
+    try {
+        Bound.SaveToFile();
+    } catch (const std::exception& e) {
+        ReportHandlerFailure(Form, "FormClose", e.what());
+    }
+}

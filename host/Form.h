@@ -1,0 +1,75 @@
+#pragma once
+// TForm: the base of every top-level window of the tools. A form has an
+// owner that frees it (the application object, another window, or none), a
+// show handler that runs each time the window is shown, and a close handler
+// that decides what closing does: nothing, hide (the default), free the
+// window, or minimise it. A freed window is destroyed once control is back in
+// the event loop, never inside its own handler.
+#include "persistence/RTTIFormPosition.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+class QCloseEvent;
+class QShowEvent;
+class TForm;
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+// A class of forms: creates one with the given owner.
+using TToolFormClass = TForm* (*)(QObject* AOwner);
+
+template <class T>
+TForm* CreateFormOf(QObject* AOwner)
+{
+    return new T(AOwner);
+}
+
+// FormClassOf<TFormChara> is the class reference of TFormChara.
+template <class T>
+inline constexpr TToolFormClass FormClassOf = &CreateFormOf<T>;
+
+class TForm : public QWidget
+{
+    Q_OBJECT
+public:
+    // AOwner: the application object (see host/Application.h), a widget (the
+    // form becomes a window of it), any other object (the form is freed with
+    // it) or none.
+    explicit TForm(QObject* AOwner = nullptr);
+    ~TForm() override;
+
+    QObject* Owner() const { return FOwner; }
+
+protected:
+    // Runs every time the window goes from hidden to shown.
+    virtual void FormShow();
+    // Runs when the window is asked to close; Action starts as caHide.
+    virtual void FormClose(TCloseAction& Action);
+
+    void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+
+    // The design font of the forms: a family at a pixel height.
+    void SetDesignFont(const QString& Family, int PixelSize);
+
+private:
+    QPointer<QObject> FOwner;
+};
+
+// What a tool window does with its window file when shown: reads it, takes a
+// centred default at the window's size when there is none (or it cannot be
+// read), and places the window.
+template <class TBound>
+void RestoreFormBound(TBound& Bound, QWidget* Form)
+{
+    if (!Bound.LoadFromFile())
+        Bound.InitializeFromForm(Form);
+    Bound.SelfToForm(Form);
+}
+
+// What a tool window does with its window file when it closes: records its
+// place and writes the file. A file that cannot be written is reported to the
+// debugger output only, so that the window still closes.
+void StoreFormBound(TRTTIFormPosition& Bound, QWidget* Form);

@@ -1,0 +1,24 @@
+#pragma once
+// The music tool window (tool 5 "Music" of the desktop program).
+#include "host/Form.h"
+#include "persistence/RTTIFormPosition.h"
+
+#include <memory>
+
+class TFormMusic : public TForm
+{
+    Q_OBJECT
+public:
+    explicit TFormMusic(QObject* AOwner = nullptr);
+    ~TFormMusic() override;
+
+protected:
+    void FormShow() override;
+    void FormClose(TCloseAction& Action) override;
+
+private:
+    std::unique_ptr<TRTTIFormBounds> FBound;
+};
+
+// True from the music window's show handler to its close handler.
+extern bool MusicOpen;

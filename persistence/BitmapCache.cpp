@@ -1,0 +1,159 @@
+#include "persistence/BitmapCache.h"
+
+#include "persistence/BitmapEx.h"
+#include "persistence/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<qint32> GCacheFileCounter{0};
+
+QString WithTrailingSeparator(const QString& Folder)
+{
+    return Folder.endsWith(u'/') ? Folder : Folder + u'/';
+}
+
+bool IsPlainFileName(const QString& Name)
+{
+    return !Name.isEmpty() && Name != QLatin1String(".") && Name != QLatin1String("..") && !Name.contains(u'/')
+        && !Name.contains(u'\\') && !Name.contains(QChar(0));
+}
+
+void DeleteFileOrRaise(const QString& Path)
+{
+    QFile file(Path);
+    if (!file.remove())
+        throw EInOutError(QStringLiteral("Cannot delete file \"%1\". %2").arg(Path, file.errorString()).toStdString());
+}
+
+} // namespace
+
+qint32 CacheFileCounter()
+{
+    return GCacheFileCounter.load();
+}
+
+QString MakeCacheFileName(const QDateTime& Now)
+{
+    const qint32 counter = GCacheFileCounter.fetch_add(1);
+    return Now.toString(QStringLiteral("yyyyMMddhhmmsszzz")) + QStringLiteral("_%1.png").arg(counter, 4, 10, QChar(u'0'));
+}
+
+bool TBitmapCache::HasCacheFolder() const
+{
+    return !FCacheFolder.isEmpty() && QFileInfo(FCacheFolder).isDir();
+}
+
+void TBitmapCache::SetCacheFolder(const QString& Folder)
+{
+    FCacheFolder = TrimControls(Folder);
+    if (!HasCacheFolder())
+        return;
+    SetFilename(WithTrailingSeparator(FCacheFolder) + QStringLiteral("ListViewCache.ini"));
+    if (QFileInfo::exists(Filename()))
+        LoadFromFile();
+}
+
+QString TBitmapCache::CacheFilePath(const QString& Name) const
+{
+    return IsPlainFileName(Name) ? WithTrailingSeparator(FCacheFolder) + Name : QString();
+}
+
+TBitmapCacheItem* TBitmapCache::AddCache(const QString& UID, int W, int H, const QImage& Src)
+{
+    if (!HasCacheFolder() || FBusy)
+        return nullptr;
+    FBusy = true;
+    struct TBusyGuard {
+        bool& Flag;
+        ~TBusyGuard() { Flag = false; }
+    } guard{FBusy};
+
+    DeleteCacheItem(UID, W, H);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString name = MakeCacheFileName(now);
+    const QString path = WithTrailingSeparator(FCacheFolder) + name;
+    TBitmapEx(Src).SaveToFile(path);
+
+    TBitmapCacheItem* item = AddNew();
+    item->FUID = UID;
+    item->FWidth = W;
+    item->FHeight = H;
+    item->FCacheFileName = name;
+    item->FCreatedAt = now;
+    SaveToFile();
+    return item;
+}
+
+bool TBitmapCache::IsSameKey(const TBitmapCacheItem* Item, const QString& UID, int W, int H)
+{
+    return Item && Item->FUID == UID && Item->FWidth == W && Item->FHeight == H;
+}
+
+int TBitmapCache::IndexOfKey(const QString& UID, int W, int H) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (IsSameKey(Items(i), UID, W, H))
+            return i;
+    return -1;
+}
+
+bool TBitmapCache::GetCache(const QString& UID, int W, int H, QImage& Dest)
+{
+    if (!HasCacheFolder())
+        return false;
+    const int i = IndexOfKey(UID, W, H);
+    if (i < 0)
+        return false;
+    const QString path = CacheFilePath(Items(i)->FCacheFileName);
+    // A name that is not a plain file name is treated like a file that has
+    // gone: the entry leaves the index and nothing outside the folder is read.
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        DeleteCacheItem(UID, W, H);
+        return false;
+    }
+    TBitmapEx png;
+    png.LoadFromFile(path);
+    Dest = png;
+    return true;
+}
+
+bool TBitmapCache::DeleteCacheItem(const QString& UID, int W, int H)
+{
+    if (!HasCacheFolder())
+        return false;
+    bool removed = false;
+    for (int i = Count() - 1; i >= 0; --i) {
+        TBitmapCacheItem* item = Items(i);
+        const bool match = H == -1 ? item->FUID == UID : IsSameKey(item, UID, W, H);
+        if (!match)
+            continue;
+        const QString path = CacheFilePath(item->FCacheFileName);
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            DeleteFileOrRaise(path);
+        Delete(i);
+        removed = true;
+    }
+    if (removed)
+        SaveToFile();
+    return removed;
+}
+
+void TBitmapCache::ClearCache()
+{
+    if (!HasCacheFolder())
+        return;
+    QDir folder(FCacheFolder);
+    const QStringList pngs =
+        folder.entryList({QStringLiteral("*.png")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : pngs)
+        DeleteFileOrRaise(folder.filePath(name));
+    if (!Filename().isEmpty() && QFileInfo::exists(Filename()))
+        DeleteFileOrRaise(Filename());
+    Clear();
+}

@@ -1,0 +1,423 @@
+#include "controls/ListViewThumbnail.h"
+#include "support/QtPrinters.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QListView>
+#include <QPainter>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Records every draw request the view handles (valid indexes and the time)
+// and every picture it asks for; paints pictures in one colour.
+class TRecordingThumbnail : public TListViewThumbnail
+{
+public:
+    using TListViewThumbnail::DrawItem;
+
+    struct TDraw
+    {
+        int Index;
+        qint64 Nanoseconds;
+    };
+    std::vector<TDraw> Draws;
+    std::vector<int> Pictures;
+    std::vector<QString> TextCalls;
+    QRgb Colour = qRgb(200, 100, 50);
+    // Called inside the draw handler before the view handles it.
+    std::function<void(int)> BeforeDraw;
+    QElapsedTimer Clock;
+
+    TRecordingThumbnail() { Clock.start(); }
+
+    std::vector<int> DrawnIndexes() const
+    {
+        std::vector<int> out;
+        for (const TDraw& d : Draws)
+            out.push_back(d.Index);
+        return out;
+    }
+
+protected:
+    void WMThumbnailDraw(int Index) override
+    {
+        if (BeforeDraw)
+            BeforeDraw(Index);
+        if (Index >= 0 && Index < Items()->Count())
+            Draws.push_back({Index, Clock.nsecsElapsed()});
+        TListViewThumbnail::WMThumbnailDraw(Index);
+    }
+    void DoGetDisplayBitmap(int Index, TBitmapEx* Bitmap) override
+    {
+        Pictures.push_back(Index);
+        Bitmap->fill(Colour);
+    }
+    void DoGetDisplayText(int Index, int Column, QString& Text) override
+    {
+        TextCalls.push_back(QStringLiteral("%1:%2:%3").arg(Index).arg(Column).arg(Text));
+        if (Column > 0)
+            Text = QStringLiteral("c%1").arg(Column);
+        TListViewThumbnail::DoGetDisplayText(Index, Column, Text);
+    }
+};
+
+class ListViewThumbnailTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FWindow = std::make_unique<QWidget>();
+        FWindow->resize(300, 400);
+        FView = new TRecordingThumbnail();
+        FView->setParent(FWindow.get());
+        FView->setGeometry(0, 0, 300, 400);
+    }
+
+    // Runs the event loop until the worker has ended its pass (or a few
+    // seconds passed), then handles what is still queued.
+    void WaitForPass()
+    {
+        QElapsedTimer t;
+        t.start();
+        while (FView->Thread() && !FView->Thread()->isFinished() && t.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents();
+        ASSERT_TRUE(!FView->Thread() || FView->Thread()->isFinished()) << "the pass did not end";
+    }
+
+    void Fill(const QStringList& Files)
+    {
+        FView->BeginFill(-1);
+        for (const QString& f : Files)
+            FView->AddFile(f);
+        FView->EndFill();
+    }
+
+    static QStringList Files(int Count, int First = 0)
+    {
+        QStringList out;
+        for (int i = First; i < First + Count; ++i)
+            out << QStringLiteral("/pics/p%1.png").arg(i);
+        return out;
+    }
+
+    // Paints the row of Index into an image of the row's size.
+    QImage PaintRow(int Index, TOwnerDrawState State, int Width = 300, int Height = 32)
+    {
+        QImage canvas(Width, Height, QImage::Format_RGB32);
+        canvas.fill(Qt::magenta);
+        QPainter painter(&canvas);
+        FView->DrawItem(&painter, FView->Items()->Item(Index), QRect(0, 0, Width, Height), State);
+        painter.end();
+        return canvas;
+    }
+
+    std::unique_ptr<QWidget> FWindow;
+    TRecordingThumbnail* FView;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Fill protocol and passes
+
+TEST_F(ListViewThumbnailTest, EmptyFillStartsNoWorker)
+{
+    FView->SetThumbnailSize(TViewStyle::vsReport, 32, 32, true);
+    Fill({});
+    EXPECT_EQ(FView->Thread(), nullptr);
+    EXPECT_EQ(FView->DrawIndex(), 0);
+}
+
+TEST_F(ListViewThumbnailTest, AddFileMakesCaptionsAndColumnTexts)
+{
+    FView->AddColumn("a");
+    FView->AddColumn("b");
+    FView->AddColumn("c");
+    FView->BeginFill(-1);
+    FView->AddFile("/x/y/two.dots.png");
+    FView->AddFile("noext");
+    FView->AddFile("first", 0);
+    EXPECT_TRUE(FView->header()->isHidden());
+    EXPECT_EQ(FView->Items()->Item(0)->Caption(), "first");
+    EXPECT_EQ(FView->Items()->Item(1)->Caption(), "two.dots");
+    EXPECT_EQ(FView->Items()->Item(2)->Caption(), "noext");
+    EXPECT_EQ(FView->Items()->Item(1)->ImageIndex(), -1);
+    ASSERT_EQ(FView->Items()->Item(0)->SubItemCount(), 2);
+    EXPECT_EQ(FView->Items()->Item(0)->SubItem(1), "c2");
+    // Each text goes through the view with the new item's own index.
+    EXPECT_EQ(FView->TextCalls,
+              (std::vector<QString>{"0:0:two.dots", "0:1:", "0:2:", "1:0:noext", "1:1:", "1:2:", "0:0:first", "0:1:",
+                                    "0:2:"}));
+    FView->EndFill();
+    EXPECT_EQ(FView->ColumnCount(), 1);
+}
+
+// The drawn flags belong to indexes: inserting clears the flag at the index
+// and leaves the following flags where they were.
+TEST_F(ListViewThumbnailTest, DrawnFlagsBelongToIndexes)
+{
+    for (int i = 0; i < 3; ++i)
+        FView->AddFile(QStringLiteral("f%1").arg(i));
+    FView->ResetThumbReady(3);
+    FView->SetThumbReady(0, true);
+    FView->SetThumbReady(2, true);
+    FView->AddFile("new", 1);
+    EXPECT_TRUE(FView->IsThumbReady(0));
+    EXPECT_FALSE(FView->IsThumbReady(1));
+    EXPECT_TRUE(FView->IsThumbReady(2));
+    EXPECT_FALSE(FView->IsThumbReady(3));
+    EXPECT_FALSE(FView->IsThumbReady(-1));
+    EXPECT_FALSE(FView->IsThumbReady(99));
+    FView->SetThumbReady(-5, true);
+    FView->SetThumbReady(10, true);
+    EXPECT_TRUE(FView->IsThumbReady(10));
+    EXPECT_FALSE(FView->IsThumbReady(9));
+}
+
+TEST_F(ListViewThumbnailTest, ReportPassDrawsOnlyTheNewItemsInOrder)
+{
+    FView->SetThumbnailSize(TViewStyle::vsReport, 32, 32, true);
+    Fill(Files(3));
+    WaitForPass();
+    EXPECT_EQ(FView->DrawnIndexes(), (std::vector<int>{0, 1, 2}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(FView->IsThumbReady(i));
+    // The draw requests paint no picture in report style: rows do.
+    EXPECT_TRUE(FView->Pictures.empty() || FView->isVisible());
+
+    // Five more: the pass starts at index 3.
+    FView->Draws.clear();
+    FView->BeginFill(-1);
+    EXPECT_EQ(FView->DrawIndex(), 3);
+    for (const QString& f : Files(5, 3))
+        FView->AddFile(f);
+    FView->EndFill();
+    WaitForPass();
+    EXPECT_EQ(FView->DrawnIndexes(), (std::vector<int>{3, 4, 5, 6, 7}));
+}
+
+// After Refresh every row is drawn again exactly once, from 0 upwards, and
+// the worker leaves at least 15 ms between two pictures.
+TEST_F(ListViewThumbnailTest, RefreshDrawsEveryRowOnceAndPacesThem)
+{
+    FView->SetThumbnailSize(TViewStyle::vsReport, 32, 32, true);
+    Fill(Files(6));
+    WaitForPass();
+    FView->Draws.clear();
+    FView->Refresh();
+    WaitForPass();
+    ASSERT_EQ(FView->DrawnIndexes(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    for (size_t i = 1; i < FView->Draws.size(); ++i)
+        EXPECT_GE(FView->Draws[i].Nanoseconds - FView->Draws[i - 1].Nanoseconds, 15'000'000) << "between " << i - 1
+                                                                                               << " and " << i;
+}
+
+TEST_F(ListViewThumbnailTest, RefreshThumbnailRedrawsOnlyThatRow)
+{
+    FView->SetThumbnailSize(TViewStyle::vsReport, 32, 32, true);
+    Fill(Files(5));
+    WaitForPass();
+    FView->Draws.clear();
+    FView->RefreshThumbnail(-1);
+    EXPECT_EQ(FView->Thread()->isFinished(), true);
+    FView->RefreshThumbnail(3);
+    WaitForPass();
+    EXPECT_EQ(FView->DrawnIndexes(), (std::vector<int>{3}));
+}
+
+// Icon styles: each draw paints the picture into the work bitmap and appends
+// it to the image list; the drawn flags stay clear, so a reload from i draws
+// every item from i to the end again.
+TEST_F(ListViewThumbnailTest, IconStyleAppendsOneImagePerDraw)
+{
+    Fill(Files(5));
+    FView->SetThumbnailSize(TViewStyle::vsIcon, 48, 48, true);
+    EXPECT_EQ(FView->WorkBitmap().size(), QSize(48, 48));
+    EXPECT_EQ(FView->LargeImages(), FView->LargeIcons());
+    EXPECT_EQ(FView->SmallImages(), FView->LargeIcons());
+    WaitForPass();
+    EXPECT_EQ(FView->DrawnIndexes(), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(FView->Pictures, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(FView->LargeIcons()->Count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(FView->Items()->Item(i)->ImageIndex(), i);
+        EXPECT_FALSE(FView->IsThumbReady(i));
+    }
+    EXPECT_EQ(FView->LargeIcons()->Image(4).pixel(10, 10), FView->Colour);
+
+    FView->Draws.clear();
+    FView->ReLoadThumbnail(2);
+    WaitForPass();
+    EXPECT_EQ(FView->DrawnIndexes(), (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(FView->LargeIcons()->Count(), 8);
+    EXPECT_EQ(FView->Items()->Item(2)->ImageIndex(), 5);
+
+    // The icon display shows the items with their images.
+    FWindow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+    EXPECT_TRUE(FView->IconView()->isVisible());
+    EXPECT_EQ(FView->IconView()->viewMode(), QListView::IconMode);
+    EXPECT_FALSE(FView->Items()->data(FView->Items()->index(2, 0), Qt::DecorationRole).isNull());
+    // Each cell keeps the picture's room and a line of caption below it.
+    EXPECT_GE(FView->IconView()->visualRect(FView->Items()->index(0, 0)).height(), 48 + 10);
+    FView->SetThumbnailSize(TViewStyle::vsReport, 32, 32, false);
+    EXPECT_FALSE(FView->IconView()->isVisible());
+    EXPECT_EQ(FView->LargeIcons()->Count(), 0);
+}
+
+TEST_F(ListViewThumbnailTest, ClearingItemsDuringAPassEndsIt)
+{
+    FView->SetThumbnailSize(TViewStyle::vsReport, 32, 32, true);
+    FView->BeforeDraw = [this](int Index) {
+        if (Index == 1)
+            FView->Clear();
+    };
+    Fill(Files(5));
+    WaitForPass();
+    // The request for 1 arrived after the clear: it only completed.
+    EXPECT_EQ(FView->DrawnIndexes(), (std::vector<int>{0}));
+    EXPECT_TRUE(FView->Thread()->isFinished());
+}
+
+TEST_F(ListViewThumbnailTest, WorkerEndsAfterTheLastItemAndANewFillStartsAnother)
+{
+    FView->SetThumbnailSize(TViewStyle::vsReport, 32, 32, true);
+    Fill(Files(2));
+    WaitForPass();
+    ASSERT_NE(FView->Thread(), nullptr);
+    EXPECT_TRUE(FView->Thread()->isFinished());
+    const TListViewThumbnailThread* first = FView->Thread();
+    FView->BeginFill(-1);
+    EXPECT_EQ(FView->Thread(), nullptr);
+    FView->AddFile("/pics/more.png");
+    FView->EndFill();
+    ASSERT_NE(FView->Thread(), nullptr);
+    EXPECT_NE(FView->Thread(), first);
+    WaitForPass();
+    EXPECT_EQ(FView->DrawnIndexes(), (std::vector<int>{0, 1, 2}));
+}
+
+// The worker asks the user-interface thread for the item count and waits
+// for the answer; stopping it while the user-interface thread processes no
+// events must still end, because the waiting side answers.
+TEST_F(ListViewThumbnailTest, StopThreadWhileTheWorkerWaitsForAnAnswer)
+{
+    FView->SetThumbnailSize(TViewStyle::vsReport, 32, 32, true);
+    Fill(Files(3));
+    // No events are processed: the worker is now blocked in its request.
+    QThread::msleep(50);
+    QElapsedTimer t;
+    t.start();
+    FView->StopThread();
+    EXPECT_EQ(FView->Thread(), nullptr);
+    EXPECT_LT(t.elapsed(), 5000);
+
+    // Destroying a view whose worker runs stops it the same way.
+    auto* other = new TRecordingThumbnail();
+    other->SetThumbnailSize(TViewStyle::vsIcon, 16, 16, true);
+    other->BeginFill(-1);
+    other->AddFile("a");
+    other->AddFile("b");
+    other->EndFill();
+    QThread::msleep(30);
+    delete other;
+}
+
+TEST_F(ListViewThumbnailTest, PicturesOffDrawNothingAndStartNoWorker)
+{
+    Fill(Files(3));
+    FView->SetThumbnailSize(TViewStyle::vsReport, 24, 24, false);
+    EXPECT_EQ(FView->Thread(), nullptr);
+    const QImage row = PaintRow(0, {}, 300, 24);
+    EXPECT_TRUE(FView->Pictures.empty());
+    // Nothing but the row's background left of the text (row height + 8).
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24 + 8; ++x)
+            ASSERT_EQ(row.pixel(x, y), qRgb(0xF0, 0xF0, 0xFF)) << x << "," << y;
+    int textPixels = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 32; x < 300; ++x)
+            textPixels += row.pixel(x, y) != qRgb(0xF0, 0xF0, 0xFF);
+    EXPECT_GT(textPixels, 0);
+}
+
+TEST_F(ListViewThumbnailTest, SizeWithoutPixelsLeavesImagesDetached)
+{
+    FView->SetThumbnailSize(TViewStyle::vsReport, 32, 32, false);
+    const QSize before = FView->WorkBitmap().size();
+    FView->SetThumbnailSize(TViewStyle::vsReport, 0, 32, false);
+    EXPECT_EQ(FView->LargeImages(), nullptr);
+    EXPECT_EQ(FView->SmallImages(), nullptr);
+    EXPECT_EQ(FView->WorkBitmap().size(), before);
+    // Report style paints at twice the display-scaled size.
+    const int expected = int(std::nearbyint(32 * FView->logicalDpiX() / 96.0 * 2));
+    EXPECT_EQ(before, QSize(expected, expected));
+}
+
+// ---------------------------------------------------------------------------
+// Painting of report rows
+
+// Stripes by index, navy when selected or focused; the picture fills the row
+// height at the left edge, dimmed by black at alpha 40 unless highlighted.
+TEST_F(ListViewThumbnailTest, RowsAreStripedAndPicturesDimmed)
+{
+    FView->SetThumbnailSize(TViewStyle::vsReport, 32, 32, true);
+    Fill(Files(2));
+    FView->StopThread();
+    const QRgb c = FView->Colour;
+    const auto dimmed = [](int v) { return v * 215 / 255; };
+
+    struct TCase {
+        const char* Name;
+        int Index;
+        TOwnerDrawState State;
+        QRgb Background;
+        bool Dimmed;
+    };
+    const TCase cases[] = {
+        {"even", 0, {}, qRgb(0xF0, 0xF0, 0xFF), true},
+        {"odd", 1, {}, qRgb(0xC0, 0xC0, 0xFF), true},
+        {"selected", 1, odSelected, qRgb(0, 0, 0x80), false},
+        {"focused", 0, odFocused, qRgb(0, 0, 0x80), false},
+    };
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(k.Name);
+        const QImage row = PaintRow(k.Index, k.State);
+        const QRgb p = row.pixel(16, 16);
+        const int r = k.Dimmed ? dimmed(qRed(c)) : qRed(c);
+        const int g = k.Dimmed ? dimmed(qGreen(c)) : qGreen(c);
+        const int b = k.Dimmed ? dimmed(qBlue(c)) : qBlue(c);
+        EXPECT_NEAR(qRed(p), r, 1);
+        EXPECT_NEAR(qGreen(p), g, 1);
+        EXPECT_NEAR(qBlue(p), b, 1);
+        // The picture is 32 x 32 (the row height): right of it the row's own
+        // colour, left of the text.
+        EXPECT_EQ(row.pixel(35, 2), k.Background);
+        EXPECT_EQ(row.pixel(299, 31), k.Background);
+    }
+}
+
+TEST_F(ListViewThumbnailTest, ShownRowsFollowThePictureHeight)
+{
+    FView->SetThumbnailSize(TViewStyle::vsReport, 40, 40, true);
+    Fill(Files(3));
+    FWindow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+    WaitForPass();
+    QApplication::processEvents();
+    EXPECT_EQ(FView->ItemRect(1).height(), 40);
+    // The only column spans the client width.
+    EXPECT_EQ(FView->ColumnWidth(0), FView->viewport()->width());
+    const QImage shot = FView->viewport()->grab().toImage();
+    const QRect row1 = FView->ItemRect(1);
+    const QRgb p = shot.pixel(20, row1.top() + 20);
+    EXPECT_NEAR(qRed(p), qRed(FView->Colour) * 215 / 255, 1);
+    EXPECT_EQ(shot.pixel(200, row1.top() + 2), qRgb(0xC0, 0xC0, 0xFF));
+}

@@ -1,0 +1,245 @@
+#include "persistence/BitmapCache.h"
+#include "persistence/BitmapEx.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+QImage Filled(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+class BitmapCacheTest : public TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        Folder = HomePath("Cache");
+        ASSERT_TRUE(QDir().mkpath(Folder));
+        Cache.SetCacheFolder(Folder);
+    }
+
+    QStringList Pngs() const { return QDir(Folder).entryList({"*.png"}, QDir::Files, QDir::Name); }
+    QString IndexText() const { return QString::fromUtf8(ReadFile(Folder + "/ListViewCache.ini")); }
+
+    QString Folder;
+    TBitmapCache Cache;
+};
+
+} // namespace
+
+// One counter for the whole process, shared by every cache, never reset;
+// four digits at least, more from 10000 on.
+TEST(BitmapCacheNames, CounterNumbersEveryNameOfTheProcess)
+{
+    const QDateTime when(QDate(2024, 3, 5), QTime(7, 8, 9, 12));
+    const qint32 start = CacheFileCounter();
+    QString first;
+    QString tenThousandth;
+    for (qint32 i = start; i <= 10000; ++i) {
+        const QString name = MakeCacheFileName(when);
+        if (i == start)
+            first = name;
+        if (i == 10000)
+            tenThousandth = name;
+    }
+    EXPECT_EQ(first, QStringLiteral("20240305070809012_%1.png").arg(start, 4, 10, QChar('0')));
+    // Each test runs in a process of its own, so this one starts at 0.
+    if (start == 0) {
+        EXPECT_EQ(first, "20240305070809012_0000.png");
+    }
+    EXPECT_EQ(tenThousandth, "20240305070809012_10000.png");
+    EXPECT_EQ(CacheFileCounter(), 10001);
+}
+
+TEST_F(BitmapCacheTest, SetCacheFolderTrimsAndChoosesTheDefaultIndexFile)
+{
+    TBitmapCache cache;
+    cache.SetCacheFolder("  " + Folder + "\t ");
+    EXPECT_EQ(cache.CacheFolder(), Folder);
+    EXPECT_EQ(cache.Filename(), Folder + "/ListViewCache.ini");
+    EXPECT_TRUE(cache.HasCacheFolder());
+
+    // A folder that does not exist keeps the index file and the entries, and
+    // every operation does nothing.
+    cache.SetCacheFolder(HomePath("missing"));
+    EXPECT_FALSE(cache.HasCacheFolder());
+    EXPECT_EQ(cache.Filename(), Folder + "/ListViewCache.ini");
+    EXPECT_EQ(cache.AddCache("A", 1, 1, Filled(1, 1, qRgb(1, 1, 1))), nullptr);
+    QImage dest;
+    EXPECT_FALSE(cache.GetCache("A", 1, 1, dest));
+    EXPECT_FALSE(cache.DeleteCacheItem("A", 1, -1));
+    cache.ClearCache();
+    EXPECT_FALSE(QFileInfo::exists(HomePath("missing")));
+    EXPECT_TRUE(Pngs().isEmpty());
+}
+
+TEST_F(BitmapCacheTest, AddThenGetGivesThePixelsBack)
+{
+    const qint32 counter = CacheFileCounter();
+    QImage picture = Filled(7, 5, qRgba(10, 20, 30, 128));
+    picture.setPixel(3, 2, qRgba(200, 100, 50, 255));
+    TBitmapCacheItem* item = Cache.AddCache("/pics/a.png", 64, 64, picture);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->FUID, "/pics/a.png");
+    EXPECT_EQ(item->FWidth, 64);
+    EXPECT_EQ(item->FHeight, 64);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{17}_%1\\.png$").arg(counter, 4, 10, QChar('0')))
+                    .match(item->FCacheFileName)
+                    .hasMatch())
+        << item->FCacheFileName.toStdString();
+    EXPECT_LE(qAbs(item->FCreatedAt.secsTo(QDateTime::currentDateTime())), 5);
+    EXPECT_EQ(Pngs(), QStringList{item->FCacheFileName});
+
+    QImage back;
+    ASSERT_TRUE(Cache.GetCache("/pics/a.png", 64, 64, back));
+    ASSERT_EQ(back.size(), QSize(7, 5));
+    EXPECT_EQ(back.pixel(3, 2), qRgba(200, 100, 50, 255));
+    EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32).pixel(0, 0), qRgba(10, 20, 30, 128));
+
+    // The index is list text of the five properties, and another cache on
+    // the same folder reads it.
+    const QString index = IndexText();
+    EXPECT_TRUE(index.contains("[0]\r\nUID=/pics/a.png\r\nWidth=64\r\nHeight=64\r\nCacheFileName=" + item->FCacheFileName
+                               + "\r\nCreatedAt="))
+        << index.toStdString();
+    TBitmapCache other;
+    other.SetCacheFolder(Folder);
+    ASSERT_EQ(other.Count(), 1);
+    EXPECT_EQ(other.IndexOfKey("/pics/a.png", 64, 64), 0);
+    EXPECT_TRUE(other.GetCache("/pics/a.png", 64, 64, back));
+}
+
+TEST_F(BitmapCacheTest, KeysAreExactAndAddingAKeyAgainReplacesIt)
+{
+    Cache.AddCache("A", 64, 64, Filled(2, 2, qRgb(1, 0, 0)));
+    Cache.AddCache("a", 64, 64, Filled(2, 2, qRgb(2, 0, 0)));
+    Cache.AddCache("A", 64, 65, Filled(2, 2, qRgb(3, 0, 0)));
+    EXPECT_EQ(Cache.Count(), 3);
+    EXPECT_EQ(Cache.IndexOfKey("A", 64, 64), 0);
+    EXPECT_EQ(Cache.IndexOfKey("a", 64, 64), 1);
+    EXPECT_EQ(Cache.IndexOfKey("A", 64, 65), 2);
+    EXPECT_EQ(Cache.IndexOfKey("A", 65, 64), -1);
+    EXPECT_FALSE(TBitmapCache::IsSameKey(Cache.Items(0), "A ", 64, 64));
+
+    const QString firstFile = Cache.Items(0)->FCacheFileName;
+    Cache.AddCache("A", 64, 64, Filled(2, 2, qRgb(4, 0, 0)));
+    EXPECT_EQ(Cache.Count(), 3);
+    EXPECT_EQ(Pngs().size(), 3);
+    EXPECT_FALSE(Pngs().contains(firstFile));
+    // The new entry stands last.
+    EXPECT_EQ(Cache.IndexOfKey("A", 64, 64), 2);
+    QImage back;
+    ASSERT_TRUE(Cache.GetCache("A", 64, 64, back));
+    EXPECT_EQ(back.pixel(0, 0), qRgb(4, 0, 0));
+}
+
+TEST_F(BitmapCacheTest, DeleteByKeyOrEverySize)
+{
+    Cache.AddCache("A", 64, 64, Filled(2, 2, qRgb(1, 0, 0)));
+    Cache.AddCache("A", 32, 32, Filled(2, 2, qRgb(1, 0, 0)));
+    Cache.AddCache("B", 64, 64, Filled(2, 2, qRgb(1, 0, 0)));
+    Cache.AddCache("A", 16, 16, Filled(2, 2, qRgb(1, 0, 0)));
+
+    EXPECT_TRUE(Cache.DeleteCacheItem("A", 64, 64));
+    EXPECT_EQ(Cache.Count(), 3);
+    EXPECT_EQ(Pngs().size(), 3);
+    EXPECT_FALSE(Cache.DeleteCacheItem("A", 64, 64));
+
+    // H = -1: every size of A, whatever W says.
+    EXPECT_TRUE(Cache.DeleteCacheItem("A", 0, -1));
+    ASSERT_EQ(Cache.Count(), 1);
+    EXPECT_EQ(Cache.Items(0)->FUID, "B");
+    EXPECT_EQ(Pngs(), QStringList{Cache.Items(0)->FCacheFileName});
+    EXPECT_FALSE(IndexText().contains("UID=A\r\n"));
+}
+
+TEST_F(BitmapCacheTest, GetCacheOfAVanishedFileRemovesTheStaleEntries)
+{
+    TBitmapCacheItem* item = Cache.AddCache("A", 8, 8, Filled(2, 2, qRgb(1, 0, 0)));
+    Cache.AddCache("B", 8, 8, Filled(2, 2, qRgb(1, 0, 0)));
+    ASSERT_TRUE(QFile::remove(Folder + "/" + item->FCacheFileName));
+    QImage dest = Filled(1, 1, qRgb(9, 9, 9));
+    EXPECT_FALSE(Cache.GetCache("A", 8, 8, dest));
+    EXPECT_EQ(dest.pixel(0, 0), qRgb(9, 9, 9));
+    EXPECT_EQ(Cache.IndexOfKey("A", 8, 8), -1);
+    EXPECT_FALSE(IndexText().contains("UID=A\r\n"));
+    EXPECT_TRUE(IndexText().contains("UID=B\r\n"));
+    EXPECT_FALSE(Cache.GetCache("missing", 8, 8, dest));
+}
+
+TEST_F(BitmapCacheTest, UndecodablePngRaisesAndKeepsItsEntry)
+{
+    TBitmapCacheItem* item = Cache.AddCache("A", 8, 8, Filled(2, 2, qRgb(1, 0, 0)));
+    QFile file(Folder + "/" + item->FCacheFileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("garbage");
+    file.close();
+    QImage dest;
+    EXPECT_THROW(Cache.GetCache("A", 8, 8, dest), EInvalidGraphic);
+    EXPECT_EQ(Cache.IndexOfKey("A", 8, 8), 0);
+}
+
+TEST_F(BitmapCacheTest, ClearCacheDeletesOnlyPngFilesAndTheIndex)
+{
+    Cache.AddCache("A", 8, 8, Filled(2, 2, qRgb(1, 0, 0)));
+    WriteFile("Cache/stray.png", "not named by any entry");
+    WriteFile("Cache/UPPER.PNG", "upper case");
+    WriteFile("Cache/notes.txt", "keep");
+    WriteFile("Cache/sub/deep.png", "keep");
+    Cache.ClearCache();
+    EXPECT_EQ(Cache.Count(), 0);
+    EXPECT_TRUE(Pngs().isEmpty());
+    EXPECT_FALSE(QFile::exists(Folder + "/ListViewCache.ini"));
+    EXPECT_TRUE(QFile::exists(Folder + "/notes.txt"));
+    EXPECT_TRUE(QFile::exists(Folder + "/sub/deep.png"));
+}
+
+// Names in the index come from a file: one that is not a plain file name
+// never reaches outside the cache folder, neither to read nor to delete.
+TEST_F(BitmapCacheTest, IndexNamesOutsideTheFolderAreNeverUsed)
+{
+    const QString victim = WriteFile("victim.png", "precious");
+    Filled(2, 2, qRgb(1, 2, 3)).save(victim);
+    const QStringList names = {"../victim.png", victim, "..", "sub\\..\\..\\victim.png", ""};
+    QStringList lines;
+    for (int i = 0; i < names.size(); ++i)
+        lines << QStringLiteral("[%1]").arg(i) << QStringLiteral("UID=K%1").arg(i) << "Width=8" << "Height=8"
+              << "CacheFileName=" + names[i];
+    WriteFile("Cache/ListViewCache.ini", lines.join("\r\n").toUtf8());
+    TBitmapCache cache;
+    cache.SetCacheFolder(Folder);
+    ASSERT_EQ(cache.Count(), names.size());
+
+    QImage dest;
+    EXPECT_FALSE(cache.GetCache("K0", 8, 8, dest));
+    EXPECT_TRUE(dest.isNull());
+    EXPECT_EQ(cache.IndexOfKey("K0", 8, 8), -1);
+    EXPECT_TRUE(cache.DeleteCacheItem("K1", 8, -1));
+    EXPECT_TRUE(cache.DeleteCacheItem("K2", 8, 8));
+    EXPECT_TRUE(cache.DeleteCacheItem("K3", 8, 8));
+    // A new add of a key with a bad name only removes the entry.
+    EXPECT_NE(cache.AddCache("K4", 8, 8, Filled(1, 1, qRgb(0, 0, 0))), nullptr);
+    EXPECT_EQ(cache.Count(), 1);
+    EXPECT_TRUE(QFile::exists(victim));
+    EXPECT_TRUE(QFile::exists(Folder + "/../victim.png"));
+}
+
+TEST_F(BitmapCacheTest, UnwritablePngRaisesAndKeepsTheEntries)
+{
+    Cache.AddCache("A", 8, 8, Filled(2, 2, qRgb(1, 0, 0)));
+    // A picture that cannot be made into a PNG (no pixels) fails to save.
+    EXPECT_THROW(Cache.AddCache("B", 8, 8, QImage()), EFCreateError);
+    EXPECT_EQ(Cache.Count(), 1);
+    // The busy flag was cleared: the next add works.
+    EXPECT_NE(Cache.AddCache("C", 8, 8, Filled(2, 2, qRgb(1, 0, 0))), nullptr);
+    EXPECT_EQ(Cache.Count(), 2);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The life of a tool window, the same for every tool: designed caption and
+// size, the open flag set by showing and cleared by closing, a centred place
+// when there is no window file, the window file written on close, the window
+// freed, and the place restored at the next opening.
+#include "host/Form.h"
+#include "persistence/AppFolder.h"
+#include "support/FakeMonitors.h"
+#include "support/QtPrinters.h"
+#include "support/TempHome.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+struct TToolWindowDesign
+{
+    QString Caption;
+    QSize ClientSize;
+    bool StaysOnTop;
+    QString SubFolder; // of the data folder
+    QString FileName;
+    QByteArray OwnLines; // the window file's lines before the bounds
+};
+
+inline void ProcessDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+template <class TWindow>
+void CheckToolWindowLifecycle(const TempHomeTest& Test, const bool& OpenFlag, const TToolWindowDesign& Design)
+{
+    TFakeMonitors monitors(ThreeMonitorsWithTaskBars());
+    QPointer<TWindow> w = new TWindow(nullptr);
+    EXPECT_EQ(w->windowTitle(), Design.Caption);
+    EXPECT_EQ(w->size(), Design.ClientSize);
+    EXPECT_EQ(bool(w->windowFlags() & Qt::WindowStaysOnTopHint), Design.StaysOnTop);
+    EXPECT_FALSE(OpenFlag);
+
+    const QString file = GetAppSubFolder(Design.SubFolder) + Design.FileName;
+    EXPECT_EQ(file, Test.HomePath("Documents/Quillmar/" + Design.SubFolder + "/" + Design.FileName));
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    // No window file: centred on the primary's size (1280 x 1024), from the
+    // corner of the first monitor's work area (0, 40).
+    w->show();
+    EXPECT_TRUE(OpenFlag);
+    const QSize size = Design.ClientSize;
+    EXPECT_EQ(w->geometry(), QRect(640 - size.width() / 2, 40 + 512 - size.height() / 2, size.width(), size.height()));
+
+    w->setGeometry(QRect(2100, 300, 500, 420));
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(OpenFlag);
+    ProcessDeferredDeletes();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(TempHomeTest::ReadFile(file),
+              "\xEF\xBB\xBF" + Design.OwnLines
+                  + "WindowState=0\r\nWidth=500\r\nHeight=420\r\nMonitor=1\r\nLeft=120\r\nTop=300\r\n");
+
+    QPointer<TWindow> again = new TWindow(nullptr);
+    again->show();
+    EXPECT_TRUE(OpenFlag);
+    EXPECT_EQ(again->geometry(), QRect(2100, 300, 500, 420));
+    again->close();
+    ProcessDeferredDeletes();
+    EXPECT_TRUE(again.isNull());
+    EXPECT_FALSE(OpenFlag);
+}
