@@ -3,6 +3,7 @@
 #include "character/CharaPSDItem.h"
 #include "character/FormChara.h"
 #include "character/FormCharaFace.h"
+#include "character/ListViewFaceParts.h"
 #include "persistence/SettingsClassRegistry.h"
 
 void RegisterCharacterSettingsClasses()
@@ -14,6 +15,7 @@ void RegisterCharacterSettingsClasses()
     QM_REGISTER_SETTINGS_CLASS(TCharaPSDDressItem);
     QM_REGISTER_SETTINGS_CLASS(TCharaPSDAnimeItem);
     QM_REGISTER_SETTINGS_CLASS(TCharaPSDItem);
+    QM_REGISTER_SETTINGS_CLASS(TListViewFacePart);
     QM_REGISTER_SETTINGS_CLASS(TFormCharaBound);
     QM_REGISTER_SETTINGS_CLASS(TFormCharaFaceBound);
 }

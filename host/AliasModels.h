@@ -141,3 +141,83 @@ public:
     // Its settings file.
     virtual QString LyricTelopFileName() const = 0;
 };
+
+// One row of an explorer sound folder.
+class IAliasSoundItem
+{
+public:
+    virtual ~IAliasSoundItem() = default;
+    // The sound file.
+    virtual QString FileName() const = 0;
+    virtual double Volume() const = 0;
+    virtual double Pan() const = 0;
+    virtual double PlaySpeed() const = 0;
+    virtual qint32 PlayLoop() const = 0;
+    virtual qint32 Track() const = 0;
+    // 0 none, 1 fade in, 2 fade out, 3 both.
+    virtual qint32 FadeMode() const = 0;
+    // Seconds.
+    virtual double FadeIn() const = 0;
+    virtual double FadeOut() const = 0;
+};
+
+// One row of an explorer picture folder.
+class IAliasPictureItem
+{
+public:
+    virtual ~IAliasPictureItem() = default;
+    // The picture file.
+    virtual QString FileName() const = 0;
+    virtual double X() const = 0;
+    virtual double Y() const = 0;
+    virtual double Z() const = 0;
+    virtual double CenterX() const = 0;
+    virtual double CenterY() const = 0;
+    virtual double CenterZ() const = 0;
+    virtual double RotateX() const = 0;
+    virtual double RotateY() const = 0;
+    virtual double RotateZ() const = 0;
+    virtual double Scale() const = 0;
+    virtual double AspectRatio() const = 0;
+    virtual double Transparent() const = 0;
+    virtual qint32 Group() const = 0;
+    virtual QString BlendMode() const = 0;
+};
+
+// One lip-sync setting of a song: the song track it follows.
+class IAliasMusicLipSync
+{
+public:
+    virtual ~IAliasMusicLipSync() = default;
+    virtual qint32 TrackIndex() const = 0;
+};
+
+// The element/part pairs of one face, carried as their list text.
+class IAliasFaceParts
+{
+public:
+    virtual ~IAliasFaceParts() = default;
+    // The pairs as list text.
+    virtual QString FacePartsText() const = 0;
+    // Replaces the pairs by those of list text.
+    virtual void SetFacePartsText(const QString& Text) = 0;
+};
+
+// The element groups of a PSD picture; the alias output reads their count.
+class IAliasPSDElements
+{
+public:
+    virtual ~IAliasPSDElements() = default;
+    virtual qsizetype ElementCount() const = 0;
+};
+
+// The PSD picture of a costume.
+class IAliasPSDImage
+{
+public:
+    virtual ~IAliasPSDImage() = default;
+    // Pixels.
+    virtual qint32 Width() const = 0;
+    virtual qint32 Height() const = 0;
+    virtual IAliasPSDElements* Elements() const = 0;
+};

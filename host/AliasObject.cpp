@@ -58,6 +58,12 @@ TAliasManagerFilterPsd* TAliasManagerObjectItem::AddPSD() { return AddFilter<TAl
 TAliasManagerFilterPianoRoll* TAliasManagerObjectItem::AddPianoRoll() { return AddFilter<TAliasManagerFilterPianoRoll>(); }
 TAliasManagerFilterLyricTelop* TAliasManagerObjectItem::AddLyricTelop() { return AddFilter<TAliasManagerFilterLyricTelop>(); }
 
+void TAliasManagerObjectItem::DeleteFilter(TAliasManagerFilterItem* Filter)
+{
+    if (FFilters.removeOne(Filter))
+        delete Filter;
+}
+
 QString TAliasManagerObjectItem::ReplaceLineBreaks(const QString& Text)
 {
     return ReplaceAliasLineBreaks(Text);

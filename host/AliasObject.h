@@ -111,6 +111,9 @@ protected:
     // Text with its line breaks written as backslash and n, for item values
     // that hold several lines.
     static QString ReplaceLineBreaks(const QString& Text);
+    // Removes a filter of this object from Filters and frees it; nothing for
+    // a filter the object does not hold.
+    void DeleteFilter(TAliasManagerFilterItem* Filter);
 
 private:
     template <class T> T* AddFilter();

@@ -1,11 +1,15 @@
 #include "host/Startup.h"
 
+#include "host/AliasManager.h"
 #include "host/Application.h"
 #include "host/BootManager.h"
 #include "host/HostEdit.h"
 
 void HostStartup()
 {
+    // The builder fixes the data-folder root before any tool window exists.
+    if (!AliasManager)
+        AliasManager = new TAliasManager();
     if (!Application)
         Application = new TApplication();
     if (!BootManager)
@@ -19,5 +23,7 @@ void HostShutdown()
     // Frees the tool windows it still owns.
     delete Application;
     Application = nullptr;
+    delete AliasManager;
+    AliasManager = nullptr;
     HostEditShutdown();
 }

@@ -1,5 +1,6 @@
 #include "music/MusicSettingsClasses.h"
 
+#include "music/MusicLipSync.h"
 #include "music/MusicLyricTelop.h"
 #include "music/MusicPianoRoll.h"
 #include "persistence/SettingsClassRegistry.h"
@@ -9,4 +10,5 @@ void RegisterMusicSettingsClasses()
     QM_REGISTER_SETTINGS_CLASS(TMusicPianoRollConfig);
     QM_REGISTER_SETTINGS_CLASS(TMusicPianoRoll);
     QM_REGISTER_SETTINGS_CLASS(TMusicLyricTelop);
+    QM_REGISTER_SETTINGS_CLASS(TMusicLipSyncItem);
 }

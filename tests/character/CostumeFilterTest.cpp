@@ -220,5 +220,5 @@ TEST(CostumeFilters, CostumeSettingsDefaults)
 TEST(CostumeFilters, CharacterSettingsClassesPublishTheirProperties)
 {
     RegisterCharacterSettingsClasses();
-    ExpectRegisteredSettingsClassesPublishTheirProperties({"TPSDConfigBase", "TCharaPSDAnimeItem", "TCharaPSDItem"});
+    ExpectRegisteredSettingsClassesPublishTheirProperties({"TPSDConfigBase", "TCharaPSDAnimeItem", "TCharaPSDItem", "TListViewFacePart"});
 }

@@ -3,6 +3,7 @@
 #include "host/AliasStringList.h"
 #include "host/HostSettingsClasses.h"
 #include "persistence/TextFile.h"
+#include "support/AliasManagerFixture.h"
 #include "support/SettingsClassCheck.h"
 #include "support/TempHome.h"
 
@@ -362,9 +363,15 @@ TEST_F(AliasFileTest, SavesUtf8WithoutByteOrderMark)
     }
 }
 
-TEST(AliasText, HostSettingsClassesPublishTheirProperties)
+// The builder among the classes fixes the data folder when it is created,
+// so the walk runs inside a temporary home.
+TEST_F(AliasManagerTest, HostSettingsClassesPublishTheirProperties)
 {
     RegisterHostSettingsClasses();
     ExpectRegisteredSettingsClassesPublishTheirProperties(
-        {"TAliasManagerPositionItem", "TAliasManagerFilterPsd", "TAliasManagerFilterLyricTelop"});
+        {"TAliasManagerPositionItem", "TAliasManagerFilterPsd", "TAliasManagerFilterLyricTelop",
+         "TAliasManagerObjectSound", "TAliasManagerObjectPicture", "TAliasManagerNormalAudio",
+         "TAliasManagerScriptSerifInput", "TAliasManagerScriptSerifOutput", "TAliasManagerScriptSong",
+         "TAliasManagerScriptDress", "TAliasManagerScriptFace", "TAliasManagerObjectVideoFile",
+         "TAliasManagerInputBase", "TAliasManagerObjectPsd", "TAliasManager"});
 }

@@ -2,7 +2,9 @@
 #include "host/BootManager.h"
 #include "host/FormDebug.h"
 #include "host/Startup.h"
+#include "persistence/AppFolder.h"
 #include "support/QtPrinters.h"
+#include "support/TempHome.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -58,11 +60,14 @@ void ProcessDeferredDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-class BootManagerTest : public ::testing::Test
+// The module start-up creates the alias builder, which fixes the data
+// folder: the tests run inside a temporary home.
+class BootManagerTest : public TempHomeTest
 {
 protected:
     void SetUp() override
     {
+        TempHomeTest::SetUp();
         gCreated.clear();
         gDestroyed.clear();
         HostStartup();
@@ -71,7 +76,12 @@ protected:
             FFinishSender = Sender;
         };
     }
-    void TearDown() override { HostShutdown(); }
+    void TearDown() override
+    {
+        HostShutdown();
+        ClearAppFolderRoot();
+        TempHomeTest::TearDown();
+    }
 
     // The desktop program's table, with test windows.
     void RegisterDesktopTools()

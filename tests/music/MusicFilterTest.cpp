@@ -62,5 +62,5 @@ TEST(MusicFilters, WritesPianoRollAndLyricTelop)
 TEST(MusicFilters, MusicSettingsClassesPublishTheirProperties)
 {
     RegisterMusicSettingsClasses();
-    ExpectRegisteredSettingsClassesPublishTheirProperties({"TMusicPianoRollConfig", "TMusicPianoRoll", "TMusicLyricTelop"});
+    ExpectRegisteredSettingsClassesPublishTheirProperties({"TMusicPianoRollConfig", "TMusicPianoRoll", "TMusicLyricTelop", "TMusicLipSyncItem"});
 }

@@ -1,0 +1,113 @@
+// Alias output speed: building an alias of 1,000 sound objects (each with a
+// fade-in and a fade-out position) in the global builder and saving it to
+// "Temp/Temp.object"; every object measures its WAV file as it is written.
+#include "host/AliasManager.h"
+#include "host/Startup.h"
+#include "persistence/AppFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class TBenchSound : public IAliasSoundItem
+{
+public:
+    QString File;
+    QString FileName() const override { return File; }
+    double Volume() const override { return 80; }
+    double Pan() const override { return 0; }
+    double PlaySpeed() const override { return 100; }
+    qint32 PlayLoop() const override { return 0; }
+    qint32 Track() const override { return 0; }
+    qint32 FadeMode() const override { return 3; }
+    double FadeIn() const override { return 0.5; }
+    double FadeOut() const override { return 0.5; }
+};
+
+QByteArray U32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<quint32>(v, b.data());
+    return b;
+}
+
+QByteArray U16(quint16 v)
+{
+    QByteArray b(2, '\0');
+    qToLittleEndian<quint16>(v, b.data());
+    return b;
+}
+
+// Two seconds of 16-bit mono silence at 8000 samples per second.
+QByteArray SilentWav()
+{
+    const quint32 data = 32000;
+    QByteArray fmt = U16(1) + U16(1) + U32(8000) + U32(16000) + U16(2) + U16(16);
+    QByteArray body = QByteArray("WAVE") + "fmt " + U32(16) + fmt + "data" + U32(data) + QByteArray(data, '\0');
+    return QByteArray("RIFF") + U32(quint32(body.size())) + body;
+}
+
+struct TBenchHome
+{
+    QTemporaryDir Dir;
+    QString Wav;
+    TBenchHome()
+    {
+        // The data folder lives in the temporary folder, never the user's.
+        qputenv("HOME", Dir.path().toLocal8Bit());
+        qputenv("XDG_DOCUMENTS_DIR", QByteArray());
+        qputenv("XDG_CONFIG_HOME", (Dir.path() + "/.config").toLocal8Bit());
+        Wav = Dir.path() + "/voice.wav";
+        QFile f(Wav);
+        f.open(QIODevice::WriteOnly);
+        f.write(SilentWav());
+    }
+};
+
+void BuildAndSaveSounds(benchmark::State& State)
+{
+    TBenchHome home;
+    HostStartup();
+    std::vector<TBenchSound> rows(1000);
+    for (TBenchSound& row : rows)
+        row.File = home.Wav;
+
+    for (auto _ : State) {
+        AliasManager->Clear();
+        int frame = 0;
+        for (TBenchSound& row : rows) {
+            TAliasManagerObjectSound* o = AliasManager->AddSound();
+            o->SetSound(&row);
+            o->SetLayer(1);
+            o->SetFrameStart(frame);
+            o->SetFrameEnd(frame + 60);
+            o->Positions().AddNew()->SetFrame(frame + 15);
+            o->Positions().AddNew()->SetFrame(frame + 45);
+            frame += 61;
+        }
+        AliasManager->SaveToAlias();
+    }
+    State.SetItemsProcessed(State.iterations() * 1000);
+    HostShutdown();
+    ClearAppFolderRoot();
+}
+BENCHMARK(BuildAndSaveSounds)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
