@@ -2,6 +2,7 @@
 
 #include "character/FormChara.h"
 #include "character/FormCharaFace.h"
+#include "character/Startup.h"
 #include "controls/Startup.h"
 #include "dialogue/FormSerif.h"
 #include "explorer/FormExplorer.h"
@@ -44,10 +45,12 @@ void ModulesStartup()
     PersistenceStartup();
     ControlsStartup(TControlsDeliverable::Desktop);
     HostStartup();
+    CharacterStartup();
 }
 
 void ModulesShutdown()
 {
+    CharacterShutdown();
     HostShutdown();
     ControlsShutdown();
     PersistenceShutdown();

@@ -4,15 +4,12 @@
 // which picture at which size. A thumbnail's key is the caller's identifier
 // (compared exactly) with the width and height it was made for; a caller that
 // knows its source changed deletes the key first.
+#include "persistence/FileErrors.h"
 #include "persistence/RTTIPersistentIniList.h"
 
 #include <QDateTime>
 #include <QImage>
 #include <QString>
-
-#include "persistence/FileErrors.h"
-
-#include <stdexcept>
 
 class TBitmapEx;
 
