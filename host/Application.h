@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class TApplication : public QObject
 {
@@ -22,6 +23,11 @@ public:
     // Whether the main window has its own task-bar button.
     bool MainFormOnTaskBar() const { return FMainFormOnTaskBar; }
     void SetMainFormOnTaskBar(bool Value) { FMainFormOnTaskBar = Value; }
+
+    // The title of the application (the plug-in sets the title of the tool
+    // it opens last).
+    const QString& Title() const { return FTitle; }
+    void SetTitle(const QString& Value) { FTitle = Value; }
 
     // Creates a form of the class, owned by the application; the first form
     // so created becomes the main window. A failing constructor leaves
@@ -43,6 +49,7 @@ private:
     QPointer<TForm> FMainForm;
     bool FMainFormOnTaskBar = true;
     bool FTerminated = false;
+    QString FTitle;
 };
 
 // The one application object; created and freed by HostStartup and

@@ -4,3 +4,8 @@ void WriteLog(const QString& Msg)
 {
     Q_UNUSED(Msg);
 }
+
+void WriteLogDetail(const QString& Msg)
+{
+    Q_UNUSED(Msg);
+}

@@ -1,6 +1,9 @@
 #pragma once
-// The log procedure of the tool launcher and the navigation window. Its steps
-// are named for whoever wants to trace them; the body discards them.
+// The log procedures of the plug-in, the tool launcher and the navigation
+// window. Their steps are named for whoever wants to trace them; WriteLog
+// takes the main steps and WriteLogDetail the finer ones. Both bodies discard
+// the text.
 #include <QString>
 
 void WriteLog(const QString& Msg);
+void WriteLogDetail(const QString& Msg);

@@ -1,0 +1,3 @@
+#include "host/AviUtl2Plugin.h"
+
+bool GAviUtl2Plugin = false;

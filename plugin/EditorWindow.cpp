@@ -1,0 +1,131 @@
+#include "plugin/EditorWindow.h"
+
+#include "host/WriteLog.h"
+#include "platform/DebugOutput.h"
+#include "plugin/EditorCommandEvent.h"
+#include "plugin/QtApplication.h"
+#include "plugin/ToolForms.h"
+
+#include <QCoreApplication>
+#include <QPalette>
+#include <QPointer>
+#include <QPushButton>
+
+#include <exception>
+
+const TEditorCommand EditorCommands[EditorCommandCount] = {
+    {1001, "立ち絵", &ShowCharaForm},
+    {1002, "表情", &ShowCharaFaceForm},
+    {1003, "セリフ", &ShowSerifForm},
+    {1004, "Explorer", &ShowExplorerForm},
+    {1005, "音楽", &ShowMusicForm},
+    {1006, "コピー", &CopyFocusedObjectAlias},
+};
+
+namespace {
+
+QPointer<TEditorWindow> GEditorWindow;
+
+constexpr int kButtonLeft = 10;
+constexpr int kButtonTop = 10;
+constexpr int kButtonStep = 90;
+constexpr int kButtonWidth = 80;
+constexpr int kButtonHeight = 30;
+
+// A failure of a button's command stays inside the window: it is logged and
+// shown on the debugger output, and the host's message loop goes on.
+void ReportCommandFailure(int CommandId, const QString& Message)
+{
+    const QString text = QStringLiteral("EditorWindowProc exception: command %1: %2").arg(CommandId).arg(Message);
+    WriteLog(text);
+    platform::OutputDebugString(text);
+}
+
+} // namespace
+
+TEditorWindow::TEditorWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+{
+    // The window class "Quillmar": arrow cursor, a solid background of
+    // RGB 36, 36, 36, no icon and no menu.
+    setObjectName(QStringLiteral("Quillmar"));
+    setWindowTitle(QStringLiteral("Quillmar"));
+    setCursor(Qt::ArrowCursor);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(36, 36, 36));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setGeometry(0, 0, 100, 20);
+
+    for (int i = 0; i < EditorCommandCount; ++i) {
+        const TEditorCommand& command = EditorCommands[i];
+        auto* button = new QPushButton(QString::fromUtf8(command.Caption), this);
+        button->setProperty(EditorControlIdProperty, command.CommandId);
+        button->setGeometry(kButtonLeft + kButtonStep * i, kButtonTop, kButtonWidth, kButtonHeight);
+        const int id = command.CommandId;
+        connect(button, &QPushButton::clicked, this, [this, id] {
+            TEditorCommandEvent message{uintptr_t(id)};
+            QCoreApplication::sendEvent(this, &message);
+        });
+    }
+}
+
+QPushButton* TEditorWindow::Button(int CommandId) const
+{
+    for (QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        if (button->property(EditorControlIdProperty).toInt() == CommandId)
+            return button;
+    return nullptr;
+}
+
+bool TEditorWindow::event(QEvent* Event)
+{
+    return EditorWindowProc(Event);
+}
+
+bool TEditorWindow::EditorWindowProc(QEvent* Event)
+{
+    if (Event->type() != TEditorCommandEvent::EventType)
+        return QWidget::event(Event);
+    const int commandId = int(static_cast<TEditorCommandEvent*>(Event)->WParam & 0xFFFF);
+    try {
+        DispatchEditorCommand(commandId);
+    } catch (const std::exception& E) {
+        ReportCommandFailure(commandId, QString::fromUtf8(E.what()));
+    } catch (...) {
+        ReportCommandFailure(commandId, QStringLiteral("unknown exception"));
+    }
+    return true;
+}
+
+TEditorWindow* CreateEditorWindow(HostTable* Host)
+{
+    Host->set_plugin_information(u"Quillmar 拡張エディタ");
+    EnsureQtApplication();
+    // Popup style: no caption, no border, not visible until the host shows
+    // it as its client.
+    auto* window = new TEditorWindow();
+    GEditorWindow = window;
+    Host->register_window_client(u"Quillmar", reinterpret_cast<HostWindowHandle>(window->winId()));
+    return window;
+}
+
+void DispatchEditorCommand(int CommandId)
+{
+    for (const TEditorCommand& command : EditorCommands) {
+        if (command.CommandId == CommandId) {
+            command.Proc();
+            return;
+        }
+    }
+}
+
+TEditorWindow* EditorWindow()
+{
+    return GEditorWindow.data();
+}
+
+void FreeEditorWindow()
+{
+    delete GEditorWindow.data();
+    GEditorWindow = nullptr;
+}

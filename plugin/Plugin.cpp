@@ -1,0 +1,174 @@
+#include "plugin/Plugin.h"
+
+#include "character/FormChara.h"
+#include "character/FormCharaFace.h"
+#include "character/Startup.h"
+#include "controls/Startup.h"
+#include "dialogue/FormSerif.h"
+#include "explorer/FormExplorer.h"
+#include "host/AviUtl2Plugin.h"
+#include "host/BootManager.h"
+#include "host/FormDebug.h"
+#include "host/HostEdit.h"
+#include "host/Startup.h"
+#include "host/WriteLog.h"
+#include "persistence/Startup.h"
+#include "plugin/EditorWindow.h"
+#include "plugin/QtApplication.h"
+#include "plugin/ToolForms.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+bool GModulesStarted = false;
+
+// The tools of the plug-in, in the order they are registered. The music
+// window has no entry: the editor window's 音楽 button opens it directly.
+struct TPluginTool
+{
+    int ID;
+    const char* Arg;
+    TToolFormClass FormClass;
+};
+
+const TPluginTool PluginTools[] = {
+    {1, "PSD", FormClassOf<TFormChara>},
+    {2, "Face", FormClassOf<TFormCharaFace>},
+    {3, "Serif", FormClassOf<TFormSerif>},
+    {4, "Explorer", FormClassOf<TFormExplorer>},
+    {5, "Debug", FormClassOf<TFormDebug>},
+};
+
+QString CurrentExceptionMessage()
+{
+    try {
+        throw;
+    } catch (const std::exception& E) {
+        return QString::fromUtf8(E.what());
+    } catch (...) {
+        return QStringLiteral("unknown exception");
+    }
+}
+
+} // namespace
+
+uint32_t InitializePlugin(uint32_t Version)
+{
+    WriteLog(QStringLiteral("InitializePlugin start"));
+    try {
+        ExtensionStartup();
+        WriteLogDetail(QStringLiteral("Version=") + QString::number(Version));
+        const uint32_t result = 0xFFFFFFFFu;
+        WriteLog(QStringLiteral("InitializePlugin ok"));
+        return result;
+    } catch (...) {
+        WriteLog(QStringLiteral("InitializePlugin exception: ") + CurrentExceptionMessage());
+        return 0;
+    }
+}
+
+void RegisterPlugin(HostTable* Host)
+{
+    WriteLog(QStringLiteral("RegisterPlugin start"));
+    // Set before anything that may fail, so it holds whatever fails later.
+    GAviUtl2Plugin = true;
+    WriteLogDetail(QStringLiteral("GAviUtl2Plugin set"));
+    try {
+        if (!Host)
+            throw std::invalid_argument("the host gave no function table");
+        CreateEditorWindow(Host);
+        WriteLog(QStringLiteral("RegisterWindow ok"));
+        WriteLogDetail(QStringLiteral("HostRef assigned"));
+        Host->set_plugin_information(u"Quillmar 拡張プラグイン AviUtl2 Beta29");
+        WriteLog(QStringLiteral("SetPluginInformation ok"));
+        Host->register_edit_menu(u"Quillmar", &OnMenuClick);
+        WriteLog(QStringLiteral("RegisterEditMenu ok"));
+        EditHandle = Host->create_edit_handle();
+        WriteLog(QStringLiteral("CreateEditHandle ok"));
+        if (!BootManager)
+            throw std::logic_error("the tool registry does not exist");
+        for (const TPluginTool& tool : PluginTools) {
+            const QString arg = QString::fromLatin1(tool.Arg);
+            WriteLog(QStringLiteral("RegisterTool %1 start").arg(arg));
+            BootManager->RegisterTool(tool.ID, arg, tool.FormClass);
+            WriteLog(QStringLiteral("RegisterTool %1 ok").arg(arg));
+        }
+        WriteLog(QStringLiteral("RegisterPlugin ok"));
+    } catch (...) {
+        WriteLog(QStringLiteral("RegisterPlugin exception: ") + CurrentExceptionMessage());
+    }
+}
+
+void UninitializePlugin()
+{
+    WriteLog(QStringLiteral("UninitializePlugin start"));
+    try {
+        CloseSerifForm();
+        WriteLog(QStringLiteral("UninitializePlugin ok"));
+    } catch (...) {
+        WriteLog(QStringLiteral("UninitializePlugin exception: ") + CurrentExceptionMessage());
+    }
+    // The host may unload the library next: no window, object or timer of
+    // its code may stay behind in the host's process.
+    try {
+        ExtensionShutdown();
+    } catch (...) {
+        WriteLog(QStringLiteral("UninitializePlugin exception: ") + CurrentExceptionMessage());
+    }
+}
+
+void InitializeLogger(void* Logger)
+{
+    (void)Logger;
+}
+
+void OnMenuClick(EditSection* Edit)
+{
+    WriteLog(QStringLiteral("OnMenuClick start"));
+    if (!Edit) {
+        WriteLog(QStringLiteral("Edit is nil"));
+        WriteLog(QStringLiteral("OnMenuClick ok"));
+        return;
+    }
+    WriteLogDetail(QStringLiteral("Edit assigned"));
+    try {
+        ShowToolBarForm();
+        WriteLog(QStringLiteral("OnMenuClick ok"));
+    } catch (...) {
+        WriteLog(QStringLiteral("OnMenuClick exception: ") + CurrentExceptionMessage());
+    }
+}
+
+void ExtensionStartup()
+{
+    if (GModulesStarted)
+        return;
+    PersistenceStartup();
+    ControlsStartup(TControlsDeliverable::Plugin);
+    HostStartup();
+    CharacterStartup();
+    GModulesStarted = true;
+}
+
+void ExtensionShutdown()
+{
+    // Windows that closed and freed themselves go first, then those still
+    // open.
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FreeToolForms();
+    FreeEditorWindow();
+    if (GModulesStarted) {
+        GModulesStarted = false;
+        CharacterShutdown();
+        // Frees the windows the tool registry opened.
+        HostShutdown();
+        ControlsShutdown();
+        PersistenceShutdown();
+    }
+    FreeOwnQtApplication();
+}
