@@ -1,0 +1,194 @@
+// The entry points: the answer of InitializePlugin, the host calls of
+// RegisterPlugin in order, what a failure inside it leaves, the editor
+// window's design, and what UninitializePlugin leaves behind.
+#include "PluginFixture.h"
+
+#include "character/FormChara.h"
+#include "character/FormCharaFace.h"
+#include "dialogue/FormSerif.h"
+#include "explorer/FormExplorer.h"
+#include "host/BootManager.h"
+#include "host/FormDebug.h"
+#include "host/HostEdit.h"
+#include "host/Startup.h"
+#include "plugin/ToolForms.h"
+
+#include <QImage>
+#include <QPushButton>
+
+#include <vector>
+
+namespace {
+
+TEST_F(PluginTest, InitializePluginAnswersTrueWithAllBitsSetForAnyVersion)
+{
+    for (uint32_t version : {0u, 1u, 2003900u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(version);
+        EXPECT_EQ(InitializePlugin(version), 0xFFFFFFFFu);
+    }
+    EXPECT_TRUE(Host->Log.isEmpty());
+}
+
+TEST_F(PluginTest, RegisterPluginCallsTheHostInOrder)
+{
+    EXPECT_FALSE(GAviUtl2Plugin);
+    ASSERT_EQ(InitializePlugin(0), 0xFFFFFFFFu);
+    RegisterPlugin(Host->Table());
+
+    EXPECT_EQ(Host->Log, QStringList({
+                             "set_plugin_information(\"Quillmar 拡張エディタ\")",
+                             "register_window_client(\"Quillmar\", window)",
+                             "set_plugin_information(\"Quillmar 拡張プラグイン AviUtl2 Beta29\")",
+                             "register_edit_menu(\"Quillmar\")",
+                             "create_edit_handle()",
+                         }));
+    EXPECT_EQ(Host->PluginInformation.last(), "Quillmar 拡張プラグイン AviUtl2 Beta29");
+    ASSERT_NE(EditorWindow(), nullptr);
+    EXPECT_EQ(Host->WindowClient, reinterpret_cast<HostWindowHandle>(EditorWindow()->winId()));
+    EXPECT_EQ(Host->EditMenuCallback, &OnMenuClick);
+    EXPECT_EQ(EditHandle, Host->Handle());
+    EXPECT_TRUE(GAviUtl2Plugin);
+
+    struct TTool
+    {
+        int ID;
+        QString Arg;
+        TToolFormClass FormClass;
+    };
+    const std::vector<TTool> expected = {
+        {1, "psd", FormClassOf<TFormChara>},       {2, "face", FormClassOf<TFormCharaFace>},
+        {3, "serif", FormClassOf<TFormSerif>},     {4, "explorer", FormClassOf<TFormExplorer>},
+        {5, "debug", FormClassOf<TFormDebug>},
+    };
+    ASSERT_EQ(BootManager->Entries().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(BootManager->Entries()[i].ID, expected[i].ID);
+        EXPECT_EQ(BootManager->Entries()[i].Arg, expected[i].Arg);
+        EXPECT_EQ(BootManager->Entries()[i].FormClass, expected[i].FormClass);
+    }
+    // Nothing was opened.
+    EXPECT_TRUE(WindowsOf("TFormToolBar").isEmpty());
+    EXPECT_TRUE(GCharaForm.isNull());
+}
+
+TEST_F(PluginTest, AFailureInsideRegisterPluginKeepsWhatWasDoneAndStaysInside)
+{
+    // Without the tool registry the tool step fails: the steps before it
+    // stand, and the flag was set before any of them.
+    HostShutdown();
+    RegisterPlugin(Host->Table());
+    EXPECT_TRUE(GAviUtl2Plugin);
+    EXPECT_EQ(Host->Log.size(), 5);
+    EXPECT_EQ(EditHandle, Host->Handle());
+    EXPECT_NE(EditorWindow(), nullptr);
+}
+
+TEST_F(PluginTest, RegisterPluginWithoutATableSetsOnlyTheFlag)
+{
+    RegisterPlugin(nullptr);
+    EXPECT_TRUE(GAviUtl2Plugin);
+    EXPECT_EQ(EditorWindow(), nullptr);
+    EXPECT_EQ(EditHandle, nullptr);
+    EXPECT_TRUE(BootManager->Entries().empty());
+}
+
+TEST_F(PluginTest, EditorWindowHasSixButtonsOnADarkBackground)
+{
+    Register();
+    TEditorWindow* window = EditorWindow();
+    EXPECT_EQ(window->windowTitle(), "Quillmar");
+    EXPECT_EQ(window->objectName(), "Quillmar");
+    EXPECT_EQ(window->geometry(), QRect(0, 0, 100, 20));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(window->parentWidget(), nullptr);
+
+    struct TButton
+    {
+        QString Caption;
+        int Id;
+        int X;
+    };
+    const std::vector<TButton> expected = {{"立ち絵", 1001, 10},   {"表情", 1002, 100}, {"セリフ", 1003, 190},
+                                           {"Explorer", 1004, 280}, {"音楽", 1005, 370}, {"コピー", 1006, 460}};
+    const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), int(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].Caption.toStdString());
+        EXPECT_EQ(buttons[int(i)]->text(), expected[i].Caption);
+        EXPECT_EQ(buttons[int(i)]->property(EditorControlIdProperty).toInt(), expected[i].Id);
+        EXPECT_EQ(buttons[int(i)]->geometry(), QRect(expected[i].X, 10, 80, 30));
+        EXPECT_EQ(window->Button(expected[i].Id), buttons[int(i)]);
+    }
+
+    // The background between the buttons is RGB 36, 36, 36.
+    window->resize(560, 50);
+    const QImage image = window->grab().toImage();
+    EXPECT_EQ(QColor(image.pixel(5, 5)), QColor(36, 36, 36));
+    EXPECT_EQ(QColor(image.pixel(95, 45)), QColor(36, 36, 36));
+}
+
+TEST_F(PluginTest, UninitializePluginLeavesNothingOfThePluginBehind)
+{
+    Register();
+    ASSERT_TRUE(Command(1003));
+    ASSERT_TRUE(Command(1001));
+    ASSERT_TRUE(Host->ClickEditMenu());
+    ASSERT_TRUE(BootManager->RunByID(4));
+    QPointer<QWidget> serif = GSerifForm.data();
+    QPointer<QWidget> chara = GCharaForm.data();
+    QPointer<QWidget> editor = EditorWindow();
+    ASSERT_TRUE(serif && chara && editor);
+    ASSERT_TRUE(SerifOpen);
+
+    Host->Log.clear();
+    UninitializePlugin();
+    // The dialogue window was closed for good (its close handler ran), the
+    // others were freed with the rest of the plug-in.
+    EXPECT_FALSE(SerifOpen);
+    EXPECT_TRUE(serif.isNull());
+    EXPECT_TRUE(chara.isNull());
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_TRUE(WindowsOf("TFormToolBar").isEmpty());
+    EXPECT_TRUE(WindowsOf("TFormExplorer").isEmpty());
+    EXPECT_EQ(EditHandle, nullptr);
+    EXPECT_EQ(BootManager, nullptr);
+    EXPECT_TRUE(Host->Log.isEmpty());
+    // The flag is never cleared.
+    EXPECT_TRUE(GAviUtl2Plugin);
+
+    // A host that starts the plug-in again finds it working.
+    EXPECT_EQ(InitializePlugin(1), 0xFFFFFFFFu);
+    ASSERT_NE(BootManager, nullptr);
+    RegisterPlugin(Host->Table());
+    EXPECT_EQ(BootManager->Entries().size(), 5u);
+}
+
+TEST_F(PluginTest, EditMenuOpensTheNavigationWindowOnlyWithASection)
+{
+    Register();
+    Host->NoSection = true;
+    ASSERT_TRUE(Host->ClickEditMenu());
+    EXPECT_TRUE(WindowsOf("TFormToolBar").isEmpty());
+    EXPECT_TRUE(GToolBarForm.isNull());
+
+    Host->NoSection = false;
+    ASSERT_TRUE(Host->ClickEditMenu());
+    ASSERT_FALSE(GToolBarForm.isNull());
+    TForm* bar = GToolBarForm.data();
+    EXPECT_STREQ(bar->metaObject()->className(), "TFormToolBar");
+    EXPECT_TRUE(bar->isVisible());
+    // Its own show handler names it; the border is sizeable although the
+    // window is designed with a fixed one.
+    EXPECT_EQ(bar->windowTitle(), "Quillmar");
+    EXPECT_TRUE(Sizeable(bar));
+
+    ASSERT_TRUE(Host->ClickEditMenu());
+    EXPECT_EQ(GToolBarForm.data(), bar);
+    EXPECT_EQ(WindowsOf("TFormToolBar").size(), 1);
+    // The menu asks the host for nothing.
+    EXPECT_EQ(Host->Log, QStringList({"edit_menu_click", "edit_menu_click", "edit_menu_click"}));
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#pragma once
+// The plug-in linked into the test program: its modules started as at load,
+// a simulated host, and the host's calls played by the test. Each test ends
+// with UninitializePlugin, as the host ends.
+#include "host/AviUtl2Plugin.h"
+#include "host/Form.h"
+#include "plugin/EditorCommandEvent.h"
+#include "plugin/EditorWindow.h"
+#include "plugin/Plugin.h"
+#include "support/QtPrinters.h"
+#include "support/SimHost.h"
+#include "support/TempHome.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class PluginTest : public TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        ExtensionStartup();
+        Host = std::make_unique<TSimHost>();
+    }
+
+    void TearDown() override
+    {
+        UninitializePlugin();
+        Host.reset();
+        GAviUtl2Plugin = false;
+        TempHomeTest::TearDown();
+    }
+
+    // The host's start: InitializePlugin, then RegisterPlugin. The host's
+    // log starts empty after it.
+    void Register()
+    {
+        ASSERT_EQ(InitializePlugin(2003900), 0xFFFFFFFFu);
+        RegisterPlugin(Host->Table());
+        ASSERT_NE(EditorWindow(), nullptr);
+        Host->Log.clear();
+    }
+
+    // The command message a button sends; answers whether it was handled.
+    static bool Command(uintptr_t WParam)
+    {
+        TEditorCommandEvent message(WParam);
+        return QCoreApplication::sendEvent(EditorWindow(), &message);
+    }
+
+    static void ProcessDeferredDeletes()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The top-level windows of a class that exist, visible or not.
+    static QList<QWidget*> WindowsOf(const char* ClassName)
+    {
+        QList<QWidget*> list;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qstrcmp(w->metaObject()->className(), ClassName) == 0)
+                list.append(w);
+        return list;
+    }
+
+    static bool Sizeable(const QWidget* W)
+    {
+        return !(W->windowFlags() & Qt::MSWindowsFixedSizeDialogHint) && W->minimumSize() != W->maximumSize();
+    }
+
+    std::unique_ptr<TSimHost> Host;
+};

@@ -1,0 +1,211 @@
+// The editor window's buttons: each opens its tool window once and brings it
+// forward afterwards, a window that closed and freed itself is made anew
+// (never shown again, even when the tool registry opened another window of
+// the same tool meanwhile), the dialogue window comes back from the tray,
+// unknown command ids do nothing, and a window that fails to show is
+// destroyed. These tests also run in a build with AddressSanitizer.
+#include "PluginFixture.h"
+
+#include "character/FormChara.h"
+#include "dialogue/FormSerif.h"
+#include "host/Application.h"
+#include "host/BootManager.h"
+#include "plugin/ToolForms.h"
+
+#include <QDir>
+#include <QPushButton>
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+struct TToolButton
+{
+    int Id;
+    const char* ClassName;
+    QString Title;
+    QPointer<TForm>* Window;
+};
+
+std::vector<TToolButton> ToolButtons()
+{
+    return {
+        {1001, "TFormChara", "Quillmar 立ち絵編集", &GCharaForm},
+        {1002, "TFormCharaFace", "Quillmar 表情編集", &GCharaFaceForm},
+        {1003, "TFormSerif", "Quillmar セリフ編集", &GSerifForm},
+        {1004, "TFormExplorer", "Quillmar Explorer", &GExplorerForm},
+        {1005, "TFormMusic", "Quillmar 音楽ツール", &GMusicForm},
+    };
+}
+
+TEST_F(PluginTest, EachButtonOpensItsToolWindowOnceAndThenBringsItForward)
+{
+    Register();
+    for (const TToolButton& b : ToolButtons()) {
+        SCOPED_TRACE(b.ClassName);
+        EditorWindow()->Button(b.Id)->click();
+        ASSERT_FALSE(b.Window->isNull());
+        TForm* form = b.Window->data();
+        EXPECT_STREQ(form->metaObject()->className(), b.ClassName);
+        EXPECT_EQ(form->windowTitle(), b.Title);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->Owner(), nullptr);
+        EXPECT_EQ(form->parentWidget(), nullptr);
+        EXPECT_TRUE(Sizeable(form));
+        EXPECT_EQ(Application->Title(), b.Title);
+
+        EditorWindow()->Button(b.Id)->click();
+        EXPECT_EQ(b.Window->data(), form);
+        EXPECT_EQ(WindowsOf(b.ClassName).size(), 1);
+    }
+    // Opening tool windows asks the host for nothing.
+    EXPECT_TRUE(Host->Log.isEmpty());
+}
+
+TEST_F(PluginTest, AToolWindowClosedAndFreedIsMadeAnew)
+{
+    Register();
+    for (const TToolButton& b : ToolButtons()) {
+        SCOPED_TRACE(b.ClassName);
+        ASSERT_TRUE(Command(uintptr_t(b.Id)));
+        QPointer<TForm> first = b.Window->data();
+        ASSERT_TRUE(first);
+        first->close();
+        ProcessDeferredDeletes();
+        ASSERT_TRUE(first.isNull());
+        EXPECT_TRUE(b.Window->isNull());
+
+        ASSERT_TRUE(Command(uintptr_t(b.Id)));
+        ASSERT_FALSE(b.Window->isNull());
+        EXPECT_TRUE(b.Window->data()->isVisible());
+        EXPECT_EQ(WindowsOf(b.ClassName).size(), 1);
+    }
+}
+
+TEST_F(PluginTest, AWindowOfTheSameToolFromTheRegistryDoesNotReviveAFreedOne)
+{
+    Register();
+    // The button's window closes and frees itself; then the navigation road
+    // opens the same tool, which sets the tool's open flag again.
+    ASSERT_TRUE(Command(1001));
+    QPointer<TForm> fromButton = GCharaForm.data();
+    fromButton->close();
+    ProcessDeferredDeletes();
+    ASSERT_TRUE(fromButton.isNull());
+    ASSERT_TRUE(BootManager->RunByID(1));
+    TForm* fromRegistry = BootManager->Entries()[0].Instance;
+    ASSERT_NE(fromRegistry, nullptr);
+    ASSERT_TRUE(CharaOpen);
+
+    // The button makes a window of its own instead of reaching the freed one.
+    ASSERT_TRUE(Command(1001));
+    ASSERT_FALSE(GCharaForm.isNull());
+    EXPECT_NE(GCharaForm.data(), fromRegistry);
+    EXPECT_TRUE(GCharaForm->isVisible());
+    EXPECT_TRUE(fromRegistry->isVisible());
+    EXPECT_EQ(WindowsOf("TFormChara").size(), 2);
+
+    // And the two roads keep their own windows from then on.
+    ASSERT_TRUE(BootManager->RunByID(1));
+    EXPECT_EQ(BootManager->Entries()[0].Instance, fromRegistry);
+    EXPECT_EQ(WindowsOf("TFormChara").size(), 2);
+}
+
+TEST_F(PluginTest, TheDialogueWindowComesBackFromTheTray)
+{
+    Register();
+    ASSERT_TRUE(Command(1003));
+    TForm* serif = GSerifForm.data();
+    ASSERT_NE(serif, nullptr);
+    // In the tray: hidden, still open.
+    serif->hide();
+    ASSERT_TRUE(SerifOpen);
+
+    ASSERT_TRUE(Command(1003));
+    EXPECT_EQ(GSerifForm.data(), serif);
+    EXPECT_TRUE(serif->isVisible());
+    EXPECT_EQ(WindowsOf("TFormSerif").size(), 1);
+}
+
+TEST_F(PluginTest, UninitializeAfterTheDialogueWindowClosedForGoodDoesNothing)
+{
+    Register();
+    ASSERT_TRUE(Command(1003));
+    QPointer<TForm> serif = GSerifForm.data();
+    qobject_cast<TFormSerif*>(serif.data())->RequestClose();
+    ProcessDeferredDeletes();
+    ASSERT_TRUE(serif.isNull());
+    ASSERT_FALSE(SerifOpen);
+
+    // Another dialogue window, from the registry, is not the plug-in's to
+    // close for good.
+    ASSERT_TRUE(BootManager->RunByID(3));
+    ASSERT_TRUE(SerifOpen);
+    CloseSerifForm();
+    EXPECT_TRUE(SerifOpen);
+    EXPECT_EQ(WindowsOf("TFormSerif").size(), 1);
+    UninitializePlugin();
+    EXPECT_TRUE(WindowsOf("TFormSerif").isEmpty());
+}
+
+TEST_F(PluginTest, UninitializeWithoutADialogueWindowDoesNothingToIt)
+{
+    Register();
+    ASSERT_TRUE(Command(1001));
+    CloseSerifForm();
+    EXPECT_FALSE(GCharaForm.isNull());
+    EXPECT_FALSE(SerifOpen);
+    UninitializePlugin();
+    EXPECT_FALSE(SerifOpen);
+}
+
+TEST_F(PluginTest, OnlyTheLowWordOfACommandNamesTheButton)
+{
+    Register();
+    const QStringList aliasFolder = QDir(HomePath("Documents/Quillmar/Alias")).entryList(QDir::Files);
+    const int windowsBefore = QApplication::topLevelWidgets().size();
+    for (uintptr_t wparam : {uintptr_t(0), uintptr_t(1000), uintptr_t(1007), uintptr_t(0xFFFF), uintptr_t(0x10000 + 999),
+                             (uintptr_t(2) << 16) | 1007}) {
+        SCOPED_TRACE(wparam);
+        // Handled (answered 0), without anything happening.
+        EXPECT_TRUE(Command(wparam));
+    }
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
+    EXPECT_EQ(QDir(HomePath("Documents/Quillmar/Alias")).entryList(QDir::Files), aliasFolder);
+    EXPECT_TRUE(Host->Log.isEmpty());
+
+    // A notification code in the high word does not hide the id.
+    EXPECT_TRUE(Command((uintptr_t(1) << 16) | 1001));
+    EXPECT_FALSE(GCharaForm.isNull());
+}
+
+// A window whose showing fails.
+class TFailingForm : public TForm
+{
+public:
+    explicit TFailingForm(QObject* AOwner) : TForm(AOwner) { ++Alive; }
+    ~TFailingForm() override { --Alive; }
+    void setVisible(bool Visible) override
+    {
+        if (Visible)
+            throw std::runtime_error("cannot show");
+        TForm::setVisible(Visible);
+    }
+    static inline int Alive = 0;
+};
+
+TEST_F(PluginTest, AWindowThatFailsToShowIsDestroyedAndTheFailureGoesOn)
+{
+    Register();
+    QPointer<TForm> window;
+    EXPECT_THROW(ShowToolForm(window, FormClassOf<TFailingForm>, "Failing"), std::runtime_error);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(TFailingForm::Alive, 0);
+
+    // The next call tries again with a new window.
+    EXPECT_THROW(ShowToolForm(window, FormClassOf<TFailingForm>, "Failing"), std::runtime_error);
+    EXPECT_EQ(TFailingForm::Alive, 0);
+}
+
+} // namespace

@@ -1,0 +1,309 @@
+// The plug-in as the host meets it: the library loaded by path, its four
+// entry points looked up by name, the simulated host's table handed over,
+// and the editor window's buttons pressed with the mouse. Checks the host's
+// calls, the windows that open, and the files the コピー button writes; and
+// that after RegisterPlugin nothing calls through the host's table.
+#include "plugin/EditorCommandEvent.h"
+#include "support/QtPrinters.h"
+#include "support/SimHost.h"
+#include "support/TempHome.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using TInitializePlugin = uint32_t (*)(uint32_t);
+using TRegisterPlugin = void (*)(HostTable*);
+using TUninitializePlugin = void (*)();
+using TInitializeLogger = void (*)(void*);
+
+// What the host table does once RegisterPlugin has returned: any call is a
+// fault.
+void LateSetPluginInformation(const char16_t*)
+{
+    ADD_FAILURE() << "set_plugin_information called after RegisterPlugin";
+}
+void LateRegisterWindowClient(const char16_t*, HostWindowHandle)
+{
+    ADD_FAILURE() << "register_window_client called after RegisterPlugin";
+}
+HostEditHandle* LateCreateEditHandle()
+{
+    ADD_FAILURE() << "create_edit_handle called after RegisterPlugin";
+    return nullptr;
+}
+void LateRegisterEditMenu(const char16_t*, EditSectionCallback)
+{
+    ADD_FAILURE() << "register_edit_menu called after RegisterPlugin";
+}
+
+QList<QWidget*> WindowsOf(const char* ClassName)
+{
+    QList<QWidget*> list;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qstrcmp(w->metaObject()->className(), ClassName) == 0)
+            list.append(w);
+    return list;
+}
+
+// The events the host's message loop would deliver next, deferred deletes
+// included.
+void RunHostLoop()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+struct TToolButton
+{
+    QString Caption;
+    const char* ClassName;
+    QString Title;
+};
+
+const std::vector<TToolButton> ToolButtons = {
+    {"立ち絵", "TFormChara", "Quillmar 立ち絵編集"},        {"表情", "TFormCharaFace", "Quillmar 表情編集"},
+    {"セリフ", "TFormSerif", "Quillmar セリフ編集"},         {"Explorer", "TFormExplorer", "Quillmar Explorer"},
+    {"音楽", "TFormMusic", "Quillmar 音楽ツール"},
+};
+
+class PluginHostTest : public TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        // The data folder is chosen when the library loads, so the home
+        // folder is in place first.
+        TempHomeTest::SetUp();
+        ASSERT_EQ(QCoreApplication::instance(), nullptr);
+        Library = dlopen(QUILLMAR_EXTENSION_PATH, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(Library, nullptr) << dlerror();
+        InitializePlugin = reinterpret_cast<TInitializePlugin>(dlsym(Library, "InitializePlugin"));
+        RegisterPlugin = reinterpret_cast<TRegisterPlugin>(dlsym(Library, "RegisterPlugin"));
+        UninitializePlugin = reinterpret_cast<TUninitializePlugin>(dlsym(Library, "UninitializePlugin"));
+        InitializeLogger = reinterpret_cast<TInitializeLogger>(dlsym(Library, "InitializeLogger"));
+        ASSERT_NE(InitializePlugin, nullptr);
+        ASSERT_NE(RegisterPlugin, nullptr);
+        ASSERT_NE(UninitializePlugin, nullptr);
+        ASSERT_NE(InitializeLogger, nullptr);
+        Host = std::make_unique<TSimHost>();
+    }
+
+    void TearDown() override
+    {
+        if (Library) {
+            if (!Uninitialized)
+                UninitializePlugin();
+            dlclose(Library);
+        }
+        Host.reset();
+        TempHomeTest::TearDown();
+    }
+
+    // The host's start. Afterwards every member of the table fails the test
+    // when called, and the host's log starts empty.
+    void Start()
+    {
+        InitializeLogger(nullptr);
+        ASSERT_EQ(InitializePlugin(2003900), 0xFFFFFFFFu);
+        RegisterPlugin(Host->Table());
+        HostTable* table = Host->Table();
+        table->set_plugin_information = &LateSetPluginInformation;
+        table->register_window_client = &LateRegisterWindowClient;
+        table->create_edit_handle = &LateCreateEditHandle;
+        table->register_edit_menu = &LateRegisterEditMenu;
+        Host->Log.clear();
+        // The host shows its window client at a size of its choosing.
+        Editor = QWidget::find(WId(Host->WindowClient));
+        ASSERT_NE(Editor, nullptr);
+        Editor->resize(560, 50);
+        Editor->show();
+    }
+
+    void Stop()
+    {
+        UninitializePlugin();
+        Uninitialized = true;
+    }
+
+    QPushButton* Button(const QString& Caption) const
+    {
+        for (QPushButton* b : Editor->findChildren<QPushButton*>())
+            if (b->text() == Caption)
+                return b;
+        ADD_FAILURE() << "no button " << Caption.toStdString();
+        return nullptr;
+    }
+
+    void Press(const QString& Caption)
+    {
+        QPushButton* button = Button(Caption);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        RunHostLoop();
+    }
+
+    QString AliasFolder() const { return HomePath("Documents/Quillmar/Alias"); }
+    QStringList AliasFiles() const { return QDir(AliasFolder()).entryList(QDir::Files, QDir::Name); }
+
+    void* Library = nullptr;
+    TInitializePlugin InitializePlugin = nullptr;
+    TRegisterPlugin RegisterPlugin = nullptr;
+    TUninitializePlugin UninitializePlugin = nullptr;
+    TInitializeLogger InitializeLogger = nullptr;
+    std::unique_ptr<TSimHost> Host;
+    QPointer<QWidget> Editor;
+    bool Uninitialized = false;
+};
+
+TEST_F(PluginHostTest, InitializePluginAnswersAllBitsSet)
+{
+    for (uint32_t version : {0u, 2003900u, 0xFFFFFFFFu})
+        EXPECT_EQ(InitializePlugin(version), 0xFFFFFFFFu) << version;
+    // No window yet, so no application object yet.
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+    EXPECT_TRUE(Host->Log.isEmpty());
+}
+
+TEST_F(PluginHostTest, RegisterPluginCallsTheHostInOrderAndMakesTheApplicationObject)
+{
+    ASSERT_EQ(InitializePlugin(0), 0xFFFFFFFFu);
+    RegisterPlugin(Host->Table());
+    EXPECT_EQ(Host->Log, QStringList({
+                             "set_plugin_information(\"Quillmar 拡張エディタ\")",
+                             "register_window_client(\"Quillmar\", window)",
+                             "set_plugin_information(\"Quillmar 拡張プラグイン AviUtl2 Beta29\")",
+                             "register_edit_menu(\"Quillmar\")",
+                             "create_edit_handle()",
+                         }));
+    EXPECT_NE(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr);
+    EXPECT_NE(Host->EditMenuCallback, nullptr);
+
+    // The window client is the editor window, hidden until the host shows it.
+    QWidget* editor = QWidget::find(WId(Host->WindowClient));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), "Quillmar");
+    EXPECT_FALSE(editor->isVisible());
+    QStringList captions;
+    for (QPushButton* b : editor->findChildren<QPushButton*>())
+        captions << b->text();
+    EXPECT_EQ(captions, QStringList({"立ち絵", "表情", "セリフ", "Explorer", "音楽", "コピー"}));
+
+    // Everything of the plug-in goes with UninitializePlugin, its
+    // application object included.
+    Stop();
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+}
+
+TEST_F(PluginHostTest, ButtonsOpenEachToolWindowOnceAndAnewAfterItClosed)
+{
+    Start();
+    for (const TToolButton& b : ToolButtons) {
+        SCOPED_TRACE(b.ClassName);
+        Press(b.Caption);
+        QList<QWidget*> windows = WindowsOf(b.ClassName);
+        ASSERT_EQ(windows.size(), 1);
+        QPointer<QWidget> first = windows[0];
+        EXPECT_TRUE(first->isVisible());
+        EXPECT_EQ(first->windowTitle(), b.Title);
+
+        // Pressed again: the same window comes forward.
+        Press(b.Caption);
+        EXPECT_EQ(WindowsOf(b.ClassName), QList<QWidget*>{first.data()});
+
+        // Closed by the user, it frees itself; the button makes a new one.
+        first->close();
+        RunHostLoop();
+        ASSERT_TRUE(first.isNull());
+        Press(b.Caption);
+        windows = WindowsOf(b.ClassName);
+        ASSERT_EQ(windows.size(), 1);
+        EXPECT_TRUE(windows[0]->isVisible());
+    }
+    EXPECT_TRUE(Host->Log.isEmpty());
+}
+
+TEST_F(PluginHostTest, CommandIdsWithoutAButtonDoNothing)
+{
+    Start();
+    const int windows = QApplication::topLevelWidgets().size();
+    for (uintptr_t wparam : {uintptr_t(0), uintptr_t(1000), uintptr_t(1007), uintptr_t(0x10000 + 1000)}) {
+        TEditorCommandEvent command(wparam);
+        EXPECT_TRUE(QCoreApplication::sendEvent(Editor, &command)) << wparam;
+    }
+    RunHostLoop();
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+    EXPECT_TRUE(AliasFiles().isEmpty());
+    EXPECT_TRUE(Host->Log.isEmpty());
+}
+
+TEST_F(PluginHostTest, TheEditMenuOpensTheNavigationWindow)
+{
+    Start();
+    Host->NoSection = true;
+    ASSERT_TRUE(Host->ClickEditMenu());
+    EXPECT_TRUE(WindowsOf("TFormToolBar").isEmpty());
+
+    Host->NoSection = false;
+    ASSERT_TRUE(Host->ClickEditMenu());
+    ASSERT_TRUE(Host->ClickEditMenu());
+    const QList<QWidget*> bars = WindowsOf("TFormToolBar");
+    ASSERT_EQ(bars.size(), 1);
+    EXPECT_TRUE(bars[0]->isVisible());
+    EXPECT_EQ(bars[0]->windowTitle(), "Quillmar");
+    EXPECT_FALSE(bars[0]->windowFlags() & Qt::MSWindowsFixedSizeDialogHint);
+    EXPECT_NE(bars[0]->minimumSize(), bars[0]->maximumSize());
+}
+
+TEST_F(PluginHostTest, TheCopyButtonWritesTheFocusedObjectAsANewObjectFile)
+{
+    Start();
+    Press("コピー");
+    EXPECT_TRUE(AliasFiles().isEmpty());
+    EXPECT_EQ(Host->Log, QStringList({"call_edit_section", "get_focus_object()"}));
+
+    Host->Log.clear();
+    Host->Focus = Host->AddObject(3, 10, 40, "[Object]\r\nlayer=3\r\n[Object.0]\r\neffect.name=テキスト\r\n"
+                                             "text=「はい」\\n\\\"次\\\"\r\n");
+    Press("コピー");
+    EXPECT_EQ(Host->Log, QStringList({"call_edit_section", "get_focus_object()", "call_edit_section",
+                                      "get_object_alias(#1)"}));
+    const QStringList files = AliasFiles();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^[0-9]{17}\\.object$").match(files[0]).hasMatch()) << files[0].toStdString();
+    EXPECT_EQ(ReadFile(AliasFolder() + "/" + files[0]),
+              QString("[Object]\r\nlayer=3\r\n[Object.0]\r\neffect.name=テキスト\r\ntext=「はい」\r\n\"次\"\r\n").toUtf8());
+}
+
+TEST_F(PluginHostTest, TheDialogueWindowComesBackFromTheTrayAndClosesWithThePlugin)
+{
+    Start();
+    Press("セリフ");
+    QPointer<QWidget> serif = WindowsOf("TFormSerif").value(0);
+    ASSERT_TRUE(serif);
+    serif->hide();
+    Press("セリフ");
+    EXPECT_EQ(WindowsOf("TFormSerif"), QList<QWidget*>{serif.data()});
+    EXPECT_TRUE(serif->isVisible());
+
+    const QString windowFile = HomePath("Documents/Quillmar/Serif/SerifWindow.ini");
+    EXPECT_FALSE(QFileInfo::exists(windowFile));
+    Stop();
+    // Closed for good: its close handler saved its place.
+    EXPECT_TRUE(serif.isNull());
+    EXPECT_TRUE(QFileInfo::exists(windowFile));
+}
+
+} // namespace
