@@ -1,8 +1,10 @@
-// The load and unload code of the plug-in library: the modules start when
-// the host loads the library, before it calls anything. They stop at
-// UninitializePlugin; should a host unload the library without that call,
-// they stop here.
+// The load and unload code of the plug-in library. The modules start when
+// the host loads the library, before it calls anything, and stop at
+// UninitializePlugin.
 #include "plugin/Plugin.h"
+#include "plugin/QtApplication.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -15,8 +17,15 @@ __attribute__((constructor)) void ExtensionLoad()
     }
 }
 
+// A host that unloads the library without calling UninitializePlugin, while
+// its own application object lives, gets the same shut-down here, so that no
+// window of the library's code outlives it. Otherwise this runs as the
+// process ends (or with no Qt left to tear down): Qt's own global state may
+// be gone by then, so nothing is freed and the process's end takes it all.
 __attribute__((destructor)) void ExtensionUnload()
 {
+    if (!QCoreApplication::instance() || OwnsQtApplication())
+        return;
     try {
         ExtensionShutdown();
     } catch (...) {

@@ -32,3 +32,8 @@ void FreeOwnQtApplication()
     delete GOwnApplication;
     GOwnApplication = nullptr;
 }
+
+bool OwnsQtApplication()
+{
+    return GOwnApplication != nullptr;
+}

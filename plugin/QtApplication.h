@@ -9,3 +9,6 @@ void EnsureQtApplication();
 
 // Frees the application object if the plug-in made it; nothing otherwise.
 void FreeOwnQtApplication();
+
+// Whether the application object that exists is the plug-in's own.
+bool OwnsQtApplication();

@@ -19,6 +19,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 #include <memory>
 #include <vector>
 
@@ -304,6 +306,21 @@ TEST_F(PluginHostTest, TheDialogueWindowComesBackFromTheTrayAndClosesWithThePlug
     // Closed for good: its close handler saved its place.
     EXPECT_TRUE(serif.isNull());
     EXPECT_TRUE(QFileInfo::exists(windowFile));
+}
+
+TEST_F(PluginHostTest, AHostThatEndsWithoutUninitializePluginEndsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The library is still loaded as the process ends, with its windows
+    // open and the application object it made.
+    EXPECT_EXIT(
+        {
+            Start();
+            Press("立ち絵");
+            Host->ClickEditMenu();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
