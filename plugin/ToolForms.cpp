@@ -36,7 +36,7 @@ void SetSizeableBorder(TForm* Form)
 
 } // namespace
 
-TForm* ShowToolForm(QPointer<TForm>& Window, TToolFormClass FormClass, const QString& Title)
+TForm* ShowToolForm(QPointer<TForm>& Window, TToolFormClass FormClass, const QString& Title, bool* OpenFlag)
 {
     if (TForm* form = Window.data()) {
         form->show();
@@ -51,6 +51,9 @@ TForm* ShowToolForm(QPointer<TForm>& Window, TToolFormClass FormClass, const QSt
     // The window is created without owner, so it gets no owner window.
     Application->SetTitle(Title);
 
+    // A window of the same tool from the tool registry may hold the flag;
+    // a window that fails here leaves it as it found it.
+    const bool wasOpen = OpenFlag && *OpenFlag;
     TForm* created = FormClass(nullptr);
     QPointer<TForm> form = created;
     Window = created;
@@ -64,6 +67,8 @@ TForm* ShowToolForm(QPointer<TForm>& Window, TToolFormClass FormClass, const QSt
     } catch (...) {
         Window = nullptr;
         delete form.data();
+        if (OpenFlag)
+            *OpenFlag = wasOpen;
         throw;
     }
     return form.data();
@@ -71,32 +76,32 @@ TForm* ShowToolForm(QPointer<TForm>& Window, TToolFormClass FormClass, const QSt
 
 void ShowToolBarForm()
 {
-    ShowToolForm(GToolBarForm, FormClassOf<TFormToolBar>, QStringLiteral("Quillmar ツールナビゲーション"));
+    ShowToolForm(GToolBarForm, FormClassOf<TFormToolBar>, QStringLiteral("Quillmar ツールナビゲーション"), &ToolBarOpen);
 }
 
 void ShowCharaForm()
 {
-    ShowToolForm(GCharaForm, FormClassOf<TFormChara>, QStringLiteral("Quillmar 立ち絵編集"));
+    ShowToolForm(GCharaForm, FormClassOf<TFormChara>, QStringLiteral("Quillmar 立ち絵編集"), &CharaOpen);
 }
 
 void ShowCharaFaceForm()
 {
-    ShowToolForm(GCharaFaceForm, FormClassOf<TFormCharaFace>, QStringLiteral("Quillmar 表情編集"));
+    ShowToolForm(GCharaFaceForm, FormClassOf<TFormCharaFace>, QStringLiteral("Quillmar 表情編集"), &CharaFaceOpen);
 }
 
 void ShowSerifForm()
 {
-    ShowToolForm(GSerifForm, FormClassOf<TFormSerif>, QStringLiteral("Quillmar セリフ編集"));
+    ShowToolForm(GSerifForm, FormClassOf<TFormSerif>, QStringLiteral("Quillmar セリフ編集"), &SerifOpen);
 }
 
 void ShowExplorerForm()
 {
-    ShowToolForm(GExplorerForm, FormClassOf<TFormExplorer>, QStringLiteral("Quillmar Explorer"));
+    ShowToolForm(GExplorerForm, FormClassOf<TFormExplorer>, QStringLiteral("Quillmar Explorer"), &ExplorerOpen);
 }
 
 void ShowMusicForm()
 {
-    ShowToolForm(GMusicForm, FormClassOf<TFormMusic>, QStringLiteral("Quillmar 音楽ツール"));
+    ShowToolForm(GMusicForm, FormClassOf<TFormMusic>, QStringLiteral("Quillmar 音楽ツール"), &MusicOpen);
 }
 
 void CloseSerifForm()

@@ -13,13 +13,15 @@
 // Otherwise creates a new window of the class without owner, stores it in
 // Window, gives the application object and the window the title, a sizeable
 // border and its designed position, shows it and lets it paint at once.
-// If that fails, Window is cleared, the new window destroyed and the failure
-// goes on to the caller. Answers the window shown.
+// If that fails, Window is cleared, the new window destroyed, the tool's open
+// flag (when given) put back as it was before, and the failure goes on to
+// the caller. Answers the window shown.
 //
 // Window follows the window's life: a window that closed and freed itself is
 // never shown again, whatever its tool's open flag says, since the tool
 // registry may have opened another window of the same class meanwhile.
-TForm* ShowToolForm(QPointer<TForm>& Window, TToolFormClass FormClass, const QString& Title);
+TForm* ShowToolForm(QPointer<TForm>& Window, TToolFormClass FormClass, const QString& Title,
+                    bool* OpenFlag = nullptr);
 
 // ShowToolForm with each tool's window and title.
 void ShowToolBarForm();   // TFormToolBar, "Quillmar ツールナビゲーション"

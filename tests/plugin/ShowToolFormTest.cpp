@@ -180,7 +180,7 @@ TEST_F(PluginTest, OnlyTheLowWordOfACommandNamesTheButton)
     EXPECT_FALSE(GCharaForm.isNull());
 }
 
-// A window whose showing fails.
+// A window whose showing fails after its show handler ran.
 class TFailingForm : public TForm
 {
 public:
@@ -188,24 +188,32 @@ public:
     ~TFailingForm() override { --Alive; }
     void setVisible(bool Visible) override
     {
+        TForm::setVisible(Visible);
         if (Visible)
             throw std::runtime_error("cannot show");
-        TForm::setVisible(Visible);
     }
     static inline int Alive = 0;
+    static inline bool Open = false;
+
+protected:
+    void FormShow() override { Open = true; }
 };
 
 TEST_F(PluginTest, AWindowThatFailsToShowIsDestroyedAndTheFailureGoesOn)
 {
     Register();
-    QPointer<TForm> window;
-    EXPECT_THROW(ShowToolForm(window, FormClassOf<TFailingForm>, "Failing"), std::runtime_error);
-    EXPECT_TRUE(window.isNull());
-    EXPECT_EQ(TFailingForm::Alive, 0);
-
-    // The next call tries again with a new window.
-    EXPECT_THROW(ShowToolForm(window, FormClassOf<TFailingForm>, "Failing"), std::runtime_error);
-    EXPECT_EQ(TFailingForm::Alive, 0);
+    // The flag as the failed window found it: no window of the tool open,
+    // or one from the tool registry.
+    for (bool openBefore : {false, true}) {
+        SCOPED_TRACE(openBefore);
+        TFailingForm::Open = openBefore;
+        QPointer<TForm> window;
+        EXPECT_THROW(ShowToolForm(window, FormClassOf<TFailingForm>, "Failing", &TFailingForm::Open),
+                     std::runtime_error);
+        EXPECT_TRUE(window.isNull());
+        EXPECT_EQ(TFailingForm::Alive, 0);
+        EXPECT_EQ(TFailingForm::Open, openBefore);
+    }
 }
 
 } // namespace
