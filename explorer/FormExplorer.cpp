@@ -2,8 +2,10 @@
 
 #include "persistence/AppFolder.h"
 #include "persistence/TextFile.h"
+#include "persistence/TimeStampName.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QSaveFile>
 
 bool ExplorerOpen = false;
@@ -38,8 +40,12 @@ void TFormExplorer::FormClose(TCloseAction& Action)
 
 void SaveObjectTextToAliasFolder(const QString& Text)
 {
-    const QString fileName = GetAppSubFolder(QStringLiteral("Alias"))
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) + QStringLiteral(".object");
+    // Two copies within one millisecond get names of their own.
+    const QString folder = GetAppSubFolder(QStringLiteral("Alias"));
+    const QString fileName = folder
+        + NextFreeTimeStampName(QDateTime::currentDateTime(),
+                                [&folder](const QString& n) { return QFileInfo::exists(folder + n + QStringLiteral(".object")); })
+        + QStringLiteral(".object");
     const QStringList lines = SplitTextLines(Text);
     const QByteArray bytes = lines.isEmpty() ? QByteArray() : JoinTextLines(lines).toUtf8();
     QSaveFile file(fileName);

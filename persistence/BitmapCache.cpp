@@ -2,6 +2,7 @@
 
 #include "persistence/BitmapEx.h"
 #include "persistence/TextFile.h"
+#include "persistence/TimeStampName.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +42,7 @@ qint32 CacheFileCounter()
 QString MakeCacheFileName(const QDateTime& Now)
 {
     const qint32 counter = GCacheFileCounter.fetch_add(1);
-    return Now.toString(QStringLiteral("yyyyMMddhhmmsszzz")) + QStringLiteral("_%1.png").arg(counter, 4, 10, QChar(u'0'));
+    return FormatTimeStampName(Now) + QStringLiteral("_%1.png").arg(counter, 4, 10, QChar(u'0'));
 }
 
 bool TBitmapCache::HasCacheFolder() const

@@ -12,22 +12,6 @@ bool IsPlainFolderName(const QString& Name)
     return !Name.contains(u'/') && !Name.contains(u'\\') && !Name.contains(QChar(u'\0'));
 }
 
-QString FormatProjectFolderTime(const QDateTime& Time)
-{
-    return Time.toString(QStringLiteral("yyyyMMddHHmmsszzz"));
-}
-
-QString NextFreeProjectFolderName(const QDateTime& Now, const std::function<bool(const QString&)>& Taken)
-{
-    QDateTime time = Now;
-    QString name = FormatProjectFolderTime(time);
-    while (Taken && Taken(name)) {
-        time = time.addMSecs(1);
-        name = FormatProjectFolderTime(time);
-    }
-    return name;
-}
-
 bool ProjectFolderExists(const QString& Folder)
 {
     return !Folder.isEmpty() && QFileInfo(Folder).isDir();

@@ -11,6 +11,7 @@
 // the index file; callers save after a change.
 #include "persistence/RTTIPersistent.h"
 #include "persistence/RTTIPersistentIniList.h"
+#include "persistence/TimeStampName.h"
 #include "persistence/TextAutoDetect.h"
 
 #include <QDateTime>
@@ -43,14 +44,6 @@ protected:
 // True when Name is one plain path component: not empty, not "." or "..",
 // without "/", "\" or NUL.
 bool IsPlainFolderName(const QString& Name);
-
-// The local time in the form "yyyymmddhhnnsszzz" (17 digits).
-QString FormatProjectFolderTime(const QDateTime& Time);
-
-// The folder name for a project made at Now: the time stamp of Now, or of the
-// next millisecond after it for which Taken answers false, so two projects
-// made within one millisecond still get folders of their own.
-QString NextFreeProjectFolderName(const QDateTime& Now, const std::function<bool(const QString&)>& Taken);
 
 // Deletes Folder with all its contents, making files and folders writable
 // first; what resists is left behind. A link is removed, never followed.
@@ -191,7 +184,7 @@ private:
     // Names a new folder by the clock and creates it below the root.
     QString NewFolder()
     {
-        const QString name = NextFreeProjectFolderName(QDateTime::currentDateTime(), [this](const QString& n) {
+        const QString name = NextFreeTimeStampName(QDateTime::currentDateTime(), [this](const QString& n) {
             return IndexOfFolder(n) >= 0 || (!FProjectFolder.isEmpty() && ProjectPathExists(FProjectFolder + n));
         });
         if (!FProjectFolder.isEmpty())

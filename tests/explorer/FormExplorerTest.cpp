@@ -53,6 +53,25 @@ TEST_F(ExplorerWindowTest, CopiedObjectTextGoesToANewFileInTheAliasFolder)
     }
 }
 
+TEST_F(ExplorerWindowTest, QuickCopiesNeverOverwriteEachOther)
+{
+    SetAppFolderRoot("Quillmar");
+    const QDir alias(HomePath("Documents/Quillmar/Alias"));
+    for (int i = 0; i < 20; ++i)
+        SaveObjectTextToAliasFolder(QString::number(i));
+    const QStringList files = alias.entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 20);
+    QStringList texts;
+    for (const QString& f : files)
+        texts << QString::fromUtf8(ReadFile(alias.filePath(f))).trimmed();
+    texts.sort();
+    QStringList expected;
+    for (int i = 0; i < 20; ++i)
+        expected << QString::number(i);
+    expected.sort();
+    EXPECT_EQ(texts, expected);
+}
+
 TEST_F(ExplorerWindowTest, CopiedObjectTextThatCannotBeWrittenRaises)
 {
     SetAppFolderRoot("Quillmar");

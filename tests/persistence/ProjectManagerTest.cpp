@@ -117,19 +117,19 @@ TEST_F(ProjectManagerTest, NewProjectsGetTimeStampFoldersOfTheirOwn)
         EXPECT_TRUE(stamp.match(f).hasMatch()) << f.toStdString();
         EXPECT_TRUE(QFileInfo(root + "/" + f).isDir()) << f.toStdString();
     }
-    const QString now = FormatProjectFolderTime(QDateTime::currentDateTime());
+    const QString now = FormatTimeStampName(QDateTime::currentDateTime());
     EXPECT_EQ(folders.first().left(8), now.left(8));
 }
 
 TEST_F(ProjectManagerTest, NextFreeFolderName)
 {
     const QDateTime t(QDate(2024, 3, 5), QTime(7, 8, 9, 45));
-    EXPECT_EQ(FormatProjectFolderTime(t), "20240305070809045");
-    EXPECT_EQ(FormatProjectFolderTime(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999))), "20241231235959999");
-    EXPECT_EQ(NextFreeProjectFolderName(t, [](const QString&) { return false; }), "20240305070809045");
+    EXPECT_EQ(FormatTimeStampName(t), "20240305070809045");
+    EXPECT_EQ(FormatTimeStampName(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999))), "20241231235959999");
+    EXPECT_EQ(NextFreeTimeStampName(t, [](const QString&) { return false; }), "20240305070809045");
     const QStringList taken{"20240305070809045", "20240305070809046"};
-    EXPECT_EQ(NextFreeProjectFolderName(t, [&](const QString& n) { return taken.contains(n); }), "20240305070809047");
-    EXPECT_EQ(NextFreeProjectFolderName(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999)),
+    EXPECT_EQ(NextFreeTimeStampName(t, [&](const QString& n) { return taken.contains(n); }), "20240305070809047");
+    EXPECT_EQ(NextFreeTimeStampName(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999)),
                                         [](const QString& n) { return n == "20241231235959999"; }),
               "20250101000000000");
 }
@@ -141,9 +141,9 @@ TEST_F(ProjectManagerTest, NewProjectAvoidsAnythingAlreadyStandingThere)
     // file, a folder and an entry; the new project takes none of them.
     const QDateTime now = QDateTime::currentDateTime();
     for (int ms = 0; ms < 300; ms += 3) {
-        WriteFile("data/Serif/" + FormatProjectFolderTime(now.addMSecs(ms)), "file");
-        QDir(root).mkdir(FormatProjectFolderTime(now.addMSecs(ms + 1)));
-        m.AddNew()->SetFolderName(FormatProjectFolderTime(now.addMSecs(ms + 2)));
+        WriteFile("data/Serif/" + FormatTimeStampName(now.addMSecs(ms)), "file");
+        QDir(root).mkdir(FormatTimeStampName(now.addMSecs(ms + 1)));
+        m.AddNew()->SetFolderName(FormatTimeStampName(now.addMSecs(ms + 2)));
     }
     const int before = m.Count();
     TSampleProject* p = m.ProjectAdd();
