@@ -105,6 +105,14 @@ void TImageScale::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
 }
 
+void TImageScale::wheelEvent(QWheelEvent* event)
+{
+    const QPoint pt = event->position().toPoint();
+    if (OnMouseWheel)
+        OnMouseWheel(event->angleDelta().y(), pt.x(), pt.y());
+    event->accept();
+}
+
 // TFramePsdFileImageScale ----------------------------------------------------------
 
 TFramePsdFileImageScale::TFramePsdFileImageScale(QWidget* AOwner) : QFrame(AOwner)
@@ -122,6 +130,9 @@ TFramePsdFileImageScale::TFramePsdFileImageScale(QWidget* AOwner) : QFrame(AOwne
     };
     FImageScale->OnMouseUp = [this](Qt::MouseButton Button, int X, int Y) {
         ImageScaleMouseUp(Button, FImageScale->x() + X, FImageScale->y() + Y);
+    };
+    FImageScale->OnMouseWheel = [this](int Delta, int X, int Y) {
+        WheelAt(Delta, FImageScale->x() + X, FImageScale->y() + Y);
     };
     FBitmap.SetSize(1, 1);
     if (qApp)
@@ -268,7 +279,6 @@ void TFramePsdFileImageScale::WheelAt(int Delta, int X, int Y)
 
 void TFramePsdFileImageScale::wheelEvent(QWheelEvent* event)
 {
-    // Events of the image control arrive here in frame coordinates.
     const QPoint pt = event->position().toPoint();
     WheelAt(event->angleDelta().y(), pt.x(), pt.y());
     event->accept();

@@ -45,12 +45,14 @@ public:
     std::function<void(Qt::MouseButton Button, int X, int Y)> OnMouseDown;
     std::function<void(Qt::MouseButtons Buttons, int X, int Y)> OnMouseMove;
     std::function<void(Qt::MouseButton Button, int X, int Y)> OnMouseUp;
+    std::function<void(int Delta, int X, int Y)> OnMouseWheel;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     QImage FPicture;
