@@ -217,7 +217,7 @@ TEST(ScaleFrame, HugeSideFromAFileAllocatesNoMoreThanThePicture)
     frame.ShowScale();
     EXPECT_EQ(frame.RegionBitmap().size(), QSize(40, 40));
     // Dragging and zooming saturate rather than overflow.
-    QTest::mousePress(frame.ImageScale(), Qt::LeftButton, {}, QPoint(0, 0));
+    QTest::mousePress(frame.ImageScale(), Qt::LeftButton, {}, QPoint(1, 1));
     QTest::mouseMove(frame.ImageScale(), QPoint(100, 0));
     QTest::mouseRelease(frame.ImageScale(), Qt::LeftButton, {}, QPoint(100, 0));
     EXPECT_EQ(item.ThumbnailX(), std::numeric_limits<int>::max());
