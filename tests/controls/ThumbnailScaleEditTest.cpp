@@ -5,6 +5,7 @@
 #include "support/SettingsClassCheck.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTest>
 #include <QWheelEvent>
@@ -319,6 +320,24 @@ TEST_F(ScaleViewTest, ConfirmReportsAndHidesThenTheNextClickReportsAgain)
     // Nothing more to end.
     FView->EndEditThumbnail();
     EXPECT_EQ(FView->Log.size(), 2);
+}
+
+TEST_F(ScaleViewTest, FrameHidesWhenTheFocusLeavesIt)
+{
+    auto* other = new QLineEdit(&FWindow);
+    other->setGeometry(0, 0, 10, 10);
+    other->show();
+    FWindow.activateWindow();
+    QApplication::processEvents();
+    FView->Items()->Item(0)->SetSelected(true);
+    FView->BeginEditThumbnail(&FItem);
+    ASSERT_TRUE(FView->FrameScale()->hasFocus());
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(FView->FrameScale()->isVisible());
+    // Not reported yet: the next click, scroll or wheel over the list does.
+    EXPECT_TRUE(FView->Log.isEmpty());
+    EXPECT_TRUE(FView->Edited());
 }
 
 TEST_F(ScaleViewTest, WheelOverTheListEndsTheEdit)
