@@ -1,7 +1,7 @@
 #include "character/CharaPSDItem.h"
 
 TCharaPSDItem::TCharaPSDItem(QObject* parent)
-    : TRTTIPersistentIni(parent),
+    : ThumbnailScaleItem(parent),
       FBase(std::make_unique<TPSDConfigBase>()),
       FEyeSyncBlink(std::make_unique<TPSDEyeSyncBlinkItem>()),
       FLipSyncTalk(std::make_unique<TPSDLipSyncTalkItem>()),

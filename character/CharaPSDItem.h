@@ -1,12 +1,14 @@
 #pragma once
 // One costume: its object settings, eye-blink and lip-sync settings,
-// costume-layer setting and part animations, all owned by it.
+// costume-layer setting and part animations, all owned by it; its file,
+// name and thumbnail region come from ThumbnailScaleItem.
 #include "character/CharaPSDAnime.h"
 #include "character/PSDConfigBase.h"
+#include "controls/ThumbnailScaleItem.h"
 
 #include <memory>
 
-class TCharaPSDItem : public TRTTIPersistentIni, public IAliasPSDItem
+class TCharaPSDItem : public ThumbnailScaleItem, public IAliasPSDItem
 {
     Q_OBJECT
 public:
