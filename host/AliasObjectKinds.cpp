@@ -1,5 +1,7 @@
 #include "host/AliasObjectKinds.h"
 
+#include "persistence/RTTIPersistent.h"
+
 #include "host/AliasFilters.h"
 #include "host/ScriptText.h"
 #include "host/SoundDuration.h"
@@ -90,44 +92,7 @@ TAliasFacePartsFactory gFacePartsFactory = nullptr;
 
 QString FormatAliasGeneralFloat(double Value)
 {
-    if (std::isnan(Value))
-        return u"NAN"_s;
-    if (std::isinf(Value))
-        return Value < 0 ? u"-INF"_s : u"INF"_s;
-    if (Value == 0)
-        return u"0"_s;
-
-    // 15 significant digits, correctly rounded: d.dddddddddddddde[+-]x
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(Value), std::chars_format::scientific, 14);
-    *result.ptr = '\0';
-    std::string digits;
-    const char* p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p != '.')
-            digits += *p;
-    const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-
-    std::string text = Value < 0 ? "-" : "";
-    if (exponent >= 15 || exponent < -5) {
-        // Scientific: d[.ddd]E[-]x
-        text += digits[0];
-        if (digits.size() > 1)
-            text += '.' + digits.substr(1);
-        text += 'E' + std::to_string(exponent);
-    } else if (exponent >= 0) {
-        const std::size_t n = std::size_t(exponent) + 1;
-        if (digits.size() <= n) {
-            text += digits + std::string(n - digits.size(), '0');
-        } else {
-            text += digits.substr(0, n) + '.' + digits.substr(n);
-        }
-    } else {
-        text += "0." + std::string(std::size_t(-exponent - 1), '0') + digits;
-    }
-    return QString::fromLatin1(text.c_str());
+    return FormatIniFloat(Value);
 }
 
 QString AliasFileTitle(const QString& FileName)

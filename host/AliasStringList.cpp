@@ -1,6 +1,7 @@
 #include "host/AliasStringList.h"
 
 #include "host/AliasObject.h"
+#include "persistence/RTTIPersistent.h"
 #include "persistence/TextFile.h"
 
 #include <QSaveFile>
@@ -19,16 +20,12 @@ QString FormatAliasFloat(double Value, int Digits)
     if (std::isinf(Value))
         return Value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 
-    // 15 significant digits, correctly rounded: d.dddddddddddddde[+-]x
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(Value), std::chars_format::scientific, 14);
-    *result.ptr = '\0';
     std::string digits;
-    const char* p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p != '.')
-            digits += *p;
-    const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    int exponent = 0;
+    if (Value != 0)
+        SplitDecimalDigits15(Value, digits, exponent);
+    else
+        digits = "0";
 
     // Place the digits around the decimal point.
     std::string whole;

@@ -123,6 +123,21 @@ QString UnescapeIniValue(const QString& Text)
 // ---------------------------------------------------------------------------
 // Numbers and date-times
 
+void SplitDecimalDigits15(double Value, std::string& Digits, int& Exponent)
+{
+    // d.dddddddddddddde[+-]x, correctly rounded (to_chars, unlike printf,
+    // ignores the C locale's decimal point)
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(Value), std::chars_format::scientific, 14);
+    *result.ptr = '\0';
+    Digits.clear();
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.')
+            Digits += *p;
+    Exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+}
+
 QString FormatIniFloat(double Value)
 {
     if (std::isnan(Value))
@@ -131,21 +146,10 @@ QString FormatIniFloat(double Value)
         return Value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     if (Value == 0)
         return QStringLiteral("0");
-    // 15 significant digits, correctly rounded: d.dddddddddddddde[+-]x
-    // (to_chars, unlike printf, ignores the C locale's decimal point)
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf - 1, Value, std::chars_format::scientific, 14);
-    *result.ptr = '\0';
-    const char* p = buf;
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
-    std::string digits(1, *p++);
-    if (*p == '.')
-        ++p;
-    while (*p && *p != 'e')
-        digits += *p++;
-    const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    const bool negative = Value < 0;
+    std::string digits;
+    int exponent = 0;
+    SplitDecimalDigits15(Value, digits, exponent);
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
 

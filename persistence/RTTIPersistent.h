@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 // Base of every settings object and list item: Assign copies the published
 // properties of the receiver's class from another instance.
 class TRTTIPersistent : public TPersistent
@@ -67,6 +69,10 @@ bool TryParseIniFloat(const QString& Text, double& Value);
 // The written forms of numbers and date-times in settings text ("." as the
 // decimal separator whatever the locale).
 QString FormatIniFloat(double Value);
+// The magnitude of a finite, non-zero Value rounded to 15 significant digits:
+// Digits holds them without a decimal point (d1 d2 ... d15) and Value's
+// magnitude is d1.d2...d15 times ten to the power Exponent.
+void SplitDecimalDigits15(double Value, std::string& Digits, int& Exponent);
 QString FormatIniDateTime(const QDateTime& Value);
 // Reads a 32-bit integer the way settings text does (decimal with optional
 // sign, or hexadecimal after "$", "0x" or "x"); false when it does not parse
