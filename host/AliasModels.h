@@ -7,11 +7,11 @@
 #include <QString>
 
 // The costume's object settings.
-class IAliasPSDConfigBase
+// Where and how an object is drawn: the items of its drawing section.
+class IAliasPlacement
 {
 public:
-    virtual ~IAliasPSDConfigBase() = default;
-    virtual QString PSDFile() const = 0;
+    virtual ~IAliasPlacement() = default;
     virtual double X() const = 0;
     virtual double Y() const = 0;
     virtual double Z() const = 0;
@@ -24,8 +24,14 @@ public:
     virtual double Scale() const = 0;
     virtual double AspectRatio() const = 0;
     virtual double Transparent() const = 0;
-    virtual double Volume() const = 0;
     virtual QString BlendMode() const = 0;
+};
+
+class IAliasPSDConfigBase : public IAliasPlacement
+{
+public:
+    virtual QString PSDFile() const = 0;
+    virtual double Volume() const = 0;
     // 0 none, 1 left-right, 2 top-bottom, 3 both.
     virtual qint32 Inversion() const = 0;
     // Above 0: the object carries the eye-blink, talk lip-sync, song
@@ -162,26 +168,12 @@ public:
 };
 
 // One row of an explorer picture folder.
-class IAliasPictureItem
+class IAliasPictureItem : public IAliasPlacement
 {
 public:
-    virtual ~IAliasPictureItem() = default;
     // The picture file.
     virtual QString FileName() const = 0;
-    virtual double X() const = 0;
-    virtual double Y() const = 0;
-    virtual double Z() const = 0;
-    virtual double CenterX() const = 0;
-    virtual double CenterY() const = 0;
-    virtual double CenterZ() const = 0;
-    virtual double RotateX() const = 0;
-    virtual double RotateY() const = 0;
-    virtual double RotateZ() const = 0;
-    virtual double Scale() const = 0;
-    virtual double AspectRatio() const = 0;
-    virtual double Transparent() const = 0;
     virtual qint32 Group() const = 0;
-    virtual QString BlendMode() const = 0;
 };
 
 // One lip-sync setting of a song: the song track it follows.

@@ -44,9 +44,9 @@ const std::initializer_list<const char16_t*> PlacementKeys = {
 
 // The two sections of a video file: the file from its start, and a drawing
 // section in its neutral placement.
-void SaveVideoSections(TAliasStringList& Strings, const QString& FileName)
+// The items of a video-file section that plays FileName from its start.
+void AddVideoFileItems(TAliasStringList& Strings, const QString& FileName)
 {
-    BeginSection(Strings, u"動画ファイル"_s);
     Strings.AddKeyValue(u"再生位置"_s, u"0.000,33333.300,再生範囲,0"_s);
     Strings.AddKeyFloat(u"再生速度"_s, 100, 2);
     Strings.AddKeyValue(u"ファイル"_s, FileName);
@@ -54,6 +54,33 @@ void SaveVideoSections(TAliasStringList& Strings, const QString& FileName)
     Strings.AddKeyValue(u"ループ再生"_s, 0);
     Strings.AddKeyValue(u"音声付き"_s, 0);
     Strings.AddKeyValue(u"YUV"_s, QString());
+}
+
+// The items of a drawing section; a picture carries its group right after
+// its position.
+void AddPlacementItems(TAliasStringList& Strings, const IAliasPlacement& p, const qint32* Group = nullptr)
+{
+    Strings.AddKeyFloat(u"X"_s, p.X(), 2);
+    Strings.AddKeyFloat(u"Y"_s, p.Y(), 2);
+    Strings.AddKeyFloat(u"Z"_s, p.Z(), 2);
+    if (Group)
+        Strings.AddKeyValue(u"Group"_s, *Group);
+    Strings.AddKeyFloat(u"中心X"_s, p.CenterX(), 2);
+    Strings.AddKeyFloat(u"中心Y"_s, p.CenterY(), 2);
+    Strings.AddKeyFloat(u"中心Z"_s, p.CenterZ(), 2);
+    Strings.AddKeyFloat(u"X軸回転"_s, p.RotateX(), 2);
+    Strings.AddKeyFloat(u"Y軸回転"_s, p.RotateY(), 2);
+    Strings.AddKeyFloat(u"Z軸回転"_s, p.RotateZ(), 2);
+    Strings.AddKeyFloat(u"拡大率"_s, p.Scale(), 3);
+    Strings.AddKeyFloat(u"縦横比"_s, p.AspectRatio(), 3);
+    Strings.AddKeyFloat(u"透明度"_s, p.Transparent(), 2);
+    Strings.AddKeyValue(u"合成モード"_s, p.BlendMode());
+}
+
+void SaveVideoSections(TAliasStringList& Strings, const QString& FileName)
+{
+    BeginSection(Strings, u"動画ファイル"_s);
+    AddVideoFileItems(Strings, FileName);
 
     BeginSection(Strings, u"映像再生"_s);
     AddZeros(Strings, PlacementKeys);
@@ -156,20 +183,8 @@ void TAliasManagerObjectPicture::SaveSectionsToAlias(TAliasStringList& Strings)
     Strings.AddKeyValue(u"連番ファイル"_s, 0);
 
     BeginSection(Strings, u"映像再生"_s);
-    Strings.AddKeyFloat(u"X"_s, p.X(), 2);
-    Strings.AddKeyFloat(u"Y"_s, p.Y(), 2);
-    Strings.AddKeyFloat(u"Z"_s, p.Z(), 2);
-    Strings.AddKeyValue(u"Group"_s, p.Group());
-    Strings.AddKeyFloat(u"中心X"_s, p.CenterX(), 2);
-    Strings.AddKeyFloat(u"中心Y"_s, p.CenterY(), 2);
-    Strings.AddKeyFloat(u"中心Z"_s, p.CenterZ(), 2);
-    Strings.AddKeyFloat(u"X軸回転"_s, p.RotateX(), 2);
-    Strings.AddKeyFloat(u"Y軸回転"_s, p.RotateY(), 2);
-    Strings.AddKeyFloat(u"Z軸回転"_s, p.RotateZ(), 2);
-    Strings.AddKeyFloat(u"拡大率"_s, p.Scale(), 3);
-    Strings.AddKeyFloat(u"縦横比"_s, p.AspectRatio(), 3);
-    Strings.AddKeyFloat(u"透明度"_s, p.Transparent(), 2);
-    Strings.AddKeyValue(u"合成モード"_s, p.BlendMode());
+    const qint32 group = p.Group();
+    AddPlacementItems(Strings, p, &group);
 }
 
 // ---------------------------------------------------------------------------
@@ -288,31 +303,12 @@ void TAliasManagerObjectPsd::SaveSectionsToAlias(TAliasStringList& Strings)
 
     IAliasPSDConfigBase* b = FPSDConfig ? FPSDConfig->Base() : nullptr;
     BeginSection(Strings, u"動画ファイル"_s);
-    if (b) {
-        Strings.AddKeyValue(u"再生位置"_s, u"0.000,33333.300,再生範囲,0"_s);
-        Strings.AddKeyFloat(u"再生速度"_s, 100, 2);
-        Strings.AddKeyValue(u"ファイル"_s, b->PSDFile());
-        Strings.AddKeyValue(u"トラック"_s, 0);
-        Strings.AddKeyValue(u"ループ再生"_s, 0);
-        Strings.AddKeyValue(u"音声付き"_s, 0);
-        Strings.AddKeyValue(u"YUV"_s, QString());
-    }
+    if (b)
+        AddVideoFileItems(Strings, b->PSDFile());
     BeginSection(Strings, u"映像再生"_s);
     if (!b)
         return;
-    Strings.AddKeyFloat(u"X"_s, b->X(), 2);
-    Strings.AddKeyFloat(u"Y"_s, b->Y(), 2);
-    Strings.AddKeyFloat(u"Z"_s, b->Z(), 2);
-    Strings.AddKeyFloat(u"中心X"_s, b->CenterX(), 2);
-    Strings.AddKeyFloat(u"中心Y"_s, b->CenterY(), 2);
-    Strings.AddKeyFloat(u"中心Z"_s, b->CenterZ(), 2);
-    Strings.AddKeyFloat(u"X軸回転"_s, b->RotateX(), 2);
-    Strings.AddKeyFloat(u"Y軸回転"_s, b->RotateY(), 2);
-    Strings.AddKeyFloat(u"Z軸回転"_s, b->RotateZ(), 2);
-    Strings.AddKeyFloat(u"拡大率"_s, b->Scale(), 3);
-    Strings.AddKeyFloat(u"縦横比"_s, b->AspectRatio(), 3);
-    Strings.AddKeyFloat(u"透明度"_s, b->Transparent(), 2);
-    Strings.AddKeyValue(u"合成モード"_s, b->BlendMode());
+    AddPlacementItems(Strings, *b);
     Strings.AddKeyFloat(u"音量"_s, b->Volume(), 2);
 
     if (b->EyeStyle() > 0) {

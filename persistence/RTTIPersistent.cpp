@@ -453,9 +453,8 @@ void CopyPersistentProperty(QObject* Dest, QObject* Source, const TPublishedProp
 
 bool TRTTIPersistentIni::LoadFromFile()
 {
-    const QFileInfo info(FFilename);
-    if (FFilename.isEmpty() || !info.exists() || info.isDir())
-        return false;
+    // No file (or a folder of that name) answers false, as does a file that
+    // cannot be read.
     QStringList lines;
     if (!ReadStringsUtf8OrAnsi(lines, FFilename))
         return false;
