@@ -1,7 +1,5 @@
 #include "dialogue/FormSerif.h"
 
-#include "persistence/AppFolder.h"
-
 #include <QPainter>
 #include <QPixmap>
 #include <QSystemTrayIcon>
@@ -25,7 +23,9 @@ QIcon SerifIcon()
 
 } // namespace
 
-TFormSerif::TFormSerif(QObject* AOwner) : TForm(AOwner)
+TFormSerif::TFormSerif(QObject* AOwner)
+    : TToolForm(AOwner, std::make_unique<TRTTIFormBounds>(), QStringLiteral("Serif"),
+                QStringLiteral("SerifWindow.ini"), SerifOpen)
 {
     setWindowTitle(QStringLiteral("セリフ管理"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -39,10 +39,6 @@ TFormSerif::TFormSerif(QObject* AOwner) : TForm(AOwner)
         if (Reason == QSystemTrayIcon::Trigger)
             TraySerifClick();
     });
-
-    SetAppFolderRoot(QStringLiteral("Quillmar"));
-    FBound = std::make_unique<TRTTIFormBounds>();
-    FBound->SetFilename(GetAppFilePath(QStringLiteral("Serif"), QStringLiteral("SerifWindow.ini")));
 }
 
 TFormSerif::~TFormSerif() = default;
@@ -58,8 +54,7 @@ void TFormSerif::FormShow()
     // Coming back from the tray: the window is still where it was.
     if (SerifOpen)
         return;
-    RestoreFormBound(*FBound, this);
-    SerifOpen = true;
+    TToolForm::FormShow();
 }
 
 void TFormSerif::FormClose(TCloseAction& Action)
@@ -69,9 +64,7 @@ void TFormSerif::FormClose(TCloseAction& Action)
         Action = caHide;
         return;
     }
-    SerifOpen = false;
-    StoreFormBound(*FBound, this);
-    Action = caFree;
+    TToolForm::FormClose(Action);
     TraySerif->hide();
 }
 

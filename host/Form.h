@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QCloseEvent;
 class QShowEvent;
 class TForm;
@@ -56,6 +58,31 @@ protected:
 
 private:
     QPointer<QObject> FOwner;
+};
+
+// The base of the tool windows: each keeps its place in a window file of the
+// data folder and an open flag that is true from its show handler to its
+// close handler. Showing restores the place (a centred default without a
+// file); closing clears the flag, stores the place and frees the window.
+class TToolForm : public TForm
+{
+    Q_OBJECT
+public:
+    // Fixes the data folder and names Bound's file FileName in its sub-folder
+    // SubFolder. OpenFlag outlives every window of its tool.
+    TToolForm(QObject* AOwner, std::unique_ptr<TRTTIFormBounds> Bound, const QString& SubFolder,
+              const QString& FileName, bool& OpenFlag);
+    ~TToolForm() override;
+
+protected:
+    TRTTIFormBounds& Bound() const { return *FBound; }
+
+    void FormShow() override;
+    void FormClose(TCloseAction& Action) override;
+
+private:
+    std::unique_ptr<TRTTIFormBounds> FBound;
+    bool& FOpenFlag;
 };
 
 // What a tool window does with its window file when shown: reads it, takes a

@@ -2,6 +2,7 @@
 
 #include "host/WriteLog.h"
 #include "platform/DebugOutput.h"
+#include "plugin/CopyAlias.h"
 #include "plugin/EditorCommandEvent.h"
 #include "plugin/QtApplication.h"
 #include "plugin/ToolForms.h"

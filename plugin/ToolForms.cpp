@@ -6,8 +6,6 @@
 #include "explorer/FormExplorer.h"
 #include "host/Application.h"
 #include "host/FormToolBar.h"
-#include "host/HostEdit.h"
-#include "host/ScriptText.h"
 #include "music/FormMusic.h"
 #include "plugin/QtApplication.h"
 
@@ -122,12 +120,4 @@ void FreeToolForms()
         delete window->data();
         *window = nullptr;
     }
-}
-
-void CopyFocusedObjectAlias()
-{
-    const ObjectHandle object = GetFocusObject();
-    if (!object)
-        return;
-    SaveObjectTextToAliasFolder(UnescapeScriptText(GetObjectAlias(object)));
 }

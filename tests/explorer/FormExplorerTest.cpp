@@ -1,3 +1,4 @@
+#include "explorer/AliasFolderText.h"
 #include "explorer/FormExplorer.h"
 #include "explorer/ExplorerSettingsClasses.h"
 #include "persistence/TextFile.h"
