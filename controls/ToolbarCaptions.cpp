@@ -1,4 +1,5 @@
 #include "controls/ToolbarCaptions.h"
+#include "controls/ToolbarCaptions_p.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -669,4 +670,34 @@ void TToolbarCaptions::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
     Relayout();
+}
+
+int TToolbarCaptionItem::SubMenuCount() const
+{
+    return FSubMenus->Count();
+}
+
+void TToolbarCaptionItem::SetImages(TImageList* Value)
+{
+    FSubMenus->SetImages(Value);
+}
+
+QMenu* TToolbarCaptionItem::HoverPopup() const
+{
+    return FIcon->PopupMenu();
+}
+
+void TToolbarCaptionItem::SetHoverPopup(QMenu* Value)
+{
+    FIcon->SetPopupMenu(Value);
+}
+
+void TToolbarCaptionItem::SetOnButtonClick(TToolbarCaptionSubClickEvent Value)
+{
+    FSubMenus->OnButtonClick = std::move(Value);
+}
+
+void TToolbarCaptionItem::SetOnMenuHide(TNotifyEvent Value)
+{
+    FSubMenus->OnMenuHide = std::move(Value);
 }

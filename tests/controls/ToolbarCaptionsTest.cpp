@@ -1,6 +1,7 @@
 // The caption tool bar: tags, layout, icon looks, click on press, hover and
 // the sub-menus with their hide timer.
 #include "controls/ToolbarCaptions.h"
+#include "controls/ToolbarCaptions_p.h"
 
 #include "support/QtPrinters.h"
 

@@ -3,6 +3,7 @@
 #include "desktop/Desktop.h"
 
 #include "character/FormCharaFace.h"
+#include "controls/ToolbarCaptions_p.h"
 #include "host/Application.h"
 #include "host/BootManager.h"
 #include "host/FormToolBar.h"

@@ -2,6 +2,7 @@
 // saved, window hidden), coming back when the tool's window is gone, leaving,
 // and a registry that never reaches a destroyed navigation window.
 #include "host/FormToolBar.h"
+#include "controls/ToolbarCaptions_p.h"
 
 #include "host/Application.h"
 #include "host/BootManager.h"
