@@ -1,8 +1,8 @@
 #include "music/MusicSettingsClasses.h"
 
-#include "music/MusicLipSync.h"
-#include "music/MusicLyricTelop.h"
-#include "music/MusicPianoRoll.h"
+#include "music/render/MusicLyricTelop.h"
+#include "music/render/MusicPianoRoll.h"
+#include "music/song/MusicLipSync.h"
 #include "persistence/SettingsClassRegistry.h"
 
 void RegisterMusicSettingsClasses()

@@ -1,7 +1,7 @@
 // The filter sections that read the music tool's documents.
 #include "host/AliasFilters.h"
-#include "music/MusicLyricTelop.h"
-#include "music/MusicPianoRoll.h"
+#include "music/render/MusicLyricTelop.h"
+#include "music/render/MusicPianoRoll.h"
 #include "music/MusicSettingsClasses.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsClassCheck.h"
