@@ -17,5 +17,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 JOBS=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The test build carries no debug information (most of what the linker would
+# write); QUILLMAR_BUILD_TYPE=RelWithDebInfo asks for it.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${QUILLMAR_BUILD_TYPE:-Release}"
 cmake --build build --parallel "$JOBS"
