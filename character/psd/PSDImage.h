@@ -1,0 +1,69 @@
+#pragma once
+// TPSDImage: a layered PSD picture read from a file. Loading reads the file
+// once and keeps its bytes; the layers' planes are decoded from those bytes
+// when a layer is first drawn.
+#include "character/psd/FileStreamBuf.h"
+#include "character/psd/PsdFileLayer.h"
+#include "character/psd/PsdFileResource.h"
+#include "persistence/Persistent.h"
+
+#include <QByteArray>
+#include <QString>
+
+class TPSDImage : public TPersistent
+{
+    Q_OBJECT
+public:
+    explicit TPSDImage(QObject* parent = nullptr);
+    ~TPSDImage() override;
+
+    // Reads the file's header, thumbnail and layer records; the planes stay
+    // undecoded. A name whose extension is not ".psd" (compared without
+    // case) or a file without the PSD signature leaves an empty picture
+    // without raising. Any other failure raises EPsdFileError and leaves an
+    // empty picture (no layers, 0 x 0).
+    virtual void LoadFromFile(const QString& AFileName);
+    // Empty after a load that read the file's layers; else why the last load
+    // did not ("Not a .psd file", "Not a PSD file" or the error's message).
+    QString LoadError() const { return FLoadError; }
+
+    int Width() const { return int(FWidth); }
+    int Height() const { return int(FHeight); }
+    QString FileName() const { return FFileName; }
+    TBitmapEx* BitmapThumbnail() { return FResource.Thumbnail().Bitmap(); }
+    TPsdFileResource& Resource() { return FResource; }
+    TPsdFileLayers& Layers() { return FLayers; }
+    const TPsdFileLayers& Layers() const { return FLayers; }
+
+    quint16 Version() const { return FVersion; }
+    quint16 Channel() const { return FChannel; }
+    quint16 DataBit() const { return FDataBit; }
+    quint16 ColorMode() const { return FColorMode; }
+    quint32 LayerMaskLength() const { return FLayerMaskLength; }
+    quint32 LayerLength() const { return FLayerLength; }
+    qint32 LayerCount() const { return FLayerCount; }
+    // The bytes of the file last loaded, kept until the next load.
+    const QByteArray& FileBytes() const { return FFileBytes; }
+
+protected:
+    // Frees the layers and forgets the header values and the file's bytes.
+    void ClearPicture();
+
+    TPsdFileLayers FLayers;
+    TPsdFileResource FResource;
+    quint16 FVersion = 0;
+    quint16 FChannel = 0;
+    quint32 FHeight = 0;
+    quint32 FWidth = 0;
+    quint16 FDataBit = 0;
+    quint16 FColorMode = 0;
+    quint32 FLayerMaskLength = 0;
+    quint32 FLayerLength = 0;
+    qint32 FLayerCount = 0;
+    QString FFileName;
+    QByteArray FFileBytes;
+    QString FLoadError;
+
+private:
+    friend struct TPsdLayerRecordReader;
+};
