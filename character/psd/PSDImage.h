@@ -1,10 +1,12 @@
 #pragma once
 // TPSDImage: a layered PSD picture read from a file. Loading reads the file
-// once and keeps its bytes; the layers' planes are decoded from those bytes
-// when a layer is first drawn.
+// once and keeps its bytes, gives every layer its path in the group tree and
+// builds the tree and its flat list; the layers' planes are decoded from the
+// kept bytes when a layer is first drawn.
 #include "character/psd/FileStreamBuf.h"
 #include "character/psd/PsdFileLayer.h"
 #include "character/psd/PsdFileResource.h"
+#include "character/psd/PsdFileTree.h"
 #include "persistence/Persistent.h"
 
 #include <QByteArray>
@@ -34,6 +36,15 @@ public:
     TPsdFileResource& Resource() { return FResource; }
     TPsdFileLayers& Layers() { return FLayers; }
     const TPsdFileLayers& Layers() const { return FLayers; }
+    // The root node alone (empty until a file's layers were read); the
+    // top-level nodes are its children.
+    TPsdFileTrees& Trees() { return FTrees; }
+    // Every node, each group after its contents, the root last.
+    TPsdFileTreeExs& TreeLists() { return FTreeLists; }
+    TPsdFileLayer* LayerRoot() { return &FLayerRoot; }
+    // Every node of a layer goes back to the layer's visibility in the file;
+    // the root keeps its own.
+    void VisibleInit();
 
     quint16 Version() const { return FVersion; }
     quint16 Channel() const { return FChannel; }
@@ -46,10 +57,15 @@ public:
     const QByteArray& FileBytes() const { return FFileBytes; }
 
 protected:
-    // Frees the layers and forgets the header values and the file's bytes.
+    // Frees the layers and the tree and forgets the header values and the
+    // file's bytes.
     void ClearPicture();
 
+    TPsdFileLayer FLayerRoot;
     TPsdFileLayers FLayers;
+    TPsdFileTrees FTrees;
+    TPsdFileTreeExs FTreeLists;
+    QList<bool> FHasEndMarker; // per record, while the tree is built
     TPsdFileResource FResource;
     quint16 FVersion = 0;
     quint16 FChannel = 0;
@@ -66,4 +82,12 @@ protected:
 
 private:
     friend struct TPsdLayerRecordReader;
+    // The paths AnmGroup2, AnmText and AnmGroup of every layer.
+    void BuildLayerPaths();
+    void BuildTree();
+    // Appends the nodes of List from the record at Index downwards, until a
+    // group's end marker closes the list.
+    void BuildTreeList(TPsdFileTrees& List, qint32 Level, const QList<TPsdFileTree*>& Owners, int& Index);
+    void FindEndMarkers();
+    void AppendFlat(const TPsdFileTrees& List);
 };

@@ -2,6 +2,7 @@
 
 #include "character/psd/PSDImage.h"
 #include "character/psd/PsdChannelDecode.h"
+#include "character/psd/PsdFileTree.h"
 #include "platform/AnsiCodePage.h"
 
 #include <algorithm>
@@ -92,6 +93,17 @@ QString TPsdFileLayer::Name() const
     if (!FNameUnicode.isEmpty())
         return FNameUnicode;
     return platform::DecodeAnsiCodePage(FNameShifJis);
+}
+
+bool TPsdFileLayer::TreeVisible() const
+{
+    return FTree && FTree->Visible();
+}
+
+void TPsdFileLayer::SetTreeVisible(bool Value)
+{
+    if (FTree)
+        FTree->SetVisible(Value);
 }
 
 void TPsdFileLayer::LoadFromBitmap(const TFileStreamBuf& Stream)

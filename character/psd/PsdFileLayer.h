@@ -13,6 +13,7 @@
 #include <array>
 
 class TPSDImage;
+class TPsdFileTree;
 
 // Blend modes, selected by the 4-byte keys of the layer records (BlendKeys).
 enum class TPsdFileBlandType {
@@ -143,6 +144,12 @@ public:
     QString AnmGroup2() const { return FAnmGroup2; }
     bool ImageLoaded() const { return FImageLoaded; }
     qint32 Index() const { return FIndex; }
+    // The layer's node in the group tree (none before the tree is built).
+    TPsdFileTree* Tree() const { return FTree; }
+    // The node's visibility (false without a node); setting it applies the
+    // node's switching rules.
+    bool TreeVisible() const;
+    void SetTreeVisible(bool Value);
 
     // Decodes the planes of every channel from the reader's bytes unless they
     // are decoded already. Never raises: damaged channel data leaves the rest
@@ -153,6 +160,7 @@ public:
 
 private:
     friend struct TPsdLayerRecordReader;
+    friend class TPSDImage;
     void DecodeFrom(const QByteArray& File);
 
     qint32 FChannelCount = 0;
@@ -170,6 +178,7 @@ private:
     QString FAnmText;
     QString FAnmGroup;
     QString FAnmGroup2;
+    TPsdFileTree* FTree = nullptr;
     bool FImageLoaded = false;
     qint32 FIndex = 0;
 };
