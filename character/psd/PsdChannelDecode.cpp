@@ -6,17 +6,17 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-// Puts decoded rows of the channel's full rectangle into the on-picture plane.
+// Puts decoded rows of the channel's full rectangle into the on-picture
+// plane, rows in increasing order. The plane starts uninitialised: every
+// byte that no decoded data reaches is set to zero here, so each byte of the
+// plane is written once.
 class TPlaneSink
 {
 public:
-    TPlaneSink(TPsdFileChannel& Channel, QByteArray& Plane, const QRect& PlaneRect, int BytesPerSample)
-        : FPlane(Plane), FRect(PlaneRect), FBps(BytesPerSample)
+    TPlaneSink(const TPsdFileChannel& Channel, QByteArray& Plane, const QRect& PlaneRect, int BytesPerSample)
+        : FPlane(reinterpret_cast<quint8*>(Plane.data())), FRect(PlaneRect), FBps(BytesPerSample),
+          FLeft(Channel.Left()), FTop(Channel.Top())
     {
-        FLeft = Channel.Left();
-        FTop = Channel.Top();
     }
 
     // Rows of the rectangle (from 0) that lie on the picture.
@@ -24,16 +24,16 @@ public:
     qint64 EndRow() const { return qint64(FRect.top()) + FRect.height() - FTop; }
 
     // Row Row of the rectangle, of which the first Available bytes were
-    // decoded (the rest stays zero).
+    // decoded (the rest of it is zero).
     void PutRow(qint64 Row, const quint8* Data, qint64 Available)
     {
-        if (Row < FirstRow() || Row >= EndRow() || Available <= 0)
+        if (Row < FirstRow() || Row >= EndRow())
             return;
-        quint8* dest = reinterpret_cast<quint8*>(FPlane.data()) + (Row - FirstRow()) * FRect.width();
+        const qint64 planeRow = Row - FirstRow();
+        ZeroRowsBefore(planeRow);
+        quint8* dest = FPlane + planeRow * FRect.width();
         const qint64 first = qint64(FRect.left()) - FLeft; // sample index of the plane's first column
-        qint64 count = std::min<qint64>(FRect.width(), Available / FBps - first);
-        if (count <= 0)
-            return;
+        const qint64 count = std::clamp<qint64>(Available / FBps - first, 0, FRect.width());
         if (FBps == 1) {
             std::memcpy(dest, Data + first, size_t(count));
         } else {
@@ -41,15 +41,30 @@ public:
             for (qint64 i = 0; i < count; ++i, s += 2)
                 dest[i] = quint8(((unsigned(s[0]) << 8 | s[1]) + 128) / 257);
         }
+        std::memset(dest + count, 0, size_t(FRect.width() - count));
+        FNextRow = planeRow + 1;
     }
 
+    // Zeroes the rows no data reached.
+    void Finish() { ZeroRowsBefore(FRect.height()); }
+
 private:
-    QByteArray& FPlane;
+    void ZeroRowsBefore(qint64 PlaneRow)
+    {
+        if (PlaneRow > FNextRow)
+            std::memset(FPlane + FNextRow * FRect.width(), 0, size_t((PlaneRow - FNextRow) * FRect.width()));
+        FNextRow = std::max(FNextRow, PlaneRow);
+    }
+
+    quint8* FPlane;
     QRect FRect;
     int FBps;
-    qint64 FLeft = 0;
-    qint64 FTop = 0;
+    qint64 FLeft;
+    qint64 FTop;
+    qint64 FNextRow = 0;
 };
+
+namespace {
 
 void DecodeRaw(const quint8* p, const quint8* end, qint64 Height, qint64 RowBytes, TPlaneSink& Sink)
 {
@@ -74,7 +89,6 @@ void DecodePackBits(const quint8* p, const quint8* end, qint64 Height, qint64 Ro
             break;
         const quint8* rowEnd = (end - row) > count ? row + count : end;
         if (r >= Sink.FirstRow()) {
-            std::fill(buffer.begin(), buffer.end(), 0);
             qint64 out = 0;
             const quint8* q = row;
             while (q < rowEnd) {
@@ -94,7 +108,7 @@ void DecodePackBits(const quint8* p, const quint8* end, qint64 Height, qint64 Ro
                     ++q;
                 }
             }
-            Sink.PutRow(r, buffer.data(), RowBytes);
+            Sink.PutRow(r, buffer.data(), out);
         }
         row = rowEnd;
     }
@@ -124,7 +138,6 @@ void DecodeZip(const quint8* p, const quint8* end, qint64 Height, qint64 RowByte
     z.avail_in = uInt(end - p);
     std::vector<quint8> buffer(static_cast<size_t>(RowBytes));
     for (qint64 r = 0; r < std::min(Height, Sink.EndRow()); ++r) {
-        std::fill(buffer.begin(), buffer.end(), 0);
         z.next_out = buffer.data();
         z.avail_out = uInt(RowBytes);
         int rc = Z_OK;
@@ -158,7 +171,16 @@ void TPsdChannelDecoder::Decode(const QByteArray& File, TPsdFileChannel& Channel
     if (x1 <= x0 || y1 <= y0)
         return;
     Channel.FPlaneRect = QRect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
-    Channel.FPlane = QByteArray(qsizetype((x1 - x0) * (y1 - y0)), '\0');
+    Channel.FPlane = QByteArray(qsizetype((x1 - x0) * (y1 - y0)), Qt::Uninitialized);
+    TPlaneSink sink(Channel, Channel.FPlane, Channel.FPlaneRect, Depth == 16 ? 2 : 1);
+    DecodeInto(File, Channel, Depth, sink);
+    sink.Finish();
+}
+
+void TPsdChannelDecoder::DecodeInto(const QByteArray& File, const TPsdFileChannel& Channel, int Depth, TPlaneSink& sink)
+{
+    const qint64 width = Channel.Width();
+    const qint64 height = Channel.Height();
 
     // The channel's own bytes, clipped to the file.
     const qint64 start = Channel.ImageAdr();
@@ -174,7 +196,6 @@ void TPsdChannelDecoder::Decode(const QByteArray& File, TPsdFileChannel& Channel
 
     const int bps = Depth == 16 ? 2 : 1;
     const qint64 rowBytes = width * bps;
-    TPlaneSink sink(Channel, Channel.FPlane, Channel.FPlaneRect, bps);
     switch (compression) {
     case 0: DecodeRaw(p, end, height, rowBytes, sink); break;
     case 1: DecodePackBits(p, end, height, rowBytes, sink); break;

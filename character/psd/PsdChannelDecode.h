@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+class TPlaneSink;
+
 struct TPsdChannelDecoder
 {
     // Fills the channel's plane from its bytes in File (ImageAdr, ImageLength):
@@ -16,4 +18,7 @@ struct TPsdChannelDecoder
     // compression leave the rest of the plane zero.
     static void Decode(const QByteArray& File, TPsdFileChannel& Channel, int CanvasWidth, int CanvasHeight,
                        int Depth);
+
+private:
+    static void DecodeInto(const QByteArray& File, const TPsdFileChannel& Channel, int Depth, TPlaneSink& Sink);
 };
