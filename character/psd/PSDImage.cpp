@@ -5,7 +5,11 @@
 
 #include <QFileInfo>
 
-TPSDImage::TPSDImage(QObject* parent) : TPersistent(parent), FLayerRoot(this) {}
+TPSDImage::TPSDImage(QObject* parent)
+    : TPersistent(parent), FLayerRoot(this), FBlendModeBMPFuncs(psdblend::NormalTable()),
+      FBlendModeFilterFuncs(psdblend::NormalTable())
+{
+}
 
 TPSDImage::~TPSDImage() = default;
 
@@ -23,6 +27,7 @@ void TPSDImage::ClearPicture()
 
 void TPSDImage::LoadFromFile(const QString& AFileName)
 {
+    FRendered = false;
     ClearPicture();
     FLoadError.clear();
     if (QFileInfo(AFileName).suffix().compare(QLatin1String("psd"), Qt::CaseInsensitive) != 0) {

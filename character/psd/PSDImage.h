@@ -4,6 +4,7 @@
 // builds the tree and its flat list; the layers' planes are decoded from the
 // kept bytes when a layer is first drawn.
 #include "character/psd/FileStreamBuf.h"
+#include "character/psd/PsdBlend.h"
 #include "character/psd/PsdFileLayer.h"
 #include "character/psd/PsdFileResource.h"
 #include "character/psd/PsdFileTree.h"
@@ -46,6 +47,18 @@ public:
     // the root keeps its own.
     void VisibleInit();
 
+    // The visible layers composed at the picture's size (bytes blue, green,
+    // red, alpha; not premultiplied), composed first when it is not yet.
+    const TBitmapEx& Bitmap();
+    // Composes the visible layers into Bitmap now, from the planes decoded
+    // from the kept bytes: white with alpha 0, then the tree's visible pixel
+    // layers from the bottom up, each through its blend mode's entry of the
+    // bitmap table.
+    void Render();
+    bool Rendered() const { return FRendered; }
+    const TPsdBlendTable& BlendModeBMPFuncs() const { return FBlendModeBMPFuncs; }
+    const TPsdBlendTable& BlendModeFilterFuncs() const { return FBlendModeFilterFuncs; }
+
     quint16 Version() const { return FVersion; }
     quint16 Channel() const { return FChannel; }
     quint16 DataBit() const { return FDataBit; }
@@ -79,9 +92,18 @@ protected:
     QString FFileName;
     QByteArray FFileBytes;
     QString FLoadError;
+    TBitmapEx FBitmap;
+    bool FRendered = false;
+    TPsdBlendTable FBlendModeBMPFuncs;
+    TPsdBlendTable FBlendModeFilterFuncs;
 
 private:
     friend struct TPsdLayerRecordReader;
+    friend class TPSDImageAviUtl2Filter;
+    // Draws the visible nodes of List from the last (the bottom) up, each
+    // group's contents before it.
+    template <class Draw>
+    void DrawList(const TPsdFileTrees& List, const Draw& DrawLayer);
     // The paths AnmGroup2, AnmText and AnmGroup of every layer.
     void BuildLayerPaths();
     void BuildTree();
@@ -90,4 +112,26 @@ private:
     void BuildTreeList(TPsdFileTrees& List, qint32 Level, const QList<TPsdFileTree*>& Owners, int& Index);
     void FindEndMarkers();
     void AppendFlat(const TPsdFileTrees& List);
+};
+
+// The picture with its own functions for multiply, linear burn, screen,
+// pass, linear dodge and overlay in the bitmap table.
+class TPsdImageBitmap : public TPSDImage
+{
+    Q_OBJECT
+public:
+    explicit TPsdImageBitmap(QObject* parent = nullptr);
+};
+
+// The picture with the same six modes also in the filter table, and the
+// composition into a filter buffer.
+class TPSDImageAviUtl2Filter : public TPsdImageBitmap
+{
+    Q_OBJECT
+public:
+    explicit TPSDImageAviUtl2Filter(QObject* parent = nullptr);
+    // Composes the visible layers into Buffer (Width x Height x 4 bytes red,
+    // green, blue, alpha; zeroed first) through the filter table. Nothing
+    // without a buffer.
+    void RenderAviUtlFilter(quint8* Buffer);
 };

@@ -3,6 +3,7 @@
 // rectangles and decoded planes, its blend mode, blending ranges, names and
 // section type.
 #include "character/psd/FileStreamBuf.h"
+#include "persistence/BitmapEx.h"
 #include "persistence/Persistent.h"
 #include "platform/ObjectList.h"
 
@@ -157,6 +158,19 @@ public:
     void LoadFromBitmap(const TFileStreamBuf& Stream);
     // The same from the bytes the owner kept from its load.
     void LoadImage();
+    // This layer alone, drawn into Bitmap sized to the layer (white, alpha 0,
+    // first) through the owner's bitmap table; only the part on the picture
+    // is drawn. False, Bitmap untouched, for a layer of no or five channels;
+    // else true when the layer has rows.
+    bool ImageToBitmap(TBitmapEx& Bitmap);
+    // Draws this layer into a filter buffer (Width x Height x 4 bytes red,
+    // green, blue, alpha) through the owner's filter table, the buffer's
+    // origin standing at Left, Top of the picture.
+    void DrawAviUtlFilter(quint8* Buffer, int Width, int Height, int Left, int Top);
+    // Draws this layer into a bitmap of 32-bit pixels through Table, the
+    // bitmap's origin standing at Left, Top of the picture.
+    void DrawToBitmap(QImage& Target, const std::array<quint32 (*)(quint32, quint32), PsdBlendTypeCount>& Table,
+                      int Left, int Top);
 
 private:
     friend struct TPsdLayerRecordReader;
