@@ -28,6 +28,7 @@ void TPSDImage::ClearPicture()
 void TPSDImage::LoadFromFile(const QString& AFileName)
 {
     FRendered = false;
+    FComposedVisible.clear();
     ClearPicture();
     FLoadError.clear();
     if (QFileInfo(AFileName).suffix().compare(QLatin1String("psd"), Qt::CaseInsensitive) != 0) {

@@ -53,7 +53,10 @@ public:
     // Composes the visible layers into Bitmap now, from the planes decoded
     // from the kept bytes: white with alpha 0, then the tree's visible pixel
     // layers from the bottom up, each through its blend mode's entry of the
-    // bitmap table.
+    // bitmap table. After a first composition only the region that can
+    // differ is composed again: the union of the layers whose effective
+    // visibility changed since, cleared and drawn again by every visible
+    // layer.
     void Render();
     bool Rendered() const { return FRendered; }
     const TPsdBlendTable& BlendModeBMPFuncs() const { return FBlendModeBMPFuncs; }
@@ -73,6 +76,12 @@ protected:
     // Frees the layers and the tree and forgets the header values and the
     // file's bytes.
     void ClearPicture();
+    // Composes the whole bitmap afresh.
+    void RenderAll();
+    // The part of Layer that lies on the picture.
+    QRect LayerCanvasRect(const TPsdFileLayer& Layer) const;
+    // Whether composition draws Layer with the tree as it is now.
+    static bool IsDrawn(const TPsdFileLayer& Layer);
 
     TPsdFileLayer FLayerRoot;
     TPsdFileLayers FLayers;
@@ -96,6 +105,9 @@ protected:
     bool FRendered = false;
     TPsdBlendTable FBlendModeBMPFuncs;
     TPsdBlendTable FBlendModeFilterFuncs;
+    // Per layer, whether the bitmap's last composition drew it; empty while
+    // the bitmap holds no composition of the loaded layers.
+    QList<bool> FComposedVisible;
 
 private:
     friend struct TPsdLayerRecordReader;
@@ -104,6 +116,7 @@ private:
     // group's contents before it.
     template <class Draw>
     void DrawList(const TPsdFileTrees& List, const Draw& DrawLayer);
+    void ComposeRegion(const QRect& Region);
     // The paths AnmGroup2, AnmText and AnmGroup of every layer.
     void BuildLayerPaths();
     void BuildTree();

@@ -52,16 +52,23 @@ int ComponentShift(TPsdFileColorType t)
 // Draws Layer (planes decoded) onto Target whose origin stands at OriginX,
 // OriginY of the picture; only the part of the layer on the picture exists.
 template <class Target>
-void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int OriginX, int OriginY)
+void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int OriginX, int OriginY,
+               const QRect& Clip = QRect())
 {
     const TPsdFileChannels& channels = Layer.Channels();
     if (channels.Count() == 0 || !Layer.Owner())
         return;
     const qint64 left = channels[0]->Left(), top = channels[0]->Top();
-    const qint64 x0 = std::max<qint64>({left, 0, OriginX});
-    const qint64 y0 = std::max<qint64>({top, 0, OriginY});
-    const qint64 x1 = std::min<qint64>({left + channels.Width(), Layer.Owner()->Width(), qint64(OriginX) + T.Width()});
-    const qint64 y1 = std::min<qint64>({top + channels.Height(), Layer.Owner()->Height(), qint64(OriginY) + T.Height()});
+    qint64 x0 = std::max<qint64>({left, 0, OriginX});
+    qint64 y0 = std::max<qint64>({top, 0, OriginY});
+    qint64 x1 = std::min<qint64>({left + channels.Width(), Layer.Owner()->Width(), qint64(OriginX) + T.Width()});
+    qint64 y1 = std::min<qint64>({top + channels.Height(), Layer.Owner()->Height(), qint64(OriginY) + T.Height()});
+    if (Clip.isValid()) {
+        x0 = std::max<qint64>(x0, Clip.left());
+        y0 = std::max<qint64>(y0, Clip.top());
+        x1 = std::min<qint64>(x1, qint64(Clip.left()) + Clip.width());
+        y1 = std::min<qint64>(y1, qint64(Clip.top()) + Clip.height());
+    }
     // Components without a channel: alpha opaque, colours 0; each keeps the
     // value of the pixel before it when a channel ends early.
     quint32 source = 0xFF000000u;
@@ -84,11 +91,11 @@ void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int O
 
 } // namespace
 
-void TPsdFileLayer::DrawToBitmap(QImage& Target, const TPsdBlendTable& Table, int Left, int Top)
+void TPsdFileLayer::DrawToBitmap(QImage& Target, const TPsdBlendTable& Table, int Left, int Top, const QRect& Clip)
 {
     LoadImage();
     TImageTarget t{Target};
-    DrawLayer(*this, Table[size_t(FBlendMode)], t, Left, Top);
+    DrawLayer(*this, Table[size_t(FBlendMode)], t, Left, Top, Clip);
 }
 
 void TPsdFileLayer::DrawAviUtlFilter(quint8* Buffer, int Width, int Height, int Left, int Top)
@@ -132,12 +139,61 @@ const TBitmapEx& TPSDImage::Bitmap()
     return FBitmap;
 }
 
+bool TPSDImage::IsDrawn(const TPsdFileLayer& Layer)
+{
+    return Layer.LayerType() == 0 && Layer.Tree() && TPsdFileTree::IsTreeEffectivelyVisible(Layer.Tree());
+}
+
+QRect TPSDImage::LayerCanvasRect(const TPsdFileLayer& Layer) const
+{
+    const TPsdFileChannels& channels = Layer.Channels();
+    if (channels.Count() == 0)
+        return {};
+    const qint64 left = channels[0]->Left(), top = channels[0]->Top();
+    const qint64 x0 = std::max<qint64>(left, 0), y0 = std::max<qint64>(top, 0);
+    const qint64 x1 = std::min<qint64>(left + channels.Width(), Width());
+    const qint64 y1 = std::min<qint64>(top + channels.Height(), Height());
+    if (x1 <= x0 || y1 <= y0)
+        return {};
+    return QRect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+}
+
 void TPSDImage::Render()
 {
-    FBitmap.SetSize(Width(), Height());
-    FBitmap.fill(0x00FFFFFFu);
-    DrawList(FTrees, [this](TPsdFileLayer& Layer) { Layer.DrawToBitmap(FBitmap, FBlendModeBMPFuncs, 0, 0); });
+    if (FComposedVisible.size() != FLayers.Count() || FBitmap.size() != QSize(Width(), Height())) {
+        RenderAll();
+        return;
+    }
+    // Only where a layer appeared or disappeared can the result differ; the
+    // layers are drawn pixel by pixel, so drawing them again inside that
+    // region gives the same bytes as a whole composition.
+    QRect region;
+    for (int i = 0; i < FLayers.Count(); ++i) {
+        const bool drawn = IsDrawn(*FLayers[i]);
+        if (drawn != FComposedVisible[i])
+            region |= LayerCanvasRect(*FLayers[i]);
+        FComposedVisible[i] = drawn;
+    }
+    if (!region.isEmpty())
+        ComposeRegion(region);
     FRendered = true;
+}
+
+void TPSDImage::RenderAll()
+{
+    FBitmap.SetSize(Width(), Height());
+    ComposeRegion(FBitmap.rect());
+    FComposedVisible.clear();
+    for (const TPsdFileLayer* layer : FLayers)
+        FComposedVisible.append(IsDrawn(*layer));
+    FRendered = true;
+}
+
+void TPSDImage::ComposeRegion(const QRect& Region)
+{
+    for (int y = Region.top(); y <= Region.bottom(); ++y)
+        std::fill_n(reinterpret_cast<quint32*>(FBitmap.scanLine(y)) + Region.left(), Region.width(), 0x00FFFFFFu);
+    DrawList(FTrees, [&](TPsdFileLayer& Layer) { Layer.DrawToBitmap(FBitmap, FBlendModeBMPFuncs, 0, 0, Region); });
 }
 
 TPsdImageBitmap::TPsdImageBitmap(QObject* parent) : TPSDImage(parent)

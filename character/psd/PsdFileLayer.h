@@ -168,9 +168,10 @@ public:
     // origin standing at Left, Top of the picture.
     void DrawAviUtlFilter(quint8* Buffer, int Width, int Height, int Left, int Top);
     // Draws this layer into a bitmap of 32-bit pixels through Table, the
-    // bitmap's origin standing at Left, Top of the picture.
+    // bitmap's origin standing at Left, Top of the picture; only pixels inside
+    // Clip (picture coordinates) when it is given.
     void DrawToBitmap(QImage& Target, const std::array<quint32 (*)(quint32, quint32), PsdBlendTypeCount>& Table,
-                      int Left, int Top);
+                      int Left, int Top, const QRect& Clip = QRect());
 
 private:
     friend struct TPsdLayerRecordReader;

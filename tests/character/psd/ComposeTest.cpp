@@ -204,4 +204,64 @@ TEST_F(ComposeTest, ImageToBitmap)
     EXPECT_EQ(Pixel(bmp, 2, 1), 0xFF0A141Eu);
 }
 
+// A picture whose whole composition the test can ask for.
+class TFullRenderImage : public TPsdImageBitmap
+{
+public:
+    using TPSDImage::RenderAll;
+};
+
+TEST_F(ComposeTest, RegionCompositionEqualsAWholeOne)
+{
+    // 30 layers of random rectangles (some off the picture), modes and
+    // alphas, in nested groups with "*" and "!" names.
+    QRandomGenerator random(2026);
+    const QByteArray modes[] = {"norm", "mul ", "scrn", "over", "lddg", "lbrn", "dark"};
+    auto layer = [&](int n) {
+        const QRect r(int(random.bounded(-10, 50)), int(random.bounded(-10, 30)), 1 + int(random.bounded(30)),
+                      1 + int(random.bounded(20)));
+        QImage img(r.size(), QImage::Format_ARGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixel(x, y, random.generate() | (random.bounded(3) ? 0xFF000000u : 0));
+        QByteArray name = QByteArray(n % 3 == 0 ? "*" : n % 7 == 0 ? "!" : "") + "l" + QByteArray::number(n);
+        psd::Layer l = psd::ImageLayer(img, r.left(), r.top(), int(random.bounded(4)), 8, name);
+        l.BlendKey = modes[random.bounded(int(std::size(modes)))];
+        l.Flags = random.bounded(3) ? 0 : 2;
+        return l;
+    };
+    int n = 0;
+    QList<psd::Layer> layers;
+    for (int g = 0; g < 3; ++g) {
+        QList<psd::Layer> inner;
+        for (int i = 0; i < 4; ++i)
+            inner << layer(n++);
+        QList<psd::Layer> outer;
+        for (int i = 0; i < 3; ++i)
+            outer << layer(n++);
+        outer += psd::Group(QStringLiteral("*in%1").arg(g), inner);
+        layers += psd::Group(QStringLiteral("out%1").arg(g), outer);
+    }
+    while (n < 30)
+        layers << layer(n++);
+    Builder b;
+    b.Width = 48;
+    b.Height = 24;
+    b.Layers = layers;
+    TFullRenderImage image;
+    ASSERT_EQ(Load(image, b.Build()), QString());
+    image.Render();
+    QList<TPsdFileTree*> nodes;
+    for (TPsdFileTree* node : image.TreeLists())
+        if (node->Level() >= 0)
+            nodes << node;
+    for (int step = 0; step < 200; ++step) {
+        nodes[random.bounded(int(nodes.size()))]->SetVisible(random.bounded(2));
+        image.Render();
+        const QImage region = image.Bitmap().copy();
+        image.RenderAll();
+        ASSERT_EQ(region, QImage(image.Bitmap())) << "step " << step;
+    }
+}
+
 } // namespace
