@@ -1,11 +1,11 @@
 #include "dialogue/SerifProjectList.h"
 
 #include "persistence/AppFolder.h"
+#include "persistence/TextFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -48,6 +48,10 @@ bool CopyProjectFile(const QString& TargetFolder, const QString& SourceFolder, c
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError)
         return false;
-    QSaveFile target(InFolder(TargetFolder, Name));
-    return target.open(QIODevice::WriteOnly) && target.write(bytes) == bytes.size() && target.commit();
+    try {
+        SaveBytesToFile(bytes, InFolder(TargetFolder, Name));
+    } catch (const EFCreateError&) {
+        return false;
+    }
+    return true;
 }
