@@ -146,5 +146,6 @@ TEST(SerifSettingsClasses, DialogueClassesPublishTheirProperties)
     RegisterDialogueSettingsClasses();
     ExpectRegisteredSettingsClassesPublishTheirProperties({"TSerifProjectItem", "TSerifSceneMsgItem", "TSerifSceneItem",
                                                            "TSerifConfigItem", "TSerifCharaItem",
-                                                           "TSerifAnalyzerCharaItem"});
+                                                           "TSerifAnalyzerCharaItem", "TSerifWatcherItem",
+                                                           "TSerifAnalyzerFileItem"});
 }
