@@ -1,6 +1,7 @@
 #include "music/song/SongData.h"
 
 #include "music/song/SongAIUEO.h"
+#include "music/song/SongReaderSMF.h"
 #include "persistence/SectionFileManager.h"
 #include "persistence/TextAutoDetect.h"
 #include "persistence/TextFile.h"
@@ -151,6 +152,26 @@ void TSongData::RebuildBeats()
             t += step;
         }
     }
+}
+
+bool TSongData::LoadFromMusicFile(const QString& FileName)
+{
+    ClearSongLists();
+    std::unique_ptr<TSongReader> reader;
+    switch (MusicFileKind(FileName)) {
+    case TMusicFileKind::SMF:
+        reader = std::make_unique<TSongReaderSMF>();
+        break;
+    case TMusicFileKind::UST:
+    case TMusicFileKind::VSQX:
+    case TMusicFileKind::None:
+        break;
+    }
+    if (reader)
+        reader->LoadFromFile(FileName, this);
+    RebuildTracks();
+    RebuildBeats();
+    return reader != nullptr;
 }
 
 void TSongData::LoadFromFile(const QString& FileName)

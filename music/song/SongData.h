@@ -82,6 +82,12 @@ public:
     // for itself and the character before it (きゃ gives ゃ).
     static QString MergeSmallKana(const QString& Lyric);
 
+    // Reads a song file by its extension (MusicFileKind): empties the tempo
+    // points, notes and tracks, runs the file's reader, then regroups and
+    // rebuilds the beat grid (also when no reader ran). True when a reader
+    // ran. A reader's error passes out unchanged, leaving what it read and
+    // neither regrouping nor beats.
+    bool LoadFromMusicFile(const QString& FileName);
     // Reads a song text file: empties the tempo points, notes and tracks
     // and, when the file exists, reads it (encoding by its byte-order mark;
     // without one as UTF-8 when it is valid UTF-8, else code page 932).
