@@ -3,6 +3,7 @@
 // later show (its list file present), and the watch's report of 100 new
 // files added to the shown 10,000. The data folder lies in a temporary home.
 #include "explorer/ExplorerListView.h"
+#include "explorer/ExplorerListViewPicture.h"
 #include "persistence/AppFolder.h"
 
 #include <benchmark/benchmark.h>

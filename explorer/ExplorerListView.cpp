@@ -19,25 +19,12 @@ void TExplorerListViewBase::DoZoomChange(int ZoomIndex)
         OnZoomChange(this, ZoomIndex);
 }
 
-namespace {
-
-// Binds a view's drag source: the view's handler fills the files to drag.
-template <class V>
-TDragShellFile* AttachDrag(V* View, void (V::*Handler)(QStringList&))
-{
-    auto* drag = new TDragShellFile(View);
-    drag->Attach(View);
-    drag->OnDragRequest = [View, Handler](QObject*, QStringList& FileNames) { (View->*Handler)(FileNames); };
-    return drag;
-}
-
-} // namespace
 
 TExplorerListViewNormal::TExplorerListViewNormal(QWidget* AOwner) : TExplorerListView(AOwner)
 {
     SetFiles(std::make_unique<TExplorerFileNormalList>());
     SetThumbnailSize(TViewStyle::vsReport, 24, 24, false);
-    FDrag = AttachDrag(this, &TExplorerListViewNormal::DragRequest);
+    FDrag = AttachExplorerDrag(this, &TExplorerListViewNormal::DragRequest);
 }
 
 TExplorerListViewNormal::~TExplorerListViewNormal()
@@ -58,7 +45,7 @@ TExplorerListViewSound::TExplorerListViewSound(QWidget* AOwner) : TExplorerListV
 {
     SetFiles(std::make_unique<TExplorerFileSoundList>());
     SetThumbnailSize(TViewStyle::vsReport, 24, 24, false);
-    FDrag = AttachDrag(this, &TExplorerListViewSound::DragRequest);
+    FDrag = AttachExplorerDrag(this, &TExplorerListViewSound::DragRequest);
 }
 
 TExplorerListViewSound::~TExplorerListViewSound()
@@ -75,32 +62,11 @@ void TExplorerListViewSound::DragRequest(QStringList& FileNames)
     FileNames.append(MakeSoundAlias(Files(i)));
 }
 
-TExplorerListViewPicture::TExplorerListViewPicture(QWidget* AOwner) : TExplorerListView(AOwner)
-{
-    SetFiles(std::make_unique<TExplorerFilePictureList>());
-    SetThumbnailSize(TViewStyle::vsIcon, 100, 100, true);
-    FDrag = AttachDrag(this, &TExplorerListViewPicture::DragRequest);
-}
-
-TExplorerListViewPicture::~TExplorerListViewPicture()
-{
-    delete FDrag;
-}
-
-void TExplorerListViewPicture::DragRequest(QStringList& FileNames)
-{
-    const int i = ItemIndex();
-    if (i < 0 || i >= FFiles->Count())
-        return;
-    FileNames.clear();
-    FileNames.append(MakePictureAlias(Files(i)));
-}
-
 TExplorerListViewAlias::TExplorerListViewAlias(QWidget* AOwner) : TExplorerListView(AOwner)
 {
     SetFiles(std::make_unique<TExplorerFileAliasList>());
     SetThumbnailSize(TViewStyle::vsReport, 24, 24, false);
-    FDrag = AttachDrag(this, &TExplorerListViewAlias::DragRequest);
+    FDrag = AttachExplorerDrag(this, &TExplorerListViewAlias::DragRequest);
 }
 
 TExplorerListViewAlias::~TExplorerListViewAlias()

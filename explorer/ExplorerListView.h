@@ -33,6 +33,17 @@ using TExplorerListViewZoomChangeEvent = std::function<void(QObject* Sender, int
 // caller goes on (no error may leave an event handler).
 void ExplorerGuarded(const char* Where, const std::function<void()>& Body);
 
+// Makes a view's drag source: attached to View, its requests answered by
+// View's Handler.
+template <class V>
+TDragShellFile* AttachExplorerDrag(V* View, void (V::*Handler)(QStringList&))
+{
+    auto* drag = new TDragShellFile(View);
+    drag->Attach(View);
+    drag->OnDragRequest = [View, Handler](QObject*, QStringList& FileNames) { (View->*Handler)(FileNames); };
+    return drag;
+}
+
 class TExplorerListViewBase : public TListViewThumbnail
 {
     Q_OBJECT
@@ -171,7 +182,7 @@ public:
     }
 
     // Rewritten files are drawn again; no row comes or goes; saved.
-    void WatchFileUpdate(const QStringList& FileNames)
+    virtual void WatchFileUpdate(const QStringList& FileNames)
     {
         ExplorerGuarded("OnFileUpdate", [&] {
             const QHash<QString, int> last = LastRowOfFileNames();
@@ -310,21 +321,6 @@ class TExplorerListViewSound : public TExplorerListView<TExplorerFileSoundItem>
 public:
     explicit TExplorerListViewSound(QWidget* AOwner = nullptr);
     ~TExplorerListViewSound() override;
-    TDragShellFile* Drag() const { return FDrag; }
-
-protected:
-    void DragRequest(QStringList& FileNames);
-    TDragShellFile* FDrag;
-};
-
-// Picture folders: icon style, 100 x 100 pictures; a drag offers the picture
-// object built from the row.
-class TExplorerListViewPicture : public TExplorerListView<TExplorerFilePicturelItem>
-{
-    Q_OBJECT
-public:
-    explicit TExplorerListViewPicture(QWidget* AOwner = nullptr);
-    ~TExplorerListViewPicture() override;
     TDragShellFile* Drag() const { return FDrag; }
 
 protected:

@@ -2,6 +2,7 @@
 // file, the real folder watch, moving rows, renaming and dragging.
 #include "explorer/ExplorerHist.h"
 #include "explorer/ExplorerListView.h"
+#include "explorer/ExplorerListViewPicture.h"
 #include "support/AliasManagerFixture.h"
 #include "support/DebugCapture.h"
 
