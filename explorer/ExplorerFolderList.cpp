@@ -26,10 +26,7 @@ QString ExplorerWithTrailingDelimiter(const QString& Path)
 
 QString ExplorerListFilePath(const QString& FileName)
 {
-    const QString folder = ExplorerDataFolder();
-    if (folder.isEmpty() || !IsPlainFolderName(FileName))
-        return QString();
-    return folder + FileName;
+    return IsPlainFolderName(FileName) ? GetAppFilePath(QStringLiteral("Explorer"), FileName) : QString();
 }
 
 int TExplorerFolderList::IndexOfFolderName(const QString& FolderName) const

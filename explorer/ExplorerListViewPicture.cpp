@@ -3,12 +3,13 @@
 #include "host/AliasBuilders.h"
 #include "persistence/AppFolder.h"
 #include "persistence/Clipboard.h"
+#include "persistence/TextFile.h"
 #include "persistence/TimeStampName.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QPainter>
-#include <QTemporaryFile>
 
 namespace {
 
@@ -163,19 +164,13 @@ void TExplorerListViewPicture::ItemPaste()
         const QString stamp = NextFreeTimeStampName(QDateTime::currentDateTime(), [&](const QString& Stamp) {
             return QFileInfo::exists(prefix + Stamp + QStringLiteral(".png"));
         });
-        const QString target = prefix + stamp + QStringLiteral(".png");
-        // Written whole to a temporary file of the folder, then renamed; a
-        // rename never replaces a file that appeared meanwhile.
-        QTemporaryFile temp(FFolder + QStringLiteral("Screenshot_XXXXXX.part"));
-        const auto fail = [&](const QString& Reason) {
-            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, Reason).toStdString());
-        };
-        if (!temp.open() || !picture.save(&temp, "PNG") || !temp.flush())
-            fail(temp.errorString());
-        temp.close();
-        if (!QFile::rename(temp.fileName(), target))
-            fail(QStringLiteral("The file exists already."));
-        temp.setAutoRemove(false);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!picture.save(&buffer, "PNG"))
+            return;
+        // The one file writer: the picture appears whole or not at all.
+        SaveBytesToFile(bytes, prefix + stamp + QStringLiteral(".png"));
     });
 }
 
