@@ -8,6 +8,8 @@
 // events. Nothing of the folder is read on the creating thread.
 #include "persistence/Persistent.h"
 
+#include <QDateTime>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +33,15 @@ int FolderChangedEventType();
 using TFolderWatchAllEvent = std::function<void(QObject* Sender, const QStringList& AddFiles,
                                                 const QStringList& DelFiles, const QStringList& UpdateFiles)>;
 using TFolderWatchEvent = std::function<void(QObject* Sender, const QStringList& FileNames)>;
+
+// Full path -> last-write time of every file directly in a folder.
+using TFolderSnapshot = QMap<QString, QDateTime>;
+
+// The snapshot of every entry directly in Folder that is not a folder and
+// whose extension is not ignored (hidden files too; nothing below
+// sub-folders). Keys are the folder with one trailing "/", then the name. A
+// folder that cannot be read gives an empty snapshot.
+TFolderSnapshot TakeFolderSnapshot(const QString& Folder, const QStringList& ExtFilters);
 
 // The result of one scan: full paths, each list in no particular order.
 struct TFolderWatchBatch {

@@ -13,9 +13,6 @@ class TChangeNotification;
 class TWakeEvent;
 } // namespace platform
 
-// Full path -> last-write time of every file directly in a folder.
-using TFolderSnapshot = QMap<QString, QDateTime>;
-
 // What a worker keeps between two scans: the files of the last scan, and the
 // rewrites that came too soon after the previous write to be reported at
 // once. Those are reported by a later scan, so the final content of a file
@@ -32,12 +29,6 @@ QString FolderWatchExtension(const QString& FileName);
 // True when the extension of FileName is one of ExtFilters (ignoring case).
 // The empty extension is never ignored.
 bool IsIgnoredExtension(const QString& FileName, const QStringList& ExtFilters);
-
-// The snapshot of every entry directly in Folder that is not a folder and
-// whose extension is not ignored (hidden files too; nothing below
-// sub-folders). Keys are the folder with one trailing "/", then the name. A
-// folder that cannot be read gives an empty snapshot.
-TFolderSnapshot TakeFolderSnapshot(const QString& Folder, const QStringList& ExtFilters);
 
 // Compares Current with the state of the last scan at the time Now:
 // - a path not known before is added;
