@@ -5,6 +5,9 @@
 // beat grid).
 #include "music/song/SongData.h"
 #include "music/song/SongReaderSMF.h"
+#include "music/song/SongSMFEvents.h"
+#include "music/song/SongSMFHeader.h"
+#include "persistence/TextAutoDetect.h"
 #include "tests/support/SmfBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -44,6 +47,33 @@ void BM_SMFReader(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kTracks * kNotesPerTrack);
 }
 BENCHMARK(BM_SMFReader)->Unit(benchmark::kMillisecond);
+
+// The reader's own work without the song: reading the file, the header, and
+// both passes over every event (tempo map, then events), decoding the lyric
+// texts; the difference to BM_SMFReader is the cost of the song's notes.
+void BM_SMFEventsOnly(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = WriteSong(dir);
+    for (auto _ : state) {
+        const QByteArray bytes = ReadAllBytes(path);
+        TByteReader reader(bytes);
+        const TSongSMFHeader header = ReadSongSMFHeader(reader);
+        const std::vector<TSongSMFChunk> chunks = LocateSongSMFTracks(reader, header.TrackCount);
+        qint64 tempos = 0, events = 0;
+        for (const TSongSMFChunk& chunk : chunks)
+            ReadSongSMFEvents(bytes, chunk, [&](const TSongSMFEvent& e) { tempos += e.MetaType == 0x51; });
+        for (const TSongSMFChunk& chunk : chunks)
+            ReadSongSMFEvents(bytes, chunk, [&](const TSongSMFEvent& e) {
+                if (e.MetaType == 0x05)
+                    events += DecodeUtf8OrAnsiCodePage(e.MetaData).size();
+                events += e.Data1;
+            });
+        benchmark::DoNotOptimize(tempos + events);
+    }
+    state.SetItemsProcessed(state.iterations() * kTracks * kNotesPerTrack);
+}
+BENCHMARK(BM_SMFEventsOnly)->Unit(benchmark::kMillisecond);
 
 void BM_SMFLoadFromMusicFile(benchmark::State& state)
 {

@@ -1,6 +1,8 @@
 // PSD files: the bytes are written to a temporary ".psd" file and loaded;
-// every layer of a picture that loads is decoded. A load either succeeds or
-// raises the reader's own error and leaves an empty picture.
+// every layer of a picture that loads is decoded and the picture composed,
+// into its bitmap and into a filter buffer, before and after every node of
+// the tree was switched on. A load either succeeds or raises the reader's own
+// error and leaves an empty picture.
 #include "character/psd/PSDImage.h"
 
 #include <QFile>
@@ -8,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -36,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             std::abort();
         file.write(reinterpret_cast<const char*>(Data), qint64(Size));
     }
-    TPSDImage image;
+    TPSDImageAviUtl2Filter image;
     try {
         image.LoadFromFile(path);
     } catch (const EPsdFileError&) {
@@ -52,5 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             if (channel->Plane().size() > qint64(image.Width()) * image.Height())
                 std::abort();
     }
+    image.Bitmap();
+    for (TPsdFileTree* node : image.TreeLists())
+        node->SetVisible(true);
+    image.Render();
+    std::vector<quint8> buffer(size_t(image.Width()) * size_t(image.Height()) * 4);
+    image.RenderAviUtlFilter(buffer.data());
     return 0;
 }

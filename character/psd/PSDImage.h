@@ -145,6 +145,6 @@ public:
     explicit TPSDImageAviUtl2Filter(QObject* parent = nullptr);
     // Composes the visible layers into Buffer (Width x Height x 4 bytes red,
     // green, blue, alpha; zeroed first) through the filter table. Nothing
-    // without a buffer.
+    // without a buffer. Bitmap is neither composed nor marked as composed.
     void RenderAviUtlFilter(quint8* Buffer);
 };

@@ -69,9 +69,63 @@ void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int O
         x1 = std::min<qint64>(x1, qint64(Clip.left()) + Clip.width());
         y1 = std::min<qint64>(y1, qint64(Clip.top()) + Clip.height());
     }
-    // Components without a channel: alpha opaque, colours 0; each keeps the
-    // value of the pixel before it when a channel ends early.
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    // Components without a channel: alpha opaque, colours 0.
     quint32 source = 0xFF000000u;
+
+    // Usually every colour and alpha plane covers all that is drawn: then
+    // each pixel is read straight from the planes' rows.
+    const quint8* rows[4] = {}; // per component (shift / 8): the plane's row, or none
+    qint64 lefts[4] = {};
+    const TPsdFileChannel* planes[4] = {};
+    bool covered = true;
+    for (const TPsdFileChannel* c : channels) {
+        const int shift = ComponentShift(c->ColorType());
+        if (shift < 0)
+            continue;
+        const QRect r = c->PlaneRect();
+        if (r.isEmpty() || r.left() > x0 || r.top() > y0 || qint64(r.left()) + r.width() < x1
+            || qint64(r.top()) + r.height() < y1) {
+            covered = false;
+            break;
+        }
+        planes[shift / 8] = c;
+    }
+    const bool normal = Blend == &psdblend::Normal;
+    if (covered) {
+        for (qint64 y = y0; y < y1; ++y) {
+            for (int k = 0; k < 4; ++k)
+                if (planes[k]) {
+                    rows[k] = planes[k]->ScanLine(int(y) - planes[k]->PlaneRect().top());
+                    lefts[k] = planes[k]->PlaneRect().left();
+                }
+            const int ty = int(y - OriginY);
+            for (qint64 x = x0; x < x1; ++x) {
+                quint32 s = source;
+                for (int k = 0; k < 4; ++k)
+                    if (rows[k])
+                        s = (s & ~(0xFFu << (8 * k))) | quint32(rows[k][x - lefts[k]]) << (8 * k);
+                const int tx = int(x - OriginX);
+                if (normal) {
+                    // The normal formulas give the source itself for an opaque
+                    // source and the destination for a transparent one.
+                    const quint32 sa = s >> 24;
+                    if (sa == 255)
+                        T.Set(tx, ty, s);
+                    else if (sa != 0)
+                        T.Set(tx, ty, psdblend::Normal(s, T.Get(tx, ty)));
+                } else {
+                    T.Set(tx, ty, Blend(s, T.Get(tx, ty)));
+                }
+            }
+        }
+        return;
+    }
+
+    // Otherwise a channel whose plane does not reach a pixel ends the merge
+    // for it, and the components not yet merged keep the value of the pixel
+    // before.
     for (qint64 y = y0; y < y1; ++y)
         for (qint64 x = x0; x < x1; ++x) {
             for (const TPsdFileChannel* c : channels) {
@@ -211,6 +265,7 @@ void TPSDImageAviUtl2Filter::RenderAviUtlFilter(quint8* Buffer)
     if (!Buffer)
         return;
     std::memset(Buffer, 0, size_t(Width()) * size_t(Height()) * 4);
+    // The bitmap is not touched here, so it is not marked as composed either:
+    // a Bitmap read afterwards still composes it.
     DrawList(FTrees, [&](TPsdFileLayer& Layer) { Layer.DrawAviUtlFilter(Buffer, Width(), Height(), 0, 0); });
-    FRendered = true;
 }

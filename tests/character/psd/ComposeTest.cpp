@@ -49,6 +49,8 @@ TEST(PsdBlend, TransparentSourceChangesNothingButTheBitmapOverlayAlpha)
         for (TPsdBlendFunc f : {Normal, Multiply, MultiplyFilter, LinearBurn, Screen, LinearDodge, OverlayFilter})
             EXPECT_EQ(f(s, d), d);
         EXPECT_EQ(OverlayBitmap(s, d), (d >> 24) ? (d | 0xFF000000u) : d);
+        // The composition writes an opaque normal source as it is.
+        EXPECT_EQ(Normal(s | 0xFF000000u, d), s | 0xFF000000u);
     }
 }
 
@@ -175,7 +177,9 @@ TEST_F(ComposeTest, FilterBufferInRgbaOrder)
     image.RenderAviUtlFilter(reinterpret_cast<quint8*>(buffer.data()));
     // Multiply over no alpha multiplies by white.
     EXPECT_EQ(buffer, QByteArray("\0\0\0\0\x0a\x14\x1e\xff", 8));
-    EXPECT_TRUE(image.Rendered());
+    // The bitmap was not composed by it, and is not taken as composed.
+    EXPECT_FALSE(image.Rendered());
+    EXPECT_EQ(image.Bitmap().pixel(1, 0), 0xFF0A141Eu);
 }
 
 TEST_F(ComposeTest, ImageToBitmap)
