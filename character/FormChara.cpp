@@ -1,12 +1,13 @@
 #include "character/FormChara.h"
 
+#include "host/ToolTitles.h"
 #include "persistence/AppFolder.h"
 
 bool CharaOpen = false;
 
 TFormChara::TFormChara(QObject* AOwner) : TForm(AOwner)
 {
-    setWindowTitle(QStringLiteral("服装と表情"));
+    setWindowTitle(CharaWindowTitle);
     // A sizeable tool window that stays on top.
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
     resize(448, 478);

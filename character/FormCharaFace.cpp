@@ -1,12 +1,13 @@
 #include "character/FormCharaFace.h"
 
+#include "host/ToolTitles.h"
 #include "persistence/AppFolder.h"
 
 bool CharaFaceOpen = false;
 
 TFormCharaFace::TFormCharaFace(QObject* AOwner) : TForm(AOwner)
 {
-    setWindowTitle(QStringLiteral("FormCharaFace"));
+    setWindowTitle(CharaFaceWindowTitle);
     resize(624, 441);
 
     SetAppFolderRoot(QStringLiteral("Quillmar"));

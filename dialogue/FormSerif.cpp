@@ -1,5 +1,6 @@
 #include "dialogue/FormSerif.h"
 
+#include "host/ToolTitles.h"
 #include "persistence/AppFolder.h"
 
 #include <QPainter>
@@ -27,7 +28,7 @@ QIcon SerifIcon()
 
 TFormSerif::TFormSerif(QObject* AOwner) : TForm(AOwner)
 {
-    setWindowTitle(QStringLiteral("セリフ管理"));
+    setWindowTitle(SerifWindowTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     SetDesignFont(QStringLiteral("Segoe UI"), 12);

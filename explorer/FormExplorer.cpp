@@ -1,5 +1,6 @@
 #include "explorer/FormExplorer.h"
 
+#include "host/ToolTitles.h"
 #include "persistence/AppFolder.h"
 #include "persistence/TextFile.h"
 #include "persistence/TimeStampName.h"
@@ -12,7 +13,7 @@ bool ExplorerOpen = false;
 
 TFormExplorer::TFormExplorer(QObject* AOwner) : TForm(AOwner)
 {
-    setWindowTitle(QStringLiteral("Explorer"));
+    setWindowTitle(ExplorerWindowTitle);
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
     SetDesignFont(QStringLiteral("Segoe UI"), 12);
     resize(399, 441);

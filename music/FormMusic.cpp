@@ -1,12 +1,13 @@
 #include "music/FormMusic.h"
 
+#include "host/ToolTitles.h"
 #include "persistence/AppFolder.h"
 
 bool MusicOpen = false;
 
 TFormMusic::TFormMusic(QObject* AOwner) : TForm(AOwner)
 {
-    setWindowTitle(QStringLiteral("音楽ツール"));
+    setWindowTitle(MusicWindowTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     resize(421, 553);

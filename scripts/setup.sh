@@ -1,8 +1,11 @@
 # Shared by test.sh and run.sh (sourced, from the repository root): on a fresh
 # Debian 12 machine installs the Debian packages the build needs, then
-# configures and builds everything into build/.
+# configures and builds everything into build/. A build that is up to date
+# (nothing in the tree changed since it last succeeded) is not touched.
+# JOBS sets how many compilers run at once (default: one per processor).
 
-PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev pkg-config libtag1-dev sox)
+PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev pkg-config libtag1-dev sox
+          fonts-ipafont-gothic fonts-ipafont-mincho)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -16,6 +19,19 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-JOBS=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --parallel "$JOBS"
+JOBS=${JOBS:-$(nproc)}
+BUILD_STAMP=build/.quillmar-built
+# Anything in the tree (outside build folders and .git) newer than the stamp
+# of the last good build, a new or removed file included, means "build".
+if [ ! -f "$BUILD_STAMP" ] || [ -n "$(find . \( -path './build*' -o -path ./.git \) -prune -o -newer "$BUILD_STAMP" -print -quit)" ]; then
+  # Configured once; the build itself reruns cmake when a CMakeLists.txt
+  # changes. cmake's status lines (such as the optional packages Qt looks for
+  # and does not need) stay quiet; warnings and errors still show.
+  if [ ! -f build/build.ninja ]; then
+    echo "Configuring the build in build/ ..."
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --log-level=WARNING
+  fi
+  rm -f "$BUILD_STAMP"
+  cmake --build build --parallel "$JOBS"
+  touch "$BUILD_STAMP"
+fi
