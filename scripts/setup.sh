@@ -26,10 +26,10 @@ BUILD_STAMP=build/.quillmar-built
 if [ ! -f "$BUILD_STAMP" ] || [ -n "$(find . \( -path './build*' -o -path ./.git \) -prune -o -newer "$BUILD_STAMP" -print -quit)" ]; then
   # Configured once; the build itself reruns cmake when a CMakeLists.txt
   # changes. cmake's status lines (such as the optional packages Qt looks for
-  # and does not need) stay quiet; warnings and errors still show.
+  # and does not need) stay quiet; warnings and errors (on stderr) still show.
   if [ ! -f build/build.ninja ]; then
     echo "Configuring the build in build/ ..."
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --log-level=WARNING
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --log-level=WARNING > /dev/null
   fi
   rm -f "$BUILD_STAMP"
   cmake --build build --parallel "$JOBS"
