@@ -223,18 +223,39 @@ public:
         }
     }
 
+    // The same over sections already read (other sections, such as a
+    // document's own settings, are left to the caller).
+    void LoadFromSections(TSectionFileManager& Sections)
+    {
+        // Each number needs a section of its own, so the count bounds the loop.
+        for (int i = 0; i < Sections.SectionCount(); ++i) {
+            const QStringList* lines = Sections.GetSection(QString::number(i));
+            if (!lines)
+                break;
+            T* item = this->AddNew();
+            item->DeserializeFromStrings(item, *lines);
+        }
+    }
+
     // Appends to Dest (not cleared) one section per item, named by its index.
     void SaveToStrings(QStringList& Dest, const QString& LeftBracket, const QString& RightBracket)
     {
         TSectionFileManager sections;
         sections.SetBrackets(LeftBracket, RightBracket);
+        SaveToSections(sections);
+        sections.SaveToStrings(Dest);
+    }
+
+    // Adds one section per item, named by its index, to Sections.
+    void SaveToSections(TSectionFileManager& Sections)
+    {
+        QStringList lines;
         for (int i = 0; i < this->Count(); ++i) {
             T* item = this->Items(i);
-            QStringList lines;
+            lines.clear();
             item->SerializeToStrings(item, lines);
-            sections.AddSection(QString::number(i), lines);
+            Sections.AddSection(QString::number(i), lines);
         }
-        sections.SaveToStrings(Dest);
     }
 };
 
