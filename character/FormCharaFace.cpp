@@ -1,12 +1,14 @@
 #include "character/FormCharaFace.h"
 
+#include "host/ToolTitles.h"
+
 bool CharaFaceOpen = false;
 
 TFormCharaFace::TFormCharaFace(QObject* AOwner)
     : TToolForm(AOwner, std::make_unique<TFormCharaFaceBound>(), QStringLiteral("Face"),
                 QStringLiteral("FaceWindow.ini"), CharaFaceOpen)
 {
-    setWindowTitle(QStringLiteral("FormCharaFace"));
+    setWindowTitle(CharaFaceWindowTitle);
     resize(624, 441);
 }
 

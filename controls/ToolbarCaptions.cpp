@@ -468,13 +468,16 @@ void TToolbarCaptionItem::Setup(TImageList* AImages, int AImageIndex, const QStr
         FCaptionPanel->hide();
         w = std::max(AIconHeight / 8, 4);
     } else {
+        // As wide as the icon, or wider when the caption needs it, so that no
+        // caption is cut; the icon is centred over a wider caption.
+        const int captionWidth = FCaptionPanel->fontMetrics().horizontalAdvance(ACaption) + 4;
+        w = std::max(AIconHeight, captionWidth);
         FIcon->SetImages(AImages);
         FIcon->SetIcon(AImageIndex, AIconHeight, AIconHeight);
-        FIcon->setGeometry(0, 0, AIconHeight, AIconHeight);
+        FIcon->setGeometry((w - AIconHeight) / 2, 0, AIconHeight, AIconHeight);
         FIcon->show();
-        FCaptionPanel->setGeometry(0, AIconHeight, AIconHeight, ACaptionHeight);
+        FCaptionPanel->setGeometry(0, AIconHeight, w, ACaptionHeight);
         FCaptionPanel->show();
-        w = AIconHeight;
     }
     resize(w, AIconHeight + ACaptionHeight);
     UpdateColors();

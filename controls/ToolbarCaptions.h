@@ -72,6 +72,8 @@ public:
     // Its own hover flag, or the hover state of its sub-menu.
     bool IsHover() const;
 
+    // A button is AIconHeight wide, or its caption's width in the caption
+    // font when that is wider; a separator is AIconHeight / 8, at least 4.
     void Setup(TImageList* AImages, int AImageIndex, const QString& ACaption, int ATag, int AIconHeight,
                int ACaptionHeight);
     TToolbarCaptionSubItem* AddCaption(const QString& ACaption, int AImageIndex, bool AChecked);

@@ -1,5 +1,7 @@
 #include "dialogue/FormSerif.h"
 
+#include "host/ToolTitles.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QSystemTrayIcon>
@@ -27,7 +29,7 @@ TFormSerif::TFormSerif(QObject* AOwner)
     : TToolForm(AOwner, std::make_unique<TRTTIFormBounds>(), QStringLiteral("Serif"),
                 QStringLiteral("SerifWindow.ini"), SerifOpen)
 {
-    setWindowTitle(QStringLiteral("セリフ管理"));
+    setWindowTitle(SerifWindowTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     SetDesignFont(QStringLiteral("Segoe UI"), 12);

@@ -1,12 +1,14 @@
 #include "explorer/FormExplorer.h"
 
+#include "host/ToolTitles.h"
+
 bool ExplorerOpen = false;
 
 TFormExplorer::TFormExplorer(QObject* AOwner)
     : TToolForm(AOwner, std::make_unique<TFormExplorerBound>(), QStringLiteral("Explorer"),
                 QStringLiteral("ExplorerWindow.ini"), ExplorerOpen)
 {
-    setWindowTitle(QStringLiteral("Explorer"));
+    setWindowTitle(ExplorerWindowTitle);
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
     SetDesignFont(QStringLiteral("Segoe UI"), 12);
     resize(399, 441);

@@ -88,6 +88,21 @@ void TForm::closeEvent(QCloseEvent* Event)
         Application->Terminate();
 }
 
+namespace {
+TFirstPlacement GFirstPlacement;
+}
+
+void SetFirstPlacement(TFirstPlacement Placement)
+{
+    GFirstPlacement = std::move(Placement);
+}
+
+void ApplyFirstPlacement(QWidget* Form)
+{
+    if (GFirstPlacement)
+        GFirstPlacement(Form);
+}
+
 void TForm::SetDesignFont(const QString& Family, int PixelSize)
 {
     QFont f = font();

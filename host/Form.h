@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QCloseEvent;
@@ -85,15 +86,27 @@ private:
     bool& FOpenFlag;
 };
 
+// Where a deliverable puts a tool window on its first show, when the window
+// has no window file yet. None (the default): the centred place the window
+// file's default gives. The plug-in places its windows beside its editor
+// window, so that they do not cover it nor each other.
+using TFirstPlacement = std::function<void(QWidget* Form)>;
+void SetFirstPlacement(TFirstPlacement Placement);
+void ApplyFirstPlacement(QWidget* Form);
+
 // What a tool window does with its window file when shown: reads it, takes a
 // centred default at the window's size when there is none (or it cannot be
-// read), and places the window.
+// read), and places the window; without a file, the deliverable's first
+// placement, if any, moves it from there.
 template <class TBound>
 void RestoreFormBound(TBound& Bound, QWidget* Form)
 {
-    if (!Bound.LoadFromFile())
+    const bool stored = Bound.LoadFromFile();
+    if (!stored)
         Bound.InitializeFromForm(Form);
     Bound.SelfToForm(Form);
+    if (!stored)
+        ApplyFirstPlacement(Form);
 }
 
 // What a tool window does with its window file when it closes: records its

@@ -2,14 +2,21 @@
 
 #include <QSaveFile>
 
-QString TrimControls(const QString& Text)
+QStringView TrimmedControls(QStringView Text)
 {
     qsizetype b = 0, e = Text.size();
     while (b < e && Text[b].unicode() <= 0x20)
         ++b;
     while (e > b && Text[e - 1].unicode() <= 0x20)
         --e;
-    return Text.mid(b, e - b);
+    return Text.sliced(b, e - b);
+}
+
+QString TrimControls(const QString& Text)
+{
+    const QStringView trimmed = TrimmedControls(Text);
+    // A text without anything to remove is shared, not copied.
+    return trimmed.size() == Text.size() ? Text : trimmed.toString();
 }
 
 QStringList SplitTextLines(const QString& Text)
