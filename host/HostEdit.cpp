@@ -34,12 +34,13 @@ EditInfo* InfoOf(EditSection* Section)
     return Section ? Section->info : nullptr;
 }
 
-// The information is only good for the time computations when its rate is
-// positive and its scale nonzero; anything else would divide by zero or give
-// a negative frame length, so it counts as no rate at all.
+// The information is only good for the time computations when both its rate
+// and its scale are positive; anything else would divide by zero or give a
+// negative frame length (and negative frame counts), so it counts as no rate
+// at all.
 bool HasUsableRate(const EditInfo* Info)
 {
-    return Info->rate > 0 && Info->scale != 0;
+    return Info->rate > 0 && Info->scale > 0;
 }
 
 // Runs Callback through the host when there is a host; false without one.

@@ -3,6 +3,7 @@
 #include "controls/ListViewRTTI.h"
 #include "controls/RTTIPropertyList.h"
 #include "controls/Startup.h"
+#include "support/LocaleGuard.h"
 #include "support/QtPrinters.h"
 #include "GridSettings.h"
 #include "TestEditors.h"
@@ -108,7 +109,9 @@ TEST(RTTIPropertyList, WritesEachKindFromText)
         {"Volume", "99999999999", "7"},
         {"Big", "9000000000", "9000000000"},
         {"Big", "-9000000000", "-9000000000"},
-        {"Big", "x", "0"},
+        {"Big", "x", "5000000000"},
+        {"Big", "", "5000000000"},
+        {"Big", "99999999999999999999", "5000000000"},
         {"Count", "4000000000", "4000000000"},
         {"Count", "-1", "4294967295"},
         {"Count", "junk", "3"},
@@ -156,17 +159,18 @@ TEST(RTTIPropertyList, WritesEachKindFromText)
 
 TEST(RTTIPropertyList, FloatsUseTheDefaultLocalesSeparator)
 {
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     TGridSettings settings;
     TRTTIPropertyList list;
     list.LoadFromObject(&settings);
-    EXPECT_EQ(list.GetValue(QStringLiteral("Rate")), QStringLiteral("1,5"));
-    list.SetValue(QStringLiteral("Rate"), QStringLiteral("2,25"));
-    EXPECT_EQ(settings.FRate, 2.25);
-    list.SetValue(QStringLiteral("Rate"), QStringLiteral("3.5"));
-    EXPECT_EQ(settings.FRate, 2.25) << "only the local separator counts";
-    QLocale::setDefault(saved);
+    {
+        const TLocaleGuard german(QLocale(QLocale::German, QLocale::Germany));
+        EXPECT_EQ(list.GetValue(QStringLiteral("Rate")), QStringLiteral("1,5"));
+        list.SetValue(QStringLiteral("Rate"), QStringLiteral("2,25"));
+        EXPECT_EQ(settings.FRate, 2.25);
+        list.SetValue(QStringLiteral("Rate"), QStringLiteral("3.5"));
+        EXPECT_EQ(settings.FRate, 2.25) << "only the local separator counts";
+    }
+    const TLocaleGuard c(QLocale::c());
     EXPECT_EQ(list.GetValue(QStringLiteral("Rate")), QStringLiteral("2.25"));
 }
 
