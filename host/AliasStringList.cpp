@@ -1,7 +1,7 @@
 #include "host/AliasStringList.h"
 
 #include "host/AliasObject.h"
-#include "persistence/RTTIPersistent.h"
+#include "persistence/IniValueCodec.h"
 #include "persistence/TextFile.h"
 
 #include <QSaveFile>
