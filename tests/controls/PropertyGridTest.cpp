@@ -17,6 +17,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -66,6 +67,8 @@ TEST(RTTIPropertyList, ListsEveryPropertyWithItsTextTreatment)
 
 TEST(RTTIPropertyList, ReadsEachKindAsText)
 {
+    // Floats follow the default locale: these texts are the C locale's.
+    const TLocaleGuard c(QLocale::c());
     TGridSettings settings;
     settings.FBig = 9000000000LL;
     settings.FCount = 4000000000u;
@@ -97,7 +100,9 @@ TEST(RTTIPropertyList, ReadsEachKindAsText)
 TEST(RTTIPropertyList, WritesEachKindFromText)
 {
     // After SetValue(name, input) the property reads back as expected; a
-    // text that does not convert leaves the starting value.
+    // text that does not convert leaves the starting value. Floats follow
+    // the default locale: these texts are the C locale's.
+    const TLocaleGuard c(QLocale::c());
     struct Case { const char* name; const char* input; const char* readBack; };
     const Case cases[] = {
         {"Volume", "42", "42"},
@@ -198,6 +203,8 @@ class PropertyGridTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Cells show floats in the default locale; the tests expect ".".
+        FLocale.emplace(QLocale::c());
         ControlsStartup(TControlsDeliverable::Desktop);
         FRecId = GEditPluginList->RegisterPlugin(EditPluginClass<TRecordingEditor>());
         TRecordingEditor::Drawn().clear();
@@ -226,6 +233,7 @@ protected:
     {
         FWindow.reset();
         ControlsShutdown();
+        FLocale.reset();
     }
 
     QStringList Captions() const
@@ -259,6 +267,7 @@ protected:
 
     int FRecId = -1;
     TGridSettings FSettings;
+    std::optional<TLocaleGuard> FLocale;
     std::unique_ptr<QWidget> FWindow;
     TListViewRTTI* FGrid = nullptr;
     QStringList FEvents;
