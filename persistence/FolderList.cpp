@@ -12,7 +12,8 @@ namespace {
 
 QString DecodeName(const QByteArray& raw, bool* undecodable)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A name is text of its own: a leading byte-order mark is part of it.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString name = utf8.decode(raw);
     *undecodable = utf8.hasError();
     if (*undecodable)

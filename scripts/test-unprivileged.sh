@@ -64,7 +64,7 @@ for program in "${programs[@]}"; do
     failed+=("$name")
   fi
   # The verdict, the seed of the shuffle and every skip with its reason.
-  grep -E '^Note: Randomizing|^\[  (PASSED|FAILED|SKIPPED) \]' "$log" | sed "s/^/$name: /" || true
+  grep -E '^Note: Randomizing|^\[  (PASSED|FAILED|SKIPPED) +\] [0-9]' "$log" | sed "s/^/$name: /" || true
   grep -A1 -E ': Skipped$' "$log" | grep -vE ': Skipped$|^--$' | sed "s/^/$name:   skipped: /" || true
 done
 

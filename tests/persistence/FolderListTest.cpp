@@ -18,6 +18,7 @@ protected:
         WriteFile("d/a.txt", "a");
         WriteFile("d/.hidden", "h");
         WriteFile("d/日本.txt", "utf8");
+        WriteFile("d/" + QString(QChar(0xFEFF)) + "bom", "b"); // a leading byte-order mark is part of the name
         QDir(Home()).mkpath("d/sub");
         d = HomePath("d");
         WriteRawFile(RawJoin(d, RawHiraganaA + ".wav"), "voice");
@@ -49,6 +50,7 @@ TEST_F(FolderListTest, ListsEveryEntryWithItsBytesAndKind)
         {RawHiraganaA + ".wav", "あ.wav", false, false, false, true},
         {RawNihon, "日本", true, false, false, true},
         {"日本.txt", "日本.txt", false, false, false, false},
+        {"\xEF\xBB\xBF" "bom", QString(QChar(0xFEFF)) + "bom", false, false, false, false},
     };
     ASSERT_EQ(entries.size(), std::size(expected));
     for (qsizetype i = 0; i < entries.size(); ++i) {
