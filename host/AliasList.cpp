@@ -6,8 +6,6 @@
 #include "persistence/TextFile.h"
 #include "platform/DebugOutput.h"
 
-#include <QSaveFile>
-
 namespace {
 
 // A decimal integer (optional sign); 0 when the text is not one or does not
@@ -17,15 +15,6 @@ int DecimalOrZero(const QString& Text)
     bool ok = false;
     const int value = Text.toInt(&ok, 10);
     return ok ? value : 0;
-}
-
-void SaveLinesUtf8(const QStringList& Lines, const QString& FileName)
-{
-    const QByteArray bytes = JoinTextLines(Lines).toUtf8();
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFCreateError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()).toStdString());
 }
 
 } // namespace
@@ -136,7 +125,7 @@ void TALiasItem::SaveToAlias(const QString& FileName) const
 // TALiasList
 
 TALiasList::TALiasList()
-    : FTempFileName(GetAppSubFolder(QStringLiteral("Temp")) + QStringLiteral("Temp.object"))
+    : FTempFileName(GetAppFilePath(QStringLiteral("Temp"), QStringLiteral("Temp.object")))
 {
 }
 
@@ -208,7 +197,7 @@ void TALiasList::SaveToTempFile()
 {
     QStringList lines;
     SaveToAliasStrings(lines);
-    SaveLinesUtf8(lines, FTempFileName);
+    SaveStringsUtf8(lines, FTempFileName);
 }
 
 // ---------------------------------------------------------------------------

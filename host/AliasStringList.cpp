@@ -4,8 +4,6 @@
 #include "persistence/IniValueCodec.h"
 #include "persistence/TextFile.h"
 
-#include <QSaveFile>
-
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -171,10 +169,7 @@ void TAliasStringList::AddObject(const TAliasManagerObjectItem& AObject)
 
 void TAliasStringList::SaveToFile(const QString& FileName) const
 {
-    const QByteArray bytes = SaveToText().toUtf8();
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()).toStdString());
+    SaveStringsUtf8(FStrings, FileName);
 }
 
 QString TAliasStringList::SaveToText() const
