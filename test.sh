@@ -8,3 +8,6 @@ source scripts/setup.sh
 
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --parallel "$JOBS"
+# Every test program once more, whole and shuffled, as an unprivileged user
+# in a German locale at screen scale 2.
+scripts/test-unprivileged.sh

@@ -311,6 +311,12 @@ void TListViewThumbnail::DoGetDisplayBitmap(int Index, TBitmapEx* Bitmap)
 
 // Requests between the threads ------------------------------------------------
 
+bool TListViewThumbnail::WorkerWaitsForAnswer()
+{
+    std::lock_guard<std::mutex> lock(FRequestLock);
+    return FRequestPending;
+}
+
 int TListViewThumbnail::SendRequest(TRequest Request, int Arg)
 {
     std::unique_lock<std::mutex> lock(FRequestLock);

@@ -85,6 +85,9 @@ public:
     // Stops the worker and waits for it, answering its requests meanwhile.
     void StopThread();
     TListViewThumbnailThread* Thread() const { return FThread.get(); }
+    // True while the worker waits for the user-interface thread to answer
+    // one of its requests.
+    bool WorkerWaitsForAnswer();
 
     void ResetThumbReady(int Count);
     void SetThumbReady(int Index, bool Value);

@@ -31,12 +31,13 @@ void RunCurrentCall(EditSection* Section)
         (*gCurrentCall)(Section);
 }
 
-// The information is only good for the time computations when its rate is
-// positive and its scale nonzero; anything else would divide by zero or give
-// a negative frame length, so it counts as no rate at all.
+// The information is only good for the time computations when both its rate
+// and its scale are positive; anything else would divide by zero or give a
+// negative frame length (and negative frame counts), so it counts as no rate
+// at all.
 bool HasUsableRate(const EditInfo* Info)
 {
-    return Info->rate > 0 && Info->scale != 0;
+    return Info->rate > 0 && Info->scale > 0;
 }
 
 // Runs Call through the host when there is a host; false without one. The

@@ -12,7 +12,8 @@ namespace {
 
 QString DecodeName(const QByteArray& raw, bool* undecodable)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A name is text of its own: a leading byte-order mark is part of it.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString name = utf8.decode(raw);
     *undecodable = utf8.hasError();
     if (*undecodable)
@@ -20,21 +21,66 @@ QString DecodeName(const QByteArray& raw, bool* undecodable)
     return name;
 }
 
+QByteArray JoinRaw(QByteArray folder, const QByteArray& name)
+{
+    if (!folder.endsWith('/'))
+        folder += '/';
+    return folder + name;
+}
+
+QDateTime ModifiedTime(const struct stat& st)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+}
+
+// Fills the kind and time of Entry from what stands at Path; false when
+// nothing does.
+bool StatRaw(const QByteArray& Path, TFolderEntry& Entry)
+{
+    struct stat st {};
+    if (lstat(Path.constData(), &st) != 0)
+        return false;
+    Entry.IsLink = S_ISLNK(st.st_mode);
+    Entry.IsDangling = false;
+    if (Entry.IsLink) {
+        struct stat target {};
+        if (stat(Path.constData(), &target) == 0) {
+            Entry.IsDir = S_ISDIR(target.st_mode);
+            Entry.LastModified = ModifiedTime(target);
+        } else {
+            Entry.IsDir = false;
+            Entry.IsDangling = true;
+            Entry.LastModified = QDateTime();
+        }
+    } else {
+        Entry.IsDir = S_ISDIR(st.st_mode);
+        Entry.LastModified = ModifiedTime(st);
+    }
+    return true;
+}
+
+bool RawExists(const QByteArray& Path)
+{
+    struct stat st {};
+    return lstat(Path.constData(), &st) == 0;
+}
+
 } // namespace
 
 QByteArray TFolderEntry::RawPath(const QString& Folder) const
 {
-    QByteArray path = QFile::encodeName(Folder);
-    if (!path.endsWith('/'))
-        path += '/';
-    return path + RawName;
+    return JoinRaw(RawPathOf(Folder), RawName);
 }
 
-QList<TFolderEntry> ListFolderEntries(const QString& Folder, bool* Ok)
+QString TFolderEntry::Path(const QString& Folder) const
+{
+    return Folder.endsWith(u'/') ? Folder + Name : Folder + u'/' + Name;
+}
+
+QList<TFolderEntry> ListRawFolderEntries(const QByteArray& RawFolder, bool* Ok)
 {
     QList<TFolderEntry> entries;
-    const QByteArray folder = QFile::encodeName(Folder);
-    DIR* dir = folder.isEmpty() ? nullptr : opendir(folder.constData());
+    DIR* dir = RawFolder.isEmpty() ? nullptr : opendir(RawFolder.constData());
     if (Ok)
         *Ok = dir != nullptr;
     if (!dir)
@@ -46,20 +92,65 @@ QList<TFolderEntry> ListFolderEntries(const QString& Folder, bool* Ok)
         TFolderEntry entry;
         entry.RawName = raw;
         entry.Name = DecodeName(raw, &entry.Undecodable);
-        const QByteArray path = entry.RawPath(Folder);
-        struct stat st {};
-        if (lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            entry.IsLink = true;
-            struct stat target {};
-            if (stat(path.constData(), &target) == 0)
-                entry.IsDir = S_ISDIR(target.st_mode);
-            else
-                entry.IsDangling = true;
-        } else {
-            entry.IsDir = S_ISDIR(st.st_mode);
-        }
+        // An entry removed since readdir saw it is still listed, as what
+        // it was last: neither folder nor link.
+        StatRaw(JoinRaw(RawFolder, raw), entry);
         entries.append(entry);
     }
     closedir(dir);
     return entries;
+}
+
+QList<TFolderEntry> ListFolderEntries(const QString& Folder, bool* Ok)
+{
+    if (Folder.isEmpty()) {
+        if (Ok)
+            *Ok = false;
+        return {};
+    }
+    return ListRawFolderEntries(RawPathOf(Folder), Ok);
+}
+
+QByteArray RawPathOf(const QString& Path)
+{
+    const QByteArray encoded = QFile::encodeName(Path);
+    if (Path.isEmpty() || RawExists(encoded))
+        return encoded;
+    QString path = Path;
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString name = path.mid(slash + 1);
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return encoded;
+    QByteArray parent;
+    if (slash == 0)
+        parent = "/";
+    else if (slash > 0)
+        parent = RawPathOf(path.left(slash));
+    const QByteArray listed = parent.isEmpty() ? QByteArray(".") : parent;
+    for (const TFolderEntry& entry : ListRawFolderEntries(listed)) {
+        if (entry.Name != name)
+            continue;
+        QByteArray raw = parent.isEmpty() ? entry.RawName : JoinRaw(parent, entry.RawName);
+        if (path.size() < Path.size())
+            raw += '/';
+        return raw;
+    }
+    return encoded;
+}
+
+bool StatFolderEntry(const QString& Path, TFolderEntry& Entry)
+{
+    if (Path.isEmpty())
+        return false;
+    const QByteArray raw = RawPathOf(Path);
+    if (!StatRaw(raw, Entry))
+        return false;
+    QByteArray trimmed = raw;
+    while (trimmed.size() > 1 && trimmed.endsWith('/'))
+        trimmed.chop(1);
+    Entry.RawName = trimmed.mid(trimmed.lastIndexOf('/') + 1);
+    Entry.Name = DecodeName(Entry.RawName, &Entry.Undecodable);
+    return true;
 }

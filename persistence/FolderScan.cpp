@@ -1,7 +1,10 @@
 #include "persistence/FolderScan.h"
 
-#include <QDir>
+#include "persistence/FolderList.h"
+
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 bool HasFileExtension(const QString& FileName, const QStringList& Exts)
 {
@@ -28,30 +31,42 @@ void ScanPath(const QString& Path, const QStringList& Exts, QStringList* List)
 {
     if (!List || Path.isEmpty())
         return;
-    const QFileInfo info(Path);
-    if (info.isDir())
+    TFolderEntry entry;
+    if (!StatFolderEntry(Path, entry))
+        return;
+    if (entry.IsDir)
         ScanFolderRecursive(Path, Exts, List);
-    else if (info.exists() && HasFileExtension(Path, Exts))
+    else if (!entry.IsDangling && HasFileExtension(Path, Exts))
         List->append(Path);
 }
+
+namespace {
+
+// Folder is the path as shown, RawFolder its bytes on disk: sub-folders are
+// entered by their bytes, so a folder whose name is not UTF-8 is scanned too.
+void ScanListedFolder(const QString& Folder, const QByteArray& RawFolder, const QStringList& Exts, QStringList* List)
+{
+    struct stat st {};
+    if (stat(RawFolder.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw EDirectoryNotFoundException("Could not find a part of the path '" + Folder.toStdString() + "'.");
+    const QList<TFolderEntry> entries = ListRawFolderEntries(RawFolder);
+    for (const TFolderEntry& entry : entries)
+        if (!entry.IsDir && HasFileExtension(entry.Name, Exts))
+            List->append(entry.Path(Folder));
+    for (const TFolderEntry& entry : entries)
+        if (entry.IsDir && !entry.IsLink)
+            ScanListedFolder(entry.Path(Folder), (RawFolder.endsWith('/') ? RawFolder : RawFolder + '/') + entry.RawName,
+                             Exts, List);
+}
+
+} // namespace
 
 void ScanFolderRecursive(const QString& Folder, const QStringList& Exts, QStringList* List)
 {
     if (!List)
         return;
-    if (!QFileInfo(Folder).isDir())
-        throw EDirectoryNotFoundException("Could not find a part of the path '" + Folder.toStdString() + "'.");
     QString base = Folder;
     while (base.size() > 1 && base.endsWith(u'/'))
         base.chop(1);
-    const QDir dir(base);
-    const QDir::Filters any = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    for (const QFileInfo& file : dir.entryInfoList(QDir::Files | any, QDir::NoSort))
-        if (HasFileExtension(file.fileName(), Exts))
-            List->append(file.filePath());
-    for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | any, QDir::NoSort)) {
-        if (sub.isSymLink())
-            continue;
-        ScanFolderRecursive(sub.filePath(), Exts, List);
-    }
+    ScanListedFolder(base, RawPathOf(base), Exts, List);
 }

@@ -4,7 +4,9 @@
 // are searched to any depth, each folder's own files before those of its
 // sub-folders, in the order the file system lists them. Nothing is sorted or
 // de-duplicated. Links to folders met inside a folder are not followed, so a
-// link back up the tree cannot make the scan loop.
+// link back up the tree cannot make the scan loop. No entry is skipped for
+// its name: a name that is not UTF-8 is listed decoded from code page 932,
+// and RawPathOf (persistence/FolderList.h) gives its bytes on disk.
 #include "persistence/TextAutoDetect.h" // EDirectoryNotFoundException
 
 #include <QString>

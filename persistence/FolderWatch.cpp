@@ -1,13 +1,12 @@
 #include "persistence/FolderWatch.h"
 #include "persistence/FolderWatch_p.h"
 
+#include "persistence/FolderList.h"
 #include "platform/ChangeNotification.h"
 #include "platform/DebugOutput.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 
 #include <exception>
 
@@ -48,15 +47,12 @@ TFolderSnapshot TakeFolderSnapshot(const QString& Folder, const QStringList& Ext
     while (base.endsWith(u'/'))
         base.chop(1);
     base += u'/';
-    // Files (also hidden ones, dangling links and other non-folder entries),
-    // never folders or links to folders.
-    const QFileInfoList entries =
-        QDir(base).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QFileInfo& entry : entries) {
-        const QString name = entry.fileName();
-        if (IsIgnoredExtension(name, ExtFilters))
+    // Files (also hidden ones, dangling links, other non-folder entries and
+    // names that are not UTF-8), never folders or links to folders.
+    for (const TFolderEntry& entry : ListFolderEntries(base)) {
+        if (entry.IsDir || IsIgnoredExtension(entry.Name, ExtFilters))
             continue;
-        result.insert(base + name, entry.lastModified());
+        result.insert(base + entry.Name, entry.LastModified);
     }
     return result;
 }
@@ -290,6 +286,12 @@ void TFolderWatch::QueueBatch(TFolderWatchBatch&& Batch)
         FQueue.push_back(std::move(Batch));
     }
     QCoreApplication::postEvent(FMsgWnd.get(), new QEvent(QEvent::Type(FolderChangedEventType())));
+}
+
+std::size_t TFolderWatch::QueuedBatches()
+{
+    std::lock_guard lock(FQueueLock);
+    return FQueue.size();
 }
 
 bool TFolderWatch::WndProc(QEvent* Message)

@@ -85,6 +85,8 @@ public:
 
     // The worker, or null while stopped.
     TFolderWatchThread* Thread() const { return FThread.get(); }
+    // The batches the worker queued that were not delivered yet.
+    std::size_t QueuedBatches();
 
     // The lists handed to the events belong to the watcher and are valid
     // during the call only. Sender is the watcher.

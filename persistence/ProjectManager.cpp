@@ -1,9 +1,19 @@
 #include "persistence/ProjectManager.h"
 
+#include "persistence/FolderList.h"
+#include "platform/DebugOutput.h"
+
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 bool IsPlainFolderName(const QString& Name)
 {
@@ -14,13 +24,14 @@ bool IsPlainFolderName(const QString& Name)
 
 bool ProjectFolderExists(const QString& Folder)
 {
-    return !Folder.isEmpty() && QFileInfo(Folder).isDir();
+    TFolderEntry entry;
+    return StatFolderEntry(Folder, entry) && entry.IsDir;
 }
 
 bool ProjectPathExists(const QString& Path)
 {
-    const QFileInfo info(Path);
-    return info.exists() || info.isSymLink();
+    TFolderEntry entry;
+    return StatFolderEntry(Path, entry);
 }
 
 void CreateProjectFolder(const QString& Folder)
@@ -28,34 +39,60 @@ void CreateProjectFolder(const QString& Folder)
     QDir().mkdir(Folder);
 }
 
-namespace {
-
-void MakeWritable(const QString& Path, bool Folder)
+bool IsDeletedProjectFolderName(const QString& Name)
 {
-    QFileDevice::Permissions p = QFile::permissions(Path) | QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (Folder)
-        p |= QFileDevice::ExeOwner;
-    QFile::setPermissions(Path, p);
+    return Name.startsWith(QLatin1String(DeletedProjectFolderPrefix));
 }
 
-void RemoveEntry(const QString& Path)
+namespace {
+
+bool RawExists(const QByteArray& Path)
 {
-    const QFileInfo info(Path);
-    if (info.isDir() && !info.isSymLink()) {
-        MakeWritable(Path, true);
-        QDirIterator it(Path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        QStringList entries;
-        while (it.hasNext())
-            entries.append(it.next());
-        for (const QString& entry : entries)
-            RemoveEntry(entry);
-        QDir().rmdir(Path);
+    struct stat st {};
+    return lstat(Path.constData(), &st) == 0;
+}
+
+// Deletes what stands at Path, a folder with everything in it (made
+// writable first, so read-only contents go too); a link is removed, never
+// followed. What resists stays.
+void RemoveRawTree(const QByteArray& Path)
+{
+    struct stat st {};
+    if (lstat(Path.constData(), &st) != 0)
+        return;
+    if (!S_ISDIR(st.st_mode)) {
+        unlink(Path.constData());
         return;
     }
-    if (!QFile::remove(Path) && !info.isSymLink()) {
-        MakeWritable(Path, false);
-        QFile::remove(Path);
+    chmod(Path.constData(), (st.st_mode & 07777) | S_IRWXU);
+    for (const TFolderEntry& entry : ListRawFolderEntries(Path))
+        RemoveRawTree(Path + '/' + entry.RawName);
+    rmdir(Path.constData());
+}
+
+// Renames Path to a fresh name beginning with the deleted-folder prefix in
+// the same folder and answers the new path; empty when the rename is
+// refused (then nothing was changed).
+QByteArray MoveAside(const QByteArray& Path)
+{
+    const qsizetype slash = Path.lastIndexOf('/');
+    const QByteArray parent = slash < 0 ? QByteArray() : Path.left(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray target = parent + DeletedProjectFolderPrefix
+                                  + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        if (renameat2(AT_FDCWD, Path.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+            return target;
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL && errno != ENOSYS)
+            return {};
+        // A file system without the no-replace rename: a name that is free
+        // now is taken (a plain rename would replace an empty folder).
+        if (RawExists(target))
+            continue;
+        return std::rename(Path.constData(), target.constData()) == 0 ? target : QByteArray();
     }
+    return {};
 }
 
 } // namespace
@@ -64,20 +101,41 @@ bool DeleteProjectFolderTree(const QString& Folder)
 {
     if (Folder.isEmpty())
         return false;
-    const QFileInfo info(Folder);
-    if (info.isSymLink()) {
-        QFile::remove(Folder); // the link, not what it points to
-        return !ProjectPathExists(Folder);
+    TFolderEntry entry;
+    if (!StatFolderEntry(Folder, entry))
+        return true; // nothing there
+    QByteArray path = RawPathOf(Folder);
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    if (entry.IsLink) {
+        unlink(path.constData()); // the link, not what it points to
+        return !RawExists(path);
     }
-    if (!info.isDir())
+    if (!entry.IsDir)
         return true; // no folder to delete
-    RemoveEntry(Folder);
-    return !ProjectPathExists(Folder);
+    // Out of the project's place first, in one step: a refused move leaves
+    // every file where it was, and nothing half deleted ever stands there.
+    const QByteArray moved = MoveAside(path);
+    if (moved.isEmpty())
+        return false;
+    RemoveRawTree(moved);
+    if (RawExists(moved))
+        platform::OutputDebugString(QStringLiteral("DeleteProjectFolderTree: could not delete all of ")
+                                    + QFile::decodeName(moved) + QStringLiteral(" (moved out of ") + Folder
+                                    + QStringLiteral("); what remains stays there"));
+    return true;
 }
 
 QStringList ListProjectSubFolders(const QString& Folder)
 {
-    if (Folder.isEmpty() || !QFileInfo(Folder).isDir())
+    bool ok = false;
+    const QList<TFolderEntry> entries = ListFolderEntries(Folder, &ok);
+    if (!ok && !ProjectFolderExists(Folder))
         throw EDirectoryNotFoundException("Could not find a part of the path '" + Folder.toStdString() + "'.");
-    return QDir(Folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList names;
+    for (const TFolderEntry& entry : entries)
+        if (entry.IsDir && !IsDeletedProjectFolderName(entry.Name))
+            names.append(entry.Name);
+    std::sort(names.begin(), names.end());
+    return names;
 }

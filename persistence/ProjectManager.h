@@ -45,16 +45,29 @@ protected:
 // without "/", "\" or NUL.
 bool IsPlainFolderName(const QString& Name);
 
-// Deletes Folder with all its contents, making files and folders writable
-// first; what resists is left behind. A link is removed, never followed.
-// True when Folder is gone afterwards.
+// Deletes Folder with all its contents. The folder is first renamed, in one
+// step, to a fresh name beginning with DeletedProjectFolderPrefix in the same
+// folder; when that is refused nothing is touched and the answer is false.
+// The moved folder is then deleted, files and folders made writable first;
+// what resists stays under the moved name (reported to the debugger output),
+// never in Folder's place. A link is removed, never followed. True when
+// Folder is gone afterwards. Names that are not UTF-8 are reached by their
+// bytes (see persistence/FolderList.h).
 bool DeleteProjectFolderTree(const QString& Folder);
 
-// The names of the sub-folders directly in Folder, by name. Raises
+// The start of the name of a project folder moved aside for deletion; such
+// a folder is never taken for a project.
+inline constexpr char DeletedProjectFolderPrefix[] = ".deleted-project-";
+bool IsDeletedProjectFolderName(const QString& Name);
+
+// The names of the sub-folders (and links to folders) directly in Folder, by
+// name, hidden ones included, leftovers of deletions left out; a name that
+// is not UTF-8 as decoded from code page 932. Raises
 // EDirectoryNotFoundException when Folder does not exist.
 QStringList ListProjectSubFolders(const QString& Folder);
 
-// True when Folder is an existing folder (or a link to one).
+// True when Folder is an existing folder (or a link to one). Folder and Path
+// may hold names as shown for names that are not UTF-8.
 bool ProjectFolderExists(const QString& Folder);
 // True when anything stands at Path (a file, a folder, a link, even a
 // dangling one).
@@ -120,8 +133,9 @@ public:
     }
 
     // Deletes the project's folder with its contents and removes the entry.
-    // False for a bad index, and when the folder stays (the entry stays
-    // then too). An entry without a usable folder name is only removed.
+    // False for a bad index, and when the folder cannot be moved out of its
+    // place (the entry and every file stay then). An entry without a usable
+    // folder name is only removed.
     bool ProjectDelete(int Index)
     {
         if (Index < 0 || Index >= this->Count())

@@ -5,11 +5,13 @@
 #include "dialogue/FormSerif.h"
 #include "explorer/FormExplorer.h"
 #include "host/AviUtl2Plugin.h"
+#include "host/FormToolBar.h"
 #include "host/BootManager.h"
 #include "host/FormDebug.h"
 #include "host/HostEdit.h"
 #include "host/WriteLog.h"
 #include "modules/Modules.h"
+#include "music/FormMusic.h"
 #include "plugin/EditorWindow.h"
 #include "plugin/QtApplication.h"
 #include "plugin/ToolForms.h"
@@ -154,5 +156,10 @@ void ExtensionShutdown()
         // Frees the windows the tool registry opened too.
         ModulesShutdown();
     }
+    // The windows freed above did not run their close handlers, so their
+    // open flags would still say open: a tool started again would take its
+    // new window for one coming back from hiding.
+    for (bool* open : {&ToolBarOpen, &CharaOpen, &CharaFaceOpen, &SerifOpen, &ExplorerOpen, &MusicOpen})
+        *open = false;
     FreeOwnQtApplication();
 }

@@ -5,7 +5,7 @@
 # JOBS sets how many compilers run at once (default: one per processor).
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev pkg-config libtag1-dev sox
-          fonts-ipafont-gothic fonts-ipafont-mincho)
+          locales fonts-ipafont-gothic fonts-ipafont-mincho)
 
 # One query for all packages: a start with nothing to do stays fast.
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null | awk '/ install ok installed$/ {print $1}' || true)
@@ -19,6 +19,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The tests write numbers under a German locale (decimal comma) as well.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
 
 JOBS=${JOBS:-$(nproc)}

@@ -307,6 +307,10 @@ protected:
 
 TEST_F(FolderChooserTest, DescendsToTheFolderAndCommitsItWithATrailingSeparator)
 {
+    // Folders below the chosen one, enough to fill the tree, so it can be
+    // scrolled to the top whatever lies beside the temporary folder.
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(QDir(FRoot).mkdir(QStringLiteral("Pad%1").arg(i, 2, 10, QChar(u'0'))));
     TFrameListViewEditPluginDialog* frame = Open(GEditIdFolderDlg2, FRoot + QStringLiteral("/One/Two"));
     ASSERT_NE(frame, nullptr);
     auto* editor = Editor<TListViewEditFolderDlg2>(GEditIdFolderDlg2);

@@ -44,7 +44,7 @@ public:
     bool FLoop = true;
     TFadeMode FMode = fmLinear;
     double FRate = 1.5;
-    qint64 FBig = 0;
+    qint64 FBig = 5000000000LL; // beyond 32 bits, and not 0: a failed write shows
     uint FCount = 3;
     QChar FLetter = u'q';
     int FColour = 0;

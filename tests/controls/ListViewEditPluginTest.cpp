@@ -179,15 +179,17 @@ TEST_F(RegistryTest, LeavingMeansFocusToAnotherWidgetOfTheSameWindow)
     QApplication::processEvents();
     ASSERT_TRUE(editor->Edit()->hasFocus());
 
-    // A dialog opened from the editor takes the focus: no exit.
+    // A dialog opened from the editor (a window of its own, not inside the
+    // editor) takes the focus: no exit.
     {
-        QDialog dialog(editor->Edit());
+        QDialog dialog;
         auto* b = new QPushButton(QStringLiteral("ok"), &dialog);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         dialog.activateWindow();
         b->setFocus();
         QApplication::processEvents();
+        ASSERT_TRUE(b->hasFocus()) << "the focus must really have moved to the other window";
         EXPECT_EQ(cancels, 0);
     }
     FWindow->activateWindow();

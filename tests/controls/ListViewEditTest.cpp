@@ -293,11 +293,17 @@ TEST_F(ListViewEditTest, ViewDestroyedWhileEditing)
 
 TEST_F(ListViewEditTest, HintOfTheCellUnderTheMouse)
 {
+    // A move to where the pointer already is (an earlier test may have left
+    // it there) is no move: step beside the point first.
+    const auto moveTo = [&](QPoint at) {
+        QTest::mouseMove(FView->viewport(), at + QPoint(1, 1));
+        QTest::mouseMove(FView->viewport(), at);
+    };
     FView->GetSettings(0)->SetHint(QStringLiteral("first row"));
-    QTest::mouseMove(FView->viewport(), CellCenter(FView, 1, 0));
+    moveTo(CellCenter(FView, 1, 0));
     EXPECT_TRUE(FView->ShowHint());
     EXPECT_EQ(FView->Hint(), QStringLiteral("first row"));
-    QTest::mouseMove(FView->viewport(), CellCenter(FView, 1, 1));
+    moveTo(CellCenter(FView, 1, 1));
     EXPECT_FALSE(FView->ShowHint());
 }
 

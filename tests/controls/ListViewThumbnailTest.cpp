@@ -1,5 +1,6 @@
 #include "controls/ListViewThumbnail.h"
 #include "support/QtPrinters.h"
+#include "support/Watchdog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -72,6 +75,11 @@ class ListViewThumbnailTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A worker and the user-interface thread waiting for each other
+        // show as this test's failure, not as the runner's time-out.
+        FWatchdog.emplace(std::string("ListViewThumbnailTest.")
+                              + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                          std::chrono::seconds(90));
         FWindow = std::make_unique<QWidget>();
         FWindow->resize(300, 400);
         FView = new TRecordingThumbnail();
@@ -118,6 +126,7 @@ protected:
         return canvas;
     }
 
+    std::optional<TWatchdog> FWatchdog; // declared first: it outlives the view's teardown
     std::unique_ptr<QWidget> FWindow;
     TRecordingThumbnail* FView;
 };
@@ -320,8 +329,8 @@ TEST_F(ListViewThumbnailTest, StopThreadWhileTheWorkerWaitsForAnAnswer)
 {
     FView->SetThumbnailSize(TViewStyle::vsReport, 32, 32, true);
     Fill(Files(3));
-    // No events are processed: the worker is now blocked in its request.
-    QThread::msleep(50);
+    // No events are processed: the worker blocks in its first request.
+    ASSERT_TRUE(WaitUntil([&] { return FView->WorkerWaitsForAnswer(); }, 10000, false));
     QElapsedTimer t;
     t.start();
     FView->StopThread();
@@ -335,7 +344,7 @@ TEST_F(ListViewThumbnailTest, StopThreadWhileTheWorkerWaitsForAnAnswer)
     other->AddFile("a");
     other->AddFile("b");
     other->EndFill();
-    QThread::msleep(30);
+    ASSERT_TRUE(WaitUntil([&] { return other->WorkerWaitsForAnswer(); }, 10000, false));
     delete other;
 }
 

@@ -3,6 +3,7 @@
 #include "controls/ListViewRTTI.h"
 #include "controls/RTTIPropertyList.h"
 #include "controls/Startup.h"
+#include "support/LocaleGuard.h"
 #include "support/QtPrinters.h"
 #include "GridSettings.h"
 #include "TestEditors.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -65,6 +67,8 @@ TEST(RTTIPropertyList, ListsEveryPropertyWithItsTextTreatment)
 
 TEST(RTTIPropertyList, ReadsEachKindAsText)
 {
+    // Floats follow the default locale: these texts are the C locale's.
+    const TLocaleGuard c(QLocale::c());
     TGridSettings settings;
     settings.FBig = 9000000000LL;
     settings.FCount = 4000000000u;
@@ -96,7 +100,9 @@ TEST(RTTIPropertyList, ReadsEachKindAsText)
 TEST(RTTIPropertyList, WritesEachKindFromText)
 {
     // After SetValue(name, input) the property reads back as expected; a
-    // text that does not convert leaves the starting value.
+    // text that does not convert leaves the starting value. Floats follow
+    // the default locale: these texts are the C locale's.
+    const TLocaleGuard c(QLocale::c());
     struct Case { const char* name; const char* input; const char* readBack; };
     const Case cases[] = {
         {"Volume", "42", "42"},
@@ -108,7 +114,9 @@ TEST(RTTIPropertyList, WritesEachKindFromText)
         {"Volume", "99999999999", "7"},
         {"Big", "9000000000", "9000000000"},
         {"Big", "-9000000000", "-9000000000"},
-        {"Big", "x", "0"},
+        {"Big", "x", "5000000000"},
+        {"Big", "", "5000000000"},
+        {"Big", "99999999999999999999", "5000000000"},
         {"Count", "4000000000", "4000000000"},
         {"Count", "-1", "4294967295"},
         {"Count", "junk", "3"},
@@ -156,17 +164,18 @@ TEST(RTTIPropertyList, WritesEachKindFromText)
 
 TEST(RTTIPropertyList, FloatsUseTheDefaultLocalesSeparator)
 {
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     TGridSettings settings;
     TRTTIPropertyList list;
     list.LoadFromObject(&settings);
-    EXPECT_EQ(list.GetValue(QStringLiteral("Rate")), QStringLiteral("1,5"));
-    list.SetValue(QStringLiteral("Rate"), QStringLiteral("2,25"));
-    EXPECT_EQ(settings.FRate, 2.25);
-    list.SetValue(QStringLiteral("Rate"), QStringLiteral("3.5"));
-    EXPECT_EQ(settings.FRate, 2.25) << "only the local separator counts";
-    QLocale::setDefault(saved);
+    {
+        const TLocaleGuard german(QLocale(QLocale::German, QLocale::Germany));
+        EXPECT_EQ(list.GetValue(QStringLiteral("Rate")), QStringLiteral("1,5"));
+        list.SetValue(QStringLiteral("Rate"), QStringLiteral("2,25"));
+        EXPECT_EQ(settings.FRate, 2.25);
+        list.SetValue(QStringLiteral("Rate"), QStringLiteral("3.5"));
+        EXPECT_EQ(settings.FRate, 2.25) << "only the local separator counts";
+    }
+    const TLocaleGuard c(QLocale::c());
     EXPECT_EQ(list.GetValue(QStringLiteral("Rate")), QStringLiteral("2.25"));
 }
 
@@ -194,6 +203,8 @@ class PropertyGridTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Cells show floats in the default locale; the tests expect ".".
+        FLocale.emplace(QLocale::c());
         ControlsStartup(TControlsDeliverable::Desktop);
         FRecId = GEditPluginList->RegisterPlugin(EditPluginClass<TRecordingEditor>());
         TRecordingEditor::Drawn().clear();
@@ -222,6 +233,7 @@ protected:
     {
         FWindow.reset();
         ControlsShutdown();
+        FLocale.reset();
     }
 
     QStringList Captions() const
@@ -255,6 +267,7 @@ protected:
 
     int FRecId = -1;
     TGridSettings FSettings;
+    std::optional<TLocaleGuard> FLocale;
     std::unique_ptr<QWidget> FWindow;
     TListViewRTTI* FGrid = nullptr;
     QStringList FEvents;

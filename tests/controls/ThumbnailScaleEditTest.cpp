@@ -223,7 +223,7 @@ TEST(ScaleFrame, HugeSideFromAFileAllocatesNoMoreThanThePicture)
     QTest::mouseRelease(frame.ImageScale(), Qt::LeftButton, {}, QPoint(100, 0));
     EXPECT_EQ(item.ThumbnailX(), std::numeric_limits<int>::max());
     SendWheel(&frame, QPoint(10, 10), 120);
-    EXPECT_EQ(item.ThumbnailScale(), std::numeric_limits<int>::max() / 5 * 3 + (std::numeric_limits<int>::max() % 5) * 3 / 5);
+    EXPECT_EQ(item.ThumbnailScale(), 1288490188) << "three fifths of 2147483647, rounded down";
 }
 
 TEST(RegionBitmapSide, ClampedToOneAndTheLongerSide)

@@ -161,6 +161,9 @@ TEST_F(ExplorerAliasTest, FadesNearAndPastTheEndsOfTheSound)
     const char* v3 = "0.000,100.000,100.000,0.000,直線移動,0";
     const Case cases[] = {
         {0, 2, 2, "frame=0,300", "100.000"},
+        // modes outside 0-3 fade nothing
+        {4, 2, 2, "frame=0,300", "100.000"},
+        {-1, 2, 2, "frame=0,300", "100.000"},
         {1, 0.5, 2, "frame=0,15,300", v1},
         {2, 2, 3, "frame=0,210,300", v2},
         {3, 2, 3, "frame=0,60,210,300", v3},
@@ -193,11 +196,14 @@ TEST_F(ExplorerAliasTest, FadesNearAndPastTheEndsOfTheSound)
         MakeSoundAlias(&row);
         EXPECT_EQ(FrameLine(), QString::fromUtf8(c.frame));
         EXPECT_EQ(Item(u"音量"_s), QString::fromUtf8(c.volume));
-        // with fades, one volume point per frame point
-        if (c.mode != 0) {
-            const qsizetype points = QString::fromUtf8(c.frame).count(u',') + 1;
-            EXPECT_EQ(Item(u"音量"_s).split(u',').size() - 2, points);
-        }
+        // Whatever the mode, the two lines agree: a moving volume has one
+        // point per frame point, a fixed one goes with start and end only.
+        const qsizetype points = FrameLine().count(u',') + 1;
+        const QStringList volume = Item(u"音量"_s).split(u',');
+        if (volume.size() > 1)
+            EXPECT_EQ(volume.size() - 2, points);
+        else
+            EXPECT_EQ(points, 2);
     }
 }
 

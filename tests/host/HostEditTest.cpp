@@ -242,8 +242,8 @@ TEST_F(HostEditTest, CreateObjectFromAliasPassesItsArgumentsInTheHostsOrder)
 }
 
 // Seconds per frame and cursor time from the host's rate and scale; a rate
-// that is not positive, or a zero scale, counts as no rate: 1/30 second per
-// frame and cursor time 0, never a division by zero.
+// or a scale that is not positive counts as no rate: 1/30 second per frame
+// and cursor time 0, never a division by zero or a negative time.
 TEST_F(HostEditTest, SecondsPerFrameAndCursorTimeFromRateAndScale)
 {
     struct Case { const char* name; int rate; int scale; int frame; double spf; double time; };
@@ -255,6 +255,8 @@ TEST_F(HostEditTest, SecondsPerFrameAndCursorTimeFromRateAndScale)
         {"negative rate", -30, 1, 300, 1.0 / 30, 0.0},
         {"zero scale", 30, 0, 300, 1.0 / 30, 0.0},
         {"zero rate and scale", 0, 0, 300, 1.0 / 30, 0.0},
+        {"negative scale", 30, -1, 300, 1.0 / 30, 0.0},
+        {"negative rate and scale", -30, -1, 300, 1.0 / 30, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,27 +39,33 @@ protected:
 } // namespace
 
 // One counter for the whole process, shared by every cache, never reset;
-// four digits at least, more from 10000 on.
+// four digits at least, more from 10000 on. Since the counter is never
+// reset, the test advances it to the first of these marks it has not passed
+// yet (and from the start to the two first ones), whatever ran before.
 TEST(BitmapCacheNames, CounterNumbersEveryNameOfTheProcess)
 {
     const QDateTime when(QDate(2024, 3, 5), QTime(7, 8, 9, 12));
-    const qint32 start = CacheFileCounter();
-    QString first;
-    QString tenThousandth;
-    for (qint32 i = start; i <= 10000; ++i) {
-        const QString name = MakeCacheFileName(when);
-        if (i == start)
-            first = name;
-        if (i == 10000)
-            tenThousandth = name;
+    struct Mark { qint32 counter; const char* name; };
+    const Mark marks[] = {
+        {7, "20240305070809012_0007.png"},
+        {10000, "20240305070809012_10000.png"},
+        {123456, "20240305070809012_123456.png"},
+        {1234567, "20240305070809012_1234567.png"},
+        {12345678, "20240305070809012_12345678.png"},
+    };
+    const bool fromTheStart = CacheFileCounter() <= marks[0].counter;
+    int checked = 0;
+    for (const Mark& m : marks) {
+        if (m.counter < CacheFileCounter())
+            continue;
+        while (CacheFileCounter() < m.counter)
+            MakeCacheFileName(when);
+        EXPECT_EQ(MakeCacheFileName(when), m.name);
+        EXPECT_EQ(CacheFileCounter(), m.counter + 1);
+        if (++checked == (fromTheStart ? 2 : 1))
+            break;
     }
-    EXPECT_EQ(first, QStringLiteral("20240305070809012_%1.png").arg(start, 4, 10, QChar('0')));
-    // Each test runs in a process of its own, so this one starts at 0.
-    if (start == 0) {
-        EXPECT_EQ(first, "20240305070809012_0000.png");
-    }
-    EXPECT_EQ(tenThousandth, "20240305070809012_10000.png");
-    EXPECT_EQ(CacheFileCounter(), 10001);
+    EXPECT_GE(checked, 1) << "the counter passed every mark";
 }
 
 TEST_F(BitmapCacheTest, SetCacheFolderTrimsAndChoosesTheDefaultIndexFile)

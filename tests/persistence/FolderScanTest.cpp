@@ -1,5 +1,7 @@
 #include "persistence/FolderScan.h"
+#include "persistence/FolderList.h"
 #include "support/QtPrinters.h"
+#include "support/RawNames.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -22,6 +24,12 @@ TEST(FolderScan, HasFileExtension)
     };
     for (const Case& c : cases)
         EXPECT_EQ(HasFileExtension(c.name, c.exts), c.match) << c.name;
+}
+
+static QStringList Sorted(QStringList l)
+{
+    l.sort();
+    return l;
 }
 
 class FolderScanTest : public TempHomeTest
@@ -62,9 +70,24 @@ TEST_F(FolderScanTest, PathsInTheirOrderWithoutDeduplication)
 
 TEST_F(FolderScanTest, NoListMeansNothingHappens)
 {
-    ScanFilesByExtension({D}, {".psd"}, nullptr);
-    ScanPath(D, {".psd"}, nullptr);
-    ScanFolderRecursive(HomePath("missing"), {".psd"}, nullptr); // not even the missing folder raises
+    EXPECT_NO_THROW(ScanFilesByExtension({D, HomePath("missing")}, {".psd"}, nullptr));
+    EXPECT_NO_THROW(ScanPath(D, {".psd"}, nullptr));
+    // Not even the missing folder raises.
+    EXPECT_NO_THROW(ScanFolderRecursive(HomePath("missing"), {".psd"}, nullptr));
+}
+
+TEST_F(FolderScanTest, NamesThatAreNotUtf8AreFoundAndLeadBackToTheirBytes)
+{
+    // As a Windows archive unpacked here leaves them: code page 932 bytes.
+    WriteRawFile(RawJoin(D, RawHiraganaA + ".psd"), "x");
+    MakeRawFolder(RawJoin(D, RawNihon));
+    WriteRawFile(RawJoin(D, RawNihon + "/" + RawHiraganaA + ".PSD"), "y");
+    const QStringList found = Scan({D});
+    EXPECT_EQ(Sorted(found), Sorted({"kept", D + "/a.PSD", D + "/S/c.psd", D + "/あ.psd", D + "/日本/あ.PSD"}));
+    EXPECT_EQ(ReadRawFile(RawPathOf(D + "/あ.psd")), "x");
+    EXPECT_EQ(ReadRawFile(RawPathOf(D + "/日本/あ.PSD")), "y");
+    // Given by the shown names, the folder and the file are found as well.
+    EXPECT_EQ(Scan({D + "/日本", D + "/あ.psd"}), (QStringList{"kept", D + "/日本/あ.PSD", D + "/あ.psd"}));
 }
 
 TEST_F(FolderScanTest, LinksToFoldersInsideAreNotFollowed)

@@ -1,7 +1,9 @@
 #include "persistence/FolderWatch.h"
 #include "persistence/FolderWatch_p.h"
 #include "support/QtPrinters.h"
+#include "support/RawNames.h"
 #include "support/TempHome.h"
+#include "support/Watchdog.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -133,6 +137,19 @@ TEST_F(FolderSnapshotTest, ListsTheFilesDirectlyInTheFolder)
     EXPECT_TRUE(TakeFolderSnapshot(QString(), {}).isEmpty());
 }
 
+// A name that is not UTF-8 (code page 932 bytes) is listed as decoded from
+// code page 932, with its time.
+TEST_F(FolderSnapshotTest, NamesThatAreNotUtf8AreListed)
+{
+    const QString w = HomePath("w");
+    ASSERT_TRUE(QDir(Home()).mkpath("w"));
+    WriteRawFile(RawJoin(w, RawHiraganaA + ".wav"), "v");
+    WriteRawFile(RawJoin(w, RawHiraganaA + ".tmp"), "t");
+    const TFolderSnapshot snapshot = TakeFolderSnapshot(w, {".tmp"});
+    EXPECT_EQ(snapshot.keys(), QStringList{w + "/あ.wav"});
+    EXPECT_TRUE(snapshot.value(w + "/あ.wav").isValid());
+}
+
 // ---------------------------------------------------------------------------
 // The watcher under a real event loop
 
@@ -207,6 +224,10 @@ class FolderWatchTest : public TempHomeTest
 protected:
     void SetUp() override
     {
+        // A worker that never ends (a deadlock in Stop) shows as this
+        // test's failure, not as the runner's time-out.
+        FWatchdog.emplace(std::string("FolderWatchTest.") + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                          std::chrono::seconds(100));
         TempHomeTest::SetUp();
         ASSERT_TRUE(QDir(Home()).mkpath("w"));
         dir = HomePath("w");
@@ -219,7 +240,15 @@ protected:
         w.Start();
         ASSERT_TRUE(r.WaitBatches(1));
     }
+    void TearDown() override
+    {
+        TempHomeTest::TearDown();
+        FWatchdog.reset();
+    }
     QString dir;
+
+private:
+    std::optional<TWatchdog> FWatchdog;
 };
 
 TEST_F(FolderWatchTest, FirstBatchReportsTheFilesPresentUnlessFirstScanDone)
@@ -273,6 +302,17 @@ TEST_F(FolderWatchTest, CreatedThenDeletedAndRenamed)
     EXPECT_EQ(r.All(&TRecorded::added), (QStringList{dir + "/a.txt", dir + "/b.txt"}));
     EXPECT_EQ(r.All(&TRecorded::deleted), (QStringList{dir + "/a.txt", dir + "/b.txt"}));
     EXPECT_TRUE(r.All(&TRecorded::updated).isEmpty());
+}
+
+TEST_F(FolderWatchTest, AFileWhoseNameIsNotUtf8IsReported)
+{
+    TFolderWatch w;
+    TRecorder r(w);
+    StartQuiet(w, r);
+    WriteRawFile(RawJoin(dir, RawHiraganaA + ".wav"), "v");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.Added(dir + "/あ.wav"); }, Patience));
+    ASSERT_EQ(::unlink(RawJoin(dir, RawHiraganaA + ".wav").constData()), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.Deleted(dir + "/あ.wav"); }, Patience));
 }
 
 TEST_F(FolderWatchTest, AFileCreatedAndDeletedWithinThePauseIsNeverSeen)
@@ -450,9 +490,9 @@ TEST_F(FolderWatchTest, DestroyingTheWatcherDropsWhatWasNotDelivered)
         w.OnFileChange = [&](QObject*, const QStringList&, const QStringList&, const QStringList&) { ++calls; };
         w.SetFolderPath(dir);
         w.Start();
-        // The worker scans at once; give it time to queue without letting
-        // the event loop deliver anything.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The worker scans at once; the event loop does not run, so what
+        // it queues is not delivered.
+        ASSERT_TRUE(WaitUntil([&] { return w.QueuedBatches() >= 1; }, Patience, false));
         Write(dir + "/late.txt", "x"); // the worker is in its wait or pause now
     }
     QCoreApplication::processEvents();

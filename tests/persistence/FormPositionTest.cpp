@@ -3,9 +3,11 @@
 #include "support/TempHome.h"
 
 #include <QDir>
+#include <QFile>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <limits>
 
 namespace {
@@ -268,10 +270,21 @@ TEST_F(FormPositionFileTest, MissingUnreadableOrEmptyWindowFiles)
     auto w = Open(missing);
     EXPECT_EQ(w->geometry(), QRect(440, 402, 400, 300));
 
-    // A file that cannot be read counts as missing.
-    ASSERT_TRUE(QDir().mkpath(HomePath("Dir.ini")));
+    // A file that cannot be read (no read permission) counts as missing.
+    // The superuser reads it all the same: then only a folder in its place
+    // stands for it.
+    const QString locked = WriteFile("Locked.ini", "Monitor=0\r\nLeft=7\r\nTop=9\r\nWidth=500\r\nHeight=400\r\n");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    QFile probe(locked);
+    const bool readable = probe.open(QIODevice::ReadOnly);
+    probe.close();
+    if (readable) {
+        std::cout << "[   NOTE   ] running as the superuser: the unreadable window file is a folder instead\n";
+        ASSERT_TRUE(QFile::remove(locked));
+        ASSERT_TRUE(QDir().mkpath(locked));
+    }
     TRTTIFormBounds unreadable;
-    unreadable.SetFilename(HomePath("Dir.ini"));
+    unreadable.SetFilename(locked);
     w = Open(unreadable);
     EXPECT_EQ(w->geometry(), QRect(440, 402, 400, 300));
 

@@ -1,5 +1,7 @@
 #include "persistence/ProjectManager.h"
+#include "support/DebugCapture.h"
 #include "support/QtPrinters.h"
+#include "support/RawNames.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -48,6 +50,21 @@ QByteArray IndexText(const QList<QPair<QString, QString>>& entries)
         text += "[" + QByteArray::number(i) + "]\r\nProjectName=" + entries[i].first.toUtf8() + "\r\nFolderName="
                 + entries[i].second.toUtf8() + "\r\n";
     return text;
+}
+
+QStringList Sorted(QStringList l)
+{
+    l.sort();
+    return l;
+}
+
+// Sets or clears the immutable attribute (superuser only; not every file
+// system has it); true when chattr did it.
+bool SetImmutable(const QString& Path, bool On)
+{
+    QProcess chattr;
+    chattr.start("chattr", {On ? "+i" : "-i", Path});
+    return chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit && chattr.exitCode() == 0;
 }
 
 } // namespace
@@ -193,29 +210,83 @@ TEST_F(ProjectManagerTest, DeleteRemovesTheFolderWithItsContents)
     EXPECT_EQ(ReadFile(root + "/SerifProject.Ini"), IndexText({{"a", "A"}, {"b", "B"}, {"no folder", "C"}}));
 }
 
-TEST_F(ProjectManagerTest, AFolderThatCannotBeDeletedKeepsItsEntry)
+// A deletion that cannot move the folder out of its place (the root does
+// not let it go) deletes nothing: every file stays, the entry too.
+TEST_F(ProjectManagerTest, ARefusedDeletionLeavesEveryFileInPlace)
 {
     Index({{"a", "A"}});
-    const QString locked = WriteFile("data/Serif/A/locked.wav", "x");
-    WriteFile("data/Serif/A/other.txt", "y");
+    WriteFile("data/Serif/A/Scene.ini", "s");
+    WriteFile("data/Serif/A/voice/1.wav", "w");
+    WriteRawFile(RawJoin(root + "/A", RawHiraganaA + ".wav"), "sjis");
     const bool asRoot = ::geteuid() == 0;
     if (asRoot) {
-        // Permissions do not hold back the superuser; an immutable file does.
-        if (QProcess::execute("chattr", {"+i", locked}) != 0)
-            GTEST_SKIP() << "no way to make a file undeletable here";
+        // Permissions do not hold back the superuser; an immutable root does.
+        if (!SetImmutable(root, true))
+            GTEST_SKIP() << "running as the superuser on a file system without immutable files: "
+                            "no way to refuse a deletion here";
     } else {
-        QFile::setPermissions(root + "/A", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     }
     TSampleProjects m(root, "SerifProject.Ini");
     const bool deleted = m.ProjectDelete(0);
     if (asRoot)
-        QProcess::execute("chattr", {"-i", locked});
+        SetImmutable(root, false);
     else
         QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(deleted);
     EXPECT_EQ(Folders(m), QStringList{"A"});
-    EXPECT_TRUE(QFileInfo::exists(locked));
+    EXPECT_EQ(ReadFile(root + "/A/Scene.ini"), "s");
+    EXPECT_EQ(ReadFile(root + "/A/voice/1.wav"), "w");
+    EXPECT_EQ(ReadRawFile(RawJoin(root + "/A", RawHiraganaA + ".wav")), "sjis");
+    EXPECT_EQ(Sorted(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)),
+              (QStringList{"A", "SerifProject.Ini"}));
+}
+
+// Files whose names are not UTF-8 are deleted with the rest.
+TEST_F(ProjectManagerTest, DeletionReachesNamesThatAreNotUtf8)
+{
+    Index({{"a", "A"}, {"b", "B"}});
+    WriteFile("data/Serif/A/Scene.ini", "s");
+    WriteRawFile(RawJoin(root + "/A", RawHiraganaA + ".wav"), "sjis");
+    MakeRawFolder(RawJoin(root + "/A", RawNihon));
+    WriteRawFile(RawJoin(root + "/A", RawNihon + "/" + RawHiraganaA + ".wav"), "deep");
+    WriteFile("data/Serif/B/keep.ini", "k");
+    TSampleProjects m(root, "SerifProject.Ini");
+    EXPECT_TRUE(m.ProjectDelete(0));
+    EXPECT_EQ(Folders(m), QStringList{"B"});
+    EXPECT_EQ(Sorted(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)),
+              (QStringList{"B", "SerifProject.Ini"}))
+        << "nothing left behind";
+}
+
+// Once the folder is moved aside, what resists deletion stays under the
+// moved name, reported to the debugger output; the project's place is free
+// and the leftover is never taken for a project.
+TEST_F(ProjectManagerTest, WhatResistsDeletionStaysAsideNotInTheProjectsPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs the superuser to make a file undeletable (chattr +i); covered when run as root";
+    Index({{"a", "A"}});
+    const QString locked = WriteFile("data/Serif/A/locked.wav", "x");
+    WriteFile("data/Serif/A/other.txt", "y");
+    if (!SetImmutable(locked, true))
+        GTEST_SKIP() << "the file system has no immutable files: no way to make a file undeletable here";
+    TSampleProjects m(root, "SerifProject.Ini");
+    TDebugOutputCapture debug;
+    const bool deleted = m.ProjectDelete(0);
+    const QStringList left = QDir(root).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : left)
+        SetImmutable(root + "/" + name + "/locked.wav", false);
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(m.Count(), 0);
+    EXPECT_FALSE(ProjectPathExists(root + "/A"));
+    ASSERT_EQ(left.size(), 1) << left.join(' ').toStdString();
+    EXPECT_TRUE(IsDeletedProjectFolderName(left[0])) << left[0].toStdString();
+    EXPECT_EQ(QDir(root + "/" + left[0]).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"locked.wav"});
+    ASSERT_EQ(debug.Lines.size(), 1);
+    EXPECT_TRUE(debug.Lines[0].contains(left[0])) << debug.Lines[0].toStdString();
+    m.SyncProjectFolders();
+    EXPECT_EQ(m.Count(), 0) << "a leftover of a deletion is no project";
 }
 
 TEST_F(ProjectManagerTest, FolderNamesThatAreNoPlainNameTouchNothingOutsideTheRoot)
@@ -292,6 +363,20 @@ TEST_F(ProjectManagerTest, SyncFollowsTheFoldersOnDisk)
 
     m.SyncProjectFolders();
     EXPECT_EQ(m.Count(), 3) << "nothing twice";
+}
+
+TEST_F(ProjectManagerTest, SyncTakesInFoldersWhoseNamesAreNotUtf8)
+{
+    MakeRawFolder(RawJoin(root, RawNihon));
+    WriteRawFile(RawJoin(root, RawNihon + "/Scene.ini"), "s");
+    TSampleProjects m(root, "SerifProject.Ini");
+    m.SyncProjectFolders();
+    EXPECT_EQ(Folders(m), QStringList{"日本"});
+    EXPECT_TRUE(ProjectFolderExists(m.GetAbsoluteFolderByIndex(0)));
+    m.SyncProjectFolders();
+    EXPECT_EQ(Folders(m), QStringList{"日本"}) << "kept, not dropped as missing";
+    EXPECT_TRUE(m.ProjectDelete(0));
+    EXPECT_FALSE(RawExists(RawJoin(root, RawNihon)));
 }
 
 TEST_F(ProjectManagerTest, SyncOverAMissingRootRaisesAfterDroppingEntries)

@@ -5,6 +5,7 @@
 #include "persistence/TextFile.h"
 #include "platform/DebugOutput.h"
 #include "support/DebugCapture.h"
+#include "support/LocaleGuard.h"
 #include "support/TempHome.h"
 #include "support/SettingsClassCheck.h"
 
@@ -12,6 +13,8 @@
 #include <QLocale>
 
 #include <clocale>
+
+#include <unistd.h>
 
 namespace {
 
@@ -137,20 +140,18 @@ TEST(IniValueText, FloatReaderTakesOnlyTheDotForm)
 TEST(IniValueText, FloatsIgnoreTheUserLocale)
 {
     // A user locale with a decimal comma must not leak into files.
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const TGermanLocale german;
     TSampleSettings s;
     s.FRatio = 2.25;
     const QStringList lines = Serialize(s);
-    EXPECT_TRUE(lines.contains("Ratio=2.25"));
+    EXPECT_TRUE(lines.contains("Ratio=2.25")) << lines.join(' ').toStdString();
     TSampleSettings back;
     Apply(back, lines);
     EXPECT_DOUBLE_EQ(back.FRatio, 2.25);
-    QLocale::setDefault(QLocale::c());
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    (void)german;
+    double v = 0;
+    EXPECT_TRUE(TryParseIniFloat("0.125", v));
+    EXPECT_EQ(v, 0.125);
+    EXPECT_FALSE(TryParseIniFloat("0,125", v)) << "the locale's comma is no separator in files";
 }
 
 TEST(IniValueText, DateTimeForms)
@@ -471,6 +472,22 @@ TEST_F(SettingsFileTest, UnwritableFileRaisesWithThePathAndKeepsTheOldFile)
     s.SetFilename(HomePath("keep"));
     EXPECT_THROW(s.SaveToFile(), EFCreateError);
     EXPECT_EQ(ReadFile(path), QByteArray("Number=1\r\n"));
+}
+
+// A save writes a new file and puts it in place of the old one; it never
+// writes into the old file. A hard link to the old file shows which: it
+// keeps the old bytes only when the file was replaced.
+TEST_F(SettingsFileTest, SavesByReplacingTheFileNotByWritingIntoIt)
+{
+    const QString path = WriteFile("x.ini", "Number=1\r\n");
+    const QString link = HomePath("old.ini");
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+    TSampleSettings s;
+    s.FNumber = 2;
+    s.SetFilename(path);
+    s.SaveToFile();
+    EXPECT_TRUE(ReadFile(path).contains("Number=2\r\n"));
+    EXPECT_EQ(ReadFile(link), QByteArray("Number=1\r\n"));
 }
 
 // ---------------------------------------------------------------------------

@@ -7,8 +7,10 @@
 #include "character/FormCharaFace.h"
 #include "dialogue/FormSerif.h"
 #include "explorer/FormExplorer.h"
+#include "music/FormMusic.h"
 #include "host/BootManager.h"
 #include "host/FormDebug.h"
+#include "host/FormToolBar.h"
 #include "host/HostEdit.h"
 #include "host/Startup.h"
 #include "plugin/ToolForms.h"
@@ -163,6 +165,33 @@ TEST_F(PluginTest, UninitializePluginLeavesNothingOfThePluginBehind)
     ASSERT_NE(BootManager, nullptr);
     RegisterPlugin(Host->Table());
     EXPECT_EQ(BootManager->Entries().size(), 5u);
+}
+
+// Windows freed by the unload without their close handlers leave no open
+// flag behind, whichever road opened them; a dialogue window opened after a
+// new start is a new window, not one back from the tray.
+TEST_F(PluginTest, UninitializePluginClearsTheOpenFlagOfEveryFreedWindow)
+{
+    Register();
+    for (int id = 1; id <= 4; ++id)
+        ASSERT_TRUE(BootManager->RunByID(id)) << id;
+    ASSERT_TRUE(Command(1005));
+    ASSERT_TRUE(Host->ClickEditMenu());
+    struct Flag { const char* name; const bool& open; };
+    const Flag flags[] = {{"ToolBarOpen", ToolBarOpen}, {"CharaOpen", CharaOpen},
+                          {"CharaFaceOpen", CharaFaceOpen}, {"SerifOpen", SerifOpen},
+                          {"ExplorerOpen", ExplorerOpen}, {"MusicOpen", MusicOpen}};
+    for (const Flag& f : flags)
+        ASSERT_TRUE(f.open) << f.name;
+
+    UninitializePlugin();
+    for (const Flag& f : flags)
+        EXPECT_FALSE(f.open) << f.name;
+
+    Register();
+    ASSERT_TRUE(BootManager->RunByID(3));
+    EXPECT_TRUE(SerifOpen);
+    EXPECT_EQ(WindowsOf("TFormSerif").size(), 1);
 }
 
 TEST_F(PluginTest, EditMenuOpensTheNavigationWindowOnlyWithASection)

@@ -1,14 +1,20 @@
 #pragma once
 // Tests of the alias output: the module start-up has created the global
 // builder inside a temporary home (so "Temp/Temp.object" lies in a
-// throw-away data folder), and no host is attached.
+// throw-away data folder), and no host is attached. Qt's default locale and
+// the C library's numeric locale are German (decimal comma) throughout, so
+// every golden text shows that numbers are written with "." whatever the
+// user's locale.
 #include "host/AliasManager.h"
 #include "host/HostEdit.h"
 #include "host/Startup.h"
 #include "persistence/AppFolder.h"
+#include "support/LocaleGuard.h"
 #include "support/TempHome.h"
 
 #include <QStringList>
+
+#include <optional>
 
 class AliasManagerTest : public TempHomeTest
 {
@@ -16,6 +22,7 @@ protected:
     void SetUp() override
     {
         TempHomeTest::SetUp();
+        FGerman.emplace();
         HostEditShutdown();
         HostStartup();
     }
@@ -24,6 +31,7 @@ protected:
         HostShutdown();
         HostEditShutdown();
         ClearAppFolderRoot();
+        FGerman.reset();
         TempHomeTest::TearDown();
     }
 
@@ -39,4 +47,7 @@ public:
     }
     // The bytes of the alias file the builder saved.
     QByteArray SavedBytes() const { return ReadFile(AliasManager->FileName()); }
+
+private:
+    std::optional<TGermanLocale> FGerman;
 };

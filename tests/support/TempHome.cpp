@@ -6,6 +6,40 @@
 
 #include <optional>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Removes the tree at Path by the bytes of its names: Qt's own removal
+// does not see names that are not UTF-8, and leaves read-only folders.
+void RemoveTree(const QByteArray& Path)
+{
+    struct stat st {};
+    if (::lstat(Path.constData(), &st) != 0)
+        return;
+    if (!S_ISDIR(st.st_mode)) {
+        ::unlink(Path.constData());
+        return;
+    }
+    ::chmod(Path.constData(), (st.st_mode & 07777) | S_IRWXU);
+    if (DIR* dir = ::opendir(Path.constData())) {
+        QList<QByteArray> names;
+        while (const dirent* d = ::readdir(dir)) {
+            const QByteArray name(d->d_name);
+            if (name != "." && name != "..")
+                names.append(name);
+        }
+        ::closedir(dir);
+        for (const QByteArray& name : names)
+            RemoveTree(Path + '/' + name);
+    }
+    ::rmdir(Path.constData());
+}
+
+} // namespace
+
 void TempHomeTest::SetUp()
 {
     FDir = std::make_unique<QTemporaryDir>();
@@ -32,6 +66,8 @@ void TempHomeTest::TearDown()
             qunsetenv(it->first.constData());
     }
     FSaved.clear();
+    if (FDir)
+        RemoveTree(QFile::encodeName(FDir->path()));
     FDir.reset();
 }
 

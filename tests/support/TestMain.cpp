@@ -1,5 +1,8 @@
 // Test main of every test program: a QApplication exists for the whole run,
-// headless unless the caller chose a platform.
+// headless unless the caller chose a platform, at screen scale 1 in the
+// default style.
+#include "support/TestEnvironment.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -12,8 +15,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0)
             return RUN_ALL_TESTS();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareTestEnvironment();
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
