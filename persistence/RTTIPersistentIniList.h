@@ -186,9 +186,16 @@ public:
         TSectionFileManager sections;
         sections.SetBrackets(LeftBracket, RightBracket);
         sections.LoadFromStrings(Src);
+        LoadFromSections(sections);
+    }
+
+    // The same over sections already read (other sections, such as a
+    // document's own settings, are left to the caller).
+    void LoadFromSections(TSectionFileManager& Sections)
+    {
         // Each number needs a section of its own, so the count bounds the loop.
-        for (int i = 0; i < sections.SectionCount(); ++i) {
-            const QStringList* lines = sections.GetSection(QString::number(i));
+        for (int i = 0; i < Sections.SectionCount(); ++i) {
+            const QStringList* lines = Sections.GetSection(QString::number(i));
             if (!lines)
                 break;
             T* item = this->AddNew();
@@ -201,13 +208,20 @@ public:
     {
         TSectionFileManager sections;
         sections.SetBrackets(LeftBracket, RightBracket);
+        SaveToSections(sections);
+        sections.SaveToStrings(Dest);
+    }
+
+    // Adds one section per item, named by its index, to Sections.
+    void SaveToSections(TSectionFileManager& Sections)
+    {
+        QStringList lines;
         for (int i = 0; i < this->Count(); ++i) {
             T* item = this->Items(i);
-            QStringList lines;
+            lines.clear();
             item->SerializeToStrings(item, lines);
-            sections.AddSection(QString::number(i), lines);
+            Sections.AddSection(QString::number(i), lines);
         }
-        sections.SaveToStrings(Dest);
     }
 };
 

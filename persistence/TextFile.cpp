@@ -33,7 +33,13 @@ QStringList SplitTextLines(const QString& Text)
 
 QString JoinTextLines(const QStringList& Lines)
 {
+    // Reserved in one step: growing a long text line by line would copy it
+    // again and again.
+    qsizetype size = 0;
+    for (const QString& line : Lines)
+        size += line.size() + 2;
     QString text;
+    text.reserve(size);
     for (const QString& line : Lines) {
         text += line;
         text += QLatin1String("\r\n");

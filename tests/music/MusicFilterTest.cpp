@@ -62,5 +62,7 @@ TEST(MusicFilters, WritesPianoRollAndLyricTelop)
 TEST(MusicFilters, MusicSettingsClassesPublishTheirProperties)
 {
     RegisterMusicSettingsClasses();
-    ExpectRegisteredSettingsClassesPublishTheirProperties({"TMusicPianoRollConfig", "TMusicPianoRoll", "TMusicLyricTelop", "TMusicLipSyncItem"});
+    ExpectRegisteredSettingsClassesPublishTheirProperties({"TMusicPianoRollConfig", "TMusicPianoRoll", "TMusicLyricTelop",
+                                                           "TMusicLipSyncItem", "TSongInfo", "TSongTempoItem",
+                                                           "TSongNoteItem", "TSongTrackItem"});
 }
