@@ -20,6 +20,8 @@ constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clRed = 0x0000FF;
 constexpr TColor clNavy = 0x800000;
 constexpr TColor clGray = 0x808080;
+constexpr TColor clSkyBlue = 0xF0CAA6;
+constexpr TColor clMoneyGreen = 0xC0DCC0;
 
 // System colours (high byte $FF, index in the low byte).
 constexpr TColor clSystemColor = TColor(0xFF000000u);
