@@ -46,9 +46,13 @@ void ScanFolderRecursive(const QString& Folder, const QStringList& Exts, QString
         base.chop(1);
     const QDir dir(base);
     const QDir::Filters any = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    for (const QFileInfo& file : dir.entryInfoList(QDir::Files | any, QDir::NoSort))
+    for (const QFileInfo& file : dir.entryInfoList(QDir::Files | any, QDir::NoSort)) {
+        // A link whose target is gone lists as a file but cannot be opened.
+        if (file.isSymLink() && !file.exists())
+            continue;
         if (HasFileExtension(file.fileName(), Exts))
             List->append(file.filePath());
+    }
     for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | any, QDir::NoSort)) {
         if (sub.isSymLink())
             continue;
