@@ -13,7 +13,7 @@ TFormChara::TFormChara(QObject* AOwner) : TForm(AOwner)
 
     SetAppFolderRoot(QStringLiteral("Quillmar"));
     FBound = std::make_unique<TFormCharaBound>();
-    FBound->SetFilename(GetAppSubFolder(QStringLiteral("Dress")) + QStringLiteral("DressWindow.ini"));
+    FBound->SetFilename(GetAppFilePath(QStringLiteral("Dress"), QStringLiteral("DressWindow.ini")));
 }
 
 TFormChara::~TFormChara() = default;

@@ -11,7 +11,7 @@ TFormCharaFace::TFormCharaFace(QObject* AOwner) : TForm(AOwner)
 
     SetAppFolderRoot(QStringLiteral("Quillmar"));
     FBound = std::make_unique<TFormCharaFaceBound>();
-    FBound->SetFilename(GetAppSubFolder(QStringLiteral("Face")) + QStringLiteral("FaceWindow.ini"));
+    FBound->SetFilename(GetAppFilePath(QStringLiteral("Face"), QStringLiteral("FaceWindow.ini")));
 }
 
 TFormCharaFace::~TFormCharaFace() = default;

@@ -1,6 +1,6 @@
 #include "controls/FrameColorPickerDialog.h"
 
-#include "persistence/RTTIPersistent.h"
+#include "persistence/IniValueCodec.h"
 #include "platform/ScreenCapture.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "controls/FrameColorPickerDialog.h"
 #include "controls/ListViewEditPluginLib.h"
-#include "persistence/RTTIPersistent.h"
+#include "persistence/IniValueCodec.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "controls/ListViewEditPluginLib.h"
 
 #include "controls/ListViewEditPlugin.h"
-#include "persistence/RTTIPersistent.h"
+#include "persistence/IniValueCodec.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "controls/RTTIPropertyList.h"
 
-#include "persistence/RTTIPersistent.h"
+#include "persistence/IniValueCodec.h"
 
 #include <QLocale>
 

@@ -42,7 +42,7 @@ TFormSerif::TFormSerif(QObject* AOwner) : TForm(AOwner)
 
     SetAppFolderRoot(QStringLiteral("Quillmar"));
     FBound = std::make_unique<TRTTIFormBounds>();
-    FBound->SetFilename(GetAppSubFolder(QStringLiteral("Serif")) + QStringLiteral("SerifWindow.ini"));
+    FBound->SetFilename(GetAppFilePath(QStringLiteral("Serif"), QStringLiteral("SerifWindow.ini")));
 }
 
 TFormSerif::~TFormSerif() = default;

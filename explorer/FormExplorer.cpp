@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QSaveFile>
 
 bool ExplorerOpen = false;
 
@@ -18,9 +17,8 @@ TFormExplorer::TFormExplorer(QObject* AOwner) : TForm(AOwner)
     resize(399, 441);
 
     SetAppFolderRoot(QStringLiteral("Quillmar"));
-    const QString folder = GetAppSubFolder(QStringLiteral("Explorer"));
     FBound = std::make_unique<TFormExplorerBound>();
-    FBound->SetFilename(folder + QStringLiteral("ExplorerWindow.ini"));
+    FBound->SetFilename(GetAppFilePath(QStringLiteral("Explorer"), QStringLiteral("ExplorerWindow.ini")));
 }
 
 TFormExplorer::~TFormExplorer() = default;
@@ -41,14 +39,9 @@ void TFormExplorer::FormClose(TCloseAction& Action)
 void SaveObjectTextToAliasFolder(const QString& Text)
 {
     // Two copies within one millisecond get names of their own.
-    const QString folder = GetAppSubFolder(QStringLiteral("Alias"));
-    const QString fileName = folder
-        + NextFreeTimeStampName(QDateTime::currentDateTime(),
-                                [&folder](const QString& n) { return QFileInfo::exists(folder + n + QStringLiteral(".object")); })
-        + QStringLiteral(".object");
-    const QStringList lines = SplitTextLines(Text);
-    const QByteArray bytes = lines.isEmpty() ? QByteArray() : JoinTextLines(lines).toUtf8();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()).toStdString());
+    // An empty path (no data folder) is refused by the writer.
+    const auto aliasFile = [](const QString& n) { return GetAppFilePath(QStringLiteral("Alias"), n + QStringLiteral(".object")); };
+    const QString fileName = aliasFile(NextFreeTimeStampName(
+        QDateTime::currentDateTime(), [&aliasFile](const QString& n) { return QFileInfo::exists(aliasFile(n)); }));
+    SaveStringsUtf8(SplitTextLines(Text), fileName);
 }

@@ -6,8 +6,6 @@
 #include "persistence/TextFile.h"
 #include "platform/DebugOutput.h"
 
-#include <QSaveFile>
-
 #include <limits>
 
 namespace {
@@ -19,15 +17,6 @@ int DecimalOrZero(const QString& Text)
     bool ok = false;
     const int value = Text.toInt(&ok, 10);
     return ok ? value : 0;
-}
-
-void SaveLinesUtf8(const QStringList& Lines, const QString& FileName)
-{
-    const QByteArray bytes = JoinTextLines(Lines).toUtf8();
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFCreateError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()).toStdString());
 }
 
 } // namespace
@@ -138,7 +127,7 @@ void TALiasItem::SaveToAlias(const QString& FileName) const
 // TALiasList
 
 TALiasList::TALiasList()
-    : FTempFileName(GetAppSubFolder(QStringLiteral("Temp")) + QStringLiteral("Temp.object"))
+    : FTempFileName(GetAppFilePath(QStringLiteral("Temp"), QStringLiteral("Temp.object")))
 {
 }
 
@@ -210,7 +199,7 @@ void TALiasList::SaveToTempFile()
 {
     QStringList lines;
     SaveToAliasStrings(lines);
-    SaveLinesUtf8(lines, FTempFileName);
+    SaveStringsUtf8(lines, FTempFileName);
 }
 
 // ---------------------------------------------------------------------------

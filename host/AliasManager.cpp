@@ -13,7 +13,7 @@ TAliasManager::TAliasManager(QObject* parent)
     : TRTTIPersistentIni(parent), FStrings(std::make_unique<TAliasStringList>())
 {
     SetAppFolderRoot(QStringLiteral("Quillmar"));
-    FFileName = GetAppSubFolder(QStringLiteral("Temp")) + QStringLiteral("Temp.object");
+    FFileName = GetAppFilePath(QStringLiteral("Temp"), QStringLiteral("Temp.object"));
 }
 
 TAliasManager::~TAliasManager() = default;

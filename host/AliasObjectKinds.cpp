@@ -1,6 +1,6 @@
 #include "host/AliasObjectKinds.h"
 
-#include "persistence/RTTIPersistent.h"
+#include "persistence/IniValueCodec.h"
 
 #include "host/AliasFilters.h"
 #include "host/ScriptText.h"

@@ -1,10 +1,8 @@
 #include "host/AliasStringList.h"
 
 #include "host/AliasObject.h"
-#include "persistence/RTTIPersistent.h"
+#include "persistence/IniValueCodec.h"
 #include "persistence/TextFile.h"
-
-#include <QSaveFile>
 
 #include <charconv>
 #include <cmath>
@@ -171,10 +169,7 @@ void TAliasStringList::AddObject(const TAliasManagerObjectItem& AObject)
 
 void TAliasStringList::SaveToFile(const QString& FileName) const
 {
-    const QByteArray bytes = SaveToText().toUtf8();
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()).toStdString());
+    SaveStringsUtf8(FStrings, FileName);
 }
 
 QString TAliasStringList::SaveToText() const

@@ -89,7 +89,7 @@ void TFormToolBar::FormCreate()
         WriteLog(QStringLiteral("After SetAppFolderRoot"));
         FBound = new TRTTIFormPosition(this);
         WriteLog(QStringLiteral("After FBound.Create"));
-        FBound->SetFilename(GetAppSubFolder(QStringLiteral("ToolBar")) + QStringLiteral("ToolBarWindow.ini"));
+        FBound->SetFilename(GetAppFilePath(QStringLiteral("ToolBar"), QStringLiteral("ToolBarWindow.ini")));
         WriteLog(QStringLiteral("After Filename Set"));
         FToolCaptions = new TToolbarCaptions(this);
         FToolCaptions->setGeometry(rect());

@@ -13,7 +13,7 @@ TFormMusic::TFormMusic(QObject* AOwner) : TForm(AOwner)
 
     SetAppFolderRoot(QStringLiteral("Quillmar"));
     FBound = std::make_unique<TRTTIFormBounds>();
-    FBound->SetFilename(GetAppSubFolder(QStringLiteral("Music")) + QStringLiteral("MusicWindow.ini"));
+    FBound->SetFilename(GetAppFilePath(QStringLiteral("Music"), QStringLiteral("MusicWindow.ini")));
 }
 
 TFormMusic::~TFormMusic() = default;

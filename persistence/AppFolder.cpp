@@ -98,6 +98,12 @@ QString GetAppSubFolder(const QString& SubFolderName)
     return path;
 }
 
+QString GetAppFilePath(const QString& SubFolderName, const QString& FileName)
+{
+    const QString folder = GetAppSubFolder(SubFolderName);
+    return folder.isEmpty() ? QString() : folder + FileName;
+}
+
 QString GetAppFolderRoot()
 {
     return gAppFolderRoot;

@@ -10,6 +10,12 @@
 void SetAppFolderRoot(const QString& FolderName);
 QString GetAppSubFolder(const QString& SubFolderName);
 
+// The full path of a file in a sub-folder of the data folder (the sub-folder
+// created as GetAppSubFolder does). Empty while no root is fixed, so that a
+// caller never ends up with a bare name in the working directory; the file
+// writers refuse an empty path.
+QString GetAppFilePath(const QString& SubFolderName, const QString& FileName);
+
 // The root as it stands: empty, or an absolute folder path ending with "/".
 QString GetAppFolderRoot();
 // Forgets the root (module shut-down).

@@ -10,14 +10,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace {
-
-[[noreturn]] void RaiseCreateError(const QString& FileName, const QString& Reason)
-{
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, Reason).toStdString());
-}
 
 [[noreturn]] void RaiseInvalidGraphic(const QString& FileName, const QString& Reason)
 {
@@ -46,17 +40,18 @@ QImage DecodePicture(const QString& FileName, const QByteArray& Bytes, const cha
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-// Writes through a temporary file, so a failed write leaves no half file.
+// Encodes the picture first and writes it through the one file writer, so a
+// failed write leaves no half file.
 void WriteImageFile(const QImage& Image, const QString& FileName, const char* Format)
 {
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        RaiseCreateError(FileName, file.errorString());
-    QImageWriter writer(&file, Format);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, Format);
     if (!writer.write(Image))
-        RaiseCreateError(FileName, writer.errorString());
-    if (!file.commit())
-        RaiseCreateError(FileName, file.errorString());
+        RaiseCreateFileError(FileName, writer.errorString());
+    buffer.close();
+    SaveBytesToFile(bytes, FileName);
 }
 
 QString LowerExtensionWithDot(const QString& FileName)
@@ -203,9 +198,11 @@ void TBitmapEx::SaveToFile(const QString& FileName)
         break;
     case 2: {
         if (isNull())
-            RaiseCreateError(FileName, QStringLiteral("The picture is empty."));
-        if (!platform::SaveGifImage(*this, FileName))
-            RaiseCreateError(FileName, QStringLiteral("The GIF file could not be written."));
+            RaiseCreateFileError(FileName, QStringLiteral("The picture is empty."));
+        const QByteArray bytes = platform::EncodeGifImage(*this);
+        if (bytes.isEmpty())
+            RaiseCreateFileError(FileName, QStringLiteral("The GIF file could not be written."));
+        SaveBytesToFile(bytes, FileName);
         break;
     }
     case 3:

@@ -2,14 +2,12 @@
 // Settings objects and their settings text: one "Name=value" line per
 // published property, each value escaped so that it stays on one line.
 // Settings files are UTF-8 with a byte-order mark and CR LF line ends.
+#include "persistence/IniValueCodec.h"
 #include "persistence/Persistent.h"
 #include "persistence/PublishedProperties.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
-
-#include <string>
 
 // Base of every settings object and list item: Assign copies the published
 // properties of the receiver's class from another instance.
@@ -62,23 +60,6 @@ QString UnescapeIniValue(const QString& Text);
 // the file does not exist or cannot be read; the fall-back and the failures
 // are reported to the debugger output only.
 bool ReadStringsUtf8OrAnsi(QStringList& List, const QString& FileName);
-
-bool TryParseIniDateTime(const QString& Text, QDateTime& Value);
-bool TryParseIniFloat(const QString& Text, double& Value);
-
-// The written forms of numbers and date-times in settings text ("." as the
-// decimal separator whatever the locale).
-QString FormatIniFloat(double Value);
-// The magnitude of a finite, non-zero Value rounded to 15 significant digits:
-// Digits holds them without a decimal point (d1 d2 ... d15) and Value's
-// magnitude is d1.d2...d15 times ten to the power Exponent.
-void SplitDecimalDigits15(double Value, std::string& Digits, int& Exponent);
-QString FormatIniDateTime(const QDateTime& Value);
-// Reads a 32-bit integer the way settings text does (decimal with optional
-// sign, or hexadecimal after "$", "0x" or "x"); false when it does not parse
-// or does not fit.
-bool TryParseIniInt32(const QString& Text, qint32& Value);
-bool TryParseIniInt64(const QString& Text, qint64& Value);
 
 // Copies one property from Source to Dest by its kind (Property belongs to
 // Dest's class; a Source of another class is read through its property of the

@@ -41,11 +41,31 @@ QString JoinTextLines(const QStringList& Lines)
     return text;
 }
 
+void RaiseCreateFileError(const QString& FileName, const QString& Reason)
+{
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, Reason).toStdString());
+}
+
+void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName)
+{
+    if (FileName.isEmpty())
+        RaiseCreateFileError(FileName, QStringLiteral("No file name was given."));
+    QSaveFile file(FileName);
+    // The buffer is flushed before commit: commit does not notice bytes that
+    // never reached the disk (a full disk, a size limit) and would put the
+    // cut-off file in place of the old one.
+    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size() || !file.flush() || !file.commit())
+        RaiseCreateFileError(FileName, file.errorString());
+}
+
+void SaveStringsUtf8(const QStringList& Lines, const QString& FileName)
+{
+    SaveBytesToFile(JoinTextLines(Lines).toUtf8(), FileName);
+}
+
 void SaveStringsUtf8Bom(const QStringList& Lines, const QString& FileName)
 {
     QByteArray bytes("\xEF\xBB\xBF");
     bytes += JoinTextLines(Lines).toUtf8();
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()).toStdString());
+    SaveBytesToFile(bytes, FileName);
 }

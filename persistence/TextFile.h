@@ -16,8 +16,18 @@ QStringList SplitTextLines(const QString& Text);
 // The lines joined by CR LF, with a CR LF after the last line.
 QString JoinTextLines(const QStringList& Lines);
 
-// Writes the lines as UTF-8 with a byte-order mark, CR LF after every line,
-// replacing the file in one step (a temporary file in the same folder is
-// renamed over it), so a failed write leaves the old file as it was.
-// Raises EFCreateError naming the path when the file cannot be written.
+// Raises EFCreateError with the message every file writer gives:
+// Cannot create file "<FileName>". <Reason>
+[[noreturn]] void RaiseCreateFileError(const QString& FileName, const QString& Reason);
+
+// The one writer of whole files: Bytes replace the file in one step (a
+// temporary file in the same folder is renamed over it), so a failed write
+// leaves the old file as it was. An empty FileName (a data-folder path asked
+// for before the data folder was fixed) is refused rather than written in the
+// working directory. Raises EFCreateError naming the path when it fails.
+void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName);
+
+// Writes the lines as UTF-8, CR LF after every line, through SaveBytesToFile.
+void SaveStringsUtf8(const QStringList& Lines, const QString& FileName);
+// The same with a byte-order mark first.
 void SaveStringsUtf8Bom(const QStringList& Lines, const QString& FileName);

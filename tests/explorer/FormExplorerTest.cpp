@@ -79,3 +79,20 @@ TEST_F(ExplorerWindowTest, CopiedObjectTextThatCannotBeWrittenRaises)
     WriteFile("Documents/Quillmar/Alias", "not a folder");
     EXPECT_THROW(SaveObjectTextToAliasFolder("a"), EFCreateError);
 }
+
+TEST_F(ExplorerWindowTest, CopiedObjectTextWithoutDataFolderIsRefusedAndWritesNothing)
+{
+    ClearAppFolderRoot();
+    const QString old = QDir::currentPath();
+    QDir().mkpath(HomePath("cwd"));
+    QDir::setCurrent(HomePath("cwd"));
+    try {
+        SaveObjectTextToAliasFolder("a");
+        ADD_FAILURE() << "no error";
+    } catch (const EFCreateError& e) {
+        EXPECT_STREQ(e.what(), "Cannot create file \"\". No file name was given.");
+    }
+    const QStringList written = QDir(HomePath("cwd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QDir::setCurrent(old);
+    EXPECT_EQ(written, QStringList());
+}

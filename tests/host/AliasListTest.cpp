@@ -8,6 +8,7 @@
 #include "support/SimHost.h"
 #include "support/TempHome.h"
 
+#include <QDir>
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
@@ -287,6 +288,21 @@ TEST_F(AliasListTest, SaveErrorsReachTheCaller)
     EXPECT_THROW(list.Alias(0)->SaveToAlias(folder), EFCreateError);
     EXPECT_THROW(list.SaveToAlias(HomePath("no/such/folder/a.object")), EFCreateError);
     EXPECT_EQ(ReadFile(HomePath("blocked/x")), QByteArray("keep"));
+}
+
+TEST_F(AliasListTest, NoDataFolderMeansNoTemporaryFileInTheWorkingDirectory)
+{
+    ClearAppFolderRoot();
+    const QString old = QDir::currentPath();
+    QDir().mkpath(HomePath("cwd"));
+    QDir::setCurrent(HomePath("cwd"));
+    TALiasList list;
+    list.AddNew()->SetLayer(1);
+    EXPECT_EQ(list.TempFileName(), QString());
+    EXPECT_THROW(list.SaveToTempFile(), EFCreateError);
+    const QStringList written = QDir(HomePath("cwd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QDir::setCurrent(old);
+    EXPECT_EQ(written, QStringList());
 }
 
 TEST_F(AliasListTest, SaveToStringsAppends)

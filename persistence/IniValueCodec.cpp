@@ -1,0 +1,225 @@
+// The number and date-time text of settings files, alias text and editors:
+// written with "." as the decimal separator whatever the locale, read back in
+// every form an older writer used.
+#include "persistence/IniValueCodec.h"
+
+#include "persistence/TextFile.h"
+
+#include <QStringList>
+#include <QTimeZone>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <type_traits>
+
+void SplitDecimalDigits15(double Value, std::string& Digits, int& Exponent)
+{
+    // d.dddddddddddddde[+-]x, correctly rounded (to_chars, unlike printf,
+    // ignores the C locale's decimal point)
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(Value), std::chars_format::scientific, 14);
+    *result.ptr = '\0';
+    Digits.clear();
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.')
+            Digits += *p;
+    Exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+}
+
+QString FormatIniFloat(double Value)
+{
+    if (std::isnan(Value))
+        return QStringLiteral("NAN");
+    if (std::isinf(Value))
+        return Value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (Value == 0)
+        return QStringLiteral("0");
+    const bool negative = Value < 0;
+    std::string digits;
+    int exponent = 0;
+    SplitDecimalDigits15(Value, digits, exponent);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    std::string text = negative ? "-" : "";
+    if (exponent >= -4 && exponent <= 14) {
+        if (exponent >= 0) {
+            const size_t intLen = size_t(exponent) + 1;
+            if (digits.size() <= intLen) {
+                text += digits + std::string(intLen - digits.size(), '0');
+            } else {
+                text += digits.substr(0, intLen) + "." + digits.substr(intLen);
+            }
+        } else {
+            text += "0." + std::string(size_t(-exponent - 1), '0') + digits;
+        }
+    } else {
+        text += digits.substr(0, 1);
+        if (digits.size() > 1)
+            text += "." + digits.substr(1);
+        text += "E";
+        if (exponent < 0)
+            text += "-";
+        text += std::to_string(std::abs(exponent));
+    }
+    return QString::fromLatin1(text.c_str());
+}
+
+bool TryParseIniFloat(const QString& Text, double& Value)
+{
+    const QString t = TrimControls(Text);
+    if (t.isEmpty())
+        return false;
+    std::string s = t.toStdString();
+    const char* first = s.data();
+    const char* last = s.data() + s.size();
+    bool negative = false;
+    if (*first == '+' || *first == '-') {
+        negative = *first == '-';
+        ++first;
+    }
+    if (first == last || *first == '+' || *first == '-')
+        return false;
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
+    if (ec != std::errc() || ptr != last)
+        return false;
+    Value = negative ? -v : v;
+    return true;
+}
+
+namespace {
+
+template <typename Int>
+bool ParseIniInteger(const QString& Text, Int& Value)
+{
+    using U = std::make_unsigned_t<Int>;
+    qsizetype i = 0;
+    const qsizetype n = Text.size();
+    while (i < n && Text[i].unicode() <= 0x20)
+        ++i;
+    bool negative = false;
+    if (i < n && (Text[i] == u'+' || Text[i] == u'-')) {
+        negative = Text[i] == u'-';
+        ++i;
+    }
+    int base = 10;
+    if (i < n && Text[i] == u'$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && Text[i] == u'0' && (Text[i + 1] == u'x' || Text[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    } else if (i < n && (Text[i] == u'x' || Text[i] == u'X')) {
+        base = 16;
+        ++i;
+    }
+    if (i >= n)
+        return false;
+    // Hexadecimal covers the whole unsigned range (as a bit pattern);
+    // decimal must fit the signed range.
+    const U limit = base == 16 ? std::numeric_limits<U>::max()
+                               : (negative ? U(std::numeric_limits<Int>::max()) + 1 : U(std::numeric_limits<Int>::max()));
+    U acc = 0;
+    for (; i < n; ++i) {
+        const char16_t c = Text[i].unicode();
+        int d;
+        if (c >= u'0' && c <= u'9')
+            d = c - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            d = c - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            d = c - u'A' + 10;
+        else
+            return false;
+        if (acc > (limit - U(d)) / U(base))
+            return false;
+        acc = acc * U(base) + U(d);
+    }
+    Value = negative ? Int(U(0) - acc) : Int(acc);
+    return true;
+}
+
+// "a/b/c" with an optional " h:m[:s[.zzz]]"; Order 0 = month/day/year,
+// 1 = year/month/day.
+bool ParseSlashDateTime(const QString& text, bool yearFirst, QDateTime& value)
+{
+    const QString t = TrimControls(text);
+    const qsizetype blank = t.indexOf(u' ');
+    const QString datePart = blank < 0 ? t : t.left(blank);
+    const QString timePart = blank < 0 ? QString() : TrimControls(t.mid(blank + 1));
+    const QStringList d = datePart.split(u'/');
+    if (d.size() != 3)
+        return false;
+    int f[3];
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        if (d[i].isEmpty() || d[i].size() > 4)
+            return false;
+        for (QChar c : d[i])
+            if (!c.isDigit() || c.unicode() > 0x7F)
+                return false;
+        f[i] = d[i].toInt(&ok);
+        if (!ok)
+            return false;
+    }
+    const QDate date = yearFirst ? QDate(f[0], f[1], f[2]) : QDate(f[2], f[0], f[1]);
+    if (!date.isValid())
+        return false;
+    QTime time(0, 0);
+    if (!timePart.isEmpty()) {
+        time = QTime::fromString(timePart, QStringLiteral("H:m:s.z"));
+        if (!time.isValid())
+            time = QTime::fromString(timePart, QStringLiteral("H:m:s"));
+        if (!time.isValid())
+            time = QTime::fromString(timePart, QStringLiteral("H:m"));
+        if (!time.isValid())
+            return false;
+    }
+    value = QDateTime(date, time);
+    return value.isValid();
+}
+
+} // namespace
+
+bool TryParseIniInt32(const QString& Text, qint32& Value) { return ParseIniInteger(Text, Value); }
+bool TryParseIniInt64(const QString& Text, qint64& Value) { return ParseIniInteger(Text, Value); }
+
+QString FormatIniDateTime(const QDateTime& Value)
+{
+    const QDate date = Value.date();
+    const QTime time = Value.time();
+    QString text = QStringLiteral("%1/%2/%3")
+                       .arg(date.year(), 4, 10, QLatin1Char('0'))
+                       .arg(date.month(), 2, 10, QLatin1Char('0'))
+                       .arg(date.day(), 2, 10, QLatin1Char('0'));
+    if (time.isValid() && time != QTime(0, 0))
+        text += QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
+    return text;
+}
+
+// Read in the order: the invariant form (month/day/year), the form this
+// program writes (year/month/day), ISO 8601 (taken as UTC when it names no
+// offset, and expressed in UTC).
+bool TryParseIniDateTime(const QString& Text, QDateTime& Value)
+{
+    if (TrimControls(Text).isEmpty())
+        return false;
+    QDateTime v;
+    if (ParseSlashDateTime(Text, false, v) || ParseSlashDateTime(Text, true, v)) {
+        Value = v;
+        return true;
+    }
+    QDateTime iso = QDateTime::fromString(TrimControls(Text), Qt::ISODateWithMs);
+    if (!iso.isValid())
+        return false;
+    if (iso.timeSpec() == Qt::LocalTime)
+        iso.setTimeZone(QTimeZone::utc());
+    const QDateTime utc = iso.toUTC();
+    Value = QDateTime(utc.date(), utc.time());
+    return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Numbers and date-times as settings text writes and reads them, apart from
+// the settings serializer so that editors and alias text can use them alone.
+#include <QDateTime>
+#include <QString>
+
+#include <string>
+
+bool TryParseIniDateTime(const QString& Text, QDateTime& Value);
+bool TryParseIniFloat(const QString& Text, double& Value);
+
+// The written forms of numbers and date-times in settings text ("." as the
+// decimal separator whatever the locale).
+QString FormatIniFloat(double Value);
+// The magnitude of a finite, non-zero Value rounded to 15 significant digits:
+// Digits holds them without a decimal point (d1 d2 ... d15) and Value's
+// magnitude is d1.d2...d15 times ten to the power Exponent.
+void SplitDecimalDigits15(double Value, std::string& Digits, int& Exponent);
+QString FormatIniDateTime(const QDateTime& Value);
+// Reads a 32-bit integer the way settings text does (decimal with optional
+// sign, or hexadecimal after "$", "0x" or "x"); false when it does not parse
+// or does not fit.
+bool TryParseIniInt32(const QString& Text, qint32& Value);
+bool TryParseIniInt64(const QString& Text, qint64& Value);

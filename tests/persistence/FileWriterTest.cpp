@@ -1,0 +1,128 @@
+#include "persistence/AppFolder.h"
+#include "persistence/TextFile.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// Runs the test body with the working directory in a folder of its own, so
+// that a stray relative write would show up there.
+class WorkingDirectory
+{
+public:
+    explicit WorkingDirectory(const QString& Path) : FOld(QDir::currentPath())
+    {
+        QDir().mkpath(Path);
+        QDir::setCurrent(Path);
+    }
+    ~WorkingDirectory() { QDir::setCurrent(FOld); }
+
+private:
+    QString FOld;
+};
+
+QStringList Entries(const QString& Folder)
+{
+    return QDir(Folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QString CreateErrorOf(const std::function<void()>& Write)
+{
+    try {
+        Write();
+    } catch (const EFCreateError& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("no error");
+}
+
+} // namespace
+
+class FileWriterTest : public TempHomeTest
+{
+protected:
+    void TearDown() override
+    {
+        ClearAppFolderRoot();
+        TempHomeTest::TearDown();
+    }
+};
+
+TEST_F(FileWriterTest, FailuresNameThePathInTheMessage)
+{
+    WriteFile("folder/inner", "x");
+    const struct {
+        const char* why;
+        QString path;
+    } cases[] = {
+        {"missing folder", HomePath("no/such/folder/a.ini")},
+        {"a folder stands at the path", HomePath("folder")},
+        {"a file stands where the folder should be", HomePath("folder/inner/a.ini")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString message = CreateErrorOf([&] { SaveStringsUtf8({"a"}, c.path); });
+        const QString prefix = QStringLiteral("Cannot create file \"%1\". ").arg(c.path);
+        EXPECT_TRUE(message.startsWith(prefix)) << message.toStdString();
+        EXPECT_GT(message.size(), prefix.size()) << "the reason is missing";
+    }
+    EXPECT_EQ(Entries(HomePath("folder")), QStringList{"inner"});
+}
+
+TEST_F(FileWriterTest, EmptyPathIsRefusedAndNothingIsWritten)
+{
+    const WorkingDirectory cwd(HomePath("cwd"));
+    EXPECT_EQ(CreateErrorOf([] { SaveBytesToFile("x", QString()); }),
+              QStringLiteral("Cannot create file \"\". No file name was given."));
+    EXPECT_THROW(SaveStringsUtf8Bom({"a"}, QString()), EFCreateError);
+    EXPECT_EQ(Entries(HomePath("cwd")), QStringList());
+}
+
+TEST_F(FileWriterTest, AFailedWriteLeavesTheOldFileWhole)
+{
+    const QByteArray old("Number=1\r\n");
+    const QString path = WriteFile("keep/x.ini", old);
+
+    // The file-size limit makes the write itself fail part-way, as a full
+    // disk would.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString message = CreateErrorOf([&] { SaveBytesToFile(QByteArray(4096, 'z'), path); });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(path))) << message.toStdString();
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(Entries(HomePath("keep")), QStringList{"x.ini"}) << "the temporary file was left behind";
+
+    // Without the limit the same write replaces the file.
+    SaveStringsUtf8Bom({"Number=2"}, path);
+    EXPECT_EQ(ReadFile(path), QByteArray("\xEF\xBB\xBFNumber=2\r\n"));
+    EXPECT_EQ(Entries(HomePath("keep")), QStringList{"x.ini"});
+}
+
+TEST_F(FileWriterTest, DataFolderPathIsEmptyUntilARootIsFixed)
+{
+    const WorkingDirectory cwd(HomePath("cwd"));
+    ClearAppFolderRoot();
+    EXPECT_EQ(GetAppFilePath("Temp", "Temp.object"), QString());
+    EXPECT_THROW(SaveStringsUtf8({"a"}, GetAppFilePath("Temp", "Temp.object")), EFCreateError);
+    EXPECT_EQ(Entries(HomePath("cwd")), QStringList()) << "written in the working directory";
+
+    SetAppFolderRoot("Quillmar");
+    const QString root = GetAppFolderRoot();
+    ASSERT_FALSE(root.isEmpty());
+    EXPECT_EQ(GetAppFilePath("Temp", "Temp.object"), root + "Temp/Temp.object");
+    EXPECT_TRUE(QFileInfo(root + "Temp").isDir());
+    EXPECT_EQ(GetAppFilePath("PSD\\Cache", "a.ini"), root + "PSD/Cache/a.ini");
+    EXPECT_EQ(GetAppFilePath("", "b.ini"), root + "b.ini");
+}
