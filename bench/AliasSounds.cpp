@@ -1,6 +1,7 @@
 // Alias output speed: building an alias of 1,000 sound objects (each with a
-// fade-in and a fade-out position) in the global builder and saving it to
-// "Temp/Temp.object"; every object measures its WAV file as it is written.
+// fade-in and a fade-out position and a WAV file of its own, of its own
+// length) in the global builder and saving it to "Temp/Temp.object"; every
+// object measures its WAV file as it is written. Goal: under 50 ms.
 #include "host/AliasManager.h"
 #include "host/Startup.h"
 #include "persistence/AppFolder.h"
@@ -46,29 +47,35 @@ QByteArray U16(quint16 v)
     return b;
 }
 
-// Two seconds of 16-bit mono silence at 8000 samples per second.
-QByteArray SilentWav()
+// Silence of 16-bit mono at 8000 samples per second, Samples long.
+QByteArray SilentWav(quint32 Samples)
 {
-    const quint32 data = 32000;
+    const quint32 data = Samples * 2;
     QByteArray fmt = U16(1) + U16(1) + U32(8000) + U32(16000) + U16(2) + U16(16);
     QByteArray body = QByteArray("WAVE") + "fmt " + U32(16) + fmt + "data" + U32(data) + QByteArray(data, '\0');
     return QByteArray("RIFF") + U32(quint32(body.size())) + body;
 }
 
+constexpr int SoundCount = 1000;
+
 struct TBenchHome
 {
     QTemporaryDir Dir;
-    QString Wav;
+    QStringList Wavs;
     TBenchHome()
     {
         // The data folder lives in the temporary folder, never the user's.
         qputenv("HOME", Dir.path().toLocal8Bit());
         qputenv("XDG_DOCUMENTS_DIR", QByteArray());
         qputenv("XDG_CONFIG_HOME", (Dir.path() + "/.config").toLocal8Bit());
-        Wav = Dir.path() + "/voice.wav";
-        QFile f(Wav);
-        f.open(QIODevice::WriteOnly);
-        f.write(SilentWav());
+        // One file per object, as a dialogue's lines have: 1 to 2 seconds.
+        for (int i = 0; i < SoundCount; ++i) {
+            const QString wav = Dir.path() + QStringLiteral("/voice%1.wav").arg(i, 4, 10, QChar(u'0'));
+            QFile f(wav);
+            f.open(QIODevice::WriteOnly);
+            f.write(SilentWav(8000 + quint32(i) * 8));
+            Wavs << wav;
+        }
     }
 };
 
@@ -76,9 +83,9 @@ void BuildAndSaveSounds(benchmark::State& State)
 {
     TBenchHome home;
     HostStartup();
-    std::vector<TBenchSound> rows(1000);
-    for (TBenchSound& row : rows)
-        row.File = home.Wav;
+    std::vector<TBenchSound> rows(SoundCount);
+    for (int i = 0; i < SoundCount; ++i)
+        rows[size_t(i)].File = home.Wavs[i];
 
     for (auto _ : State) {
         AliasManager->Clear();
@@ -95,7 +102,7 @@ void BuildAndSaveSounds(benchmark::State& State)
         }
         AliasManager->SaveToAlias();
     }
-    State.SetItemsProcessed(State.iterations() * 1000);
+    State.SetItemsProcessed(State.iterations() * SoundCount);
     HostShutdown();
     ClearAppFolderRoot();
 }

@@ -1,6 +1,10 @@
 // Settings text speed: serialising and parsing objects of 40 published
 // properties of mixed kinds (integers, floats, escaped strings, Booleans),
-// and saving and loading item lists of 20,000 items (a long song's notes).
+// and saving and loading item lists of 20,000 items (a long song's notes),
+// in the list form (a list file) and the section form (numbered sections of
+// a section text, as the piano roll and song files keep their notes). The
+// load-only cases time what opening a document costs: goal under 25 ms for
+// 20,000 items in either form.
 #include "persistence/RTTIPersistent.h"
 #include "persistence/RTTIPersistentIniList.h"
 
@@ -211,6 +215,66 @@ void BM_SectionListRoundTrip(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kListItems);
 }
 BENCHMARK(BM_SectionListRoundTrip)->Unit(benchmark::kMillisecond);
+
+// Loads a list file of 20,000 items (written once, before the timing).
+void BM_ItemListFileLoad(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    TRTTIPersistentIniList<TBenchNote> list;
+    FillNotes(list);
+    list.SetFilename(dir.filePath(QStringLiteral("Notes.ini")));
+    list.SaveToFile();
+    TRTTIPersistentIniList<TBenchNote> back;
+    back.SetFilename(list.Filename());
+    for (auto _ : state) {
+        back.LoadFromFile();
+        if (back.Count() != kListItems)
+            state.SkipWithError("items lost");
+    }
+    state.SetItemsProcessed(state.iterations() * kListItems);
+}
+BENCHMARK(BM_ItemListFileLoad)->Unit(benchmark::kMillisecond);
+
+// Parses 20,000 items from the lines of a section text.
+void BM_SectionListLoad(benchmark::State& state)
+{
+    TRTTISectionPersistentList<TBenchNote> list;
+    FillNotes(list);
+    QStringList lines;
+    list.SaveToStrings(lines, QStringLiteral("{"), QStringLiteral("}"));
+    for (auto _ : state) {
+        TRTTISectionPersistentList<TBenchNote> back;
+        back.LoadFromStrings(lines, QStringLiteral("{"), QStringLiteral("}"));
+        if (back.Count() != kListItems)
+            state.SkipWithError("items lost");
+    }
+    state.SetItemsProcessed(state.iterations() * kListItems);
+}
+BENCHMARK(BM_SectionListLoad)->Unit(benchmark::kMillisecond);
+
+// Reads a section file of 20,000 items and parses its sections.
+void BM_SectionListFileLoad(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Notes.txt"));
+    {
+        TRTTISectionPersistentList<TBenchNote> list;
+        FillNotes(list);
+        QStringList lines;
+        list.SaveToStrings(lines, QStringLiteral("{"), QStringLiteral("}"));
+        SaveStringsUtf8Bom(lines, file);
+    }
+    for (auto _ : state) {
+        QStringList lines;
+        ReadStringsUtf8OrAnsi(lines, file);
+        TRTTISectionPersistentList<TBenchNote> back;
+        back.LoadFromStrings(lines, QStringLiteral("{"), QStringLiteral("}"));
+        if (back.Count() != kListItems)
+            state.SkipWithError("items lost");
+    }
+    state.SetItemsProcessed(state.iterations() * kListItems);
+}
+BENCHMARK(BM_SectionListFileLoad)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,13 +1,16 @@
 // Thumbnail view speed: filling an icon-style thumbnail view with 1,000
 // pictures whose thumbnails come from the picture files (cold cache: each is
 // decoded, fitted and stored as a PNG in the cache) or from the cache (warm
-// cache: each is read back from its PNG). The wall time of a fill is mostly
-// the worker's pacing (at least 15 ms per picture, which keeps the list
-// usable); the counter ui_ms_per_picture is the user-interface thread's own
-// work per picture.
+// cache: each is read back from its PNG). Each fill ends with the cache index
+// written, as the quiet-time save would write it. The wall time is the whole
+// fill as the user waits for it (goal for the warm fill: under 1 s); the
+// counter ui_ms_per_picture is the user-interface thread's own work per
+// picture, which must not grow with the entries the cache already holds (the
+// cold fill runs over an empty cache and over one of 10,000 other entries).
 #include "controls/ListViewThumbnail.h"
 #include "persistence/BitmapCache.h"
 #include "persistence/BitmapEx.h"
+#include "persistence/TextFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,7 +93,8 @@ private:
 };
 
 // Fills a new view with every picture and runs the event loop until the
-// worker has drawn them all; answers the user-interface time per picture.
+// worker has drawn them all, then writes the index; answers the
+// user-interface time per picture.
 double FillOnce(TBitmapCache& Cache)
 {
     TBenchThumbnailView view(Cache);
@@ -103,7 +107,23 @@ double FillOnce(TBitmapCache& Cache)
     while (view.Thread() && !view.Thread()->isFinished())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     QApplication::processEvents();
-    return view.UiNanoseconds / 1e6 / PictureCount;
+    QElapsedTimer save;
+    save.start();
+    Cache.SaveIndex();
+    return (view.UiNanoseconds + save.nsecsElapsed()) / 1e6 / PictureCount;
+}
+
+// An index of Count entries of other pictures (their PNG files are never
+// read: no key of the fill matches them).
+void WriteIndexOfOtherPictures(const QString& CacheFolder, int Count)
+{
+    QStringList lines;
+    for (int i = 0; i < Count; ++i)
+        lines << QStringLiteral("[%1]").arg(i) << QStringLiteral("UID=/elsewhere/other%1.png").arg(i)
+              << QStringLiteral("Width=96") << QStringLiteral("Height=96")
+              << QStringLiteral("CacheFileName=20240101000000000_%1.png").arg(i, 4, 10, QChar(u'0'))
+              << QStringLiteral("CreatedAt=2024-01-01T00:00:00.000");
+    SaveStringsUtf8Bom(lines, QDir(CacheFolder).filePath(QStringLiteral("ListViewCache.ini")));
 }
 
 void BM_ThumbnailFillColdCache(benchmark::State& state)
@@ -114,6 +134,10 @@ void BM_ThumbnailFillColdCache(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         cache.ClearCache();
+        if (state.range(0) > 0) {
+            WriteIndexOfOtherPictures(Pictures().CacheFolder, int(state.range(0)));
+            cache.LoadFromFile();
+        }
         state.ResumeTiming();
         ui = FillOnce(cache);
     }
@@ -125,8 +149,10 @@ void BM_ThumbnailFillWarmCache(benchmark::State& state)
 {
     TBitmapCache cache;
     cache.SetCacheFolder(Pictures().CacheFolder);
-    if (cache.Count() < PictureCount)
+    if (cache.Count() != PictureCount) {
+        cache.ClearCache();
         FillOnce(cache);
+    }
     double ui = 0;
     for (auto _ : state)
         ui = FillOnce(cache);
@@ -136,7 +162,13 @@ void BM_ThumbnailFillWarmCache(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ThumbnailFillColdCache)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThumbnailFillColdCache)
+    ->ArgName("other_entries")
+    ->Arg(0)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_ThumbnailFillWarmCache)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)

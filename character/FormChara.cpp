@@ -1,32 +1,17 @@
 #include "character/FormChara.h"
 
-#include "persistence/AppFolder.h"
+#include "host/ToolTitles.h"
 
 bool CharaOpen = false;
 
-TFormChara::TFormChara(QObject* AOwner) : TForm(AOwner)
+TFormChara::TFormChara(QObject* AOwner)
+    : TToolForm(AOwner, std::make_unique<TFormCharaBound>(), QStringLiteral("Dress"),
+                QStringLiteral("DressWindow.ini"), CharaOpen)
 {
-    setWindowTitle(QStringLiteral("服装と表情"));
+    setWindowTitle(CharaWindowTitle);
     // A sizeable tool window that stays on top.
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
     resize(448, 478);
-
-    SetAppFolderRoot(QStringLiteral("Quillmar"));
-    FBound = std::make_unique<TFormCharaBound>();
-    FBound->SetFilename(GetAppFilePath(QStringLiteral("Dress"), QStringLiteral("DressWindow.ini")));
 }
 
 TFormChara::~TFormChara() = default;
-
-void TFormChara::FormShow()
-{
-    RestoreFormBound(*FBound, this);
-    CharaOpen = true;
-}
-
-void TFormChara::FormClose(TCloseAction& Action)
-{
-    CharaOpen = false;
-    StoreFormBound(*FBound, this);
-    Action = caFree;
-}

@@ -25,19 +25,12 @@ protected:
     int FFaceZoomIndex = 2;
 };
 
-class TFormChara : public TForm
+class TFormChara : public TToolForm
 {
     Q_OBJECT
 public:
     explicit TFormChara(QObject* AOwner = nullptr);
     ~TFormChara() override;
-
-protected:
-    void FormShow() override;
-    void FormClose(TCloseAction& Action) override;
-
-private:
-    std::unique_ptr<TFormCharaBound> FBound;
 };
 
 // True from the character window's show handler to its close handler.

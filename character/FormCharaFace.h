@@ -20,19 +20,12 @@ protected:
     int FFaceZoomIndex = 2;
 };
 
-class TFormCharaFace : public TForm
+class TFormCharaFace : public TToolForm
 {
     Q_OBJECT
 public:
     explicit TFormCharaFace(QObject* AOwner = nullptr);
     ~TFormCharaFace() override;
-
-protected:
-    void FormShow() override;
-    void FormClose(TCloseAction& Action) override;
-
-private:
-    std::unique_ptr<TFormCharaFaceBound> FBound;
 };
 
 // True from the face window's show handler to its close handler.

@@ -1,5 +1,7 @@
 #include "controls/ListViewEx.h"
 
+#include <QSignalBlocker>
+
 #include "platform/DebugOutput.h"
 
 #include <QApplication>
@@ -326,8 +328,16 @@ void TListViewEx::Clear()
 TListItem* TListViewEx::Insert(int Index)
 {
     FItems->Add();
-    for (int i = FItems->Count() - 1; i > Index; --i)
-        Exchange(i, i - 1);
+    {
+        // The views hear of the moved items once, not once per swap: a long
+        // list stays quick to insert into.
+        const QSignalBlocker quiet(FItems);
+        for (int i = FItems->Count() - 1; i > Index; --i)
+            Exchange(i, i - 1);
+    }
+    if (Index >= 0 && Index < FItems->Count() && FItems->ColumnCount() > 0)
+        emit FItems->dataChanged(FItems->index(Index, 0),
+                                 FItems->index(FItems->Count() - 1, FItems->ColumnCount() - 1));
     return FItems->Item(Index);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QListView>
@@ -11,6 +12,7 @@
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
 
+#include <chrono>
 #include <cmath>
 #include <exception>
 
@@ -23,11 +25,14 @@ namespace {
 const QEvent::Type ThumbnailDrawEventType = QEvent::Type(QEvent::User + WM_THUMBNAIL_DRAW);
 const QEvent::Type ThumbnailRequestEventType = QEvent::Type(QEvent::User + WM_THUMBNAIL_DRAW + 1);
 
+// A pass request: draw the missing pictures from Index on. Serial tells the
+// worker that asked which answer is its own.
 class TThumbnailDrawEvent : public QEvent
 {
 public:
-    explicit TThumbnailDrawEvent(int AIndex) : QEvent(ThumbnailDrawEventType), Index(AIndex) {}
+    TThumbnailDrawEvent(int AIndex, int ASerial) : QEvent(ThumbnailDrawEventType), Index(AIndex), Serial(ASerial) {}
     const int Index;
+    const int Serial;
 };
 
 // Rounds to the nearest integer, halves to the even neighbour.
@@ -83,17 +88,16 @@ void TListViewThumbnailThread::Execute()
             msleep(10);
             continue;
         }
-        if (!FOwner->SendRequest(TRequest::ThumbReady, n)) {
-            FOwner->FDrawComplete.store(false, std::memory_order_release);
-            FOwner->PostDrawRequest(n);
-            while (!FOwner->FDrawComplete.load(std::memory_order_acquire) && !isInterruptionRequested())
-                msleep(1);
-            // Leaves the user-interface thread free for input between pictures.
-            msleep(15);
-        }
-        if (n + 1 >= FOwner->SendRequest(TRequest::ItemCount, 0))
+        // One pass: the user-interface thread draws the missing pictures from
+        // n on until its time budget is spent, then goes back to its events
+        // before the next pass starts where this one stopped.
+        const int serial = FOwner->PostDrawRequest(n);
+        const int next = FOwner->WaitForPass(serial, this);
+        if (next < 0)
+            continue; // interrupted
+        if (next >= FOwner->SendRequest(TRequest::ItemCount, 0))
             break; // the pass is over
-        SetNextIndex(n + 1);
+        SetNextIndex(next);
     }
 }
 
@@ -330,9 +334,56 @@ void TListViewThumbnail::AnswerRequest()
     FRequestAnswered.notify_all();
 }
 
-void TListViewThumbnail::PostDrawRequest(int Index)
+int TListViewThumbnail::PostDrawRequest(int Index)
 {
-    QCoreApplication::postEvent(this, new TThumbnailDrawEvent(Index));
+    const int serial = FPassSerial.fetch_add(1, std::memory_order_acq_rel) + 1;
+    FDrawComplete.store(false, std::memory_order_release);
+    QCoreApplication::postEvent(this, new TThumbnailDrawEvent(Index, serial));
+    return serial;
+}
+
+int TListViewThumbnail::WaitForPass(int Serial, QThread* Worker)
+{
+    std::unique_lock<std::mutex> lock(FPassLock);
+    // Woken by every answered pass; checks for a stop now and then.
+    while (FPassAnswered != Serial) {
+        if (Worker->isInterruptionRequested())
+            return -1;
+        FPassDone.wait_for(lock, std::chrono::milliseconds(5));
+    }
+    return FPassEnd;
+}
+
+void TListViewThumbnail::DrawPass(int Index, int Serial)
+{
+    QElapsedTimer clock;
+    clock.start();
+    int i = Index;
+    // The items may change while a picture is drawn: the count is read anew.
+    while (i >= 0 && i < Items()->Count()) {
+        if (!IsThumbReady(i)) {
+            try {
+                WMThumbnailDraw(i);
+            } catch (const std::exception& ex) {
+                platform::OutputDebugString(QStringLiteral("WM_THUMBNAIL_DRAW: ") + QString::fromUtf8(ex.what()));
+            } catch (...) {
+                platform::OutputDebugString(QStringLiteral("WM_THUMBNAIL_DRAW: unknown error"));
+            }
+            ++i;
+            if (clock.elapsed() >= ThumbnailPassBudgetMs)
+                break;
+        } else {
+            ++i;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(FPassLock);
+        FPassAnswered = Serial;
+        FPassEnd = i;
+    }
+    // Handled in any case, so the worker goes on.
+    FDrawComplete.store(true, std::memory_order_release);
+    FPassDone.notify_all();
 }
 
 // Drawing -------------------------------------------------------------------------
@@ -362,15 +413,8 @@ bool TListViewThumbnail::event(QEvent* e)
         return true;
     }
     if (e->type() == ThumbnailDrawEventType) {
-        try {
-            WMThumbnailDraw(static_cast<TThumbnailDrawEvent*>(e)->Index);
-        } catch (const std::exception& ex) {
-            platform::OutputDebugString(QStringLiteral("WM_THUMBNAIL_DRAW: ") + QString::fromUtf8(ex.what()));
-        } catch (...) {
-            platform::OutputDebugString(QStringLiteral("WM_THUMBNAIL_DRAW: unknown error"));
-        }
-        // Handled in any case, so the worker goes on.
-        FDrawComplete.store(true, std::memory_order_release);
+        const auto* request = static_cast<TThumbnailDrawEvent*>(e);
+        DrawPass(request->Index, request->Serial);
         return true;
     }
     return TListViewEx::event(e);

@@ -1,9 +1,9 @@
 #pragma once
 // TListViewThumbnail: the list view whose items carry a picture each. The
-// pictures are painted one at a time on the user-interface thread, paced by
-// a worker thread that walks the item indexes and asks the view, by a posted
-// draw request, to draw each item whose picture is missing; so a long list
-// stays usable while it fills in. Subclasses fill the view (BeginFill,
+// pictures are painted on the user-interface thread, paced by a worker thread
+// that walks the item indexes and asks the view, by posted draw requests, to
+// draw the items whose picture is missing; each request is a pass bounded by
+// a time budget, so a long list stays usable while it fills in. Subclasses fill the view (BeginFill,
 // AddFile per item, EndFill) and paint the picture of an index in
 // DoGetDisplayBitmap.
 //
@@ -32,8 +32,13 @@ using TListViewThumbnailGetDisplayTextEvent =
     std::function<void(QObject* Sender, int Index, int Column, QString& Text)>;
 using TListViewThumbnailGetDisplayBitmapEvent = std::function<void(QObject* Sender, int Index, TBitmapEx* Bitmap)>;
 
-// The draw request the worker posts to the view (one item index each).
+// The draw request the worker posts to the view: a pass that starts at one
+// item index.
 constexpr int WM_THUMBNAIL_DRAW = 0x900;
+// How long one pass may keep the user-interface thread: the pass draws
+// pictures until this much time is spent (at least one picture), then the
+// thread handles its input before the next pass goes on.
+constexpr int ThumbnailPassBudgetMs = 16;
 // The column-width request a view posts to itself after every resize.
 constexpr int WM_COLUMN_AUTOWIDTH = 0x784;
 
@@ -116,7 +121,14 @@ private:
     int SendRequest(TRequest Request, int Arg);
     // User-interface side: answers the pending request, if any.
     void AnswerRequest();
-    void PostDrawRequest(int Index);
+    // Worker side: posts a pass from Index and answers its serial number.
+    int PostDrawRequest(int Index);
+    // Worker side: waits until the pass Serial is done and answers the index
+    // after the last one it visited; -1 when the worker was stopped first.
+    int WaitForPass(int Serial, QThread* Worker);
+    // User-interface side: draws the missing pictures from Index on within
+    // the time budget and answers the pass Serial.
+    void DrawPass(int Index, int Serial);
     void UpdateIconDisplay();
 
     std::unique_ptr<TListViewThumbnailThread> FThread;
@@ -135,4 +147,12 @@ private:
     TRequest FRequest = TRequest::ItemCount;
     int FRequestArg = 0;
     int FRequestAnswer = 0;
+
+    // The passes: the serial of the last one posted, and the answer of the
+    // last one drawn.
+    std::atomic<int> FPassSerial{0};
+    std::mutex FPassLock;
+    std::condition_variable FPassDone;
+    int FPassAnswered = 0;
+    int FPassEnd = 0;
 };

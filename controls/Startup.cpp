@@ -3,6 +3,7 @@
 #include "controls/ListViewEditPluginDialog.h"
 #include "controls/ListViewEditPluginDialogFolder.h"
 #include "controls/ListViewEditPluginLib.h"
+#include "platform/Fonts.h"
 
 namespace {
 bool GFolderEditorStarted = false;
@@ -10,6 +11,8 @@ bool GFolderEditorStarted = false;
 
 void ControlsStartup(TControlsDeliverable Deliverable)
 {
+    // Before any window exists, so that every caption finds a Japanese font.
+    platform::SubstituteWindowsFonts();
     ListViewEditPluginLibStartup();
     ListViewEditPluginDialogStartup();
     GFolderEditorStarted = Deliverable == TControlsDeliverable::Plugin;

@@ -1,4 +1,5 @@
 #include "controls/ToolbarCaptions.h"
+#include "controls/ToolbarCaptions_p.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -467,13 +468,16 @@ void TToolbarCaptionItem::Setup(TImageList* AImages, int AImageIndex, const QStr
         FCaptionPanel->hide();
         w = std::max(AIconHeight / 8, 4);
     } else {
+        // As wide as the icon, or wider when the caption needs it, so that no
+        // caption is cut; the icon is centred over a wider caption.
+        const int captionWidth = FCaptionPanel->fontMetrics().horizontalAdvance(ACaption) + 4;
+        w = std::max(AIconHeight, captionWidth);
         FIcon->SetImages(AImages);
         FIcon->SetIcon(AImageIndex, AIconHeight, AIconHeight);
-        FIcon->setGeometry(0, 0, AIconHeight, AIconHeight);
+        FIcon->setGeometry((w - AIconHeight) / 2, 0, AIconHeight, AIconHeight);
         FIcon->show();
-        FCaptionPanel->setGeometry(0, AIconHeight, AIconHeight, ACaptionHeight);
+        FCaptionPanel->setGeometry(0, AIconHeight, w, ACaptionHeight);
         FCaptionPanel->show();
-        w = AIconHeight;
     }
     resize(w, AIconHeight + ACaptionHeight);
     UpdateColors();
@@ -669,4 +673,34 @@ void TToolbarCaptions::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
     Relayout();
+}
+
+int TToolbarCaptionItem::SubMenuCount() const
+{
+    return FSubMenus->Count();
+}
+
+void TToolbarCaptionItem::SetImages(TImageList* Value)
+{
+    FSubMenus->SetImages(Value);
+}
+
+QMenu* TToolbarCaptionItem::HoverPopup() const
+{
+    return FIcon->PopupMenu();
+}
+
+void TToolbarCaptionItem::SetHoverPopup(QMenu* Value)
+{
+    FIcon->SetPopupMenu(Value);
+}
+
+void TToolbarCaptionItem::SetOnButtonClick(TToolbarCaptionSubClickEvent Value)
+{
+    FSubMenus->OnButtonClick = std::move(Value);
+}
+
+void TToolbarCaptionItem::SetOnMenuHide(TNotifyEvent Value)
+{
+    FSubMenus->OnMenuHide = std::move(Value);
 }

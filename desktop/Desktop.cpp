@@ -2,18 +2,15 @@
 
 #include "character/FormChara.h"
 #include "character/FormCharaFace.h"
-#include "character/Startup.h"
-#include "controls/Startup.h"
 #include "dialogue/FormSerif.h"
 #include "explorer/FormExplorer.h"
 #include "host/Application.h"
 #include "host/BootManager.h"
 #include "host/FormDebug.h"
 #include "host/FormToolBar.h"
-#include "host/Startup.h"
 #include "host/WriteLog.h"
+#include "modules/Modules.h"
 #include "music/FormMusic.h"
-#include "persistence/Startup.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -24,14 +21,7 @@
 namespace {
 
 // The tools of the desktop program, in the order they are registered.
-struct TDesktopTool
-{
-    int ID;
-    const char* Arg;
-    TToolFormClass FormClass;
-};
-
-const TDesktopTool DesktopTools[] = {
+const TToolRow DesktopTools[] = {
     {1, "PSD", FormClassOf<TFormChara>},
     {2, "Face", FormClassOf<TFormCharaFace>},
     {3, "Serif", FormClassOf<TFormSerif>},
@@ -39,22 +29,6 @@ const TDesktopTool DesktopTools[] = {
     {5, "Music", FormClassOf<TFormMusic>},
     {6, "Debug", FormClassOf<TFormDebug>},
 };
-
-void ModulesStartup()
-{
-    PersistenceStartup();
-    ControlsStartup(TControlsDeliverable::Desktop);
-    HostStartup();
-    CharacterStartup();
-}
-
-void ModulesShutdown()
-{
-    CharacterShutdown();
-    HostShutdown();
-    ControlsShutdown();
-    PersistenceShutdown();
-}
 
 // Runs the message loop until the main window closes. The program ends with
 // its main window only: hiding the navigation window while a tool is open
@@ -88,12 +62,12 @@ int run(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
 
-    ModulesStartup();
+    ModulesStartup(TControlsDeliverable::Desktop);
     int result = 0;
     try {
         WriteLog(QStringLiteral("Quillmar_Desktop start"));
         WriteLog(QStringLiteral("After Initialize"));
-        for (const TDesktopTool& tool : DesktopTools) {
+        for (const TToolRow& tool : DesktopTools) {
             BootManager->RegisterTool(tool.ID, QString::fromLatin1(tool.Arg), tool.FormClass);
             WriteLog(QStringLiteral("RegisterTool %1").arg(tool.ID));
         }

@@ -1,6 +1,6 @@
 #include "dialogue/FormSerif.h"
 
-#include "persistence/AppFolder.h"
+#include "host/ToolTitles.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -25,9 +25,11 @@ QIcon SerifIcon()
 
 } // namespace
 
-TFormSerif::TFormSerif(QObject* AOwner) : TForm(AOwner)
+TFormSerif::TFormSerif(QObject* AOwner)
+    : TToolForm(AOwner, std::make_unique<TRTTIFormBounds>(), QStringLiteral("Serif"),
+                QStringLiteral("SerifWindow.ini"), SerifOpen)
 {
-    setWindowTitle(QStringLiteral("セリフ管理"));
+    setWindowTitle(SerifWindowTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     SetDesignFont(QStringLiteral("Segoe UI"), 12);
@@ -39,10 +41,6 @@ TFormSerif::TFormSerif(QObject* AOwner) : TForm(AOwner)
         if (Reason == QSystemTrayIcon::Trigger)
             TraySerifClick();
     });
-
-    SetAppFolderRoot(QStringLiteral("Quillmar"));
-    FBound = std::make_unique<TRTTIFormBounds>();
-    FBound->SetFilename(GetAppFilePath(QStringLiteral("Serif"), QStringLiteral("SerifWindow.ini")));
 }
 
 TFormSerif::~TFormSerif() = default;
@@ -58,8 +56,7 @@ void TFormSerif::FormShow()
     // Coming back from the tray: the window is still where it was.
     if (SerifOpen)
         return;
-    RestoreFormBound(*FBound, this);
-    SerifOpen = true;
+    TToolForm::FormShow();
 }
 
 void TFormSerif::FormClose(TCloseAction& Action)
@@ -69,9 +66,7 @@ void TFormSerif::FormClose(TCloseAction& Action)
         Action = caHide;
         return;
     }
-    SerifOpen = false;
-    StoreFormBound(*FBound, this);
-    Action = caFree;
+    TToolForm::FormClose(Action);
     TraySerif->hide();
 }
 

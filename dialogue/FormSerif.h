@@ -9,7 +9,7 @@
 
 class QSystemTrayIcon;
 
-class TFormSerif : public TForm
+class TFormSerif : public TToolForm
 {
     Q_OBJECT
 public:
@@ -29,7 +29,6 @@ protected:
     virtual bool WatchersStarted() const;
 
 private:
-    std::unique_ptr<TRTTIFormBounds> FBound;
     bool FCloseRequested = false;
 };
 

@@ -6,6 +6,11 @@
 #include "persistence/RTTIPersistent.h"
 #include "persistence/RTTIPersistentIniList.h"
 
+#include <QSet>
+#include <QStringList>
+
+#include <vector>
+
 // The base of every row: the file's full path and the row's caption.
 class TExplorerFileItem : public TRTTIPersistentIni
 {
@@ -17,6 +22,14 @@ public:
 
     QString FFileName;
     QString FName;
+};
+
+// A row of a plain folder: nothing beyond the file and its caption.
+class TExplorerFileNormalItem : public TExplorerFileItem
+{
+    Q_OBJECT
+public:
+    explicit TExplorerFileNormalItem(QObject* parent = nullptr) : TExplorerFileItem(parent) {}
 };
 
 // A row of a sound folder: how the sound is played when dragged out.
@@ -111,11 +124,100 @@ public:
     double FCenterZ = 0;
 };
 
-// The rows of one folder, in the order of its list view.
+// A row of a folder of saved objects: the sound row's values, kept in the
+// list file for the row.
+class TExplorerFileAliasItem : public TExplorerFileItem
+{
+    Q_OBJECT
+    Q_PROPERTY(double Volume MEMBER FVolume)
+    Q_PROPERTY(double Pan MEMBER FPan)
+    Q_PROPERTY(double PlaySpeed MEMBER FPlaySpeed)
+    Q_PROPERTY(int PlayLoop MEMBER FPlayLoop)
+    Q_PROPERTY(int Track MEMBER FTrack)
+    Q_PROPERTY(int FadeMode MEMBER FFadeMode)
+    Q_PROPERTY(double FadeIn MEMBER FFadeIn)
+    Q_PROPERTY(double FadeOut MEMBER FFadeOut)
+public:
+    explicit TExplorerFileAliasItem(QObject* parent = nullptr) : TExplorerFileItem(parent) {}
+
+    double FVolume = 100;
+    double FPan = 0;
+    double FPlaySpeed = 100;
+    qint32 FPlayLoop = 0;
+    qint32 FTrack = 0;
+    qint32 FFadeMode = 0;
+    double FFadeIn = 2;
+    double FFadeOut = 2;
+};
+
+// The last part of a path once one trailing "/" is removed ("/" gives "").
+QString ExplorerLastPathPart(const QString& Path);
+// The name a row gets from its file: the last part of the path without its
+// extension (from the last dot on), so a name whose only dot is its first
+// character becomes empty.
+QString ExplorerRowNameOf(const QString& Path);
+
+// The rows of one folder, in the order of its list view. Every name offered
+// is taken, whatever its kind.
 template <class T>
 class TExplorerFileList : public TRTTIPersistentIniList<T>
 {
     static_assert(std::is_base_of_v<TExplorerFileItem, T>, "rows derive from TExplorerFileItem");
+
+public:
+    // Brings the rows in line with a folder listing (full paths): rows whose
+    // file is not listed go, in their order the others stay, and each listed
+    // path without a row gets a new row at the end. Rows are found through a
+    // hash of their paths, so a large folder costs one pass.
+    void AddFiles(const QStringList& FileNames)
+    {
+        const QSet<QString> listed(FileNames.cbegin(), FileNames.cend());
+        std::vector<T*> kept;
+        std::vector<T*> gone;
+        kept.reserve(size_t(this->Count()));
+        for (T* row : *this)
+            (listed.contains(row->FFileName) ? kept : gone).push_back(row);
+        if (!gone.empty()) {
+            // Take the rows out without freeing them, put the kept ones back
+            // in their order, then free the others.
+            this->SetOwnsObjects(false);
+            this->Clear();
+            this->SetOwnsObjects(true);
+            for (T* row : kept)
+                this->Add(row);
+            for (T* row : gone)
+                delete row;
+        }
+        QSet<QString> present;
+        present.reserve(this->Count() + FileNames.size());
+        for (T* row : *this)
+            present.insert(row->FFileName);
+        for (const QString& path : FileNames) {
+            if (present.contains(path))
+                continue;
+            T* row = this->AddNew();
+            row->FFileName = path;
+            row->FName = ExplorerRowNameOf(path);
+            present.insert(path);
+        }
+    }
+
+    // The index of the last row whose FileName equals FileName exactly; -1
+    // when none.
+    int IndexOfFileName(const QString& FileName) const
+    {
+        for (int i = this->Count() - 1; i >= 0; --i)
+            if (this->Items(i)->FFileName == FileName)
+                return i;
+        return -1;
+    }
+
+    // The row at Index; an index out of range raises the list's range error.
+    T* Files(int Index) const { return this->Items(Index); }
+};
+
+class TExplorerFileNormalList : public TExplorerFileList<TExplorerFileNormalItem>
+{
 };
 
 class TExplorerFileSoundList : public TExplorerFileList<TExplorerFileSoundItem>
@@ -123,5 +225,9 @@ class TExplorerFileSoundList : public TExplorerFileList<TExplorerFileSoundItem>
 };
 
 class TExplorerFilePictureList : public TExplorerFileList<TExplorerFilePicturelItem>
+{
+};
+
+class TExplorerFileAliasList : public TExplorerFileList<TExplorerFileAliasItem>
 {
 };

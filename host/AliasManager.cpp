@@ -12,7 +12,7 @@ TAliasManager* AliasManager = nullptr;
 TAliasManager::TAliasManager(QObject* parent)
     : TRTTIPersistentIni(parent), FStrings(std::make_unique<TAliasStringList>())
 {
-    SetAppFolderRoot(QStringLiteral("Quillmar"));
+    FixAppFolderRoot();
     FFileName = GetAppFilePath(QStringLiteral("Temp"), QStringLiteral("Temp.object"));
 }
 

@@ -24,6 +24,14 @@ struct TBootEntry
     TForm* Instance = nullptr;
 };
 
+// One tool as a deliverable lists it for registration.
+struct TToolRow
+{
+    int ID;
+    const char* Arg;
+    TToolFormClass FormClass;
+};
+
 enum TOperation { opInsert, opRemove };
 
 class TBootManager : public QObject

@@ -1,6 +1,7 @@
 #include "host/Form.h"
 
 #include "host/Application.h"
+#include "persistence/AppFolder.h"
 #include "platform/DebugOutput.h"
 
 #include <QCloseEvent>
@@ -87,12 +88,50 @@ void TForm::closeEvent(QCloseEvent* Event)
         Application->Terminate();
 }
 
+namespace {
+TFirstPlacement GFirstPlacement;
+}
+
+void SetFirstPlacement(TFirstPlacement Placement)
+{
+    GFirstPlacement = std::move(Placement);
+}
+
+void ApplyFirstPlacement(QWidget* Form)
+{
+    if (GFirstPlacement)
+        GFirstPlacement(Form);
+}
+
 void TForm::SetDesignFont(const QString& Family, int PixelSize)
 {
     QFont f = font();
     f.setFamily(Family);
     f.setPixelSize(PixelSize);
     setFont(f);
+}
+
+TToolForm::TToolForm(QObject* AOwner, std::unique_ptr<TRTTIFormBounds> Bound, const QString& SubFolder,
+                     const QString& FileName, bool& OpenFlag)
+    : TForm(AOwner), FBound(std::move(Bound)), FOpenFlag(OpenFlag)
+{
+    FixAppFolderRoot();
+    FBound->SetFilename(GetAppFilePath(SubFolder, FileName));
+}
+
+TToolForm::~TToolForm() = default;
+
+void TToolForm::FormShow()
+{
+    RestoreFormBound(*FBound, this);
+    FOpenFlag = true;
+}
+
+void TToolForm::FormClose(TCloseAction& Action)
+{
+    FOpenFlag = false;
+    StoreFormBound(*FBound, this);
+    Action = caFree;
 }
 
 void StoreFormBound(TRTTIFormPosition& Bound, QWidget* Form)

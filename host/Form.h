@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
 class QCloseEvent;
 class QShowEvent;
 class TForm;
@@ -58,15 +61,52 @@ private:
     QPointer<QObject> FOwner;
 };
 
+// The base of the tool windows: each keeps its place in a window file of the
+// data folder and an open flag that is true from its show handler to its
+// close handler. Showing restores the place (a centred default without a
+// file); closing clears the flag, stores the place and frees the window.
+class TToolForm : public TForm
+{
+    Q_OBJECT
+public:
+    // Fixes the data folder and names Bound's file FileName in its sub-folder
+    // SubFolder. OpenFlag outlives every window of its tool.
+    TToolForm(QObject* AOwner, std::unique_ptr<TRTTIFormBounds> Bound, const QString& SubFolder,
+              const QString& FileName, bool& OpenFlag);
+    ~TToolForm() override;
+
+protected:
+    TRTTIFormBounds& Bound() const { return *FBound; }
+
+    void FormShow() override;
+    void FormClose(TCloseAction& Action) override;
+
+private:
+    std::unique_ptr<TRTTIFormBounds> FBound;
+    bool& FOpenFlag;
+};
+
+// Where a deliverable puts a tool window on its first show, when the window
+// has no window file yet. None (the default): the centred place the window
+// file's default gives. The plug-in places its windows beside its editor
+// window, so that they do not cover it nor each other.
+using TFirstPlacement = std::function<void(QWidget* Form)>;
+void SetFirstPlacement(TFirstPlacement Placement);
+void ApplyFirstPlacement(QWidget* Form);
+
 // What a tool window does with its window file when shown: reads it, takes a
 // centred default at the window's size when there is none (or it cannot be
-// read), and places the window.
+// read), and places the window; without a file, the deliverable's first
+// placement, if any, moves it from there.
 template <class TBound>
 void RestoreFormBound(TBound& Bound, QWidget* Form)
 {
-    if (!Bound.LoadFromFile())
+    const bool stored = Bound.LoadFromFile();
+    if (!stored)
         Bound.InitializeFromForm(Form);
     Bound.SelfToForm(Form);
+    if (!stored)
+        ApplyFirstPlacement(Form);
 }
 
 // What a tool window does with its window file when it closes: records its

@@ -1,11 +1,13 @@
 #include "host/FormDebug.h"
 
+#include "host/ToolTitles.h"
+
 #include <QPalette>
 #include <QPushButton>
 
 TFormDebug::TFormDebug(QObject* AOwner) : TForm(AOwner)
 {
-    setWindowTitle(QStringLiteral("FormDebug"));
+    setWindowTitle(DebugWindowTitle);
     SetDesignFont(QStringLiteral("Segoe UI"), 12);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));

@@ -85,7 +85,7 @@ void TFormToolBar::FormCreate()
 {
     WriteLog(QStringLiteral("FormCreate start"));
     try {
-        SetAppFolderRoot(QStringLiteral("Quillmar"));
+        FixAppFolderRoot();
         WriteLog(QStringLiteral("After SetAppFolderRoot"));
         FBound = new TRTTIFormPosition(this);
         WriteLog(QStringLiteral("After FBound.Create"));

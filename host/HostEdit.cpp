@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 HostEditHandle* EditHandle = nullptr;
 
@@ -16,22 +18,17 @@ double gCursorTime = 0;         // last computed cursor time
 double gSecondsPerFrame = 0;    // last computed seconds per frame; 0 = none yet
 QByteArray gCreateText;         // UTF-8 alias text of the last creation
 
-// Arguments and results of the wrapper that runs at the moment.
-int gLayer = 0;
-int gStart = 0;
-int gEnd = 0;
-ObjectHandle gObject = nullptr;
-ObjectHandle gResultObject = nullptr;
-std::u16string gEffect;
-std::u16string gItem;
-QByteArray gValue;
-bool gResultFlag = false;
-QString gResultText;
+// The host's callback carries no user data: the wrapper that runs at the
+// moment puts its body in this slot, and the one callback we hand the host
+// runs whatever the slot holds. Arguments and results stay in the wrapper's
+// own variables.
+using TEditCall = std::function<void(EditSection* Section)>;
+const TEditCall* gCurrentCall = nullptr;
 
-// The edit information of a section, or null when the host gave none.
-EditInfo* InfoOf(EditSection* Section)
+void RunCurrentCall(EditSection* Section)
 {
-    return Section ? Section->info : nullptr;
+    if (gCurrentCall)
+        (*gCurrentCall)(Section);
 }
 
 // The information is only good for the time computations when its rate is
@@ -42,13 +39,29 @@ bool HasUsableRate(const EditInfo* Info)
     return Info->rate > 0 && Info->scale != 0;
 }
 
-// Runs Callback through the host when there is a host; false without one.
-bool RunEdit(EditSectionCallback Callback)
+// Runs Call through the host when there is a host; false without one. The
+// slot is given back as it was, even when the call does not return.
+bool RunEdit(const TEditCall& Call)
 {
     if (!EditHandle)
         return false;
-    EditHandle->call_edit_section(Callback);
+    struct TRestore
+    {
+        const TEditCall* Outer;
+        ~TRestore() { gCurrentCall = Outer; }
+    } restore{std::exchange(gCurrentCall, &Call)};
+    EditHandle->call_edit_section(&RunCurrentCall);
     return true;
+}
+
+// Runs Call with the section only when the host gave its edit information
+// (a section without it is not one to work on).
+bool RunEditWithInfo(const std::function<void(EditSection* Section)>& Call)
+{
+    return RunEdit([&Call](EditSection* Section) {
+        if (Section && Section->info)
+            Call(Section);
+    });
 }
 
 // Copies a host text before the callback returns: the host keeps it valid no
@@ -63,132 +76,80 @@ QString CopyHostText(const char* Text)
 ObjectHandle CreateObjectFromAlias(int StartFrame, int EndFrame, int Layer, const QString& Text)
 {
     gCreateText = Text.toUtf8();
-    gStart = StartFrame;
-    gEnd = EndFrame;
-    gLayer = Layer;
-    gResultObject = nullptr;
-    RunEdit([](EditSection* Section) {
-        if (!InfoOf(Section))
-            return;
-        gResultObject = Section->create_object_from_alias(gCreateText.constData(), gLayer, gStart, gEnd);
+    ObjectHandle result = nullptr;
+    RunEditWithInfo([&](EditSection* Section) {
+        result = Section->create_object_from_alias(gCreateText.constData(), Layer, StartFrame, EndFrame);
     });
-    return gResultObject;
+    return result;
 }
 
 ObjectHandle FindObject(int Layer, int Frame)
 {
-    if (!EditHandle)
-        return nullptr;
-    gLayer = Layer;
-    gStart = Frame;
-    gResultObject = nullptr;
-    RunEdit([](EditSection* Section) {
-        if (!InfoOf(Section))
-            return;
-        gResultObject = Section->find_object(gLayer, gStart);
-    });
-    return gResultObject;
+    ObjectHandle result = nullptr;
+    RunEditWithInfo([&](EditSection* Section) { result = Section->find_object(Layer, Frame); });
+    return result;
 }
 
 ObjectHandle GetFocusObject()
 {
-    if (!EditHandle)
-        return nullptr;
-    gResultObject = nullptr;
-    RunEdit([](EditSection* Section) {
-        if (!InfoOf(Section))
-            return;
-        gResultObject = Section->get_focus_object();
-    });
-    return gResultObject;
+    ObjectHandle result = nullptr;
+    RunEditWithInfo([&](EditSection* Section) { result = Section->get_focus_object(); });
+    return result;
 }
 
 void SetFocusObject(ObjectHandle Obj)
 {
-    if (!EditHandle)
-        return;
-    gObject = Obj;
-    RunEdit([](EditSection* Section) {
-        if (!InfoOf(Section))
-            return;
-        Section->set_focus_object(gObject);
-    });
+    RunEditWithInfo([&](EditSection* Section) { Section->set_focus_object(Obj); });
 }
 
 QString GetObjectAlias(ObjectHandle Obj)
 {
-    gResultText.clear();
-    if (!EditHandle)
-        return QString();
-    gObject = Obj;
-    RunEdit([](EditSection* Section) {
-        if (!InfoOf(Section))
-            return;
-        if (const char* text = Section->get_object_alias(gObject))
-            gResultText = CopyHostText(text);
-    });
     QString result;
-    result.swap(gResultText);
+    RunEditWithInfo([&](EditSection* Section) {
+        if (const char* text = Section->get_object_alias(Obj))
+            result = CopyHostText(text);
+    });
     return result;
 }
 
 bool GetObjectItemValue(ObjectHandle Obj, const QString& Effect, const QString& Item, QString& Value)
 {
     Value.clear();
-    if (!EditHandle)
-        return false;
-    gObject = Obj;
-    gEffect = Effect.toStdU16String();
-    gItem = Item.toStdU16String();
-    gResultFlag = false;
-    gResultText.clear();
-    RunEdit([](EditSection* Section) {
-        if (!InfoOf(Section))
-            return;
-        if (const char* text = Section->get_object_item_value(gObject, gEffect.c_str(), gItem.c_str())) {
-            gResultText = CopyHostText(text);
-            gResultFlag = true;
+    const std::u16string effect = Effect.toStdU16String();
+    const std::u16string item = Item.toStdU16String();
+    bool answered = false;
+    QString text;
+    RunEditWithInfo([&](EditSection* Section) {
+        if (const char* value = Section->get_object_item_value(Obj, effect.c_str(), item.c_str())) {
+            text = CopyHostText(value);
+            answered = true;
         }
     });
-    Value.swap(gResultText);
-    return gResultFlag;
+    Value.swap(text);
+    return answered;
 }
 
 bool SetObjectItemValue(ObjectHandle Obj, const QString& Effect, const QString& Item, const QString& Value)
 {
-    if (!EditHandle)
-        return false;
-    gObject = Obj;
-    gEffect = Effect.toStdU16String();
-    gItem = Item.toStdU16String();
-    gValue = Value.toUtf8();
-    gResultFlag = false;
-    RunEdit([](EditSection* Section) {
-        if (!InfoOf(Section))
-            return;
-        gResultFlag = Section->set_object_item_value(gObject, gEffect.c_str(), gItem.c_str(), gValue.constData()) != 0;
+    const std::u16string effect = Effect.toStdU16String();
+    const std::u16string item = Item.toStdU16String();
+    const QByteArray value = Value.toUtf8();
+    bool done = false;
+    RunEditWithInfo([&](EditSection* Section) {
+        done = Section->set_object_item_value(Obj, effect.c_str(), item.c_str(), value.constData()) != 0;
     });
-    return gResultFlag;
+    return done;
 }
 
 void DeleteObject(ObjectHandle Obj)
 {
-    if (!EditHandle)
-        return;
-    gObject = Obj;
-    RunEdit([](EditSection* Section) {
-        if (!InfoOf(Section))
-            return;
-        Section->delete_object(gObject);
-    });
+    RunEditWithInfo([&](EditSection* Section) { Section->delete_object(Obj); });
 }
 
 int GetCursorFrame()
 {
     RunEdit([](EditSection* Section) {
-        gFrame = 0;
-        if (EditInfo* info = InfoOf(Section))
-            gFrame = info->frame;
+        gFrame = Section && Section->info ? Section->info->frame : 0;
     });
     return gFrame;
 }
@@ -196,10 +157,9 @@ int GetCursorFrame()
 namespace {
 
 // Moves the cursor to gFrame on the cursor's own layer.
-void SetCursorCallback(EditSection* Section)
+bool MoveCursorToFrame()
 {
-    if (EditInfo* info = InfoOf(Section))
-        Section->set_cursor_layer_frame(info->layer, gFrame);
+    return RunEditWithInfo([](EditSection* Section) { Section->set_cursor_layer_frame(Section->info->layer, gFrame); });
 }
 
 } // namespace
@@ -207,13 +167,13 @@ void SetCursorCallback(EditSection* Section)
 void SetCursorFrame(int Frame)
 {
     gFrame = Frame;
-    RunEdit(SetCursorCallback);
+    MoveCursorToFrame();
 }
 
 void SetCursorFrameFocusObject(int Layer, int Frame)
 {
     gFrame = Frame;
-    if (!RunEdit(SetCursorCallback))
+    if (!MoveCursorToFrame())
         return;
     // Layer picks the object only; the cursor stays on its own layer.
     if (ObjectHandle obj = FindObject(Layer, Frame))
@@ -223,22 +183,17 @@ void SetCursorFrameFocusObject(int Layer, int Frame)
 double GetCursorTime()
 {
     RunEdit([](EditSection* Section) {
-        EditInfo* info = InfoOf(Section);
-        if (info && HasUsableRate(info))
-            gCursorTime = double(info->frame) * info->scale / info->rate;
-        else
-            gCursorTime = 0;
+        const EditInfo* info = Section ? Section->info : nullptr;
+        gCursorTime = info && HasUsableRate(info) ? double(info->frame) * info->scale / info->rate : 0;
     });
     return gCursorTime;
 }
 
 double GetSecondsPerFrame()
 {
-    RunEdit([](EditSection* Section) {
-        EditInfo* info = InfoOf(Section);
-        if (!info)
-            return;
+    RunEditWithInfo([](EditSection* Section) {
         // 0 stands for "no rate" and is answered as 1/30 below.
+        const EditInfo* info = Section->info;
         gSecondsPerFrame = HasUsableRate(info) ? double(info->scale) / info->rate : 0;
     });
     return gSecondsPerFrame == 0 ? kDefaultSecondsPerFrame : gSecondsPerFrame;
@@ -251,11 +206,5 @@ void HostEditShutdown()
     gCursorTime = 0;
     gSecondsPerFrame = 0;
     gCreateText = QByteArray();
-    gLayer = gStart = gEnd = 0;
-    gObject = gResultObject = nullptr;
-    gEffect.clear();
-    gItem.clear();
-    gValue = QByteArray();
-    gResultFlag = false;
-    gResultText.clear();
+    gCurrentCall = nullptr;
 }

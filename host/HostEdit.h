@@ -7,9 +7,9 @@
 // skips the host and answers its neutral value: null, false, an empty text,
 // 1/30 second per frame, or the value the cursor wrappers stored last.
 //
-// The host's callback carries no user data, so the wrappers pass their
-// arguments and results through module state: they run on the user-interface
-// thread only and must never be called from inside another wrapper's callback.
+// The host's callback carries no user data, so the wrapper that runs puts its
+// body in one current-call slot that the callback runs; arguments and results
+// stay with the wrapper. They run on the user-interface thread only.
 #include "host/HostAbi.h"
 
 #include <QString>

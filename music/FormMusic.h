@@ -5,19 +5,12 @@
 
 #include <memory>
 
-class TFormMusic : public TForm
+class TFormMusic : public TToolForm
 {
     Q_OBJECT
 public:
     explicit TFormMusic(QObject* AOwner = nullptr);
     ~TFormMusic() override;
-
-protected:
-    void FormShow() override;
-    void FormClose(TCloseAction& Action) override;
-
-private:
-    std::unique_ptr<TRTTIFormBounds> FBound;
 };
 
 // True from the music window's show handler to its close handler.

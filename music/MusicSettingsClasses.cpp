@@ -1,8 +1,9 @@
 #include "music/MusicSettingsClasses.h"
 
-#include "music/MusicLipSync.h"
-#include "music/MusicLyricTelop.h"
-#include "music/MusicPianoRoll.h"
+#include "music/render/MusicLyricTelop.h"
+#include "music/render/MusicPianoRoll.h"
+#include "music/song/MusicLipSync.h"
+#include "music/song/SongSettingsClasses.h"
 #include "persistence/SettingsClassRegistry.h"
 
 void RegisterMusicSettingsClasses()
@@ -11,4 +12,5 @@ void RegisterMusicSettingsClasses()
     QM_REGISTER_SETTINGS_CLASS(TMusicPianoRoll);
     QM_REGISTER_SETTINGS_CLASS(TMusicLyricTelop);
     QM_REGISTER_SETTINGS_CLASS(TMusicLipSyncItem);
+    RegisterSongSettingsClasses();
 }

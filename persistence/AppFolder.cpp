@@ -70,6 +70,11 @@ void SetAppFolderRoot(const QString& FolderName)
     }
 }
 
+void FixAppFolderRoot()
+{
+    SetAppFolderRoot(QStringLiteral("Quillmar"));
+}
+
 QString GetAppSubFolder(const QString& SubFolderName)
 {
     if (gAppFolderRoot.isEmpty())

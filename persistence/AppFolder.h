@@ -8,6 +8,8 @@
 #include <QString>
 
 void SetAppFolderRoot(const QString& FolderName);
+// Fixes the root at the data folder of both deliverables, "Quillmar".
+void FixAppFolderRoot();
 QString GetAppSubFolder(const QString& SubFolderName);
 
 // The full path of a file in a sub-folder of the data folder (the sub-folder

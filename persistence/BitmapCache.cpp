@@ -3,13 +3,18 @@
 #include "persistence/BitmapEx.h"
 #include "persistence/TextFile.h"
 #include "persistence/TimeStampName.h"
+#include "platform/DebugOutput.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
 
 #include <atomic>
+#include <exception>
 
 namespace {
 
@@ -50,6 +55,76 @@ QString MakeCacheFileName(const QDateTime& Now)
     return FormatTimeStampName(Now) + QStringLiteral("_%1.png").arg(counter, 4, 10, QChar(u'0'));
 }
 
+TBitmapCache::TBitmapCache() = default;
+
+TBitmapCache::~TBitmapCache()
+{
+    try {
+        SaveIndex();
+    } catch (const std::exception& E) {
+        platform::OutputDebugString(QStringLiteral("TBitmapCache: ") + QString::fromUtf8(E.what()));
+    }
+}
+
+void TBitmapCache::IndexChanged()
+{
+    FIndexDirty = true;
+    // Without an event loop on this thread the index waits for SaveIndex or
+    // the destruction of the cache.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || app->thread() != QThread::currentThread())
+        return;
+    if (!FSaveTimer) {
+        FSaveTimer = std::make_unique<QTimer>();
+        FSaveTimer->setSingleShot(true);
+        FSaveTimer->setInterval(IndexSaveDelayMs);
+        QObject::connect(FSaveTimer.get(), &QTimer::timeout, [this] {
+            try {
+                SaveIndex();
+            } catch (const std::exception& E) {
+                // Still pending: the next change or the end of the cache tries again.
+                platform::OutputDebugString(QStringLiteral("TBitmapCache: ") + QString::fromUtf8(E.what()));
+            }
+        });
+    }
+    FSaveTimer->start();
+}
+
+void TBitmapCache::SaveIndex()
+{
+    if (FIndexDirty)
+        SaveToFile();
+}
+
+void TBitmapCache::SaveToFile()
+{
+    if (FSaveTimer)
+        FSaveTimer->stop();
+    TRTTIPersistentIniList<TBitmapCacheItem>::SaveToFile();
+    FIndexDirty = false;
+}
+
+void TBitmapCache::LoadFromFile()
+{
+    TRTTIPersistentIniList<TBitmapCacheItem>::LoadFromFile();
+    ForgetKeyIndex();
+    if (FSaveTimer)
+        FSaveTimer->stop();
+    FIndexDirty = false;
+}
+
+void TBitmapCache::RebuildKeyIndex() const
+{
+    FKeyIndex.clear();
+    FKeyIndex.reserve(Count());
+    // From the end, so that the first entry of a key is the one kept.
+    for (int i = Count() - 1; i >= 0; --i) {
+        const TBitmapCacheItem* item = Items(i);
+        FKeyIndex[TKey{item->FUID, item->FWidth, item->FHeight}] = i;
+    }
+    FKeyIndexCount = Count();
+}
+
 bool TBitmapCache::HasCacheFolder() const
 {
     return !FCacheFolder.isEmpty() && QFileInfo(FCacheFolder).isDir();
@@ -60,6 +135,8 @@ void TBitmapCache::SetCacheFolder(const QString& Folder)
     FCacheFolder = TrimControls(Folder);
     if (!HasCacheFolder())
         return;
+    // A change still pending belongs to the index file it was made for.
+    SaveIndex();
     SetFilename(WithTrailingSeparator(FCacheFolder) + QStringLiteral("ListViewCache.ini"));
     if (QFileInfo::exists(Filename()))
         LoadFromFile();
@@ -92,7 +169,11 @@ TBitmapCacheItem* TBitmapCache::AddCache(const QString& UID, int W, int H, const
     item->FHeight = H;
     item->FCacheFileName = name;
     item->FCreatedAt = now;
-    SaveToFile();
+    if (FKeyIndexCount == Count() - 1) {
+        FKeyIndex.insert(TKey{UID, W, H}, Count() - 1);
+        FKeyIndexCount = Count();
+    }
+    IndexChanged();
     return item;
 }
 
@@ -103,9 +184,16 @@ bool TBitmapCache::IsSameKey(const TBitmapCacheItem* Item, const QString& UID, i
 
 int TBitmapCache::IndexOfKey(const QString& UID, int W, int H) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (IsSameKey(Items(i), UID, W, H))
-            return i;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (FKeyIndexCount != Count())
+            RebuildKeyIndex();
+        const auto found = FKeyIndex.constFind(TKey{UID, W, H});
+        if (found == FKeyIndex.cend())
+            return -1;
+        if (*found < Count() && IsSameKey(Items(*found), UID, W, H))
+            return *found;
+        ForgetKeyIndex();
+    }
     return -1;
 }
 
@@ -136,6 +224,9 @@ bool TBitmapCache::DeleteCacheItem(const QString& UID, int W, int H)
 {
     if (!HasCacheFolder())
         return false;
+    // Every add asks first; a key the cache does not hold costs no walk.
+    if (H != -1 && IndexOfKey(UID, W, H) < 0)
+        return false;
     bool removed = false;
     for (int i = Count() - 1; i >= 0; --i) {
         TBitmapCacheItem* item = Items(i);
@@ -146,10 +237,11 @@ bool TBitmapCache::DeleteCacheItem(const QString& UID, int W, int H)
         if (!path.isEmpty() && QFileInfo(path).isFile())
             DeleteFileOrRaise(path);
         Delete(i);
+        ForgetKeyIndex();
         removed = true;
     }
     if (removed)
-        SaveToFile();
+        IndexChanged();
     return removed;
 }
 
@@ -166,4 +258,8 @@ void TBitmapCache::ClearCache()
     if (!Filename().isEmpty() && QFileInfo::exists(Filename()))
         DeleteFileOrRaise(Filename());
     Clear();
+    ForgetKeyIndex();
+    if (FSaveTimer)
+        FSaveTimer->stop();
+    FIndexDirty = false;
 }

@@ -8,9 +8,13 @@
 #include "persistence/RTTIPersistentIniList.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QString>
 
+#include <memory>
+
+class QTimer;
 class TBitmapEx;
 
 class TBitmapCacheItem : public TRTTIPersistentIni
@@ -38,10 +42,21 @@ qint32 CacheFileCounter();
 // value; the counter goes up by one.
 QString MakeCacheFileName(const QDateTime& Now);
 
+// The index file is not rewritten after every change: a change schedules one
+// save after a short quiet time (on the user-interface thread's event loop),
+// so a fill of many pictures writes the index once; SaveIndex writes a
+// pending change at once, and the cache writes it when it is destroyed, so
+// nothing added is lost when the program ends before the quiet time is over.
+// Entries are changed through the cache's own operations.
 class TBitmapCache : public TRTTIPersistentIniList<TBitmapCacheItem>
 {
 public:
-    TBitmapCache() = default;
+    // The quiet time after the last change before the index is written.
+    static constexpr int IndexSaveDelayMs = 500;
+
+    TBitmapCache();
+    // Writes a pending index change; a failure goes to the debugger output.
+    ~TBitmapCache() override;
 
     // True when a cache folder is set and exists; every operation below does
     // nothing (answers false or none) otherwise.
@@ -69,7 +84,33 @@ public:
     // entries. Other files, pictures of the user's among them, stay.
     void ClearCache();
 
+    // True while a change of the entries has not been written to the index.
+    bool IndexSavePending() const { return FIndexDirty; }
+    // Writes the index now when a change is pending. Raises like SaveToFile.
+    void SaveIndex();
+    // Writes the whole index at once (and so ends a pending change).
+    void SaveToFile() override;
+    // Replaces the entries by those of the index file; a pending change is
+    // dropped, the file's entries stand.
+    void LoadFromFile() override;
+
 private:
+    struct TKey
+    {
+        QString UID;
+        int W;
+        int H;
+        bool operator==(const TKey&) const = default;
+        friend size_t qHash(const TKey& Key, size_t Seed) { return qHashMulti(Seed, Key.UID, Key.W, Key.H); }
+    };
+
+    // Marks the index as changed and (re)starts the quiet time.
+    void IndexChanged();
+    // The first entry of each key, for lookups whose cost does not grow with
+    // the cache; rebuilt when the entries changed under it.
+    void RebuildKeyIndex() const;
+    void ForgetKeyIndex() const { FKeyIndexCount = -1; }
+
     // The path of a cache file named in the index; empty when the name is
     // not of the form the cache gives its files, so that no entry reaches
     // another file of the folder or anything outside it.
@@ -77,4 +118,10 @@ private:
 
     QString FCacheFolder;
     bool FBusy = false;
+
+    bool FIndexDirty = false;
+    std::unique_ptr<QTimer> FSaveTimer;
+    mutable QHash<TKey, int> FKeyIndex;
+    // The entry count the key index was built for; -1 when it must be rebuilt.
+    mutable int FKeyIndexCount = -1;
 };

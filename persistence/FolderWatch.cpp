@@ -1,4 +1,5 @@
 #include "persistence/FolderWatch.h"
+#include "persistence/FolderWatch_p.h"
 
 #include "platform/ChangeNotification.h"
 #include "platform/DebugOutput.h"

@@ -10,10 +10,8 @@
 
 #include <QDateTime>
 #include <QMap>
-#include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 
 #include <cstdint>
 #include <deque>
@@ -23,12 +21,8 @@
 
 class QEvent;
 
-namespace platform {
-class TChangeNotification;
-class TWakeEvent;
-} // namespace platform
-
 class TFolderWatch;
+class TFolderWatchThread;
 
 // The message that tells the watcher that batches are queued; both of its
 // parameters are 0. It travels as a posted event of the type
@@ -43,82 +37,17 @@ using TFolderWatchEvent = std::function<void(QObject* Sender, const QStringList&
 // Full path -> last-write time of every file directly in a folder.
 using TFolderSnapshot = QMap<QString, QDateTime>;
 
-// The result of one scan: full paths, each list in no particular order.
-struct TFolderWatchBatch {
-    QStringList AddFiles;
-    QStringList DelFiles;
-    QStringList UpdateFiles;
-};
-
-// What a worker keeps between two scans: the files of the last scan, and the
-// rewrites that came too soon after the previous write to be reported at
-// once. Those are reported by a later scan, so the final content of a file
-// that was written in quick steps always raises its update.
-struct TFolderScanState {
-    TFolderSnapshot Snapshot;
-    QSet<QString> HeldUpdates;
-};
-
-// The extension of a file name: from its last dot on, dot included, lower
-// case; empty for a name without a dot.
-QString FolderWatchExtension(const QString& FileName);
-// True when the extension of FileName is one of ExtFilters (ignoring case).
-// The empty extension is never ignored.
-bool IsIgnoredExtension(const QString& FileName, const QStringList& ExtFilters);
-
 // The snapshot of every entry directly in Folder that is not a folder and
 // whose extension is not ignored (hidden files too; nothing below
 // sub-folders). Keys are the folder with one trailing "/", then the name. A
 // folder that cannot be read gives an empty snapshot.
 TFolderSnapshot TakeFolderSnapshot(const QString& Folder, const QStringList& ExtFilters);
 
-// Compares Current with the state of the last scan at the time Now:
-// - a path not known before is added;
-// - a known path with another time is updated when its previous time lies
-//   more than one second before Now; otherwise the rewrite is held back;
-// - a held-back path whose time did not change since is updated now (it has
-//   settled);
-// - a known path that is gone is deleted (and no longer held).
-// State becomes Current with the paths held back by this comparison.
-TFolderWatchBatch CompareFolderSnapshot(TFolderScanState& State, const TFolderSnapshot& Current,
-                                        const QDateTime& Now);
-
-// The worker of a TFolderWatch. It copies the watcher's settings when made
-// and never reads them again; it ends by itself when the folder cannot be
-// watched or the notification handle fails, and is freed by the watcher.
-class TFolderWatchThread : public QThread
-{
-    Q_OBJECT
-public:
-    explicit TFolderWatchThread(TFolderWatch* Owner);
-    ~TFolderWatchThread() override;
-
-    // Asks the worker to end; it notices at once, even inside a wait or the
-    // settling pause (a scan under way is finished first).
-    void Terminate();
-    bool Terminated() const;
-
-protected:
-    void run() override;
-    virtual void Execute();
-    // Takes a snapshot and keeps it without reporting anything.
-    void InitialSnapshot();
-    // Takes a snapshot, compares it with the last one and hands the batch
-    // over (also when it is empty).
-    void Rescan();
-
-private:
-    friend class TFolderWatch;
-
-    QString FFolderPath;
-    bool FFirstScanDone = false;
-    bool FIncludeSubFolders = false;
-    std::uint32_t FNotifyFilter = 0;
-    QStringList FExtFilters;
-    TFolderWatch* FOwner;
-    TFolderScanState FLastSnapshot;
-    std::unique_ptr<platform::TChangeNotification> FNotificationHandle;
-    std::unique_ptr<platform::TWakeEvent> FWake;
+// The result of one scan: full paths, each list in no particular order.
+struct TFolderWatchBatch {
+    QStringList AddFiles;
+    QStringList DelFiles;
+    QStringList UpdateFiles;
 };
 
 class TFolderWatch : public TPersistent

@@ -46,9 +46,9 @@ TPropertyKind KindOf(const QMetaProperty& p, bool& isUnsigned)
     }
 }
 
-bool SameAsciiText(const QString& a, const QString& b)
+bool SameAsciiText(const QString& a, QStringView b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -213,12 +213,12 @@ const QList<TPublishedProperty>& PublishedProperties(const QObject* Instance)
     return PublishedProperties(Instance ? Instance->metaObject() : nullptr);
 }
 
-const TPublishedProperty* FindPublishedProperty(const QMetaObject* Class, const QString& Name)
+const TPublishedProperty* FindPublishedProperty(const QMetaObject* Class, QStringView Name)
 {
     return FindPublishedProperty(PublishedProperties(Class), Name);
 }
 
-const TPublishedProperty* FindPublishedProperty(const QList<TPublishedProperty>& List, const QString& Name)
+const TPublishedProperty* FindPublishedProperty(const QList<TPublishedProperty>& List, QStringView Name)
 {
     for (const TPublishedProperty& p : List)
         if (SameAsciiText(p.Name(), Name))

@@ -86,5 +86,5 @@ const QList<TPublishedProperty>& PublishedProperties(const QObject* Instance);
 
 // The first property of the list whose name matches without regard to case,
 // or null.
-const TPublishedProperty* FindPublishedProperty(const QMetaObject* Class, const QString& Name);
-const TPublishedProperty* FindPublishedProperty(const QList<TPublishedProperty>& List, const QString& Name);
+const TPublishedProperty* FindPublishedProperty(const QMetaObject* Class, QStringView Name);
+const TPublishedProperty* FindPublishedProperty(const QList<TPublishedProperty>& List, QStringView Name);

@@ -315,20 +315,23 @@ void TRTTIPersistentIni::DeserializeFromStrings(QObject* Instance, const QString
     if (!Instance)
         return;
     const QList<TPublishedProperty>& properties = PublishedProperties(Instance);
+    // Views into the lines: a value is the only text made for a line.
     for (const QString& raw : Src) {
-        const QString line = TrimControls(raw);
+        const QStringView line = TrimmedControls(raw);
         if (line.isEmpty())
             continue;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0)
             continue;
-        const QString name = TrimControls(line.left(eq));
+        const QStringView name = TrimmedControls(line.left(eq));
         if (name.isEmpty())
             continue;
         const TPublishedProperty* p = FindPublishedProperty(properties, name);
         if (!p || !p->IsWritable())
             continue;
-        const QString value = UnescapeIniValue(line.mid(eq + 1));
+        const QStringView rawValue = line.mid(eq + 1);
+        const QString value = rawValue.contains(u'&') || rawValue.contains(u'\\') ? UnescapeIniValue(rawValue.toString())
+                                                                                  : rawValue.toString();
         switch (p->Kind()) {
         case TPropertyKind::Integer: {
             qint64 v = 0;

@@ -183,12 +183,53 @@ public:
     // has no section, however many there are.
     void LoadFromStrings(const QStringList& Src, const QString& LeftBracket, const QString& RightBracket)
     {
-        TSectionFileManager sections;
-        sections.SetBrackets(LeftBracket, RightBracket);
-        sections.LoadFromStrings(Src);
+        // The sections as a section manager reads them, in one pass and
+        // without copying them: for each number the lines of the first
+        // section of that name. Sections of other names are passed over.
+        struct TBlock
+        {
+            qsizetype First = -1; // the line after the header; -1: no section yet
+            qsizetype End = -1;
+        };
+        std::vector<TBlock> blocks;
+        int open = -1; // the number whose section is being read
+        for (qsizetype i = 0; i < Src.size(); ++i) {
+            QStringView name;
+            if (!TSectionFileManager::IsHeader(TrimmedControls(Src[i]), LeftBracket, RightBracket, name))
+                continue;
+            if (open >= 0)
+                blocks[size_t(open)].End = i;
+            open = -1;
+            const int n = TSectionFileManager::SectionNumber(name);
+            // Each number needs a header of its own, so a number beyond the
+            // line count can never be reached.
+            if (n < 0 || n >= Src.size())
+                continue;
+            if (size_t(n) >= blocks.size())
+                blocks.resize(size_t(n) + 1);
+            if (blocks[size_t(n)].First >= 0)
+                continue; // only the first section of a name counts
+            blocks[size_t(n)].First = i + 1;
+            open = n;
+        }
+        if (open >= 0)
+            blocks[size_t(open)].End = Src.size();
+        // The items 0, 1, ... up to the first number without a section.
+        for (const TBlock& block : blocks) {
+            if (block.First < 0)
+                break;
+            T* item = this->AddNew();
+            item->DeserializeFromStrings(item, Src.mid(block.First, block.End - block.First));
+        }
+    }
+
+    // The same over sections already read (other sections, such as a
+    // document's own settings, are left to the caller).
+    void LoadFromSections(TSectionFileManager& Sections)
+    {
         // Each number needs a section of its own, so the count bounds the loop.
-        for (int i = 0; i < sections.SectionCount(); ++i) {
-            const QStringList* lines = sections.GetSection(QString::number(i));
+        for (int i = 0; i < Sections.SectionCount(); ++i) {
+            const QStringList* lines = Sections.GetSection(QString::number(i));
             if (!lines)
                 break;
             T* item = this->AddNew();
@@ -201,13 +242,20 @@ public:
     {
         TSectionFileManager sections;
         sections.SetBrackets(LeftBracket, RightBracket);
+        SaveToSections(sections);
+        sections.SaveToStrings(Dest);
+    }
+
+    // Adds one section per item, named by its index, to Sections.
+    void SaveToSections(TSectionFileManager& Sections)
+    {
+        QStringList lines;
         for (int i = 0; i < this->Count(); ++i) {
             T* item = this->Items(i);
-            QStringList lines;
+            lines.clear();
             item->SerializeToStrings(item, lines);
-            sections.AddSection(QString::number(i), lines);
+            Sections.AddSection(QString::number(i), lines);
         }
-        sections.SaveToStrings(Dest);
     }
 };
 

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 // Section names are matched with the letters A to Z folded, every other
@@ -13,9 +15,12 @@ namespace {
 QString SectionKey(const QString& Name)
 {
     QString key = Name;
-    for (QChar& c : key)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(char16_t(c.unicode() + (u'a' - u'A')));
+    // Most names have no capital: those are shared, not copied.
+    const qsizetype first =
+        std::find_if(Name.cbegin(), Name.cend(), [](QChar c) { return c >= u'A' && c <= u'Z'; }) - Name.cbegin();
+    for (qsizetype i = first; i < key.size(); ++i)
+        if (key[i] >= u'A' && key[i] <= u'Z')
+            key[i] = QChar(char16_t(key[i].unicode() + (u'a' - u'A')));
     return key;
 }
 
@@ -68,21 +73,41 @@ QStringList* TSectionFileManager::GetSection(const QString& SectionName)
     return &FTempList;
 }
 
+bool TSectionFileManager::IsHeader(QStringView TrimmedLine, QStringView Left, QStringView Right, QStringView& Name)
+{
+    if (TrimmedLine.isEmpty() || !TrimmedLine.startsWith(Left) || !TrimmedLine.endsWith(Right))
+        return false;
+    // Brackets that overlap in a short line leave an empty name.
+    const qsizetype length = TrimmedLine.size() - Left.size() - Right.size();
+    Name = length > 0 ? TrimmedLine.sliced(Left.size(), length) : QStringView();
+    return true;
+}
+
+int TSectionFileManager::SectionNumber(QStringView Name)
+{
+    // Nine digits always fit an int.
+    if (Name.isEmpty() || Name.size() > 9 || (Name.size() > 1 && Name[0] == u'0'))
+        return -1;
+    int n = 0;
+    for (const QChar c : Name) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
 void TSectionFileManager::LoadFromStrings(const QStringList& SL)
 {
     Clear();
     TSectionItem* current = nullptr;
-    const qsizetype left = FLeftBracket.size();
-    const qsizetype right = FRightBracket.size();
     for (const QString& raw : SL) {
         const QString line = TrimControls(raw);
-        if (!line.isEmpty() && line.startsWith(FLeftBracket) && line.endsWith(FRightBracket)) {
-            // Brackets that overlap in a short line leave an empty name.
-            const qsizetype length = line.size() - left - right;
-            current = AppendSection(length > 0 ? line.mid(left, length) : QString());
-        } else if (current) {
+        QStringView name;
+        if (IsHeader(line, FLeftBracket, FRightBracket, name))
+            current = AppendSection(name.toString());
+        else if (current)
             current->Strings().append(line);
-        }
     }
 }
 

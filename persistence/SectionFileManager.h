@@ -78,6 +78,15 @@ public:
     // cannot be written.
     void SaveToFile(const QString& FileName) const;
 
+    // Whether a line, already trimmed, is a section header: not empty,
+    // beginning with Left and ending with Right. Name is what lies between
+    // (empty when the brackets overlap in a short line).
+    static bool IsHeader(QStringView TrimmedLine, QStringView Left, QStringView Right, QStringView& Name);
+    // The number a section name stands for when it is written as
+    // QString::number writes a non-negative int ("0", "12"; not "012", "+1"
+    // or " 1"); -1 otherwise.
+    static int SectionNumber(QStringView Name);
+
     // The sections in order (several may share a name).
     int SectionCount() const { return static_cast<int>(FSections.size()); }
     const TSectionItem& Sections(int Index) const { return *FSections.at(static_cast<size_t>(Index)); }

@@ -48,8 +48,6 @@ bool IsValidUTF8(const QByteArray& Bytes, bool& HasMultiByte)
     return true;
 }
 
-namespace {
-
 QByteArray ReadAllBytes(const QString& FileName)
 {
     const QFileInfo info(FileName);
@@ -72,6 +70,16 @@ QByteArray ReadAllBytes(const QString& FileName)
                               .toStdString());
     return bytes;
 }
+
+QString DecodeUtf8OrAnsiCodePage(const QByteArray& Bytes)
+{
+    bool multi = false;
+    if (IsValidUTF8(Bytes, multi) && multi)
+        return QString::fromUtf8(Bytes);
+    return platform::DecodeAnsiCodePage(Bytes);
+}
+
+namespace {
 
 QString DecodeUtf16(const QByteArray& Bytes, qsizetype Start, bool BigEndian)
 {
@@ -103,8 +111,5 @@ QString LoadTextFileAutoDetect(const QString& FileName)
         return DecodeUtf16(bytes, 2, false);
     if (bytes.startsWith("\xFE\xFF"))
         return DecodeUtf16(bytes, 2, true);
-    bool multi = false;
-    if (IsValidUTF8(bytes, multi) && multi)
-        return QString::fromUtf8(bytes);
-    return platform::DecodeAnsiCodePage(bytes);
+    return DecodeUtf8OrAnsiCodePage(bytes);
 }

@@ -24,6 +24,16 @@ public:
 // multi-byte sequence (C2 to F4), even when that sequence then fails.
 bool IsValidUTF8(const QByteArray& Bytes, bool& HasMultiByte);
 
+// All bytes of a file. Raises EFileNotFoundException or
+// EDirectoryNotFoundException for a missing file and EInOutError when it
+// cannot be read.
+QByteArray ReadAllBytes(const QString& FileName);
+
+// Bytes of an unknown encoding without a byte-order mark: as UTF-8 when they
+// are valid UTF-8 holding at least one multi-byte character, otherwise in
+// code page 932 (pure ASCII comes out unchanged either way).
+QString DecodeUtf8OrAnsiCodePage(const QByteArray& Bytes);
+
 // Reads a whole file and decodes it: after a byte-order mark as UTF-8,
 // UTF-16 LE or UTF-16 BE (the mark is not part of the text, a last odd byte
 // of UTF-16 is ignored); without a mark as UTF-8 when the bytes are valid

@@ -5,14 +5,21 @@
 #include <cerrno>
 #include <system_error>
 
-QString TrimControls(const QString& Text)
+QStringView TrimmedControls(QStringView Text)
 {
     qsizetype b = 0, e = Text.size();
     while (b < e && Text[b].unicode() <= 0x20)
         ++b;
     while (e > b && Text[e - 1].unicode() <= 0x20)
         --e;
-    return Text.mid(b, e - b);
+    return Text.sliced(b, e - b);
+}
+
+QString TrimControls(const QString& Text)
+{
+    const QStringView trimmed = TrimmedControls(Text);
+    // A text without anything to remove is shared, not copied.
+    return trimmed.size() == Text.size() ? Text : trimmed.toString();
 }
 
 QStringList SplitTextLines(const QString& Text)
@@ -36,7 +43,13 @@ QStringList SplitTextLines(const QString& Text)
 
 QString JoinTextLines(const QStringList& Lines)
 {
+    // Reserved in one step: growing a long text line by line would copy it
+    // again and again.
+    qsizetype size = 0;
+    for (const QString& line : Lines)
+        size += line.size() + 2;
     QString text;
+    text.reserve(size);
     for (const QString& line : Lines) {
         text += line;
         text += QLatin1String("\r\n");

@@ -8,6 +8,8 @@
 // Blanks and control characters (every character up to U+0020) removed from
 // both ends.
 QString TrimControls(const QString& Text);
+// The same, as a view into Text (nothing is copied).
+QStringView TrimmedControls(QStringView Text);
 
 // Splits a text into lines at CR LF, CR or LF; a line break at the very end
 // gives no empty last line.

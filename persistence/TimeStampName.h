@@ -11,3 +11,6 @@ QString FormatTimeStampName(const QDateTime& Time);
 // The time stamp of Now, or of the next millisecond after it for which Taken
 // answers false, so two names made within one millisecond still differ.
 QString NextFreeTimeStampName(const QDateTime& Now, const std::function<bool(const QString&)>& Taken);
+// The same with the stamp in another form (a QDateTime format).
+QString NextFreeTimeStampName(const QDateTime& Now, const QString& Format,
+                              const std::function<bool(const QString&)>& Taken);

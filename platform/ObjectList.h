@@ -4,6 +4,7 @@
 // when the list is cleared and when the list itself is destroyed. Reading or
 // changing an index the list lacks raises EArgumentOutOfRangeException.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,11 @@ public:
     int Count() const { return static_cast<int>(FItems.size()); }
     bool IsEmpty() const { return FItems.empty(); }
 
+    // Counts every change of the list's content or order (add, insert,
+    // delete, extract, clear, exchange, move, sort), so that a derived list
+    // can tell whether an index it keeps over its items still holds.
+    std::uint64_t ChangeCount() const { return FChangeCount; }
+
     T* Items(int Index) const
     {
         CheckIndex(Index, Count() - 1);
@@ -52,6 +58,7 @@ public:
     int Add(T* Item)
     {
         FItems.push_back(Item);
+        ++FChangeCount;
         return Count() - 1;
     }
 
@@ -61,6 +68,7 @@ public:
     {
         CheckIndex(Index, Count());
         FItems.insert(FItems.begin() + Index, Item);
+        ++FChangeCount;
     }
 
     // Removes the object at Index, freeing it when the list owns it.
@@ -69,6 +77,7 @@ public:
         CheckIndex(Index, Count() - 1);
         T* item = FItems[static_cast<size_t>(Index)];
         FItems.erase(FItems.begin() + Index);
+        ++FChangeCount;
         if (FOwnsObjects)
             delete item;
     }
@@ -91,6 +100,7 @@ public:
         if (index < 0)
             return nullptr;
         FItems.erase(FItems.begin() + index);
+        ++FChangeCount;
         return Item;
     }
 
@@ -105,6 +115,7 @@ public:
     {
         std::vector<T*> items;
         items.swap(FItems);
+        ++FChangeCount;
         if (FOwnsObjects)
             for (T* item : items)
                 delete item;
@@ -115,6 +126,7 @@ public:
         CheckIndex(Index1, Count() - 1);
         CheckIndex(Index2, Count() - 1);
         std::swap(FItems[static_cast<size_t>(Index1)], FItems[static_cast<size_t>(Index2)]);
+        ++FChangeCount;
     }
 
     // Moves the object at CurIndex to NewIndex, shifting those between.
@@ -125,6 +137,7 @@ public:
         T* item = FItems[static_cast<size_t>(CurIndex)];
         FItems.erase(FItems.begin() + CurIndex);
         FItems.insert(FItems.begin() + NewIndex, item);
+        ++FChangeCount;
     }
 
     // Sorts by a comparison answering a negative number, zero or a positive
@@ -151,6 +164,7 @@ public:
             }
             FItems.swap(buffer);
         }
+        ++FChangeCount;
     }
 
 private:
@@ -162,4 +176,5 @@ private:
 
     std::vector<T*> FItems;
     bool FOwnsObjects;
+    std::uint64_t FChangeCount = 0;
 };

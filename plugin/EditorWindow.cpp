@@ -1,11 +1,15 @@
 #include "plugin/EditorWindow.h"
 
+#include "host/Form.h"
 #include "host/WriteLog.h"
 #include "platform/DebugOutput.h"
+#include "platform/Monitors.h"
+#include "plugin/CopyAlias.h"
 #include "plugin/EditorCommandEvent.h"
 #include "plugin/QtApplication.h"
 #include "plugin/ToolForms.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPalette>
 #include <QPointer>
@@ -105,6 +109,7 @@ TEditorWindow* CreateEditorWindow(HostTable* Host)
     // it as its client.
     auto* window = new TEditorWindow();
     GEditorWindow = window;
+    SetFirstPlacement(&PlaceBesideEditorWindow);
     Host->register_window_client(u"Quillmar", reinterpret_cast<HostWindowHandle>(window->winId()));
     return window;
 }
@@ -126,6 +131,38 @@ TEditorWindow* EditorWindow()
 
 void FreeEditorWindow()
 {
+    SetFirstPlacement(nullptr);
     delete GEditorWindow.data();
     GEditorWindow = nullptr;
+}
+
+void PlaceBesideEditorWindow(QWidget* Form)
+{
+    const TEditorWindow* editor = GEditorWindow.data();
+    if (!editor || !editor->isVisible() || !Form)
+        return;
+    const QRect anchor(editor->mapToGlobal(QPoint(0, 0)), editor->size());
+    const platform::TMonitorList monitors = platform::Monitors();
+    const int monitor = platform::MonitorIndexFromRect(monitors, anchor);
+    if (monitor < 0)
+        return;
+    const QRect work = monitors[monitor].WorkArea;
+
+    int shown = 0;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != Form && w->isVisible() && qobject_cast<const TForm*>(w))
+            ++shown;
+    const int step = EditorCascadeStep * (shown % 8);
+    const QSize size = Form->frameGeometry().size();
+    constexpr int gap = 8;
+
+    QPoint at(anchor.right() + 1 + gap + step, anchor.top() + step);
+    if (at.x() + size.width() > work.right() + 1) {
+        at.setX(anchor.left() - gap - size.width() - step);
+        if (at.x() < work.left())
+            at = QPoint(anchor.left() + step, anchor.bottom() + 1 + gap + step);
+    }
+    at.setX(qBound(work.left(), at.x(), qMax(work.left(), work.right() + 1 - size.width())));
+    at.setY(qBound(work.top(), at.y(), qMax(work.top(), work.bottom() + 1 - size.height())));
+    Form->move(at);
 }

@@ -60,3 +60,12 @@ void DispatchEditorCommand(int CommandId);
 // keeps it only to free it at shut-down).
 TEditorWindow* EditorWindow();
 void FreeEditorWindow();
+
+// The first place of a tool window that has no window file yet, while the
+// editor window is shown: right of the editor window (left of it, or below
+// it, when the screen has no room there), each further open tool window
+// cascaded by a step down and across, inside the work area of the editor
+// window's monitor. Nothing changes while the editor window is hidden.
+void PlaceBesideEditorWindow(QWidget* Form);
+// The cascade step between two tool windows placed beside the editor window.
+constexpr int EditorCascadeStep = 24;

@@ -2,17 +2,14 @@
 
 #include "character/FormChara.h"
 #include "character/FormCharaFace.h"
-#include "character/Startup.h"
-#include "controls/Startup.h"
 #include "dialogue/FormSerif.h"
 #include "explorer/FormExplorer.h"
 #include "host/AviUtl2Plugin.h"
 #include "host/BootManager.h"
 #include "host/FormDebug.h"
 #include "host/HostEdit.h"
-#include "host/Startup.h"
 #include "host/WriteLog.h"
-#include "persistence/Startup.h"
+#include "modules/Modules.h"
 #include "plugin/EditorWindow.h"
 #include "plugin/QtApplication.h"
 #include "plugin/ToolForms.h"
@@ -28,14 +25,7 @@ bool GModulesStarted = false;
 
 // The tools of the plug-in, in the order they are registered. The music
 // window has no entry: the editor window's 音楽 button opens it directly.
-struct TPluginTool
-{
-    int ID;
-    const char* Arg;
-    TToolFormClass FormClass;
-};
-
-const TPluginTool PluginTools[] = {
+const TToolRow PluginTools[] = {
     {1, "PSD", FormClassOf<TFormChara>},
     {2, "Face", FormClassOf<TFormCharaFace>},
     {3, "Serif", FormClassOf<TFormSerif>},
@@ -101,7 +91,7 @@ void RegisterPlugin(HostTable* Host) noexcept
         WriteLog(QStringLiteral("CreateEditHandle ok"));
         if (!BootManager)
             throw std::logic_error("the tool registry does not exist");
-        for (const TPluginTool& tool : PluginTools) {
+        for (const TToolRow& tool : PluginTools) {
             const QString arg = QString::fromLatin1(tool.Arg);
             WriteLog(QStringLiteral("RegisterTool %1 start").arg(arg));
             BootManager->RegisterTool(tool.ID, arg, tool.FormClass);
@@ -157,10 +147,7 @@ void ExtensionStartup()
 {
     if (GModulesStarted)
         return;
-    PersistenceStartup();
-    ControlsStartup(TControlsDeliverable::Plugin);
-    HostStartup();
-    CharacterStartup();
+    ModulesStartup(TControlsDeliverable::Plugin);
     GModulesStarted = true;
 }
 
@@ -174,11 +161,8 @@ void ExtensionShutdown()
     FreeEditorWindow();
     if (GModulesStarted) {
         GModulesStarted = false;
-        CharacterShutdown();
-        // Frees the windows the tool registry opened.
-        HostShutdown();
-        ControlsShutdown();
-        PersistenceShutdown();
+        // Frees the windows the tool registry opened too.
+        ModulesShutdown();
     }
     FreeOwnQtApplication();
 }

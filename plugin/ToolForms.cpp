@@ -6,8 +6,7 @@
 #include "explorer/FormExplorer.h"
 #include "host/Application.h"
 #include "host/FormToolBar.h"
-#include "host/HostEdit.h"
-#include "host/ScriptText.h"
+#include "host/ToolTitles.h"
 #include "music/FormMusic.h"
 #include "plugin/QtApplication.h"
 
@@ -76,32 +75,32 @@ TForm* ShowToolForm(QPointer<TForm>& Window, TToolFormClass FormClass, const QSt
 
 void ShowToolBarForm()
 {
-    ShowToolForm(GToolBarForm, FormClassOf<TFormToolBar>, QStringLiteral("Quillmar ツールナビゲーション"), &ToolBarOpen);
+    ShowToolForm(GToolBarForm, FormClassOf<TFormToolBar>, ToolBarWindowTitle, &ToolBarOpen);
 }
 
 void ShowCharaForm()
 {
-    ShowToolForm(GCharaForm, FormClassOf<TFormChara>, QStringLiteral("Quillmar 立ち絵編集"), &CharaOpen);
+    ShowToolForm(GCharaForm, FormClassOf<TFormChara>, CharaWindowTitle, &CharaOpen);
 }
 
 void ShowCharaFaceForm()
 {
-    ShowToolForm(GCharaFaceForm, FormClassOf<TFormCharaFace>, QStringLiteral("Quillmar 表情編集"), &CharaFaceOpen);
+    ShowToolForm(GCharaFaceForm, FormClassOf<TFormCharaFace>, CharaFaceWindowTitle, &CharaFaceOpen);
 }
 
 void ShowSerifForm()
 {
-    ShowToolForm(GSerifForm, FormClassOf<TFormSerif>, QStringLiteral("Quillmar セリフ編集"), &SerifOpen);
+    ShowToolForm(GSerifForm, FormClassOf<TFormSerif>, SerifWindowTitle, &SerifOpen);
 }
 
 void ShowExplorerForm()
 {
-    ShowToolForm(GExplorerForm, FormClassOf<TFormExplorer>, QStringLiteral("Quillmar Explorer"), &ExplorerOpen);
+    ShowToolForm(GExplorerForm, FormClassOf<TFormExplorer>, ExplorerWindowTitle, &ExplorerOpen);
 }
 
 void ShowMusicForm()
 {
-    ShowToolForm(GMusicForm, FormClassOf<TFormMusic>, QStringLiteral("Quillmar 音楽ツール"), &MusicOpen);
+    ShowToolForm(GMusicForm, FormClassOf<TFormMusic>, MusicWindowTitle, &MusicOpen);
 }
 
 void CloseSerifForm()
@@ -122,12 +121,4 @@ void FreeToolForms()
         delete window->data();
         *window = nullptr;
     }
-}
-
-void CopyFocusedObjectAlias()
-{
-    const ObjectHandle object = GetFocusObject();
-    if (!object)
-        return;
-    SaveObjectTextToAliasFolder(UnescapeScriptText(GetObjectAlias(object)));
 }

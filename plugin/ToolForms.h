@@ -46,9 +46,3 @@ void CloseSerifForm();
 // Destroys every window still open from here, without running its close
 // handler (the plug-in's code must not outlive its unloading).
 void FreeToolForms();
-
-// The コピー button: writes the alias text of the object focused in the host,
-// unescaped, as a new ".object" file in the data folder's "Alias" folder.
-// Nothing when no object is focused or there is no host. A failure to write
-// goes on to the caller.
-void CopyFocusedObjectAlias();

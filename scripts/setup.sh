@@ -1,12 +1,17 @@
 # Shared by test.sh and run.sh (sourced, from the repository root): on a fresh
 # Debian 12 machine installs the Debian packages the build needs, then
-# configures and builds everything into build/.
+# configures and builds everything into build/. A build that is up to date
+# (nothing in the tree changed since it last succeeded) is not touched.
+# JOBS sets how many compilers run at once (default: one per processor).
 
-PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev pkg-config libtag1-dev sox)
+PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev pkg-config libtag1-dev sox
+          fonts-ipafont-gothic fonts-ipafont-mincho)
 
+# One query for all packages: a start with nothing to do stays fast.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null | awk '/ install ok installed$/ {print $1}' || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [[ $'\n'"$installed"$'\n' == *$'\n'"$p"$'\n'* ]] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
@@ -16,6 +21,21 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-JOBS=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --parallel "$JOBS"
+JOBS=${JOBS:-$(nproc)}
+BUILD_STAMP=build/.quillmar-built
+# Anything in the tree (outside build folders and .git) newer than the stamp
+# of the last good build, a new or removed file included, means "build".
+if [ ! -f "$BUILD_STAMP" ] || [ -n "$(find . \( -path './build*' -o -path ./.git \) -prune -o -newer "$BUILD_STAMP" -print -quit)" ]; then
+  # Configured once; the build itself reruns cmake when a CMakeLists.txt
+  # changes. cmake's status lines (such as the optional packages Qt looks for
+  # and does not need) stay quiet; warnings and errors (on stderr) still show.
+  # The build carries no debug information (most of what the linker would
+  # write); QUILLMAR_BUILD_TYPE=RelWithDebInfo asks for it.
+  if [ ! -f build/build.ninja ]; then
+    echo "Configuring the build in build/ ..."
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${QUILLMAR_BUILD_TYPE:-Release}" --log-level=WARNING > /dev/null
+  fi
+  rm -f "$BUILD_STAMP"
+  cmake --build build --parallel "$JOBS"
+  touch "$BUILD_STAMP"
+fi

@@ -13,14 +13,14 @@ class CharacterWindowTest : public TempHomeTest
 TEST_F(CharacterWindowTest, CharacterWindowKeepsDressWindowIni)
 {
     CheckToolWindowLifecycle<TFormChara>(*this, CharaOpen,
-                                         {"服装と表情", QSize(448, 478), true, "Dress", "DressWindow.ini",
+                                         {"Quillmar 立ち絵編集", QSize(448, 478), true, "Dress", "DressWindow.ini",
                                           "PSDZoomIndex=2\r\nFaceZoomIndex=2\r\n"});
 }
 
 TEST_F(CharacterWindowTest, FaceWindowKeepsFaceWindowIni)
 {
     CheckToolWindowLifecycle<TFormCharaFace>(*this, CharaFaceOpen,
-                                             {"FormCharaFace", QSize(624, 441), false, "Face", "FaceWindow.ini",
+                                             {"Quillmar 表情編集", QSize(624, 441), false, "Face", "FaceWindow.ini",
                                               "FaceZoomIndex=2\r\n"});
 }
 

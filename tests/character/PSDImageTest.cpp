@@ -1,6 +1,7 @@
 #include "character/CharaPSDItem.h"
 #include "character/PSDImageAviUtl2.h"
 #include "persistence/PublishedProperties.h"
+#include "support/PsdBuilder.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
 
@@ -25,22 +26,6 @@ TEST(CharaPSDItem, IsAThumbnailItemWithTheBasePropertiesLast)
     EXPECT_TRUE(lines.contains(QStringLiteral("ThumbnailScale=120")));
 }
 
-// A picture whose loader is played by the test.
-class TTestPSDImage : public TPSDImageAviUtl2
-{
-public:
-    using TPSDImageAviUtl2::Changed;
-    using TPSDImageAviUtl2::SetPicture;
-    int Composed = 0;
-
-protected:
-    void ComposeLayers(TBitmapEx& Bitmap) override
-    {
-        ++Composed;
-        Bitmap.fill(Qt::red);
-    }
-};
-
 class PSDImageTest : public TempHomeTest
 {
 };
@@ -53,24 +38,32 @@ TEST_F(PSDImageTest, NewPictureIsEmpty)
     EXPECT_TRUE(image.Bitmap().isNull());
 }
 
-TEST_F(PSDImageTest, BitmapIsComposedOnceAfterEachChangeWhileTheFileExists)
+TEST_F(PSDImageTest, BitmapIsComposedOnceAfterEachLoadOrInvalidate)
 {
-    const QString file = WriteFile(QStringLiteral("a.psd"), QByteArray("8BPS"));
-    TTestPSDImage image;
-    image.SetPicture(file, 30, 20);
-    EXPECT_EQ(image.Bitmap().size(), QSize(30, 20));
-    EXPECT_EQ(QColor(image.Bitmap().pixel(5, 5)), QColor(Qt::red));
-    image.Bitmap();
-    EXPECT_EQ(image.Composed, 1);
-    image.Changed();
-    image.Bitmap();
-    EXPECT_EQ(image.Composed, 2);
+    QImage red(30, 20, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    psd::Builder b;
+    b.Width = 30;
+    b.Height = 20;
+    b.Layers = {psd::ImageLayer(red, 0, 0, psd::PackBits)};
+    const QString file = WriteFile(QStringLiteral("a.psd"), b.Build());
+    TPSDImageAviUtl2 image;
+    image.LoadFromFile(file);
+    IPSDPicture& picture = image;
+    EXPECT_EQ(picture.Width(), 30);
+    EXPECT_FALSE(image.Rendered());
+    EXPECT_EQ(picture.Bitmap().size(), QSize(30, 20));
+    EXPECT_EQ(QColor(picture.Bitmap().pixel(5, 5)), QColor(Qt::red));
+    EXPECT_TRUE(image.Rendered());
+    image.Invalidate();
+    EXPECT_FALSE(image.Rendered());
+    EXPECT_EQ(QColor(picture.Bitmap().pixel(5, 5)), QColor(Qt::red));
+    EXPECT_TRUE(image.Rendered());
 
-    // A missing file keeps the size, composes nothing and is tried again.
-    image.SetPicture(HomePath(QStringLiteral("missing.psd")), 12, 8);
-    EXPECT_EQ(image.Bitmap().size(), QSize(12, 8));
-    image.Bitmap();
-    EXPECT_EQ(image.Composed, 2);
+    // A file gone after loading still composes from the bytes the load kept.
+    ASSERT_TRUE(QFile::remove(file));
+    image.Invalidate();
+    EXPECT_EQ(QColor(picture.Bitmap().pixel(29, 19)), QColor(Qt::red));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "controls/FrameColorPickerDialog.h"
+#include "controls/FrameColorPickerDialog_p.h"
 #include "platform/ScreenCapture.h"
 #include "support/QtPrinters.h"
 

@@ -1,5 +1,6 @@
 #include "controls/CommonDialogs.h"
 #include "controls/FrameColorPickerDialog.h"
+#include "controls/FrameColorPickerDialog_p.h"
 #include "controls/ListViewEdit.h"
 #include "controls/ListViewEditPluginDialog.h"
 #include "controls/ListViewEditPluginDialogFolder.h"

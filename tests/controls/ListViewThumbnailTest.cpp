@@ -203,20 +203,29 @@ TEST_F(ListViewThumbnailTest, ReportPassDrawsOnlyTheNewItemsInOrder)
     EXPECT_EQ(FView->DrawnIndexes(), (std::vector<int>{3, 4, 5, 6, 7}));
 }
 
-// After Refresh every row is drawn again exactly once, from 0 upwards, and
-// the worker leaves at least 15 ms between two pictures.
-TEST_F(ListViewThumbnailTest, RefreshDrawsEveryRowOnceAndPacesThem)
+// After Refresh every row is drawn again exactly once, from 0 upwards.
+// Pictures that take longer than a pass may keep the user-interface thread
+// are drawn one per pass, and the thread handles its other events between
+// two of them: an event posted while a picture is drawn is handled before
+// the next picture.
+TEST_F(ListViewThumbnailTest, RefreshDrawsEveryRowOnceAndSlowPicturesLeaveRoomForEvents)
 {
     FView->SetThumbnailSize(TViewStyle::vsReport, 32, 32, true);
     Fill(Files(6));
     WaitForPass();
     FView->Draws.clear();
+
+    std::vector<int> handledBefore; // how many pictures were drawn when each posted event ran
+    QObject probe;
+    FView->BeforeDraw = [&](int) {
+        QThread::msleep(ThumbnailPassBudgetMs + 4);
+        QMetaObject::invokeMethod(&probe, [&] { handledBefore.push_back(int(FView->Draws.size())); },
+                                  Qt::QueuedConnection);
+    };
     FView->Refresh();
     WaitForPass();
     ASSERT_EQ(FView->DrawnIndexes(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
-    for (size_t i = 1; i < FView->Draws.size(); ++i)
-        EXPECT_GE(FView->Draws[i].Nanoseconds - FView->Draws[i - 1].Nanoseconds, 15'000'000) << "between " << i - 1
-                                                                                               << " and " << i;
+    EXPECT_EQ(handledBefore, (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(ListViewThumbnailTest, RefreshThumbnailRedrawsOnlyThatRow)

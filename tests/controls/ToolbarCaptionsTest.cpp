@@ -1,6 +1,7 @@
 // The caption tool bar: tags, layout, icon looks, click on press, hover and
 // the sub-menus with their hide timer.
 #include "controls/ToolbarCaptions.h"
+#include "controls/ToolbarCaptions_p.h"
 
 #include "support/QtPrinters.h"
 
@@ -126,13 +127,32 @@ TEST_F(ToolbarCaptionsTest, LayoutFollowsTheBarHeightAndTheCaptionFont)
     EXPECT_EQ(Bar->width(), Bar->GetRequiredWidth() + 4);
 }
 
+TEST_F(ToolbarCaptionsTest, ACaptionWiderThanTheIconWidensItsButtonAndIsNotCut)
+{
+    const QString longCaption = QStringLiteral("A caption much wider than any icon");
+    TToolbarCaptionItem* wide = Bar->AddCaption(longCaption, 0, "");
+    TToolbarCaptionItem* narrow = Bar->AddCaption("A", 1, "");
+
+    const int icon = 61 - CaptionHeight() - 2;
+    const int text = QFontMetrics(wide->CaptionPanel()->font()).horizontalAdvance(longCaption);
+    ASSERT_GT(text, icon);
+    EXPECT_GE(wide->width(), text);
+    EXPECT_EQ(wide->CaptionPanel()->geometry(), QRect(0, icon, wide->width(), CaptionHeight()));
+    // The icon keeps its size, centred over the caption.
+    EXPECT_EQ(wide->Icon()->geometry(), QRect((wide->width() - icon) / 2, 0, icon, icon));
+    EXPECT_EQ(narrow->width(), icon);
+    EXPECT_EQ(narrow->pos(), QPoint(wide->width(), 0));
+    EXPECT_EQ(Bar->GetRequiredWidth(), wide->width() + icon);
+}
+
 TEST_F(ToolbarCaptionsTest, ALowBarKeepsIconsAtEightPixelsAndSeparatorsAtFour)
 {
     Bar->resize(Bar->width(), CaptionHeight() + 5);
     TToolbarCaptionItem* b = Bar->AddCaption("B", 0, "");
     TToolbarCaptionItem* sep = Bar->AddSeparator();
     EXPECT_EQ(b->Icon()->size(), QSize(8, 8));
-    EXPECT_EQ(b->width(), 8);
+    // The button keeps room for its caption.
+    EXPECT_EQ(b->width(), std::max(8, QFontMetrics(b->CaptionPanel()->font()).horizontalAdvance("B") + 4));
     EXPECT_EQ(sep->width(), 4);
 }
 

@@ -3,6 +3,7 @@
 #include "desktop/Desktop.h"
 
 #include "character/FormCharaFace.h"
+#include "controls/ToolbarCaptions_p.h"
 #include "host/Application.h"
 #include "host/BootManager.h"
 #include "host/FormToolBar.h"
@@ -10,6 +11,7 @@
 #include "support/TempHome.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -78,34 +80,43 @@ protected:
     }
 };
 
+// The main window, with the same title as the plug-in gives that tool; the
+// Windows design fonts are drawn with the Japanese font from the start.
 TEST_F(DesktopTest, TheFirstArgumentChoosesTheMainWindow)
 {
     struct TCase
     {
         QStringList Args;
         QString MainWindow;
+        QString Title;
     };
     const std::vector<TCase> cases = {
-        {{}, "TFormToolBar"},
-        {{"EXPLORER"}, "TFormExplorer"},
-        {{"music", "x"}, "TFormMusic"},
-        {{"Nothing"}, "TFormToolBar"},
-        {{"-style", "fusion", "Face"}, "TFormCharaFace"},
-        {{"debug"}, "TFormDebug"},
+        {{}, "TFormToolBar", "Quillmar"},
+        {{"psd"}, "TFormChara", "Quillmar 立ち絵編集"},
+        {{"Serif"}, "TFormSerif", "Quillmar セリフ編集"},
+        {{"EXPLORER"}, "TFormExplorer", "Quillmar Explorer"},
+        {{"music", "x"}, "TFormMusic", "Quillmar 音楽ツール"},
+        {{"Nothing"}, "TFormToolBar", "Quillmar"},
+        {{"-style", "fusion", "Face"}, "TFormCharaFace", "Quillmar 表情編集"},
+        {{"debug"}, "TFormDebug", "Quillmar Debug"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Args.join(' ').toStdString());
         QStringList seen;
         QString mainForm;
+        QString title;
         const int result = Run(c.Args, [&] {
             seen = VisibleWindows();
             mainForm = QString::fromLatin1(Application->MainForm()->metaObject()->className());
+            title = Application->MainForm()->windowTitle();
             EXPECT_EQ(BootManager->Entries().size(), 6u);
+            EXPECT_EQ(QFont::substitute("MS UI Gothic"), "ipagothic");
             Application->MainForm()->close();
         });
         EXPECT_EQ(result, 0);
         EXPECT_EQ(seen, QStringList{c.MainWindow});
         EXPECT_EQ(mainForm, c.MainWindow);
+        EXPECT_EQ(title, c.Title);
     }
 }
 

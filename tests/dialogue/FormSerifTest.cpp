@@ -28,7 +28,7 @@ protected:
 TEST_F(DialogueWindowTest, DialogueWindowKeepsSerifWindowIni)
 {
     CheckToolWindowLifecycle<TFormSerif>(*this, SerifOpen,
-                                         {"セリフ管理", QSize(292, 441), true, "Serif", "SerifWindow.ini", ""});
+                                         {"Quillmar セリフ編集", QSize(292, 441), true, "Serif", "SerifWindow.ini", ""});
 }
 
 TEST_F(DialogueWindowTest, WhileWatchingClosingHidesToTheTray)

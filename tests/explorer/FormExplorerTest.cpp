@@ -1,3 +1,4 @@
+#include "explorer/AliasFolderText.h"
 #include "explorer/FormExplorer.h"
 #include "explorer/ExplorerSettingsClasses.h"
 #include "persistence/TextFile.h"
@@ -15,7 +16,7 @@ class ExplorerWindowTest : public TempHomeTest
 TEST_F(ExplorerWindowTest, ExplorerWindowKeepsExplorerWindowIni)
 {
     CheckToolWindowLifecycle<TFormExplorer>(*this, ExplorerOpen,
-                                            {"Explorer", QSize(399, 441), true, "Explorer", "ExplorerWindow.ini",
+                                            {"Quillmar Explorer", QSize(399, 441), true, "Explorer", "ExplorerWindow.ini",
                                              "PictureZoomIndex=2\r\n"});
 }
 

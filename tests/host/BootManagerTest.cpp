@@ -113,7 +113,7 @@ TEST_F(BootManagerTest, FindsToolsByNumberAndByNameWithAsciiCaseFolding)
     const Case cases[] = {
         {"number 3", 3, nullptr, true, "Tool3"},
         {"number 5 is the music tool on the desktop", 5, nullptr, true, "Tool5"},
-        {"number 6 is the debug window", 6, nullptr, true, "FormDebug"},
+        {"number 6 is the debug window", 6, nullptr, true, "Quillmar Debug"},
         {"an unknown number", 8, nullptr, false, nullptr},
         {"number 0", 0, nullptr, false, nullptr},
         {"name in capitals", 0, "SERIF", true, "Tool3"},
@@ -200,7 +200,7 @@ TEST_F(BootManagerTest, DebugWindowFreesItselfWhenClosed)
     ASSERT_TRUE(BootManager->RunByID(5));
     auto* debug = qobject_cast<TFormDebug*>(InstanceOf(0));
     ASSERT_NE(debug, nullptr);
-    EXPECT_EQ(debug->windowTitle(), "FormDebug");
+    EXPECT_EQ(debug->windowTitle(), "Quillmar Debug");
     EXPECT_EQ(debug->size(), QSize(624, 441));
     EXPECT_EQ(debug->Button1->text(), "Button1");
     EXPECT_EQ(debug->Button1->geometry(), QRect(8, 24, 75, 25));

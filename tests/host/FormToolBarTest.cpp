@@ -2,18 +2,24 @@
 // saved, window hidden), coming back when the tool's window is gone, leaving,
 // and a registry that never reaches a destroyed navigation window.
 #include "host/FormToolBar.h"
+#include "controls/ToolbarCaptions_p.h"
 
 #include "host/Application.h"
 #include "host/BootManager.h"
 #include "host/Startup.h"
 #include "persistence/AppFolder.h"
 #include "persistence/RTTIFormPosition.h"
+#include "platform/Fonts.h"
 #include "support/FakeMonitors.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
+#include <QRawFont>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -236,15 +242,15 @@ TEST_F(FormToolBarTest, TheWindowShowsItsIconsAndCaptions)
         // The icon area holds the icon's picture as the icon item drew it.
         const QImage& icon = item->Icon()->BmpNormal();
         ASSERT_FALSE(icon.isNull());
+        const QPoint at = cell.topLeft() + item->Icon()->pos();
         int same = 0, total = 0;
         for (int y = 0; y < icon.height(); y += 3)
             for (int x = 0; x < icon.width(); x += 3, ++total)
-                if (shot.pixelColor(cell.x() + x, cell.y() + y).rgb() == icon.pixelColor(x, y).rgb())
+                if (shot.pixelColor(at.x() + x, at.y() + y).rgb() == icon.pixelColor(x, y).rgb())
                     ++same;
         EXPECT_GT(same, total * 9 / 10) << item->CaptionText().toStdString();
         // Not a flat patch: the icon has a picture on it.
-        EXPECT_NE(shot.pixelColor(cell.x() + icon.width() / 2, cell.y() + icon.height() / 2),
-                  ToolbarButtonFaceColor());
+        EXPECT_NE(shot.pixelColor(at.x() + icon.width() / 2, at.y() + icon.height() / 2), ToolbarButtonFaceColor());
         // The caption under the icon has text drawn on it.
         const QRect caption = item->CaptionPanel()->geometry().translated(cell.topLeft());
         int ink = 0;
@@ -253,6 +259,41 @@ TEST_F(FormToolBarTest, TheWindowShowsItsIconsAndCaptions)
                 if (QColor(shot.pixel(x, y)).lightness() < 128)
                     ++ink;
         EXPECT_GT(ink, 5) << item->CaptionText().toStdString();
+    }
+}
+
+// With the Windows design font mapped to the Japanese font the scripts
+// install (pinned by its file, so that other installed fonts do not matter),
+// every caption is drawn in real glyphs, not in empty boxes, and fits its
+// button whole.
+TEST_F(FormToolBarTest, CaptionsAreDrawnInTheJapaneseFontAndFitTheirButtons)
+{
+    ASSERT_GE(QFontDatabase::addApplicationFont(platform::JapaneseFontFile), 0)
+        << "install fonts-ipafont-gothic (scripts/setup.sh)";
+    platform::SubstituteWindowsFonts();
+    Open();
+    for (TToolbarCaptionItem* item : Window->ToolCaptions()->Items()) {
+        if (item->IsSeparator())
+            continue;
+        const QString caption = item->CaptionText();
+        const std::string name = caption.toStdString();
+        QLabel* panel = item->CaptionPanel();
+        EXPECT_EQ(QFontInfo(panel->font()).family(), platform::JapaneseFontFamily) << name;
+        const QRawFont raw = QRawFont::fromFont(panel->font());
+        for (const QChar c : caption)
+            EXPECT_TRUE(raw.supportsCharacter(c)) << name;
+        EXPECT_LE(panel->fontMetrics().horizontalAdvance(caption), panel->width()) << name;
+        EXPECT_GE(item->width(), item->Icon()->width()) << name;
+
+        QImage image(panel->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        panel->render(&image);
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (QColor(image.pixel(x, y)).lightness() < 128)
+                    ++ink;
+        EXPECT_GT(ink, 5 * caption.size()) << name;
     }
 }
 

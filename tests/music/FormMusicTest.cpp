@@ -8,7 +8,7 @@ class MusicWindowTest : public TempHomeTest
 TEST_F(MusicWindowTest, MusicWindowKeepsMusicWindowIni)
 {
     CheckToolWindowLifecycle<TFormMusic>(*this, MusicOpen,
-                                         {"音楽ツール", QSize(421, 553), true, "Music", "MusicWindow.ini", ""});
+                                         {"Quillmar 音楽ツール", QSize(421, 553), true, "Music", "MusicWindow.ini", ""});
 }
 
 TEST_F(MusicWindowTest, ReopensMaximisedWithItsNormalPlaceKept)

@@ -1,7 +1,7 @@
 // The filter sections that read the music tool's documents.
 #include "host/AliasFilters.h"
-#include "music/MusicLyricTelop.h"
-#include "music/MusicPianoRoll.h"
+#include "music/render/MusicLyricTelop.h"
+#include "music/render/MusicPianoRoll.h"
 #include "music/MusicSettingsClasses.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsClassCheck.h"
@@ -62,5 +62,7 @@ TEST(MusicFilters, WritesPianoRollAndLyricTelop)
 TEST(MusicFilters, MusicSettingsClassesPublishTheirProperties)
 {
     RegisterMusicSettingsClasses();
-    ExpectRegisteredSettingsClassesPublishTheirProperties({"TMusicPianoRollConfig", "TMusicPianoRoll", "TMusicLyricTelop", "TMusicLipSyncItem"});
+    ExpectRegisteredSettingsClassesPublishTheirProperties({"TMusicPianoRollConfig", "TMusicPianoRoll", "TMusicLyricTelop",
+                                                           "TMusicLipSyncItem", "TSongInfo", "TSongTempoItem",
+                                                           "TSongNoteItem", "TSongTrackItem"});
 }

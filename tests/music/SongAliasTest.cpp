@@ -1,5 +1,5 @@
 // The song-input object over the music tool's lip-sync rows.
-#include "music/MusicLipSync.h"
+#include "music/song/MusicLipSync.h"
 #include "support/AliasManagerFixture.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace {
 
@@ -107,6 +109,7 @@ TEST_F(BitmapCacheTest, AddThenGetGivesThePixelsBack)
 
     // The index is list text of the five properties, and another cache on
     // the same folder reads it.
+    Cache.SaveIndex();
     const QString index = IndexText();
     EXPECT_TRUE(index.contains("[0]\r\nUID=/pics/a.png\r\nWidth=64\r\nHeight=64\r\nCacheFileName=" + item->FCacheFileName
                                + "\r\nCreatedAt="))
@@ -159,6 +162,7 @@ TEST_F(BitmapCacheTest, DeleteByKeyOrEverySize)
     ASSERT_EQ(Cache.Count(), 1);
     EXPECT_EQ(Cache.Items(0)->FUID, "B");
     EXPECT_EQ(Pngs(), QStringList{Cache.Items(0)->FCacheFileName});
+    Cache.SaveIndex();
     EXPECT_FALSE(IndexText().contains("UID=A\r\n"));
 }
 
@@ -171,6 +175,7 @@ TEST_F(BitmapCacheTest, GetCacheOfAVanishedFileRemovesTheStaleEntries)
     EXPECT_FALSE(Cache.GetCache("A", 8, 8, dest));
     EXPECT_EQ(dest.pixel(0, 0), qRgb(9, 9, 9));
     EXPECT_EQ(Cache.IndexOfKey("A", 8, 8), -1);
+    Cache.SaveIndex();
     EXPECT_FALSE(IndexText().contains("UID=A\r\n"));
     EXPECT_TRUE(IndexText().contains("UID=B\r\n"));
     EXPECT_FALSE(Cache.GetCache("missing", 8, 8, dest));
@@ -280,4 +285,68 @@ TEST_F(BitmapCacheTest, UnwritablePngRaisesAndKeepsTheEntries)
     // The busy flag was cleared: the next add works.
     EXPECT_NE(Cache.AddCache("C", 8, 8, Filled(2, 2, qRgb(1, 0, 0))), nullptr);
     EXPECT_EQ(Cache.Count(), 2);
+}
+
+// A fill of many pictures writes the index once, after a quiet time, not
+// once per picture; a cache that goes before that time writes it then, so no
+// entry is lost.
+TEST_F(BitmapCacheTest, TheIndexIsWrittenAfterAQuietTimeOrWhenTheCacheGoes)
+{
+    const QString indexFile = Folder + "/ListViewCache.ini";
+    for (const char* uid : {"A", "B", "C"})
+        Cache.AddCache(uid, 8, 8, Filled(2, 2, qRgb(1, 0, 0)));
+    EXPECT_TRUE(Cache.IndexSavePending());
+    EXPECT_FALSE(QFile::exists(indexFile));
+    QElapsedTimer waited;
+    waited.start();
+    while (Cache.IndexSavePending() && waited.elapsed() < 10 * TBitmapCache::IndexSaveDelayMs)
+        QTest::qWait(20);
+    EXPECT_FALSE(Cache.IndexSavePending());
+    EXPECT_EQ(IndexText().count("UID="), 3);
+
+    {
+        TBitmapCache second;
+        second.SetCacheFolder(Folder);
+        second.AddCache("D", 8, 8, Filled(2, 2, qRgb(1, 0, 0)));
+        second.DeleteCacheItem("A", 8, 8);
+    }
+    const QString index = IndexText();
+    EXPECT_TRUE(index.contains("UID=D\r\n")) << index.toStdString();
+    EXPECT_FALSE(index.contains("UID=A\r\n")) << index.toStdString();
+
+    // Clearing leaves nothing to write.
+    Cache.AddCache("E", 8, 8, Filled(2, 2, qRgb(1, 0, 0)));
+    Cache.ClearCache();
+    EXPECT_FALSE(Cache.IndexSavePending());
+    QTest::qWait(TBitmapCache::IndexSaveDelayMs + 100);
+    EXPECT_FALSE(QFile::exists(indexFile));
+}
+
+// An index file may name a key twice: lookups find the first entry, and
+// they stay right while entries come and go.
+TEST_F(BitmapCacheTest, LookupsFindTheFirstEntryOfAKeyAcrossChanges)
+{
+    QStringList lines;
+    const QStringList uids = {"A", "B", "A", "C"};
+    for (int i = 0; i < uids.size(); ++i)
+        lines << QStringLiteral("[%1]").arg(i) << "UID=" + uids[i] << "Width=8" << "Height=8"
+              << QStringLiteral("CacheFileName=f%1.png").arg(i);
+    WriteFile("Cache/ListViewCache.ini", lines.join("\r\n").toUtf8());
+    TBitmapCache cache;
+    cache.SetCacheFolder(Folder);
+    EXPECT_EQ(cache.IndexOfKey("A", 8, 8), 0);
+    EXPECT_EQ(cache.IndexOfKey("C", 8, 8), 3);
+    EXPECT_EQ(cache.IndexOfKey("A", 8, 9), -1);
+
+    EXPECT_TRUE(cache.DeleteCacheItem("B", 8, 8));
+    EXPECT_EQ(cache.IndexOfKey("A", 8, 8), 0);
+    EXPECT_EQ(cache.IndexOfKey("C", 8, 8), 2);
+    // Both entries of A go with their key; the new one is found after C.
+    cache.AddCache("A", 8, 8, Filled(2, 2, qRgb(1, 0, 0)));
+    EXPECT_EQ(cache.Count(), 2);
+    EXPECT_EQ(cache.IndexOfKey("C", 8, 8), 0);
+    EXPECT_EQ(cache.IndexOfKey("A", 8, 8), 1);
+    cache.AddCache("D", 8, 8, Filled(2, 2, qRgb(1, 0, 0)));
+    EXPECT_EQ(cache.IndexOfKey("D", 8, 8), 2);
+    EXPECT_EQ(cache.IndexOfKey("A", 8, 8), 1);
 }

@@ -1,4 +1,5 @@
 #include "persistence/FolderWatch.h"
+#include "persistence/FolderWatch_p.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
 

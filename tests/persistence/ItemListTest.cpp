@@ -309,6 +309,10 @@ TEST(ItemListSections, ReadsNumberedSectionsUpToTheFirstGap)
         {"the first of two sections of a number", {"{0}", "Name=a", "{0}", "Name=z"}, {"old:1", "a:7"}},
         {"other brackets are content", {"[0]", "Name=a", "{0}", "Name=b", "[1]", "Value=2"}, {"old:1", "b:2"}},
         {"an empty section is an item of defaults", {"{0}", "{1}", "Name=b"}, {"old:1", ":7", "b:7"}},
+        {"only names written as plain numbers count",
+         {"{00}", "Name=x", "{+1}", "Name=y", "{ 1}", "Name=z", "{0}", "Name=a", "{999999999}", "Name=big", " {1}\t",
+          "Name=b"},
+         {"old:1", "a:7", "b:7"}},
     };
     for (const Case& c : cases) {
         TSampleSectionList list;

@@ -5,6 +5,7 @@
 // inside the editor window.
 #include "PluginFixture.h"
 
+#include "plugin/CopyAlias.h"
 #include "plugin/ToolForms.h"
 #include "support/DebugCapture.h"
 

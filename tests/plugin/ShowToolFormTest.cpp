@@ -11,6 +11,7 @@
 #include "host/Application.h"
 #include "host/BootManager.h"
 #include "plugin/ToolForms.h"
+#include "support/FakeMonitors.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -214,6 +215,62 @@ TEST_F(PluginTest, AWindowThatFailsToShowIsDestroyedAndTheFailureGoesOn)
         EXPECT_EQ(TFailingForm::Alive, 0);
         EXPECT_EQ(TFailingForm::Open, openBefore);
     }
+}
+
+// Both roads of the plug-in, and the desktop program, give a tool window the
+// same title.
+TEST_F(PluginTest, TheRegistryGivesAToolWindowTheTitleItsButtonGives)
+{
+    Register();
+    for (const TToolButton& b : ToolButtons()) {
+        if (b.Id == 1005)
+            continue; // the plug-in's registry holds no music tool
+        SCOPED_TRACE(b.ClassName);
+        ASSERT_TRUE(BootManager->RunByID(b.Id - 1000));
+        ASSERT_NE(BootManager->RunningForm(), nullptr);
+        EXPECT_EQ(BootManager->RunningForm()->windowTitle(), b.Title);
+    }
+}
+
+// Tool windows without a window file open beside the editor window, each
+// further one a step down and across, so that none covers the editor
+// window's buttons nor hides another; on the right edge of the screen they
+// go to the left of it. A window with a window file goes where it was.
+TEST_F(PluginTest, FirstShownToolWindowsGoBesideTheEditorWindowCascaded)
+{
+    TFakeMonitors monitors({{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040), true}});
+    Register();
+    TEditorWindow* editor = EditorWindow();
+    editor->setGeometry(100, 100, 560, 50);
+    editor->show();
+
+    ASSERT_TRUE(Command(1001));
+    ASSERT_TRUE(Command(1002));
+    ASSERT_TRUE(Command(1004));
+    const QRect chara = GCharaForm->frameGeometry();
+    const QRect face = GCharaFaceForm->frameGeometry();
+    const QRect explorer = GExplorerForm->frameGeometry();
+    for (const QRect& r : {chara, face, explorer}) {
+        EXPECT_FALSE(r.intersects(editor->frameGeometry())) << r.x() << "," << r.y();
+        EXPECT_TRUE(QRect(0, 0, 1920, 1040).contains(r)) << r.x() << "," << r.y();
+    }
+    EXPECT_EQ(chara.topLeft(), QPoint(editor->frameGeometry().right() + 9, 100));
+    EXPECT_EQ(face.topLeft(), chara.topLeft() + QPoint(EditorCascadeStep, EditorCascadeStep));
+    EXPECT_EQ(explorer.topLeft(), chara.topLeft() + 2 * QPoint(EditorCascadeStep, EditorCascadeStep));
+
+    // Near the right edge there is no room on the right: the left side.
+    editor->setGeometry(1500, 100, 400, 50);
+    ASSERT_TRUE(Command(1003));
+    const QRect serif = GSerifForm->frameGeometry();
+    EXPECT_FALSE(serif.intersects(editor->frameGeometry())) << serif.x() << "," << serif.y();
+    EXPECT_LT(serif.right(), 1500);
+
+    // A window file wins over the first placement.
+    GCharaForm->move(300, 600);
+    GCharaForm->close();
+    ProcessDeferredDeletes();
+    ASSERT_TRUE(Command(1001));
+    EXPECT_EQ(GCharaForm->frameGeometry().topLeft(), QPoint(300, 600));
 }
 
 } // namespace

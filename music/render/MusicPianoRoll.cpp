@@ -1,4 +1,4 @@
-#include "music/MusicPianoRoll.h"
+#include "music/render/MusicPianoRoll.h"
 
 TMusicPianoRoll::TMusicPianoRoll(QObject* parent)
     : TRTTIPersistentIni(parent), FConfig(std::make_unique<TMusicPianoRollConfig>())

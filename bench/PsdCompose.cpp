@@ -1,0 +1,102 @@
+// PSD composition speed: (a) open and first Bitmap of the 2000 x 800 picture
+// of 7 layers, (b) the same for the 1920 x 1080 picture of 4 layers, (c)
+// Render after the mouth of a 2000 x 3000 character of 60 layers switched
+// from one "*" part to another.
+#include "PsdBenchFiles.h"
+#include "character/psd/PSDImage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+namespace {
+
+void OpenAndCompose(benchmark::State& State, const QString& Path)
+{
+    for (auto _ : State) {
+        TPsdImageBitmap image;
+        image.LoadFromFile(Path);
+        benchmark::DoNotOptimize(image.Bitmap().constBits());
+    }
+}
+
+// An opaque body, large hair and clothes layers, and groups "eyes", "mouth"
+// and "brows" of small "*" parts: 60 pixel layers.
+psd::Builder Character()
+{
+    psd::Builder b;
+    b.Width = 2000;
+    b.Height = 3000;
+    b.Layers = {psd::ImageLayer(psdbench::Art(QSize(2000, 3000), QColor(230, 200, 180), true, 21), 0, 0, psd::PackBits,
+                                8, "!body"),
+                psd::ImageLayer(psdbench::Art(QSize(1800, 1800), QColor(60, 60, 140), false, 22), 100, 1100,
+                                psd::PackBits, 8, "clothes")};
+    auto parts = [](const char* Prefix, int Count, QSize Size, int Top, int Seed) {
+        QList<psd::Layer> layers;
+        for (int i = 0; i < Count; ++i) {
+            psd::Layer l = psd::ImageLayer(psdbench::Art(Size, QColor(150 + i * 3, 40, 60), false, Seed + i),
+                                           900 - Size.width() / 2 + (i % 3) * 4, Top + (i % 2) * 3, psd::PackBits, 8,
+                                           QByteArray("*") + Prefix + QByteArray::number(i));
+            l.Flags = i == 0 ? 0 : 2;
+            layers << l;
+        }
+        return layers;
+    };
+    b.Layers += psd::Group(QStringLiteral("eyes"), parts("eye", 16, QSize(400, 150), 700, 30));
+    b.Layers += psd::Group(QStringLiteral("mouth"), parts("mouth", 20, QSize(220, 110), 1000, 50));
+    b.Layers += psd::Group(QStringLiteral("brows"), parts("brow", 16, QSize(420, 80), 600, 80));
+    for (int i = 0; i < 5; ++i)
+        b.Layers << psd::ImageLayer(psdbench::Art(QSize(300, 300), QColor(90, 160, 90), false, 90 + i), 200 + 300 * i,
+                                    2500, psd::PackBits, 8, "prop");
+    b.Layers << psd::ImageLayer(psdbench::Art(QSize(1800, 1500), QColor(40, 30, 20), false, 23), 100, 0, psd::PackBits,
+                                8, "hair");
+    return b;
+}
+
+void BM_PsdCompose2000x800x7(benchmark::State& State)
+{
+    OpenAndCompose(State, psdbench::File(QStringLiteral("wide.psd"), psdbench::Wide));
+}
+void BM_PsdCompose1920x1080x4(benchmark::State& State)
+{
+    OpenAndCompose(State, psdbench::File(QStringLiteral("hd.psd"), psdbench::Hd));
+}
+
+void BM_PsdSwitchMouth2000x3000x60(benchmark::State& State)
+{
+    TPsdImageBitmap image;
+    image.LoadFromFile(psdbench::File(QStringLiteral("character.psd"), Character));
+    image.Bitmap();
+    QList<TPsdFileTree*> mouths;
+    for (TPsdFileLayer* layer : image.Layers())
+        if (layer->AnmGroup() == QLatin1String("mouth"))
+            mouths << layer->Tree();
+    int next = 1;
+    for (auto _ : State) {
+        mouths[next]->SetVisible(true);
+        image.Render();
+        next = (next + 1) % int(mouths.size());
+        benchmark::DoNotOptimize(image.Bitmap().constBits());
+    }
+}
+
+BENCHMARK(BM_PsdCompose2000x800x7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsdCompose1920x1080x4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsdSwitchMouth2000x3000x60)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTemporaryDir dir;
+    psdbench::Folder() = &dir;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,133 @@
+#include "character/psd/FileStreamBuf.h"
+
+#include <QFile>
+
+TFileStreamBuf::TFileStreamBuf(const QString& AFileName, QObject* parent) : TPersistent(parent), FFileName(AFileName)
+{
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EPsdFileError(QStringLiteral("Cannot open %1").arg(AFileName));
+    FBuffer = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EPsdFileError(QStringLiteral("Cannot read %1").arg(AFileName));
+    FSize = FBuffer.size();
+    FLimit = FSize;
+}
+
+TFileStreamBuf::TFileStreamBuf(const QByteArray& ABuffer, QObject* parent)
+    : TPersistent(parent), FBuffer(ABuffer), FSize(ABuffer.size()), FLimit(ABuffer.size())
+{
+}
+
+void TFileStreamBuf::SetLimit(qint64 ALimit)
+{
+    FLimit = qBound<qint64>(0, ALimit, FSize);
+}
+
+qint64 TFileStreamBuf::SectionEnd(quint64 Length) const
+{
+    if (Length > quint64(Left()))
+        throw EPsdFileError("Read beyond end of buffer");
+    return FPos + qint64(Length);
+}
+
+void TFileStreamBuf::Seek(qint64 Pos)
+{
+    if (Pos < 0 || Pos > FSize)
+        throw EPsdFileError(QStringLiteral("Seek position %1 out of range").arg(Pos));
+    FPos = Pos;
+}
+
+void TFileStreamBuf::Need(qint64 N, const char* Message) const
+{
+    // N is never negative here; the comparison is done on the bytes left so
+    // that no sum can overflow.
+    if (N > Left())
+        throw EPsdFileError(Message);
+}
+
+quint8 TFileStreamBuf::ReadByte()
+{
+    Need(1, "Read beyond end of buffer");
+    return static_cast<quint8>(FBuffer[FPos++]);
+}
+
+quint64 TFileStreamBuf::ReadBin(int N)
+{
+    Need(N, "Read beyond end of buffer");
+    quint64 v = 0;
+    for (int i = 0; i < N; ++i)
+        v = (v << 8) | static_cast<quint8>(FBuffer[FPos++]);
+    return v;
+}
+
+quint64 TFileStreamBuf::ReadInt(int N)
+{
+    Need(N, "Read beyond end of buffer");
+    quint64 v = 0;
+    for (int i = 0; i < N; ++i)
+        v |= quint64(static_cast<quint8>(FBuffer[FPos++])) << (8 * i);
+    return v;
+}
+
+QByteArray TFileStreamBuf::ReadStr(qint64 N)
+{
+    if (N <= 0)
+        return {};
+    Need(N, "ReadStr beyond end of buffer");
+    const QByteArray s = FBuffer.mid(FPos, N);
+    FPos += N;
+    return s;
+}
+
+QByteArray TFileStreamBuf::ReadStrPascal(qint64 N)
+{
+    const QByteArray s = ReadStr(N);
+    if ((N + 1) % 4 != 0)
+        Skip(4 - (N + 1) % 4);
+    return s;
+}
+
+QByteArray TFileStreamBuf::ReadStrPascal2(qint64 N)
+{
+    if (N <= 0) {
+        Skip(1);
+        return {};
+    }
+    const QByteArray s = ReadStr(N);
+    if (N % 2 == 0)
+        Skip(1);
+    return s;
+}
+
+QString TFileStreamBuf::ReadStrUnicodeSizeLenData()
+{
+    const qint64 length = qint64(ReadBin(4));
+    const qint64 count = qint64(ReadBin(4));
+    if (length <= 3)
+        return {};
+    const QByteArray data = ReadStr(length - 4);
+    QString text;
+    for (qsizetype i = 0; i + 1 < data.size() && text.size() < count; i += 2) {
+        const char16_t unit = char16_t((quint8(data[i]) << 8) | quint8(data[i + 1]));
+        if (unit == 0)
+            break;
+        text.append(QChar(unit));
+    }
+    return text;
+}
+
+void TFileStreamBuf::ReadDumy(qint64 N)
+{
+    if (N <= 0)
+        return;
+    Need(N, "ReadDumy beyond end of buffer");
+    FPos += N;
+}
+
+TStreamLimit::TStreamLimit(TFileStreamBuf& AStream, qint64 AEnd) : FStream(AStream), FOldLimit(AStream.Limit())
+{
+    if (AEnd < AStream.Position() || AEnd > FOldLimit)
+        throw EPsdFileError("Read beyond end of buffer");
+    FStream.SetLimit(AEnd);
+}

@@ -1,0 +1,99 @@
+#pragma once
+// TFileStreamBuf: a big-endian reader over a whole file held in memory. Every
+// read is checked against the end of the bytes (or against a narrower end set
+// for the section being read) and raises EPsdFileError with a fixed message
+// instead of reading past it. Sizes and positions are 64-bit.
+#include "persistence/Persistent.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+// The one error of the PSD reader: a read past the end of the bytes or of a
+// section, or a file the reader does not support. Raised inside the reader
+// and caught where the tool opens a file.
+class EPsdFileError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+    explicit EPsdFileError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
+};
+
+class TFileStreamBuf : public TPersistent
+{
+    Q_OBJECT
+public:
+    // Reads the whole file, allowing other programs to read and write it
+    // meanwhile; position 0. A file that cannot be read raises EPsdFileError.
+    explicit TFileStreamBuf(const QString& AFileName, QObject* parent = nullptr);
+    // A reader over bytes already in memory (FileName stays empty).
+    explicit TFileStreamBuf(const QByteArray& ABuffer, QObject* parent = nullptr);
+
+    const QByteArray& Buffer() const { return FBuffer; }
+    QString FileName() const { return FFileName; }
+    qint64 Position() const { return FPos; }
+    qint64 Size() const { return FSize; }
+
+    // The end that reads may not pass: Size, unless a section narrowed it
+    // (TStreamLimit). Seek still ranges over the whole buffer.
+    qint64 Limit() const { return FLimit; }
+    void SetLimit(qint64 ALimit);
+    // Bytes between the position and the limit (0 when the position is past it).
+    qint64 Left() const { return FPos < FLimit ? FLimit - FPos : 0; }
+    // The end of a section of Length bytes that starts at the position; a
+    // section passing the limit raises "Read beyond end of buffer".
+    qint64 SectionEnd(quint64 Length) const;
+
+    // Pos below 0 or above Size raises "Seek position %d out of range".
+    void Seek(qint64 Pos);
+    void Skip(qint64 Count) { Seek(FPos + Count); }
+
+    // Each raises "Read beyond end of buffer" when its bytes pass the limit;
+    // nothing is read then.
+    quint8 ReadByte();
+    // N bytes (1 to 8) as a big-endian unsigned number.
+    quint64 ReadBin(int N);
+    // N bytes (1 to 8) as a little-endian number.
+    quint64 ReadInt(int N);
+    // N bytes as an 8-bit string; "ReadStr beyond end of buffer" past the limit.
+    QByteArray ReadStr(qint64 N);
+    // ReadStr of N bytes, then the padding that makes length byte + text a
+    // multiple of 4 is skipped.
+    QByteArray ReadStrPascal(qint64 N);
+    // N > 0: ReadStr of N bytes, and one more byte skipped when N is even (so
+    // length byte + text is even); N = 0: one byte skipped.
+    QByteArray ReadStrPascal2(qint64 N);
+    // Block length L (u32), character count C (u32), then L - 4 bytes of
+    // UTF-16 big-endian code units when L > 3; the text up to its first NUL,
+    // at most C characters. Empty when L <= 3.
+    QString ReadStrUnicodeSizeLenData();
+    // Advances by N; nothing when N <= 0. Passing the limit raises "ReadDumy
+    // beyond end of buffer" (ending exactly at it is allowed).
+    void ReadDumy(qint64 N);
+
+private:
+    void Need(qint64 N, const char* Message) const;
+
+    QByteArray FBuffer;
+    qint64 FSize = 0;
+    qint64 FPos = 0;
+    qint64 FLimit = 0;
+    QString FFileName;
+};
+
+// Narrows a reader's limit to a section's end for as long as it lives; the
+// old limit comes back afterwards. A section end past the old limit raises
+// "Read beyond end of buffer" (a length that passes its enclosing section).
+class TStreamLimit
+{
+public:
+    TStreamLimit(TFileStreamBuf& AStream, qint64 AEnd);
+    ~TStreamLimit() { FStream.SetLimit(FOldLimit); }
+    TStreamLimit(const TStreamLimit&) = delete;
+    TStreamLimit& operator=(const TStreamLimit&) = delete;
+
+private:
+    TFileStreamBuf& FStream;
+    qint64 FOldLimit;
+};

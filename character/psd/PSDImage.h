@@ -1,0 +1,150 @@
+#pragma once
+// TPSDImage: a layered PSD picture read from a file. Loading reads the file
+// once and keeps its bytes, gives every layer its path in the group tree and
+// builds the tree and its flat list; the layers' planes are decoded from the
+// kept bytes when a layer is first drawn.
+#include "character/psd/FileStreamBuf.h"
+#include "character/psd/PsdBlend.h"
+#include "character/psd/PsdFileLayer.h"
+#include "character/psd/PsdFileResource.h"
+#include "character/psd/PsdFileTree.h"
+#include "persistence/Persistent.h"
+
+#include <QByteArray>
+#include <QString>
+
+class TPSDImage : public TPersistent
+{
+    Q_OBJECT
+public:
+    explicit TPSDImage(QObject* parent = nullptr);
+    ~TPSDImage() override;
+
+    // Reads the file's header, thumbnail and layer records; the planes stay
+    // undecoded. A name whose extension is not ".psd" (compared without
+    // case) or a file without the PSD signature leaves an empty picture
+    // without raising. Any other failure raises EPsdFileError and leaves an
+    // empty picture (no layers, 0 x 0).
+    virtual void LoadFromFile(const QString& AFileName);
+    // Empty after a load that read the file's layers; else why the last load
+    // did not ("Not a .psd file", "Not a PSD file" or the error's message).
+    QString LoadError() const { return FLoadError; }
+
+    int Width() const { return int(FWidth); }
+    int Height() const { return int(FHeight); }
+    QString FileName() const { return FFileName; }
+    TBitmapEx* BitmapThumbnail() { return FResource.Thumbnail().Bitmap(); }
+    TPsdFileResource& Resource() { return FResource; }
+    TPsdFileLayers& Layers() { return FLayers; }
+    const TPsdFileLayers& Layers() const { return FLayers; }
+    // The root node alone (empty until a file's layers were read); the
+    // top-level nodes are its children.
+    TPsdFileTrees& Trees() { return FTrees; }
+    // Every node, each group after its contents, the root last.
+    TPsdFileTreeExs& TreeLists() { return FTreeLists; }
+    TPsdFileLayer* LayerRoot() { return &FLayerRoot; }
+    // Every node of a layer goes back to the layer's visibility in the file;
+    // the root keeps its own.
+    void VisibleInit();
+
+    // The visible layers composed at the picture's size (bytes blue, green,
+    // red, alpha; not premultiplied), composed first when it is not yet.
+    const TBitmapEx& Bitmap();
+    // Composes the visible layers into Bitmap now, from the planes decoded
+    // from the kept bytes: white with alpha 0, then the tree's visible pixel
+    // layers from the bottom up, each through its blend mode's entry of the
+    // bitmap table. After a first composition only the region that can
+    // differ is composed again: the union of the layers whose effective
+    // visibility changed since, cleared and drawn again by every visible
+    // layer.
+    void Render();
+    bool Rendered() const { return FRendered; }
+    const TPsdBlendTable& BlendModeBMPFuncs() const { return FBlendModeBMPFuncs; }
+    const TPsdBlendTable& BlendModeFilterFuncs() const { return FBlendModeFilterFuncs; }
+
+    quint16 Version() const { return FVersion; }
+    quint16 Channel() const { return FChannel; }
+    quint16 DataBit() const { return FDataBit; }
+    quint16 ColorMode() const { return FColorMode; }
+    quint32 LayerMaskLength() const { return FLayerMaskLength; }
+    quint32 LayerLength() const { return FLayerLength; }
+    qint32 LayerCount() const { return FLayerCount; }
+    // The bytes of the file last loaded, kept until the next load.
+    const QByteArray& FileBytes() const { return FFileBytes; }
+
+protected:
+    // Frees the layers and the tree and forgets the header values and the
+    // file's bytes.
+    void ClearPicture();
+    // Composes the whole bitmap afresh.
+    void RenderAll();
+    // The part of Layer that lies on the picture.
+    QRect LayerCanvasRect(const TPsdFileLayer& Layer) const;
+    // Whether composition draws Layer with the tree as it is now.
+    static bool IsDrawn(const TPsdFileLayer& Layer);
+
+    TPsdFileLayer FLayerRoot;
+    TPsdFileLayers FLayers;
+    TPsdFileTrees FTrees;
+    TPsdFileTreeExs FTreeLists;
+    QList<bool> FHasEndMarker; // per record, while the tree is built
+    TPsdFileResource FResource;
+    quint16 FVersion = 0;
+    quint16 FChannel = 0;
+    quint32 FHeight = 0;
+    quint32 FWidth = 0;
+    quint16 FDataBit = 0;
+    quint16 FColorMode = 0;
+    quint32 FLayerMaskLength = 0;
+    quint32 FLayerLength = 0;
+    qint32 FLayerCount = 0;
+    QString FFileName;
+    QByteArray FFileBytes;
+    QString FLoadError;
+    TBitmapEx FBitmap;
+    bool FRendered = false;
+    TPsdBlendTable FBlendModeBMPFuncs;
+    TPsdBlendTable FBlendModeFilterFuncs;
+    // Per layer, whether the bitmap's last composition drew it; empty while
+    // the bitmap holds no composition of the loaded layers.
+    QList<bool> FComposedVisible;
+
+private:
+    friend struct TPsdLayerRecordReader;
+    friend class TPSDImageAviUtl2Filter;
+    // Draws the visible nodes of List from the last (the bottom) up, each
+    // group's contents before it.
+    template <class Draw>
+    void DrawList(const TPsdFileTrees& List, const Draw& DrawLayer);
+    void ComposeRegion(const QRect& Region);
+    // The paths AnmGroup2, AnmText and AnmGroup of every layer.
+    void BuildLayerPaths();
+    void BuildTree();
+    // Appends the nodes of List from the record at Index downwards, until a
+    // group's end marker closes the list.
+    void BuildTreeList(TPsdFileTrees& List, qint32 Level, const QList<TPsdFileTree*>& Owners, int& Index);
+    void FindEndMarkers();
+    void AppendFlat(const TPsdFileTrees& List);
+};
+
+// The picture with its own functions for multiply, linear burn, screen,
+// pass, linear dodge and overlay in the bitmap table.
+class TPsdImageBitmap : public TPSDImage
+{
+    Q_OBJECT
+public:
+    explicit TPsdImageBitmap(QObject* parent = nullptr);
+};
+
+// The picture with the same six modes also in the filter table, and the
+// composition into a filter buffer.
+class TPSDImageAviUtl2Filter : public TPsdImageBitmap
+{
+    Q_OBJECT
+public:
+    explicit TPSDImageAviUtl2Filter(QObject* parent = nullptr);
+    // Composes the visible layers into Buffer (Width x Height x 4 bytes red,
+    // green, blue, alpha; zeroed first) through the filter table. Nothing
+    // without a buffer. Bitmap is neither composed nor marked as composed.
+    void RenderAviUtlFilter(quint8* Buffer);
+};

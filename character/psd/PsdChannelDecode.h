@@ -1,0 +1,24 @@
+#pragma once
+// Decoding of one channel's pixel data: raw, PackBits, ZIP and ZIP with
+// prediction, at 8 or 16 bits per sample (16-bit samples become the nearest
+// 8-bit value).
+#include "character/psd/PsdFileLayer.h"
+
+#include <QByteArray>
+
+class TPlaneSink;
+
+struct TPsdChannelDecoder
+{
+    // Fills the channel's plane from its bytes in File (ImageAdr, ImageLength):
+    // a compression word, then the data. The plane covers the part of the
+    // channel's rectangle on a CanvasWidth x CanvasHeight picture. Reads only
+    // the channel's own bytes and never raises: data that ends early, row
+    // counts past the data, a stream that does not inflate or an unknown
+    // compression leave the rest of the plane zero.
+    static void Decode(const QByteArray& File, TPsdFileChannel& Channel, int CanvasWidth, int CanvasHeight,
+                       int Depth);
+
+private:
+    static void DecodeInto(const QByteArray& File, const TPsdFileChannel& Channel, int Depth, TPlaneSink& Sink);
+};

@@ -1,0 +1,72 @@
+#pragma once
+// The group tree of a PSD picture: one node per layer or group under an
+// extra root, with the switching rules carried by the names ("!" cannot be
+// switched off, "*" is one choice among its "*" siblings), and the flat list
+// of all nodes.
+#include "persistence/Persistent.h"
+#include "platform/ObjectList.h"
+
+#include <QList>
+
+class TPsdFileLayer;
+class TPsdFileTree;
+
+class TPsdFileTrees : public TObjectList<TPsdFileTree>
+{
+public:
+    using TObjectList<TPsdFileTree>::Add;
+    TPsdFileTree* Add();
+    TPsdFileTree* Trees(int Index) const { return Items(Index); }
+    // The index of the node whose layer is Layer, else -1.
+    int IndexOfLayer(const TPsdFileLayer* Layer) const;
+};
+
+class TPsdFileTree : public TPersistent
+{
+    Q_OBJECT
+public:
+    TPsdFileTree() = default;
+
+    TPsdFileTrees& Trees() { return FTrees; }
+    const TPsdFileTrees& Trees() const { return FTrees; }
+    // The enclosing groups, outermost first, the direct parent last.
+    const QList<TPsdFileTree*>& Owners() const { return FOwners; }
+    TPsdFileLayer* Layer() const { return FLayer; }
+    qint32 Level() const { return FLevel; }
+    // The tree view's node that shows this one; the tree never looks at it.
+    void* Node() const { return FNode; }
+    void SetNode(void* Value) { FNode = Value; }
+    bool Visible() const { return FVisible; }
+    // Applies the switching rules of the names.
+    void SetVisible(bool Value);
+    bool IsChildren() const { return FTrees.Count() > 0; }
+    bool IsAlways() const;
+    bool IsMultiSelect() const;
+    // The node and every group around it are visible; true for no node.
+    static bool IsTreeEffectivelyVisible(const TPsdFileTree* Node);
+
+private:
+    friend class TPSDImage;
+    QString Name() const;
+
+    qint32 FLevel = 0;
+    TPsdFileLayer* FLayer = nullptr;
+    TPsdFileTrees FTrees;
+    void* FNode = nullptr;
+    bool FVisible = false;
+    QList<TPsdFileTree*> FOwners;
+};
+
+// Every node of a tree (not owned), each group after its contents and the
+// root last.
+class TPsdFileTreeExs : public TObjectList<TPsdFileTree>
+{
+public:
+    TPsdFileTreeExs() : TObjectList<TPsdFileTree>(false) {}
+    TPsdFileTree* Trees(int Index) const { return Items(Index); }
+    qint32 FlipMode() const { return FFlipMode; }
+    void SetFlipMode(qint32 Value) { FFlipMode = Value; }
+
+private:
+    qint32 FFlipMode = 0;
+};

@@ -1,0 +1,195 @@
+#include "character/psd/PsdLayerRecords.h"
+
+#include "character/psd/PSDImage.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+bool IsBlockSignature(const QByteArray& Signature) { return Signature == "8BIM" || Signature == "8B64"; }
+
+// Signature, key and length of a block.
+constexpr qint64 BlockHeaderSize = 12;
+
+} // namespace
+
+void TPsdLayerRecordReader::ReadLayerAndMask(TFileStreamBuf& Stream, TPSDImage& Image)
+{
+    Image.FLayerMaskLength = quint32(Stream.ReadBin(4));
+    const qint64 sectionEnd = Stream.SectionEnd(Image.FLayerMaskLength);
+    if (Image.FLayerMaskLength == 0)
+        return; // a picture without layers
+    TStreamLimit limit(Stream, sectionEnd);
+    Image.FLayerLength = quint32(Stream.ReadBin(4));
+    const qint64 infoEnd = Stream.SectionEnd(Image.FLayerLength);
+    if (Image.FLayerLength > 0)
+        ReadLayerInfo(Stream, Image, infoEnd);
+    Stream.Seek(infoEnd);
+    if (Image.FLayers.Count() == 0 && Image.FDataBit == 16) {
+        qint64 begin = 0, end = 0;
+        if (FindLr16(Stream, begin, end)) {
+            Stream.Seek(begin);
+            ReadLayerInfo(Stream, Image, end);
+        }
+    }
+    Stream.Seek(sectionEnd);
+}
+
+bool TPsdLayerRecordReader::FindLr16(TFileStreamBuf& Stream, qint64& Begin, qint64& End)
+{
+    try {
+        const quint32 maskLength = quint32(Stream.ReadBin(4));
+        Stream.Seek(Stream.SectionEnd(maskLength));
+        while (Stream.Left() >= BlockHeaderSize) {
+            if (!IsBlockSignature(Stream.ReadStr(4)))
+                return false;
+            const QByteArray key = Stream.ReadStr(4);
+            const quint32 length = quint32(Stream.ReadBin(4));
+            const qint64 end = Stream.SectionEnd(length);
+            if (key == "Lr16") {
+                Begin = Stream.Position();
+                End = end;
+                return true;
+            }
+            Stream.Seek(end);
+        }
+    } catch (const EPsdFileError&) {
+        // Damaged global blocks: there is no "Lr16" to read.
+    }
+    return false;
+}
+
+void TPsdLayerRecordReader::ReadLayerInfo(TFileStreamBuf& Stream, TPSDImage& Image, qint64 End)
+{
+    TStreamLimit limit(Stream, End);
+    const qint16 count = qint16(quint16(Stream.ReadBin(2)));
+    Image.FLayerCount = std::abs(qint32(count));
+    TPsdFileLayers layers;
+    for (int i = 0; i < Image.FLayerCount; ++i)
+        layers.Add(ReadRecord(Stream, Image, i));
+
+    // The channel data follows the records, channel after channel in record
+    // order; each channel must lie inside the file.
+    qint64 address = Stream.Position();
+    for (TPsdFileLayer* layer : layers)
+        for (TPsdFileChannel* channel : layer->FChannels) {
+            if (qint64(channel->FImageLength) > Stream.Size() - address)
+                throw EPsdFileError("Read beyond end of buffer");
+            channel->FImageAdr = address;
+            address += channel->FImageLength;
+        }
+
+    layers.SetOwnsObjects(false);
+    for (TPsdFileLayer* layer : layers) {
+        layer->FIndex = Image.FLayers.Count();
+        Image.FLayers.Add(layer);
+    }
+}
+
+TPsdFileLayer* TPsdLayerRecordReader::ReadRecord(TFileStreamBuf& Stream, TPSDImage& Image, int Index)
+{
+    auto layer = std::make_unique<TPsdFileLayer>(&Image);
+    const qint32 top = qint32(Stream.ReadBin(4));
+    const qint32 left = qint32(Stream.ReadBin(4));
+    const qint32 bottom = qint32(Stream.ReadBin(4));
+    const qint32 right = qint32(Stream.ReadBin(4));
+    layer->FChannelCount = qint32(Stream.ReadBin(2));
+    for (int i = 0; i < layer->FChannelCount; ++i) {
+        const quint16 mode = quint16(Stream.ReadBin(2));
+        const quint32 length = quint32(Stream.ReadBin(4));
+        TPsdFileChannel* channel = layer->FChannels.Add();
+        channel->FMode = mode;
+        channel->FColorType = PsdColorTypeOf(mode);
+        channel->FImageLength = length;
+        channel->FTop = top;
+        channel->FLeft = left;
+        channel->FBottom = bottom;
+        channel->FRight = right;
+    }
+
+    // Without this block's signature nothing tells where the record ends.
+    if (Stream.ReadStr(4) != "8BIM")
+        throw EPsdFileError(QStringLiteral("Invalid layer record %1").arg(Index));
+    layer->FBlendMode = PsdBlendTypeOfKey(Stream.ReadStr(4));
+    layer->FTransParent = Stream.ReadByte();
+    layer->FClipping = Stream.ReadByte();
+    layer->FFlag = Stream.ReadByte();
+    Stream.ReadByte(); // filler
+    const quint32 extraLength = quint32(Stream.ReadBin(4));
+    const qint64 extraEnd = Stream.SectionEnd(extraLength);
+    {
+        TStreamLimit limit(Stream, extraEnd);
+        try {
+            ReadExtraData(Stream, *layer);
+        } catch (const EPsdFileError&) {
+            // Damage inside the extra data ends this record's reading; the
+            // next record starts at the extra data's end all the same.
+        }
+    }
+    Stream.Seek(extraEnd);
+    return layer.release();
+}
+
+void TPsdLayerRecordReader::ReadExtraData(TFileStreamBuf& Stream, TPsdFileLayer& Layer)
+{
+    // Layer mask: its first 16 bytes are the user-mask channel's rectangle.
+    const quint32 maskLength = quint32(Stream.ReadBin(4));
+    const qint64 maskEnd = Stream.SectionEnd(maskLength);
+    if (maskLength >= 16) {
+        const qint32 top = qint32(Stream.ReadBin(4));
+        const qint32 left = qint32(Stream.ReadBin(4));
+        const qint32 bottom = qint32(Stream.ReadBin(4));
+        const qint32 right = qint32(Stream.ReadBin(4));
+        const int index = Layer.FChannels.IndexOfColorType(TPsdFileColorType::ctMask);
+        if (index >= 0) {
+            TPsdFileChannel* mask = Layer.FChannels[index];
+            mask->FTop = top;
+            mask->FLeft = left;
+            mask->FBottom = bottom;
+            mask->FRight = right;
+        }
+    }
+    Stream.Seek(maskEnd);
+
+    // Blending ranges: the grey pair, then one pair per channel.
+    const quint32 rangesLength = quint32(Stream.ReadBin(4));
+    const qint64 rangesEnd = Stream.SectionEnd(rangesLength);
+    for (quint32 i = 0; i < rangesLength / 8; ++i) {
+        TPsdFileBlend* blend = i == 0 ? &Layer.FBlendGlay : Layer.FBlends.Add();
+        blend->FSource = quint32(Stream.ReadBin(4));
+        blend->FAddress = quint32(Stream.ReadBin(4));
+    }
+    Stream.Seek(rangesEnd);
+
+    Layer.FNameShifJis = Stream.ReadStrPascal(Stream.ReadByte());
+
+    while (Stream.Left() >= BlockHeaderSize) {
+        if (!IsBlockSignature(Stream.ReadStr(4)))
+            return;
+        const QByteArray key = Stream.ReadStr(4);
+        const qint64 lengthPos = Stream.Position();
+        const quint32 length = quint32(Stream.ReadBin(4));
+        const qint64 blockEnd = Stream.SectionEnd(length);
+        try {
+            ReadBlock(Stream, Layer, key, lengthPos, blockEnd);
+        } catch (const EPsdFileError&) {
+            // A block too short for its content is skipped by its length.
+        }
+        Stream.Seek(blockEnd);
+    }
+}
+
+void TPsdLayerRecordReader::ReadBlock(TFileStreamBuf& Stream, TPsdFileLayer& Layer, const QByteArray& Key,
+                                      qint64 LengthPos, qint64 End)
+{
+    if (Key == "luni") {
+        // The Unicode string's reader takes the block length as its own.
+        Stream.Seek(LengthPos);
+        TStreamLimit limit(Stream, End);
+        Layer.FNameUnicode = Stream.ReadStrUnicodeSizeLenData();
+    } else if (Key == "lsct") {
+        TStreamLimit limit(Stream, End);
+        Layer.FLayerType = qint32(Stream.ReadBin(4));
+    }
+}

@@ -1,0 +1,3 @@
+#pragma once
+// The settings classes of the dialogue library.
+void RegisterDialogueSettingsClasses();

@@ -1,0 +1,110 @@
+#pragma once
+// The voice-file analyzer: takes the text and voice files that voice
+// synthesis wrote into a watched folder, pairs them by base name, copies each
+// pair into the project folder under new names, and makes one dialogue line
+// per pair (speaker, emotion and words from the text or from the file name),
+// adds speakers the cast lacks and deletes the sources it copied.
+#include "dialogue/SerifAnalyzerCharaList.h"
+#include "dialogue/SerifCharaList.h"
+#include "dialogue/SerifConfigItem.h"
+#include "dialogue/SerifSceneMsgList.h"
+#include "persistence/Persistent.h"
+#include "persistence/RTTIPersistent.h"
+#include "persistence/RTTIPersistentIniList.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TSerifAnalyzer;
+
+// One text/voice pair.
+class TSerifAnalyzerFileItem : public TRTTIPersistentIni
+{
+    Q_OBJECT
+    // The voice and text files: full source paths, after copying the new
+    // names relative to the project folder.
+    Q_PROPERTY(QString Wav MEMBER FWav)
+    Q_PROPERTY(QString Txt MEMBER FTxt)
+public:
+    explicit TSerifAnalyzerFileItem(QObject* parent = nullptr) : TRTTIPersistentIni(parent) {}
+
+    // The base name of the text file, without folder and extension.
+    const QString& FileName() const { return FFileName; }
+    // The full source path of the text file, kept when the pair is copied.
+    const QString& TextOrg() const { return FTextOrg; }
+    // True when both files are known.
+    bool Enabled() const { return !FWav.isEmpty() && !FTxt.isEmpty(); }
+
+    QString FWav;
+    QString FTxt;
+
+private:
+    friend class TSerifAnalyzer;
+
+    QString FFileName;
+    QString FTextOrg;
+    QString FWavOrg;
+};
+
+class TSerifAnalyzerFileList : public TRTTIPersistentIniList<TSerifAnalyzerFileItem>
+{
+public:
+    // The first pair whose Wav (Txt) is FileName exactly, or -1.
+    int IndexOfWav(const QString& FileName) const;
+    int IndexOfTxt(const QString& FileName) const;
+    // The first pair whose Txt or Wav without extension is FileName without
+    // extension (full paths, case matters), or -1.
+    int IndexOfTxtWav(const QString& FileName) const;
+};
+
+// The name of a copy: Stamp, "_", the pair's number in at least three
+// digits, then Ext (".txt" or ".wav").
+QString SerifCopyName(const QString& Stamp, int Number, const QString& Ext);
+
+// Splits a speaker part "name（emotion）" at the first opening bracket of
+// "（({[｛［" and its partner of "）)}]｝］" after it; false when either is
+// missing.
+bool SplitSerifSpeaker(const QString& Part, QString& Speaker, QString& Emotion);
+
+class TSerifAnalyzer : public TPersistent
+{
+    Q_OBJECT
+public:
+    explicit TSerifAnalyzer(QObject* parent = nullptr);
+    ~TSerifAnalyzer() override;
+
+    // Takes the complete pairs of FileNames (full paths in the order they
+    // changed) into the project folder SendFolder and makes their lines in
+    // Msgs (emptied first); Charas gets the speakers it lacks; Config gives
+    // the line-break position. Only ".txt" and ".wav" files (in any case)
+    // take part; other files are dropped from FileNames and left alone.
+    //
+    // On return FileNames holds exactly the ".txt" and ".wav" paths left over
+    // (a file whose partner has not arrived yet), and ErrLine their number,
+    // -1 when none. True when lines were made. A pair that cannot be copied
+    // is dropped (its copies removed, its sources untouched); a source that
+    // cannot be deleted stays in its folder. Copies never replace a file: the
+    // batch's stamp moves to the next free millisecond. An empty SendFolder
+    // touches nothing and answers false.
+    bool Execute(TSerifSceneMsgList* Msgs, TSerifCharaList* Charas, const QString& SendFolder,
+                 QStringList& FileNames, const TSerifConfigItem* Config, int& ErrLine);
+
+    TSerifAnalyzerFileList* FileNames() const { return FFileNames.get(); }
+    TSerifAnalyzerCharaList* ColorCharas() const { return FColorCharas.get(); }
+    const QString& SendFolder() const { return FSendFolder; }
+
+    // The clock of the copies' stamps (tests set a fixed one).
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+
+private:
+    bool CopyPair(TSerifAnalyzerFileItem* Pair, const QString& Stamp, int Number);
+    void ReadLine(TSerifSceneMsgItem* Line, const TSerifAnalyzerFileItem* Pair) const;
+
+    std::unique_ptr<TSerifAnalyzerFileList> FFileNames;
+    std::unique_ptr<TSerifAnalyzerCharaList> FColorCharas;
+    QString FSendFolder;
+};

@@ -1,0 +1,343 @@
+#pragma once
+// The list views of the explorer's file pane: one item per row of a folder's
+// row list, row i and item i standing for the same file in the same order.
+// A view shows one folder (ShowList), keeps the rows in the folder's list
+// file and follows the files created, rewritten and deleted while it is shown
+// through its own folder watch. Dragging an item out offers the file itself
+// (normal and alias views) or an object file built from the row (sound and
+// picture views).
+#include "controls/ListViewThumbnail.h"
+#include "controls/ShortcutAction.h"
+#include "explorer/ExplorerFileItem.h"
+#include "explorer/ExplorerFolderList.h"
+#include "persistence/DragAgent.h"
+#include "persistence/FolderList.h"
+#include "persistence/FolderWatch.h"
+#include "platform/DebugOutput.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using TExplorerListViewZoomChangeEvent = std::function<void(QObject* Sender, int ZoomIndex)>;
+
+// Runs Body; an error is reported to the debugger output under Where and the
+// caller goes on (no error may leave an event handler).
+void ExplorerGuarded(const char* Where, const std::function<void()>& Body);
+
+// Makes a view's drag source: attached to View, its requests answered by
+// View's Handler.
+template <class V>
+TDragShellFile* AttachExplorerDrag(V* View, void (V::*Handler)(QStringList&))
+{
+    auto* drag = new TDragShellFile(View);
+    drag->Attach(View);
+    drag->OnDragRequest = [View, Handler](QObject*, QStringList& FileNames) { (View->*Handler)(FileNames); };
+    return drag;
+}
+
+class TExplorerListViewBase : public TListViewThumbnail
+{
+    Q_OBJECT
+public:
+    explicit TExplorerListViewBase(QWidget* AOwner = nullptr) : TListViewThumbnail(AOwner) {}
+
+    // The zoom step (write only).
+    virtual void SetZoomIndex(int Value) = 0;
+    TExplorerListViewZoomChangeEvent OnZoomChange;
+
+    QString FileNames(int Index) { return GetFileNames(Index); }
+
+    virtual QString GetFileNames(int Index) = 0;
+    virtual void SetFileNames(int Index, const QString& Value) = 0;
+    virtual void DoZoomChange(int ZoomIndex);
+    virtual void ItemUp() = 0;
+    virtual void ItemDown() = 0;
+    virtual void ItemPaste() = 0;
+    virtual void ZoomIn() = 0;
+    virtual void ZoomOut() = 0;
+    virtual void SaveToFile() = 0;
+};
+
+template <class T>
+class TExplorerListView : public TExplorerListViewBase
+{
+public:
+    // The view class creates its row list (SetFiles), sets its thumbnail size
+    // and attaches its drag source.
+    explicit TExplorerListView(QWidget* AOwner = nullptr)
+        : TExplorerListViewBase(AOwner), FWatch(std::make_unique<TFolderWatch>()),
+          FShortcuts(std::make_unique<TShortcutAction>())
+    {
+        SetViewStyle(TViewStyle::vsReport);
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        FShortcuts->Add(platform::vkUp, Qt::ControlModifier, [this] { ItemUp(); });
+        FShortcuts->Add(platform::vkDown, Qt::ControlModifier, [this] { ItemDown(); });
+        FShortcuts->Add(quint16(platform::vkA + ('V' - 'A')), Qt::ControlModifier, [this] { ItemPaste(); });
+        FWatch->OnFileAdd = [this](QObject*, const QStringList& Files) { WatchFileAdd(Files); };
+        FWatch->OnFileUpdate = [this](QObject*, const QStringList& Files) { WatchFileUpdate(Files); };
+        FWatch->OnFileDelete = [this](QObject*, const QStringList& Files) { WatchFileDelete(Files); };
+    }
+
+    ~TExplorerListView() override
+    {
+        FShortcuts.reset();
+        FWatch->Stop();
+        FWatch->OnFileAdd = nullptr;
+        FWatch->OnFileUpdate = nullptr;
+        FWatch->OnFileDelete = nullptr;
+        FWatch.reset();
+        StopThread();
+    }
+
+    TExplorerFileList<T>* Files() const { return FFiles.get(); }
+    T* Files(int Index) const { return FFiles->Files(Index); }
+    // The shown folder, with a trailing "/".
+    const QString& Folder() const { return FFolder; }
+    TFolderWatch* Watch() const { return FWatch.get(); }
+    TShortcutAction* Shortcuts() const { return FShortcuts.get(); }
+
+    void SetZoomIndex(int Value) override { ApplyZoomIndex(Value); }
+    virtual void ApplyZoomIndex(int) {}
+    virtual bool IsItemPaste() { return false; }
+
+    QString GetFileNames(int Index) override { return FFiles->Files(Index)->FFileName; }
+    void SetFileNames(int Index, const QString& Value) override { FFiles->Files(Index)->FFileName = Value; }
+
+    // Shows the folder of Item: its rows from its list file, brought in line
+    // with the folder's entries, saved back, and watched from then on. A
+    // folder that does not exist gives an empty view and writes nothing.
+    void ShowList(TExplorerFolderItem* Item)
+    {
+        FFiles->Clear();
+        // A stored list-file name that is not one plain name is never read
+        // or written.
+        FFiles->SetFilename(ExplorerListFilePath(Item->FFileName));
+        if (!FFiles->Filename().isEmpty())
+            FFiles->LoadFromFile();
+        FFolder = ExplorerWithTrailingDelimiter(Item->FFolderName);
+        FWatch->Stop();
+        Clear();
+        ClearColumns();
+        AddColumn(QString());
+        AutoAdjustColumnWidth(0);
+        if (FFolder.isEmpty() || !QFileInfo(FFolder).isDir())
+            return;
+        QStringList listing;
+        for (const TFolderEntry& entry : ListFolderEntries(FFolder))
+            listing.append(FFolder + entry.Name);
+        FFiles->AddFiles(listing);
+        BeginFill(-1);
+        for (T* row : *FFiles)
+            AddFile(row->FName, -1);
+        EndFill();
+        ExplorerGuarded("ShowList", [this] { FFiles->SaveToFile(); });
+        FWatch->SetFolderPath(FFolder);
+        FWatch->SetFirstScanDone(true);
+        FWatch->Start();
+    }
+
+    void SaveToFile() override { FFiles->SaveToFile(); }
+
+    // Moves the selected row one up (list and view), saves, and keeps it
+    // selected and in view; nothing on the first row.
+    void ItemUp() override { MoveSelected(-1); }
+    void ItemDown() override { MoveSelected(1); }
+    void ItemPaste() override {}
+    void ZoomIn() override {}
+    void ZoomOut() override {}
+
+    // The watch's reports (also called directly by tests and benchmarks).
+
+    // New files go to the top, the last reported one first, named with their
+    // extension; the list is saved.
+    void WatchFileAdd(const QStringList& FileNames)
+    {
+        ExplorerGuarded("OnFileAdd", [&] {
+            BeginFill(0);
+            QSet<QString> present;
+            present.reserve(FFiles->Count() + FileNames.size());
+            for (T* row : *FFiles)
+                present.insert(row->FFileName);
+            for (const QString& path : FileNames) {
+                if (present.contains(path))
+                    continue;
+                T* row = FFiles->InsertNew(0);
+                row->FFileName = path;
+                row->FName = ExplorerLastPathPart(path);
+                AddFile(path, 0);
+                present.insert(path);
+            }
+            EndFill();
+            FFiles->SaveToFile();
+        });
+    }
+
+    // Rewritten files are drawn again; no row comes or goes; saved.
+    virtual void WatchFileUpdate(const QStringList& FileNames)
+    {
+        ExplorerGuarded("OnFileUpdate", [&] {
+            const QHash<QString, int> last = LastRowOfFileNames();
+            for (const QString& path : FileNames) {
+                const auto it = last.constFind(path);
+                if (it != last.cend())
+                    ReLoadThumbnail(it.value());
+            }
+            FFiles->SaveToFile();
+        });
+    }
+
+    // Rows (and items) of deleted files go; saved.
+    void WatchFileDelete(const QStringList& FileNames)
+    {
+        ExplorerGuarded("OnFileDelete", [&] {
+            BeginFill(0);
+            // Each path removes the last row of its name, as a search from
+            // the end would find it one path after the other.
+            QHash<QString, std::vector<int>> rows;
+            for (int i = 0; i < FFiles->Count(); ++i)
+                rows[FFiles->Files(i)->FFileName].push_back(i);
+            std::vector<int> doomed;
+            for (const QString& path : FileNames) {
+                auto it = rows.find(path);
+                if (it == rows.end() || it->empty())
+                    continue;
+                doomed.push_back(it->back());
+                it->pop_back();
+            }
+            std::sort(doomed.begin(), doomed.end(), std::greater<int>());
+            for (int i : doomed) {
+                FFiles->Delete(i);
+                Items()->Delete(i);
+            }
+            EndFill();
+            FFiles->SaveToFile();
+        });
+    }
+
+protected:
+    void SetFiles(std::unique_ptr<TExplorerFileList<T>> Value) { FFiles = std::move(Value); }
+
+    // Path -> index of the last row of that path.
+    QHash<QString, int> LastRowOfFileNames() const
+    {
+        QHash<QString, int> last;
+        last.reserve(FFiles->Count());
+        for (int i = 0; i < FFiles->Count(); ++i)
+            last.insert(FFiles->Files(i)->FFileName, i);
+        return last;
+    }
+
+    void MoveSelected(int Step)
+    {
+        const int i = ItemIndex();
+        const int j = i + Step;
+        if (i < 0 || j < 0 || j >= FFiles->Count() || j >= Items()->Count())
+            return;
+        FFiles->Exchange(i, j);
+        Exchange(i, j);
+        ExplorerGuarded("ItemMove", [this] { FFiles->SaveToFile(); });
+        SelectClear();
+        if (TListItem* item = Items()->Item(j)) {
+            item->SetSelected(true);
+            item->SetFocused(true);
+        }
+        SetTopIndex(j);
+    }
+
+    // The shortcut table answers first; a key it takes goes no further.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        quint16 key = platform::VirtualKeyFromKeyEvent(event);
+        if (key != 0 && FShortcuts->KeyDown(key, platform::ShiftStateFromModifiers(event->modifiers()))) {
+            event->accept();
+            return;
+        }
+        TExplorerListViewBase::keyPressEvent(event);
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        TExplorerListViewBase::resizeEvent(event);
+        if (ColumnCount() > 0)
+            SetColumnWidth(0, viewport()->width());
+    }
+
+    // A left double click does nothing at all.
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton) {
+            event->accept();
+            return;
+        }
+        TExplorerListViewBase::mouseDoubleClickEvent(event);
+    }
+
+    // A confirmed caption edit becomes the row's Name and is saved; a
+    // cancelled one changes nothing.
+    void DoCaptionEdited(TListItem* Item, const QString& NewCaption, bool& Accept) override
+    {
+        TExplorerListViewBase::DoCaptionEdited(Item, NewCaption, Accept);
+        if (!Accept || !Item || Item->Index() < 0 || Item->Index() >= FFiles->Count())
+            return;
+        FFiles->Files(Item->Index())->FName = NewCaption;
+        ExplorerGuarded("CaptionEdited", [this] { FFiles->SaveToFile(); });
+    }
+
+    std::unique_ptr<TFolderWatch> FWatch;
+    std::unique_ptr<TShortcutAction> FShortcuts;
+    QString FFolder;
+    std::unique_ptr<TExplorerFileList<T>> FFiles;
+    int FZoomIndex = 0;
+};
+
+// Folders of any files: report style, no pictures; a drag offers the file.
+class TExplorerListViewNormal : public TExplorerListView<TExplorerFileNormalItem>
+{
+    Q_OBJECT
+public:
+    explicit TExplorerListViewNormal(QWidget* AOwner = nullptr);
+    ~TExplorerListViewNormal() override;
+    TDragShellFile* Drag() const { return FDrag; }
+
+protected:
+    void DragRequest(QStringList& FileNames);
+    TDragShellFile* FDrag;
+};
+
+// Sound folders: report style, no pictures; a drag offers the sound object
+// built from the row.
+class TExplorerListViewSound : public TExplorerListView<TExplorerFileSoundItem>
+{
+    Q_OBJECT
+public:
+    explicit TExplorerListViewSound(QWidget* AOwner = nullptr);
+    ~TExplorerListViewSound() override;
+    TDragShellFile* Drag() const { return FDrag; }
+
+protected:
+    void DragRequest(QStringList& FileNames);
+    TDragShellFile* FDrag;
+};
+
+// Folders of saved objects: report style, no pictures; a drag offers the file.
+class TExplorerListViewAlias : public TExplorerListView<TExplorerFileAliasItem>
+{
+    Q_OBJECT
+public:
+    explicit TExplorerListViewAlias(QWidget* AOwner = nullptr);
+    ~TExplorerListViewAlias() override;
+    TDragShellFile* Drag() const { return FDrag; }
+
+protected:
+    void DragRequest(QStringList& FileNames);
+    TDragShellFile* FDrag;
+};

@@ -1,0 +1,184 @@
+#include "explorer/ExplorerListViewPicture.h"
+
+#include "host/AliasBuilders.h"
+#include "persistence/AppFolder.h"
+#include "persistence/Clipboard.h"
+#include "persistence/TextFile.h"
+#include "persistence/TimeStampName.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QPainter>
+
+namespace {
+
+struct TZoomStep
+{
+    TViewStyle Style;
+    int Size;
+};
+
+// Step 0 is a plain list: the report style draws no pictures.
+const TZoomStep ZoomSteps[] = {
+    {TViewStyle::vsReport, 32}, {TViewStyle::vsIcon, 64},  {TViewStyle::vsIcon, 100},
+    {TViewStyle::vsIcon, 128},  {TViewStyle::vsIcon, 192}, {TViewStyle::vsIcon, 256},
+};
+
+// 8 x 8 cells from the top left: $CCCCCC where column + row is even, $999999
+// where it is odd.
+void PaintCheckerboard(QImage& Image)
+{
+    QPainter painter(&Image);
+    for (int y = 0; y < Image.height(); y += 8)
+        for (int x = 0; x < Image.width(); x += 8)
+            painter.fillRect(x, y, 8, 8, ((x / 8 + y / 8) % 2 == 0) ? QColor(0xCC, 0xCC, 0xCC) : QColor(0x99, 0x99, 0x99));
+}
+
+const QString ThumbnailCacheIndex = QStringLiteral("Cache.Ini");
+
+} // namespace
+
+TExplorerListViewPicture::TExplorerListViewPicture(QWidget* AOwner)
+    : TExplorerListView(AOwner), FImageLoader(std::make_unique<TImageLoader>()),
+      FCache(std::make_unique<TBitmapCache>())
+{
+    SetFiles(std::make_unique<TExplorerFilePictureList>());
+    FZoomIndex = DefaultZoomIndex;
+    ApplyZoomSize();
+    if (!GetAppFolderRoot().isEmpty()) {
+        const QString folder = GetAppSubFolder(QStringLiteral("Explorer/Cache"));
+        FCache->SetCacheFolder(folder);
+        FCache->SetFilename(folder + ThumbnailCacheIndex);
+        FCache->LoadFromFile();
+    }
+    FDrag = AttachExplorerDrag(this, &TExplorerListViewPicture::DragRequest);
+}
+
+TExplorerListViewPicture::~TExplorerListViewPicture()
+{
+    // No picture is asked for once the cache is gone.
+    StopThread();
+    delete FDrag;
+    FCache.reset();
+    FImageLoader.reset();
+}
+
+void TExplorerListViewPicture::ApplyZoomSize()
+{
+    const TZoomStep& step = ZoomSteps[FZoomIndex];
+    SetThumbnailSize(step.Style, step.Size, step.Size, true);
+}
+
+void TExplorerListViewPicture::ZoomIn()
+{
+    if (FZoomIndex >= MaxZoomIndex)
+        return;
+    ++FZoomIndex;
+    ApplyZoomSize();
+    DoZoomChange(FZoomIndex);
+}
+
+void TExplorerListViewPicture::ZoomOut()
+{
+    if (FZoomIndex <= 0)
+        return;
+    --FZoomIndex;
+    ApplyZoomSize();
+    DoZoomChange(FZoomIndex);
+}
+
+void TExplorerListViewPicture::ApplyZoomIndex(int ZoomIndex)
+{
+    if (ZoomIndex < 0 || ZoomIndex > MaxZoomIndex)
+        return;
+    FZoomIndex = ZoomIndex;
+    ApplyZoomSize();
+    DoZoomChange(FZoomIndex);
+}
+
+void TExplorerListViewPicture::DoWheelScroll(int WheelDelta, TShiftState Shift, bool& Handled)
+{
+    if (!(Shift & Qt::ControlModifier)) {
+        TExplorerListView::DoWheelScroll(WheelDelta, Shift, Handled);
+        return;
+    }
+    Handled = true;
+    if (WheelDelta > 0)
+        ZoomIn();
+    else if (WheelDelta < 0)
+        ZoomOut();
+}
+
+void TExplorerListViewPicture::DoGetDisplayBitmap(int Index, TBitmapEx* Bitmap)
+{
+    if (!FFiles || !Bitmap || Index < 0 || Index >= FFiles->Count())
+        return;
+    const QString path = FFiles->Files(Index)->FFileName;
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return; // a gone file or a sub-folder: nothing is painted
+    const int w = Bitmap->Width();
+    const int h = Bitmap->Height();
+    ExplorerGuarded("DoGetDisplayBitmap", [&] {
+        // A thumbnail made before the picture's last write is stale (times
+        // compared in whole seconds, as the cache index stores them).
+        const int key = FCache->IndexOfKey(path, w, h);
+        if (key >= 0 && FCache->Items(key)->FCreatedAt.toSecsSinceEpoch() < info.lastModified().toSecsSinceEpoch())
+            FCache->DeleteCacheItem(path, w, h);
+        QImage cached;
+        if (FCache->GetCache(path, w, h, cached)) {
+            QPainter painter(Bitmap);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QRect(0, 0, w, h), cached);
+            return;
+        }
+        PaintCheckerboard(*Bitmap);
+        // A picture that cannot be decoded keeps the checkerboard and is not
+        // cached; the other rows go on.
+        FImageLoader->LoadToBitmap(path, *Bitmap);
+        FCache->AddCache(path, w, h, *Bitmap);
+    });
+}
+
+void TExplorerListViewPicture::WatchFileUpdate(const QStringList& FileNames)
+{
+    ExplorerGuarded("OnFileUpdate", [&] {
+        for (const QString& path : FileNames)
+            FCache->DeleteCacheItem(path, -1, -1);
+    });
+    TExplorerListView::WatchFileUpdate(FileNames);
+}
+
+void TExplorerListViewPicture::ItemPaste()
+{
+    if (FFolder.isEmpty())
+        return;
+    ExplorerGuarded("ItemPaste", [this] {
+        QImage picture;
+        if (!GetClipboardPng(picture) && !GetClipboardBitmap(picture))
+            return;
+        if (picture.isNull())
+            return;
+        const QString prefix = FFolder + QStringLiteral("Screenshot_");
+        const QString stamp = NextFreeTimeStampName(QDateTime::currentDateTime(), [&](const QString& Stamp) {
+            return QFileInfo::exists(prefix + Stamp + QStringLiteral(".png"));
+        });
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!picture.save(&buffer, "PNG"))
+            return;
+        // The one file writer: the picture appears whole or not at all.
+        SaveBytesToFile(bytes, prefix + stamp + QStringLiteral(".png"));
+    });
+}
+
+void TExplorerListViewPicture::DragRequest(QStringList& FileNames)
+{
+    const int i = ItemIndex();
+    if (i < 0 || i >= FFiles->Count())
+        return;
+    FileNames.clear();
+    FileNames.append(MakePictureAlias(Files(i)));
+}

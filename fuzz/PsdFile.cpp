@@ -1,0 +1,65 @@
+// PSD files: the bytes are written to a temporary ".psd" file and loaded;
+// every layer of a picture that loads is decoded and the picture composed,
+// into its bitmap and into a filter buffer, before and after every node of
+// the tree was switched on. A load either succeeds or raises the reader's own
+// error and leaves an empty picture.
+#include "character/psd/PSDImage.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+QTemporaryDir* gDir = nullptr;
+
+// Planes hold at most the picture: pictures of many megapixels only cost
+// memory, so their layers are read but not decoded here.
+constexpr qint64 MaxDecodedPixels = 4 * 1024 * 1024;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    gDir = new QTemporaryDir;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    if (!gDir)
+        LLVMFuzzerInitialize(nullptr, nullptr);
+    const QString path = gDir->filePath(QStringLiteral("In.psd"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            std::abort();
+        file.write(reinterpret_cast<const char*>(Data), qint64(Size));
+    }
+    TPSDImageAviUtl2Filter image;
+    try {
+        image.LoadFromFile(path);
+    } catch (const EPsdFileError&) {
+        if (image.Layers().Count() != 0 || image.Width() != 0 || image.LoadError().isEmpty())
+            std::abort();
+        return 0;
+    }
+    if (qint64(image.Width()) * image.Height() > MaxDecodedPixels)
+        return 0;
+    for (TPsdFileLayer* layer : image.Layers()) {
+        layer->LoadImage();
+        for (const TPsdFileChannel* channel : layer->Channels())
+            if (channel->Plane().size() > qint64(image.Width()) * image.Height())
+                std::abort();
+    }
+    image.Bitmap();
+    for (TPsdFileTree* node : image.TreeLists())
+        node->SetVisible(true);
+    image.Render();
+    std::vector<quint8> buffer(size_t(image.Width()) * size_t(image.Height()) * 4);
+    image.RenderAviUtlFilter(buffer.data());
+    return 0;
+}

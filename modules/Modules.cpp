@@ -1,0 +1,37 @@
+#include "modules/Modules.h"
+
+#include "character/Startup.h"
+#include "host/Startup.h"
+#include "persistence/Startup.h"
+
+#include <iterator>
+
+namespace {
+
+struct TModule
+{
+    void (*Startup)(TControlsDeliverable Deliverable);
+    void (*Shutdown)();
+};
+
+const TModule Modules[] = {
+    {[](TControlsDeliverable) { PersistenceStartup(); }, PersistenceShutdown},
+    {ControlsStartup, ControlsShutdown},
+    // Its shut-down frees the windows the tool registry opened.
+    {[](TControlsDeliverable) { HostStartup(); }, HostShutdown},
+    {[](TControlsDeliverable) { CharacterStartup(); }, CharacterShutdown},
+};
+
+} // namespace
+
+void ModulesStartup(TControlsDeliverable Deliverable)
+{
+    for (const TModule& module : Modules)
+        module.Startup(Deliverable);
+}
+
+void ModulesShutdown()
+{
+    for (auto it = std::rbegin(Modules); it != std::rend(Modules); ++it)
+        it->Shutdown();
+}

@@ -1,0 +1,245 @@
+#include "music/song/SongNoteList.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+std::atomic<std::uint64_t> GIndexedFieldsGeneration{1};
+
+void BumpGeneration()
+{
+    GIndexedFieldsGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Start times are looked up by exact equality: 0 and -0 are one key, and a
+// time that is not a number equals nothing, so it has no key at all.
+bool TimeKey(double Sec, std::uint64_t& Key)
+{
+    if (std::isnan(Sec))
+        return false;
+    if (Sec == 0)
+        Sec = 0;
+    std::memcpy(&Key, &Sec, sizeof Key);
+    return true;
+}
+
+bool IsOpen(const TSongNoteItem* Note)
+{
+    return Note->EndSec() < 0;
+}
+
+void InsertSorted(std::vector<int>& Positions, int Position)
+{
+    if (Positions.empty() || Positions.back() < Position)
+        Positions.push_back(Position);
+    else
+        Positions.insert(std::lower_bound(Positions.begin(), Positions.end(), Position), Position);
+}
+
+template <class Index, class Key>
+void RemoveSorted(Index& Map, const Key& K, int Position)
+{
+    const auto it = Map.find(K);
+    if (it == Map.end())
+        return;
+    std::vector<int>& positions = it->second;
+    const auto at = std::lower_bound(positions.begin(), positions.end(), Position);
+    if (at != positions.end() && *at == Position)
+        positions.erase(at);
+    if (positions.empty())
+        Map.erase(it);
+}
+
+template <class Index, class Key>
+int LastOf(const Index& Map, const Key& K)
+{
+    const auto it = Map.find(K);
+    return it == Map.end() ? -1 : it->second.back();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- note
+
+void TSongNoteItem::Assign(TPersistent* Source)
+{
+    auto* from = qobject_cast<TSongNoteItem*>(Source);
+    if (!from || from->metaObject() != &staticMetaObject || metaObject() != &staticMetaObject) {
+        TRTTIPersistentIni::Assign(Source);
+        return;
+    }
+    SetStartSec(from->FStartSec);
+    SetEndSec(from->FEndSec);
+    SetKey(from->FKey);
+    FLyric = from->FLyric;
+    FVelocity = from->FVelocity;
+    SetTrackIndex(from->FTrackIndex);
+    FLyricAIUEO = from->FLyricAIUEO;
+}
+
+void TSongNoteItem::SetStartSec(double Value)
+{
+    FStartSec = Value;
+    BumpGeneration();
+}
+
+void TSongNoteItem::SetEndSec(double Value)
+{
+    FEndSec = Value;
+    BumpGeneration();
+}
+
+void TSongNoteItem::SetKey(int Value)
+{
+    FKey = Value;
+    BumpGeneration();
+}
+
+void TSongNoteItem::SetTrackIndex(int Value)
+{
+    FTrackIndex = Value;
+    BumpGeneration();
+}
+
+void TSongNoteItem::LinkToPrevious(TSongNoteItem* Prev)
+{
+    if (Prev && !(FStartSec - Prev->FEndSec < SongPhraseGapSec))
+        Prev = nullptr;
+    FPrevNote = Prev;
+    FPrevCnt = Prev ? Prev->FPrevCnt + 1 : 0;
+}
+
+std::uint64_t TSongNoteItem::IndexedFieldsGeneration()
+{
+    return GIndexedFieldsGeneration.load(std::memory_order_relaxed);
+}
+
+// ---------------------------------------------------------------- lists
+
+int TSongNoteListEx::IndexOfSec(double Sec) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        const TSongNoteItem* note = Items(i);
+        if (note->StartSec() <= Sec && Sec < note->EndSec())
+            return i;
+    }
+    return -1;
+}
+
+size_t TSongNoteList::TPairKeyHash::operator()(const TPairKey& k) const noexcept
+{
+    std::uint64_t h = k.Value ^ (std::uint64_t(std::uint32_t(k.Track)) * 0x9E3779B97F4A7C15ull);
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    return size_t(h);
+}
+
+void TSongNoteList::EnsureIndex() const
+{
+    if (FIndexed && FIndexedChangeCount == ChangeCount()
+        && FIndexedGeneration == TSongNoteItem::IndexedFieldsGeneration())
+        return;
+    FByStart.clear();
+    FOpenByKey.clear();
+    for (int i = 0; i < Count(); ++i)
+        IndexInsert(i, Items(i));
+    MarkIndexCurrent();
+}
+
+void TSongNoteList::MarkIndexCurrent() const
+{
+    FIndexed = true;
+    FIndexedChangeCount = ChangeCount();
+    FIndexedGeneration = TSongNoteItem::IndexedFieldsGeneration();
+}
+
+void TSongNoteList::IndexInsert(int Position, const TSongNoteItem* Note) const
+{
+    std::uint64_t time = 0;
+    if (TimeKey(Note->StartSec(), time))
+        InsertSorted(FByStart[{Note->TrackIndex(), time}], Position);
+    if (IsOpen(Note))
+        InsertSorted(FOpenByKey[{Note->TrackIndex(), std::uint64_t(std::uint32_t(Note->Key()))}], Position);
+}
+
+void TSongNoteList::IndexRemove(int Position, const TSongNoteItem* Note) const
+{
+    std::uint64_t time = 0;
+    if (TimeKey(Note->StartSec(), time))
+        RemoveSorted(FByStart, TPairKey{Note->TrackIndex(), time}, Position);
+    if (IsOpen(Note))
+        RemoveSorted(FOpenByKey, TPairKey{Note->TrackIndex(), std::uint64_t(std::uint32_t(Note->Key()))}, Position);
+}
+
+int TSongNoteList::IndexOfStartSec(int TrackIndex, double StartSec) const
+{
+    std::uint64_t time = 0;
+    if (!TimeKey(StartSec, time))
+        return -1;
+    EnsureIndex();
+    return LastOf(FByStart, TPairKey{TrackIndex, time});
+}
+
+int TSongNoteList::IndexOfTrackKey(int TrackIndex, int Key) const
+{
+    EnsureIndex();
+    return LastOf(FOpenByKey, TPairKey{TrackIndex, std::uint64_t(std::uint32_t(Key))});
+}
+
+int TSongNoteList::IndexOfSec(double Sec) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        const TSongNoteItem* note = Items(i);
+        if (note->StartSec() <= Sec && Sec < note->EndSec())
+            return i;
+    }
+    return -1;
+}
+
+int TSongNoteList::NoteAt(int TrackIndex, double StartSec)
+{
+    EnsureIndex();
+    const int found = IndexOfStartSec(TrackIndex, StartSec);
+    if (found >= 0)
+        return found;
+    auto note = std::make_unique<TSongNoteItem>();
+    note->SetTrackIndex(TrackIndex);
+    note->SetStartSec(StartSec);
+    note->SetEndSec(-1);
+    const int position = Add(note.get());
+    IndexInsert(position, note.release());
+    MarkIndexCurrent();
+    return position;
+}
+
+void TSongNoteList::AddNoteOn(int TrackIndex, int Key, int Velocity, double StartSec)
+{
+    const int position = NoteAt(TrackIndex, StartSec);
+    TSongNoteItem* note = Items(position);
+    IndexRemove(position, note);
+    note->SetKey(Key);
+    note->SetVelocity(Velocity);
+    IndexInsert(position, note);
+    MarkIndexCurrent();
+}
+
+void TSongNoteList::AddLyric(int TrackIndex, double StartSec, const QString& Lyric)
+{
+    Items(NoteAt(TrackIndex, StartSec))->SetLyric(Lyric);
+}
+
+void TSongNoteList::AddNoteOff(int TrackIndex, int Key, double TimeSec)
+{
+    const int position = IndexOfTrackKey(TrackIndex, Key);
+    if (position < 0)
+        return;
+    TSongNoteItem* note = Items(position);
+    IndexRemove(position, note);
+    note->SetEndSec(TimeSec);
+    IndexInsert(position, note);
+    MarkIndexCurrent();
+}

@@ -1,0 +1,64 @@
+#include "music/song/SongSMFHeader.h"
+
+#include "music/song/SongReader.h"
+
+#include <cmath>
+
+namespace {
+
+[[noreturn]] void InvalidHeader()
+{
+    throw ESongReaderError("Invalid SMF header");
+}
+
+} // namespace
+
+int TSongSMFHeader::SongDivision() const
+{
+    // Rounded to the nearest, halves to even.
+    return TimeCode ? int(std::nearbyint(FramesPerSecond * TicksPerFrame)) : Division;
+}
+
+TSongSMFHeader ReadSongSMFHeader(TByteReader& Reader)
+{
+    constexpr qsizetype fieldsSize = 6;
+    if (Reader.Remaining() < 8 || QByteArray(Reader.Current(), 4) != "MThd")
+        InvalidHeader();
+    Reader.Skip(4);
+    const quint32 length = Reader.ReadU32BE();
+    if (length < fieldsSize || qint64(length) > qint64(Reader.Remaining()))
+        InvalidHeader();
+    const qsizetype end = Reader.Position() + qsizetype(length);
+
+    TSongSMFHeader header;
+    header.Format = Reader.ReadU16BE();
+    header.TrackCount = Reader.ReadU16BE();
+    const uint16_t division = Reader.ReadU16BE();
+    if (division == 0)
+        InvalidHeader();
+    if (division & 0x8000) {
+        // The high byte is minus the frame rate (-29 stands for 29.97, drop
+        // frame), the low byte the ticks a frame.
+        const int frames = -int(int8_t(division >> 8));
+        header.TimeCode = true;
+        header.TicksPerFrame = division & 0xFF;
+        switch (frames) {
+        case 24:
+        case 25:
+        case 30:
+            header.FramesPerSecond = frames;
+            break;
+        case 29:
+            header.FramesPerSecond = 29.97;
+            break;
+        default:
+            InvalidHeader();
+        }
+        if (header.TicksPerFrame == 0)
+            InvalidHeader();
+    } else {
+        header.Division = division;
+    }
+    Reader.Seek(end);
+    return header;
+}

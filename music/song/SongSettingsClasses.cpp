@@ -1,0 +1,12 @@
+#include "music/song/SongSettingsClasses.h"
+
+#include "music/song/SongData.h"
+#include "persistence/SettingsClassRegistry.h"
+
+void RegisterSongSettingsClasses()
+{
+    QM_REGISTER_SETTINGS_CLASS(TSongInfo);
+    QM_REGISTER_SETTINGS_CLASS(TSongTempoItem);
+    QM_REGISTER_SETTINGS_CLASS(TSongNoteItem);
+    QM_REGISTER_SETTINGS_CLASS(TSongTrackItem);
+}

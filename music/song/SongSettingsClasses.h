@@ -1,0 +1,3 @@
+#pragma once
+// The settings classes of the song library.
+void RegisterSongSettingsClasses();

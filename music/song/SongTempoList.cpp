@@ -1,0 +1,52 @@
+#include "music/song/SongTempoList.h"
+
+namespace {
+
+// The tempo the ticks before the first tempo point run at: 120 beats per
+// minute, half a second per quarter note.
+constexpr double DefaultSecPerQuarter = 0.5;
+
+// Ticks as a real number, so that a difference of two ticks cannot overflow.
+double TicksToSec(double Ticks, int Division, double SecPerQuarter)
+{
+    return Ticks / double(Division) * SecPerQuarter;
+}
+
+} // namespace
+
+void TSongTempoItem::SerializeToStrings(QObject* Instance, QStringList& Dest)
+{
+    const qsizetype at = Dest.size();
+    TRTTIPersistentIni::SerializeToStrings(Instance, Dest);
+    if (auto* tempo = qobject_cast<TSongTempoItem*>(Instance))
+        Dest.insert(at, QStringLiteral("Delta=") + QString::number(tempo->FDelta));
+}
+
+void TSongTempoList::AddTempo(qint64 Delta, double Tempo, int Division)
+{
+    auto point = std::make_unique<TSongTempoItem>();
+    point->SetDelta(Delta);
+    point->SetTempo(Tempo);
+    if (Count() == 0) {
+        point->SetSec(TicksToSec(double(Delta), Division, DefaultSecPerQuarter));
+    } else {
+        const TSongTempoItem* prev = Last();
+        const double ticks = double(Delta) - double(prev->Delta());
+        point->SetSec(prev->Sec() + TicksToSec(ticks, Division, prev->Tempo() / 1000000.0));
+    }
+    Add(point.get());
+    point.release();
+}
+
+double TSongTempoList::DeltaToSec(qint64 Delta, int Division) const
+{
+    const TSongTempoItem* passed = nullptr;
+    for (const TSongTempoItem* point : *this) {
+        if (point->Delta() > Delta)
+            break;
+        passed = point;
+    }
+    if (!passed)
+        return TicksToSec(double(Delta), Division, DefaultSecPerQuarter);
+    return passed->Sec() + TicksToSec(double(Delta) - double(passed->Delta()), Division, passed->Tempo() / 1000000.0);
+}

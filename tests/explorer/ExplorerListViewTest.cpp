@@ -1,0 +1,416 @@
+// The explorer's list views on temporary folders: showing a folder, its list
+// file, the real folder watch, moving rows, renaming and dragging.
+#include "explorer/ExplorerHist.h"
+#include "explorer/ExplorerListView.h"
+#include "explorer/ExplorerListViewPicture.h"
+#include "support/AliasManagerFixture.h"
+#include "support/DebugCapture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs the event loop until Condition holds or TimeoutMs passed.
+bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Condition()) {
+        if (t.elapsed() > TimeoutMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+class ExplorerListViewTest : public AliasManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        AliasManagerTest::SetUp();
+        FFolders.SetFilename(ExplorerDataFolder() + u"Folders.ini"_s);
+        FWindow = std::make_unique<QWidget>();
+        FWindow->resize(400, 300);
+    }
+    void TearDown() override
+    {
+        FWindow.reset();
+        AliasManagerTest::TearDown();
+    }
+
+public:
+    // A folder below the home with empty files (a name ending "/" is a
+    // sub-folder); answers its path without trailing "/".
+    QString Folder(const QString& Name, const QStringList& Entries) const
+    {
+        QDir().mkpath(HomePath(Name));
+        for (const QString& e : Entries) {
+            if (e.endsWith(u'/'))
+                QDir().mkpath(HomePath(Name + u'/' + e));
+            else
+                WriteFile(Name + u'/' + e, QByteArray());
+        }
+        return HomePath(Name);
+    }
+
+    template <class V>
+    V* Show(const QString& FolderName)
+    {
+        auto* view = new V(FWindow.get());
+        view->setGeometry(FWindow->rect());
+        FWindow->show();
+        view->ShowList(FFolders.FolderItemOf(FolderName));
+        return view;
+    }
+
+    template <class V>
+    static QStringList Captions(V* View)
+    {
+        QStringList c;
+        for (int i = 0; i < View->Items()->Count(); ++i)
+            c << View->Items()->Item(i)->Caption();
+        return c;
+    }
+    template <class V>
+    static QStringList RowNames(V* View)
+    {
+        QStringList n;
+        for (const auto* row : *View->Files())
+            n << ExplorerLastPathPart(row->FFileName) + u'|' + row->FName;
+        return n;
+    }
+    // The rows of a list file, as "file|name" with the file's last part.
+    template <class L>
+    static QStringList StoredRows(const QString& ListFile)
+    {
+        L list;
+        list.SetFilename(ListFile);
+        list.LoadFromFile();
+        QStringList n;
+        for (const auto* row : list)
+            n << ExplorerLastPathPart(row->FFileName) + u'|' + row->FName;
+        return n;
+    }
+
+    static void Select(TListViewEx* View, int Index)
+    {
+        View->SelectClear();
+        View->Items()->Item(Index)->SetSelected(true);
+        View->Items()->Item(Index)->SetFocused(true);
+    }
+
+    // Waits until the watch of View has made its first comparison, so that
+    // later changes are reported.
+    static bool WatchReady(TFolderWatch* Watch)
+    {
+        int batches = 0;
+        Watch->OnFileChange = [&](QObject*, const QStringList&, const QStringList&, const QStringList&) { ++batches; };
+        const bool ok = WaitUntil([&] { return batches > 0; });
+        Watch->OnFileChange = nullptr;
+        return ok;
+    }
+
+    TExplorerFolderList FFolders;
+    std::unique_ptr<QWidget> FWindow;
+};
+
+} // namespace
+
+TEST_F(ExplorerListViewTest, ShowListWritesCaptionsListFileAndIndex)
+{
+    const QString folder = Folder(u"T"_s, {u"photo.2024.png"_s, u"a.wav"_s, u".hidden"_s, u"sub.d/"_s});
+    auto* view = Show<TExplorerListViewSound>(folder);
+    EXPECT_EQ(view->Folder(), folder + u'/');
+    ASSERT_EQ(view->Items()->Count(), 4);
+    ASSERT_EQ(view->Files()->Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        // Item i and row i are the same file; the caption is the row's Name
+        // cut at its last dot.
+        EXPECT_EQ(view->FileNames(i), view->Files(i)->FFileName);
+        EXPECT_EQ(view->Items()->Item(i)->Caption(), ExplorerRowNameOf(view->Files(i)->FName));
+    }
+    QStringList rows = RowNames(view);
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{u".hidden|"_s, u"a.wav|a"_s, u"photo.2024.png|photo.2024"_s, u"sub.d|sub"_s}));
+    EXPECT_TRUE(Captions(view).contains(u"photo"_s));
+
+    // The list file lies under "Explorer/", named by the index entry.
+    const TExplorerFolderItem* item = FFolders.Folders(0);
+    const QString listFile = ExplorerDataFolder() + item->FFileName;
+    EXPECT_EQ(view->Files()->Filename(), listFile);
+    EXPECT_EQ(StoredRows<TExplorerFileSoundList>(listFile), RowNames(view));
+    EXPECT_TRUE(ReadFile(listFile).startsWith("\xEF\xBB\xBF[0]\r\nVolume=100\r\n"));
+    TExplorerFolderList index;
+    index.SetFilename(FFolders.Filename());
+    index.LoadFromFile();
+    ASSERT_EQ(index.Count(), 1);
+    EXPECT_EQ(index.Folders(0)->FFolderName, folder + u'/');
+    EXPECT_EQ(index.Folders(0)->FFileName, item->FFileName);
+
+    // A later show keeps the stored order and settings, drops the rows of
+    // gone files and appends new files at the end.
+    const QString photo = folder + u"/photo.2024.png"_s;
+    view->Files(view->Files()->IndexOfFileName(photo))->FVolume = 42;
+    view->Files()->Exchange(0, 3);
+    view->SaveToFile();
+    const QStringList stored = RowNames(view);
+    delete view;
+    QFile::remove(folder + u"/a.wav"_s);
+    WriteFile(u"T/z.ogg"_s, QByteArray());
+    view = Show<TExplorerListViewSound>(folder);
+    QStringList expected = stored;
+    expected.removeAll(u"a.wav|a"_s);
+    expected << u"z.ogg|z"_s;
+    EXPECT_EQ(RowNames(view), expected);
+    EXPECT_EQ(view->Files(view->Files()->IndexOfFileName(photo))->FVolume, 42);
+    EXPECT_EQ(StoredRows<TExplorerFileSoundList>(listFile), expected);
+}
+
+TEST_F(ExplorerListViewTest, AMissingFolderShowsNothingAndWritesNothing)
+{
+    const QString folder = Folder(u"Gone"_s, {u"a.txt"_s});
+    auto* view = Show<TExplorerListViewNormal>(folder);
+    ASSERT_EQ(view->Items()->Count(), 1);
+    const QString listFile = view->Files()->Filename();
+    const QByteArray before = ReadFile(listFile);
+    delete view;
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+
+    view = Show<TExplorerListViewNormal>(folder);
+    EXPECT_EQ(view->Items()->Count(), 0);
+    EXPECT_EQ(view->ColumnCount(), 1);
+    EXPECT_EQ(view->Watch()->Thread(), nullptr);
+    EXPECT_EQ(ReadFile(listFile), before);
+
+    // A list-file name that is not one plain name is neither read nor
+    // written, even for a folder that exists.
+    const QString other = Folder(u"Other"_s, {u"b.txt"_s});
+    TExplorerFolderItem bad;
+    bad.FFolderName = other + u'/';
+    bad.FFileName = u"../escaped.Ini"_s;
+    auto* shown = new TExplorerListViewNormal(FWindow.get());
+    shown->ShowList(&bad);
+    EXPECT_EQ(shown->Items()->Count(), 1);
+    EXPECT_EQ(shown->Files()->Filename(), QString());
+    EXPECT_FALSE(QFile::exists(ExplorerDataFolder() + u"../escaped.Ini"_s));
+}
+
+TEST_F(ExplorerListViewTest, TheWatchAddsUpdatesAndDeletesRows)
+{
+    const QString folder = Folder(u"W"_s, {u"a.txt"_s, u"b.txt"_s});
+    // The watch reports a rewrite only when the previous write lies more
+    // than a second back.
+    {
+        QFile f(folder + u"/a.txt"_s);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime));
+    }
+    auto* view = Show<TExplorerListViewNormal>(folder);
+    const QString listFile = view->Files()->Filename();
+    ASSERT_TRUE(WatchReady(view->Watch()));
+    const QStringList shown = RowNames(view);
+
+    // A new file arrives at the top, named with its extension; saved.
+    QFile::remove(listFile);
+    WriteFile(u"W/new.wav"_s, "x");
+    ASSERT_TRUE(WaitUntil([&] { return view->Files()->Count() == 3 && QFile::exists(listFile); }));
+    EXPECT_EQ(view->Files(0)->FFileName, folder + u"/new.wav"_s);
+    EXPECT_EQ(view->Files(0)->FName, u"new.wav"_s);
+    EXPECT_EQ(view->Items()->Item(0)->Caption(), u"new"_s);
+    EXPECT_EQ(StoredRows<TExplorerFileNormalList>(listFile), QStringList{u"new.wav|new.wav"_s} + shown);
+
+    // A rewrite keeps the rows; saved.
+    QStringList updated;
+    const TFolderWatchEvent onUpdate = view->Watch()->OnFileUpdate;
+    view->Watch()->OnFileUpdate = [&](QObject* Sender, const QStringList& Files) {
+        updated << Files;
+        onUpdate(Sender, Files);
+    };
+    QFile::remove(listFile);
+    WriteFile(u"W/a.txt"_s, "rewritten");
+    ASSERT_TRUE(WaitUntil([&] { return !updated.isEmpty() && QFile::exists(listFile); }));
+    EXPECT_EQ(updated, QStringList{folder + u"/a.txt"_s});
+    EXPECT_EQ(view->Files()->Count(), 3);
+    EXPECT_EQ(view->Items()->Count(), 3);
+
+    // A deletion removes its row and item; saved.
+    QFile::remove(listFile);
+    QFile::remove(folder + u"/b.txt"_s);
+    ASSERT_TRUE(WaitUntil([&] { return view->Files()->Count() == 2 && QFile::exists(listFile); }));
+    EXPECT_EQ(view->Items()->Count(), 2);
+    EXPECT_EQ(view->Files()->IndexOfFileName(folder + u"/b.txt"_s), -1);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(view->Items()->Item(i)->Caption(), ExplorerRowNameOf(view->Files(i)->FName));
+    EXPECT_EQ(StoredRows<TExplorerFileNormalList>(listFile), RowNames(view));
+}
+
+TEST_F(ExplorerListViewTest, HandlersKeepRowsAndItemsInStepAndSurviveWriteErrors)
+{
+    const QString folder = Folder(u"H"_s, {u"a"_s, u"b"_s});
+    auto* view = Show<TExplorerListViewAlias>(folder);
+    view->Watch()->Stop();
+    const QString listFile = view->Files()->Filename();
+    const QStringList before = RowNames(view);
+
+    // Two reports of one path add one row; the last reported comes first.
+    view->WatchFileAdd({folder + u"/c"_s, folder + u"/d"_s, folder + u"/c"_s, folder + u"/a"_s});
+    EXPECT_EQ(RowNames(view), QStringList({u"d|d"_s, u"c|c"_s}) + before);
+    EXPECT_EQ(Captions(view).mid(0, 2), (QStringList{u"d"_s, u"c"_s}));
+    view->WatchFileDelete({folder + u"/c"_s, folder + u"/unknown"_s, folder + u"/a"_s});
+    QStringList left = QStringList{u"d|d"_s} + before;
+    left.removeAll(u"a|a"_s);
+    EXPECT_EQ(RowNames(view), left);
+    EXPECT_EQ(Captions(view).size(), 2);
+
+    // A list file that cannot be written is reported, and the view goes on.
+    QFile::remove(listFile);
+    ASSERT_TRUE(QDir().mkpath(listFile));
+    TDebugOutputCapture debug;
+    view->WatchFileAdd({folder + u"/e"_s});
+    view->WatchFileUpdate({folder + u"/e"_s});
+    view->WatchFileDelete({folder + u"/d"_s});
+    EXPECT_EQ(view->Files()->Count(), 2);
+    EXPECT_EQ(view->Files(0)->FName, u"e"_s);
+    EXPECT_EQ(view->Items()->Count(), 2);
+    EXPECT_EQ(debug.Lines.filter(u"OnFile"_s).size(), 3) << debug.Lines.join(u'\n').toStdString();
+}
+
+TEST_F(ExplorerListViewTest, ItemUpAndDownMoveRowsAndSaveOnlyWhenTheyMove)
+{
+    const QString folder = Folder(u"U"_s, {u"a"_s, u"b"_s, u"c"_s});
+    auto* view = Show<TExplorerListViewNormal>(folder);
+    view->Watch()->Stop();
+    const QString listFile = view->Files()->Filename();
+    const QStringList rows = RowNames(view);
+
+    QFile::remove(listFile);
+    view->ItemUp(); // nothing selected
+    Select(view, 0);
+    view->ItemUp();
+    Select(view, 2);
+    view->ItemDown();
+    EXPECT_FALSE(QFile::exists(listFile));
+    EXPECT_EQ(RowNames(view), rows);
+
+    Select(view, 1);
+    view->ItemUp();
+    const QStringList swapped = {rows[1], rows[0], rows[2]};
+    EXPECT_EQ(RowNames(view), swapped);
+    EXPECT_EQ(view->ItemIndex(), 0);
+    EXPECT_EQ(view->Items()->Item(0)->Caption(), rows[1].section(u'|', 1));
+    EXPECT_EQ(StoredRows<TExplorerFileNormalList>(listFile), swapped);
+
+    // Ctrl+Down runs ItemDown through the shortcut table.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(RowNames(view), rows);
+    EXPECT_EQ(view->ItemIndex(), 1);
+    EXPECT_EQ(StoredRows<TExplorerFileNormalList>(listFile), rows);
+}
+
+TEST_F(ExplorerListViewTest, CaptionEditsSetTheNameOnlyWhenConfirmed)
+{
+    const QString folder = Folder(u"E"_s, {u"song.wav"_s});
+    auto* view = Show<TExplorerListViewSound>(folder);
+    view->Watch()->Stop();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+    const QString listFile = view->Files()->Filename();
+    const auto editor = [&]() -> QLineEdit* {
+        for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    };
+
+    QFile::remove(listFile);
+    view->BeginEdit(0);
+    ASSERT_NE(editor(), nullptr);
+    editor()->setText(u"dropped"_s);
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(view->Files(0)->FName, u"song"_s);
+    EXPECT_FALSE(QFile::exists(listFile));
+
+    view->BeginEdit(0);
+    ASSERT_NE(editor(), nullptr);
+    editor()->setText(u"theme.v2"_s);
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(view->Files(0)->FName, u"theme.v2"_s);
+    EXPECT_EQ(StoredRows<TExplorerFileSoundList>(listFile), QStringList{u"song.wav|theme.v2"_s});
+
+    // A left double click starts no edit and reaches no signal.
+    QSignalSpy clicked(view, &QAbstractItemView::doubleClicked);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->ItemRect(0).center());
+    QApplication::processEvents();
+    EXPECT_EQ(clicked.count(), 0);
+    EXPECT_EQ(editor(), nullptr);
+}
+
+TEST_F(ExplorerListViewTest, EachViewOffersItsOwnFilesToADrag)
+{
+    const QString folder = Folder(u"D"_s, {u"x.wav"_s});
+    const QString row = folder + u"/x.wav"_s;
+    const QString temp = GetAppFolderRoot() + u"Temp/Temp.object"_s;
+    struct Case {
+        const char* view;
+        std::function<TExplorerListViewBase*()> make;
+        std::function<TDragShellFile*(TExplorerListViewBase*)> drag;
+        TViewStyle style;
+        int size;
+        bool thumbnails;
+        QString offered;
+    };
+    const Case cases[] = {
+        {"normal", [&] { return Show<TExplorerListViewNormal>(folder); },
+         [](TExplorerListViewBase* v) { return static_cast<TExplorerListViewNormal*>(v)->Drag(); },
+         TViewStyle::vsReport, 24, false, row},
+        {"sound", [&] { return Show<TExplorerListViewSound>(folder); },
+         [](TExplorerListViewBase* v) { return static_cast<TExplorerListViewSound*>(v)->Drag(); },
+         TViewStyle::vsReport, 24, false, temp},
+        {"picture", [&] { return Show<TExplorerListViewPicture>(folder); },
+         [](TExplorerListViewBase* v) { return static_cast<TExplorerListViewPicture*>(v)->Drag(); },
+         TViewStyle::vsIcon, 100, true, temp},
+        {"alias", [&] { return Show<TExplorerListViewAlias>(folder); },
+         [](TExplorerListViewBase* v) { return static_cast<TExplorerListViewAlias*>(v)->Drag(); },
+         TViewStyle::vsReport, 24, false, row},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        QFile::remove(temp);
+        std::unique_ptr<TExplorerListViewBase> view(c.make());
+        EXPECT_EQ(view->ViewStyle(), c.style);
+        EXPECT_EQ(view->LargeIcons()->Width(), c.size);
+        EXPECT_EQ(view->DrawThumbnail(), c.thumbnails);
+        TDragShellFile* drag = c.drag(view.get());
+        ASSERT_TRUE(drag->OnDragRequest);
+
+        // No selection: the list is left as it was.
+        QStringList files{u"untouched"_s};
+        view->SelectClear();
+        drag->OnDragRequest(drag, files);
+        EXPECT_EQ(files, QStringList{u"untouched"_s});
+
+        Select(view.get(), 0);
+        drag->OnDragRequest(drag, files);
+        EXPECT_EQ(files, QStringList{c.offered});
+        if (c.offered == temp)
+            EXPECT_TRUE(QString::fromUtf8(ReadFile(temp)).contains(row)) << ReadFile(temp).toStdString();
+        else
+            EXPECT_FALSE(QFile::exists(temp));
+    }
+}

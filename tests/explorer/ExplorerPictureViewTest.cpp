@@ -1,0 +1,271 @@
+// The picture view: zoom steps, thumbnails through the cache, and pasting a
+// clipboard picture into the shown folder.
+#include "explorer/ExplorerListViewPicture.h"
+#include "platform/SystemClipboard.h"
+#include "support/AliasManagerFixture.h"
+#include "support/DebugCapture.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListView>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Condition()) {
+        if (t.elapsed() > TimeoutMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// The view with its painting and wheel handling open to the test.
+class TProbePicture : public TExplorerListViewPicture
+{
+public:
+    using TExplorerListViewPicture::DoGetDisplayBitmap;
+    using TExplorerListViewPicture::DoWheelScroll;
+};
+
+QByteArray Png(int W, int H, QRgb Colour)
+{
+    QImage image(W, H, QImage::Format_RGB32);
+    image.fill(Colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void SetModified(const QString& Path, const QDateTime& Time)
+{
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(Time, QFileDevice::FileModificationTime));
+}
+
+class ExplorerPictureViewTest : public AliasManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        AliasManagerTest::SetUp();
+        QGuiApplication::clipboard()->clear();
+        FFolders.SetFilename(ExplorerDataFolder() + u"Folders.ini"_s);
+        FWindow = std::make_unique<QWidget>();
+        FWindow->resize(400, 300);
+        FView = new TProbePicture();
+        FView->setParent(FWindow.get());
+        FView->setGeometry(FWindow->rect());
+        FView->OnZoomChange = [this](QObject* Sender, int ZoomIndex) {
+            EXPECT_EQ(Sender, FView);
+            FZooms << ZoomIndex;
+        };
+    }
+    void TearDown() override
+    {
+        FWindow.reset();
+        platform::CloseClipboard();
+        QGuiApplication::clipboard()->clear();
+        AliasManagerTest::TearDown();
+    }
+
+public:
+    void ShowFolder(const QString& Folder) { FView->ShowList(FFolders.FolderItemOf(Folder)); }
+
+    // Paints row Index into a fresh 100 x 100 bitmap filled with a marker
+    // colour.
+    TBitmapEx Paint(int Index)
+    {
+        TBitmapEx bitmap(100, 100);
+        bitmap.fill(qRgb(255, 0, 0));
+        FView->DoGetDisplayBitmap(Index, &bitmap);
+        return bitmap;
+    }
+    int RowOf(const QString& Path) const { return FView->Files()->IndexOfFileName(Path); }
+
+    TExplorerFolderList FFolders;
+    std::unique_ptr<QWidget> FWindow;
+    TProbePicture* FView = nullptr;
+    QList<int> FZooms;
+};
+
+} // namespace
+
+TEST_F(ExplorerPictureViewTest, ZoomStepsThroughSixSizes)
+{
+    EXPECT_EQ(FView->ZoomIndex(), 2);
+    EXPECT_EQ(FView->ViewStyle(), TViewStyle::vsIcon);
+    EXPECT_EQ(FView->LargeIcons()->Width(), 100);
+    EXPECT_TRUE(FView->IsItemPaste());
+
+    struct Step { std::function<void()> act; int index; TViewStyle style; int size; };
+    const Step steps[] = {
+        {[&] { FView->ZoomIn(); }, 3, TViewStyle::vsIcon, 128},
+        {[&] { FView->ZoomIn(); }, 4, TViewStyle::vsIcon, 192},
+        {[&] { FView->ZoomIn(); }, 5, TViewStyle::vsIcon, 256},
+        {[&] { FView->ZoomIn(); }, 5, TViewStyle::vsIcon, 256}, // at the top: nothing
+        {[&] { FView->ApplyZoomIndex(7); }, 5, TViewStyle::vsIcon, 256},
+        {[&] { FView->ApplyZoomIndex(-1); }, 5, TViewStyle::vsIcon, 256},
+        {[&] { FView->SetZoomIndex(1); }, 1, TViewStyle::vsIcon, 64},
+        {[&] { FView->ZoomOut(); }, 0, TViewStyle::vsReport, 32},
+        {[&] { FView->ZoomOut(); }, 0, TViewStyle::vsReport, 32}, // at the bottom: nothing
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(FView->ZoomIndex(), s.index);
+        EXPECT_EQ(FView->ViewStyle(), s.style);
+        EXPECT_EQ(FView->LargeIcons()->Width(), s.size);
+        EXPECT_EQ(FView->LargeIcons()->Height(), s.size);
+        EXPECT_TRUE(FView->DrawThumbnail());
+    }
+    EXPECT_EQ(FZooms, (QList<int>{3, 4, 5, 1, 0}));
+    EXPECT_TRUE(FView->IconView()->isHidden()); // step 0: a plain list
+
+    // Ctrl+wheel zooms and is consumed, also with no turn; the plain wheel
+    // is left to scrolling.
+    FZooms.clear();
+    struct Wheel { int delta; Qt::KeyboardModifiers mods; bool handled; int index; };
+    const Wheel wheels[] = {
+        {120, Qt::ControlModifier, true, 1},
+        {-120, Qt::ControlModifier, true, 0},
+        {0, Qt::ControlModifier, true, 0},
+        {-120, Qt::ControlModifier, true, 0},
+        {120, Qt::NoModifier, false, 0},
+    };
+    for (const Wheel& w : wheels) {
+        bool handled = false;
+        FView->DoWheelScroll(w.delta, w.mods, handled);
+        EXPECT_EQ(handled, w.handled) << w.delta;
+        EXPECT_EQ(FView->ZoomIndex(), w.index) << w.delta;
+    }
+    EXPECT_EQ(FZooms, (QList<int>{1, 0}));
+}
+
+TEST_F(ExplorerPictureViewTest, ThumbnailsPaintOverACheckerboardAndComeFromTheCache)
+{
+    WriteFile(u"P/wide.png"_s, Png(20, 10, qRgb(0, 0, 255)));
+    WriteFile(u"P/bad.jpg"_s, "not a picture");
+    QDir().mkpath(HomePath(u"P/sub.png"_s));
+    const QString wide = HomePath(u"P/wide.png"_s);
+    SetModified(wide, QDateTime::currentDateTime().addSecs(-10));
+    ShowFolder(HomePath(u"P"_s));
+    ASSERT_EQ(FView->Files()->Count(), 3);
+
+    // 20 x 10 fitted into 100 x 100: rows 25 to 74 hold the picture.
+    TBitmapEx b = Paint(RowOf(wide));
+    EXPECT_EQ(b.pixel(4, 4), qRgb(0xCC, 0xCC, 0xCC));
+    EXPECT_EQ(b.pixel(12, 4), qRgb(0x99, 0x99, 0x99));
+    EXPECT_EQ(b.pixel(4, 12), qRgb(0x99, 0x99, 0x99));
+    EXPECT_EQ(b.pixel(12, 12), qRgb(0xCC, 0xCC, 0xCC));
+    EXPECT_EQ(b.pixel(92, 92), qRgb(0xCC, 0xCC, 0xCC));
+    EXPECT_EQ(b.pixel(50, 50), qRgb(0, 0, 255));
+    EXPECT_EQ(FView->Cache()->Count(), 1);
+
+    // The second paint comes from the cache: garbage with the old time
+    // still shows the picture.
+    const QDateTime kept = QFileInfo(wide).lastModified();
+    WriteFile(u"P/wide.png"_s, "garbage");
+    SetModified(wide, kept);
+    b = Paint(RowOf(wide));
+    EXPECT_EQ(b.pixel(50, 50), qRgb(0, 0, 255));
+    EXPECT_EQ(FView->Cache()->Count(), 1);
+
+    // A sub-folder and a gone file paint nothing; a picture that cannot be
+    // decoded keeps its checkerboard, is not cached, and the next row goes on.
+    EXPECT_EQ(Paint(RowOf(HomePath(u"P/sub.png"_s))).pixel(50, 50), qRgb(255, 0, 0));
+    EXPECT_EQ(Paint(-1).pixel(50, 50), qRgb(255, 0, 0));
+    EXPECT_EQ(Paint(99).pixel(50, 50), qRgb(255, 0, 0));
+    TDebugOutputCapture debug;
+    b = Paint(RowOf(HomePath(u"P/bad.jpg"_s)));
+    EXPECT_EQ(b.pixel(4, 4), qRgb(0xCC, 0xCC, 0xCC));
+    EXPECT_EQ(FView->Cache()->Count(), 1);
+    EXPECT_FALSE(debug.Lines.isEmpty());
+    EXPECT_EQ(Paint(RowOf(wide)).pixel(50, 50), qRgb(0, 0, 255));
+}
+
+TEST_F(ExplorerPictureViewTest, ARewrittenPictureGetsANewThumbnail)
+{
+    const QString path = WriteFile(u"R/p.png"_s, Png(10, 10, qRgb(0, 255, 0)));
+    // The watch reports a rewrite only when the previous write lies more
+    // than a second back.
+    SetModified(path, QDateTime::currentDateTime().addSecs(-10));
+    ShowFolder(HomePath(u"R"_s));
+    EXPECT_EQ(Paint(0).pixel(50, 50), qRgb(0, 255, 0));
+    int batches = 0;
+    FView->Watch()->OnFileChange = [&](QObject*, const QStringList&, const QStringList&, const QStringList&) {
+        ++batches;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return batches > 0; }));
+    QStringList updated;
+    const TFolderWatchEvent onUpdate = FView->Watch()->OnFileUpdate;
+    FView->Watch()->OnFileUpdate = [&](QObject* Sender, const QStringList& Files) {
+        updated << Files;
+        onUpdate(Sender, Files);
+    };
+    WriteFile(u"R/p.png"_s, Png(10, 10, qRgb(255, 255, 0)));
+    ASSERT_TRUE(WaitUntil([&] { return !updated.isEmpty(); }));
+    EXPECT_EQ(Paint(0).pixel(50, 50), qRgb(255, 255, 0));
+}
+
+TEST_F(ExplorerPictureViewTest, PasteSavesTheClipboardPictureAsANewPng)
+{
+    ShowFolder(HomePath(u"S"_s));
+    QDir().mkpath(HomePath(u"S"_s));
+    ShowFolder(HomePath(u"S"_s)); // shown once it exists
+    ASSERT_EQ(FView->Folder(), HomePath(u"S/"_s));
+    int batches = 0;
+    FView->Watch()->OnFileChange = [&](QObject*, const QStringList&, const QStringList&, const QStringList&) {
+        ++batches;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return batches > 0; }));
+    const auto shots = [&] {
+        return QDir(HomePath(u"S"_s)).entryList({u"Screenshot_*.png"_s}, QDir::Files, QDir::Name);
+    };
+
+    // Nothing on the clipboard: nothing written.
+    FView->ItemPaste();
+    EXPECT_TRUE(shots().isEmpty());
+
+    // The "PNG" format.
+    auto* data = new QMimeData;
+    data->setData(platform::ClipboardFormatMimeType(platform::RegisterClipboardFormat(u"PNG"_s)),
+                  Png(4, 4, qRgb(1, 2, 3)));
+    QGuiApplication::clipboard()->setMimeData(data);
+    FView->ItemPaste();
+    ASSERT_EQ(shots().size(), 1);
+    EXPECT_TRUE(QRegularExpression(u"^Screenshot_\\d{17}\\.png$"_s).match(shots()[0]).hasMatch());
+    EXPECT_EQ(QImage(HomePath(u"S/"_s) + shots()[0]).pixel(0, 0), qRgb(1, 2, 3));
+
+    // Only a bitmap.
+    QImage bitmap(3, 3, QImage::Format_RGB32);
+    bitmap.fill(qRgb(9, 8, 7));
+    QGuiApplication::clipboard()->setImage(bitmap);
+    FView->ItemPaste();
+    ASSERT_EQ(shots().size(), 2);
+    EXPECT_EQ(QDir(HomePath(u"S"_s)).entryList(QDir::Files).size(), 2); // no temporary file left
+
+    // The rows arrive through the watch, at the top.
+    ASSERT_TRUE(WaitUntil([&] { return FView->Files()->Count() == 2; }));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(FView->Files(i)->FName.startsWith(u"Screenshot_"_s));
+}

@@ -1,0 +1,96 @@
+# cmake -DCHECK=<CheckLayers.cmake> -DWORK=<scratch folder> [-DWIDGET_HEADERS=<dir>] -P PlantedIncludes.cmake
+#
+# Runs the layer check over small trees of its own: a tree that keeps the
+# order must pass, and each planted wrong include must fail, naming the file
+# and line.
+set(_base
+  "platform/Screen.h|#pragma once"
+  "persistence/TextFile.h|#include \"platform/Screen.h\""
+  "controls/ListBox.h|#include \"persistence/TextFile.h\"\n#include <QWidget>"
+  "host/AliasModels.h|#include \"persistence/TextFile.h\""
+  "host/Form.h|#include \"controls/ListBox.h\""
+  "character/psd/PsdLayers.h|#include \"persistence/TextFile.h\"\n#include \"host/AliasModels.h\"\n#include <QImage>"
+  "character/FormChara.h|#include \"character/psd/PsdLayers.h\"\n#include \"host/Form.h\""
+  "music/song/SongKana.h|#include <QString>"
+  "music/render/PianoRoll.h|#include \"music/song/SongKana.h\"\n#include <QPainter>"
+  "music/FormMusic.h|#include \"music/render/PianoRoll.h\""
+  "explorer/FormExplorer.h|#include \"host/Form.h\""
+  "modules/Modules.cpp|#include \"character/FormChara.h\"\n#include \"explorer/FormExplorer.h\""
+  "plugin/Plugin.cpp|#include \"modules/Modules.h\"\n#include \"music/FormMusic.h\""
+  "desktop/Desktop.cpp|#include \"explorer/FormExplorer.h\"")
+
+# file | planted line | what the failure must name
+set(_cases
+  "persistence/TextFile.h|#include \"controls/ListBox.h\"|persistence/TextFile.h:3"
+  "host/Form.h|#  include <character/FormChara.h>|host/Form.h:3"
+  "character/FormChara.h|#include \"music/song/SongKana.h\"|character/FormChara.h:4"
+  "explorer/FormExplorer.h|#include \"dialogue/FormSerif.h\"|explorer/FormExplorer.h:3"
+  "music/song/SongKana.h|#include \"music/render/PianoRoll.h\"|music/song/SongKana.h:3"
+  "music/render/PianoRoll.h|#include \"music/FormMusic.h\"|music/render/PianoRoll.h:4"
+  "character/psd/PsdLayers.h|#include \"music/song/SongKana.h\"|character/psd/PsdLayers.h:5"
+  "character/psd/PsdLayers.h|#include <QWidget>|character/psd/PsdLayers.h:5"
+  "music/render/PianoRoll.h|#include <QtWidgets/QLabel>|music/render/PianoRoll.h:4"
+  "music/song/SongKana.h|#include \"controls/ListBox.h\"|music/song/SongKana.h:3"
+  "music/song/SongKana.h|#include \"host/Form.h\"|music/song/SongKana.h:3"
+  "character/psd/PsdLayers.h|#include \"persistence/AppFolder.h\"|character/psd/PsdLayers.h:5"
+  "plugin/Plugin.cpp|#include \"desktop/Desktop.h\"|plugin/Plugin.cpp:4"
+  "explorer/FormExplorer.h|#include \"modules/Modules.h\"|explorer/FormExplorer.h:3")
+if(WIDGET_HEADERS)
+  list(APPEND _cases "music/render/PianoRoll.h|#include <QLabel>|music/render/PianoRoll.h:4")
+endif()
+
+function(_write_tree dir)
+  file(REMOVE_RECURSE "${dir}")
+  foreach(_entry IN LISTS _base)
+    string(FIND "${_entry}" "|" _bar)
+    string(SUBSTRING "${_entry}" 0 ${_bar} _path)
+    math(EXPR _start "${_bar} + 1")
+    string(SUBSTRING "${_entry}" ${_start} -1 _body)
+    # A blank line first, so that line numbers count empty lines too.
+    file(WRITE "${dir}/${_path}" "\n${_body}\n")
+  endforeach()
+endfunction()
+
+function(_run dir out_rc out_text)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -DROOT=${dir} -DWIDGET_HEADERS=${WIDGET_HEADERS} -P "${CHECK}"
+    RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+  set(${out_rc} "${_rc}" PARENT_SCOPE)
+  set(${out_text} "${_out}${_err}" PARENT_SCOPE)
+endfunction()
+
+set(_failures)
+_write_tree("${WORK}/clean")
+_run("${WORK}/clean" _rc _text)
+if(NOT _rc EQUAL 0)
+  list(APPEND _failures "the clean tree fails:\n${_text}")
+endif()
+
+set(_index 0)
+foreach(_case IN LISTS _cases)
+  math(EXPR _index "${_index} + 1")
+  string(REPLACE "|" ";" _parts "${_case}")
+  list(GET _parts 0 _file)
+  list(GET _parts 1 _include)
+  list(GET _parts 2 _expected)
+  set(_dir "${WORK}/case${_index}")
+  _write_tree("${_dir}")
+  file(APPEND "${_dir}/${_file}" "${_include}\n")
+  _run("${_dir}" _rc _text)
+  if(_rc EQUAL 0)
+    list(APPEND _failures "planted ${_include} in ${_file}: the check passed")
+  else()
+    string(FIND "${_text}" "${_expected}: " _at)
+    if(_at EQUAL -1)
+      list(APPEND _failures "planted ${_include} in ${_file}: the failure does not name ${_expected}:\n${_text}")
+    endif()
+  endif()
+  file(REMOVE_RECURSE "${_dir}")
+endforeach()
+file(REMOVE_RECURSE "${WORK}")
+
+if(_failures)
+  string(REPLACE ";" "\n" _listed "${_failures}")
+  message(FATAL_ERROR "${_listed}")
+endif()
+list(LENGTH _cases _n)
+message(STATUS "the clean tree passes; ${_n} planted includes fail")
