@@ -1,5 +1,7 @@
 #include "controls/FrameToolBarAction.h"
 
+#include "platform/DebugOutput.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -195,7 +197,11 @@ void TFrameToolBarAction::ButtonClick(QObject* Sender)
     const qint64 tag = button->Tag();
     if (tag < 0 || tag >= FProcs.size())
         return;
-    // A copy runs: the procedure may clear the list it came from.
+    // A copy runs: the procedure may clear the list it came from. Nothing it
+    // throws may leave the button's click.
     const TActionProc proc = FProcs[qsizetype(tag)];
-    proc();
+    platform::Guarded("tool bar action", [&] {
+        if (proc)
+            proc();
+    });
 }

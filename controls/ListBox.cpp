@@ -15,17 +15,7 @@ namespace {
 
 // No exception may leave a Qt event handler: the handlers of the list boxes
 // run the owner's events (which may save files) inside this guard.
-template <class F>
-void Guarded(const char* Where, F&& Body)
-{
-    try {
-        Body();
-    } catch (const std::exception& e) {
-        platform::OutputDebugString(QStringLiteral("%1: %2").arg(QLatin1String(Where), QString::fromLocal8Bit(e.what())));
-    } catch (...) {
-        platform::OutputDebugString(QStringLiteral("%1: unknown exception").arg(QLatin1String(Where)));
-    }
-}
+using platform::Guarded;
 
 // The character that a key event types: Enter 13, Escape 27, else the first
 // character of its text; character 0 when it types none.

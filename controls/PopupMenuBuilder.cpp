@@ -1,5 +1,7 @@
 #include "controls/PopupMenuBuilder.h"
 
+#include "platform/DebugOutput.h"
+
 TMenuItem::TMenuItem(QObject* AOwner) : QAction(AOwner)
 {
     connect(this, &QAction::triggered, this, [this] { DoClick(); });
@@ -7,8 +9,10 @@ TMenuItem::TMenuItem(QObject* AOwner) : QAction(AOwner)
 
 void TMenuItem::DoClick()
 {
+    // Runs from Qt's triggered signal: nothing the handler throws may go
+    // further.
     if (const auto handler = OnClick)
-        handler(this);
+        platform::Guarded("menu item click", [&] { handler(this); });
 }
 
 TPopupMenuBuilder::TPopupMenuBuilder(QWidget* AOwner) : QMenu(AOwner)

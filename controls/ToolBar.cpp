@@ -1,5 +1,7 @@
 #include "controls/ToolBar.h"
 
+#include "platform/DebugOutput.h"
+
 #include <QFontMetrics>
 #include <QIcon>
 #include <QPainter>
@@ -120,9 +122,10 @@ int TToolButton::Index() const
 
 void TToolButton::DoClick()
 {
-    // A copy runs: the handler may unbind or rebind the event.
+    // A copy runs: the handler may unbind or rebind the event. It runs from
+    // Qt's click signal, so nothing it throws may go further.
     if (const auto handler = OnClick)
-        handler(this);
+        platform::Guarded("tool button click", [&] { handler(this); });
 }
 
 void TToolButton::nextCheckState()

@@ -6,6 +6,8 @@
 #include "persistence/TextFile.h"
 #include "platform/DebugOutput.h"
 
+#include <limits>
+
 namespace {
 
 // A decimal integer (optional sign); 0 when the text is not one or does not
@@ -208,7 +210,12 @@ void TAliasControl::Clear()
     if (!FAlias)
         return;
     for (const TALiasItem* item : *FAlias) {
-        const int layer = item->Layer() + FLayerOffset;
+        // A layer from a file plus the offset may not fit: no object stands
+        // on a layer that does not exist.
+        const qint64 wide = qint64(item->Layer()) + FLayerOffset;
+        if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max())
+            continue;
+        const int layer = int(wide);
         const int frame = item->Frames().StartFrame();
         const ObjectHandle obj = FindObject(layer, frame);
         if (!obj)

@@ -1,5 +1,6 @@
 #include "host/AviUtl2RTTIBind.h"
 
+#include "host/AliasStringList.h"
 #include "host/HostEdit.h"
 
 #include <cmath>
@@ -166,9 +167,21 @@ bool TAviUtl2RTTIBind::SaveToAviUtl2Object()
 void TAviUtl2RTTIBind::ItemsToStrings()
 {
     FStrings.clear();
-    for (const TAviUtl2RTTIBindItem* item : FItems)
-        if (item->WasRead())
-            SetValueOfName(FStrings, item->PropertyName(), item->GetValue());
+    const QList<TPublishedProperty>& properties = PublishedProperties(this);
+    for (const TAviUtl2RTTIBindItem* item : FItems) {
+        if (!item->WasRead())
+            continue;
+        QString value = item->GetValue();
+        // The settings text reads whole numbers only: a host number with a
+        // fraction ("12.5") bound to a whole-number property becomes its
+        // nearest whole number (half away from zero), as alias numbers are
+        // rounded, rather than failing to read and leaving 0.
+        const auto* number = qobject_cast<const TAviUtl2RTTIBindItemFloat*>(item);
+        const TPublishedProperty* p = FindPublishedProperty(properties, item->PropertyName());
+        if (number && p && (p->Kind() == TPropertyKind::Integer || p->Kind() == TPropertyKind::Int64))
+            value = FormatAliasFloat(number->FloatValue(), 0);
+        SetValueOfName(FStrings, item->PropertyName(), value);
+    }
 }
 
 void TAviUtl2RTTIBind::StringsToItems()

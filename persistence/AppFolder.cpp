@@ -91,6 +91,12 @@ QString GetAppSubFolder(const QString& SubFolderName)
         name.remove(0, 1);
     if (name.isEmpty())
         return gAppFolderRoot;
+    // Only folders below the root: a "." or ".." level could name the root
+    // itself or climb out of it, so such a name is refused like one with a
+    // forbidden character (the root is answered and nothing is created).
+    for (const QString& level : name.split(u'/'))
+        if (level == QLatin1String(".") || level == QLatin1String(".."))
+            return gAppFolderRoot;
     const QString path = gAppFolderRoot + name + u'/';
     if (!QFileInfo(path).isDir())
         QDir().mkpath(path); // the outcome is the caller's to find out

@@ -2,7 +2,9 @@
 // The per-user data folder. SetAppFolderRoot chooses and creates it once per
 // call; GetAppSubFolder answers (and creates) a folder below it. Paths use "/"
 // and end with "/"; a sub-folder name may nest levels with "/" (a "\" is taken
-// as a separator too, so "PSD\Cache" and "PSD/Cache" are one folder).
+// as a separator too, so "PSD\Cache" and "PSD/Cache" are one folder). A name
+// with a "." or ".." level, or a NUL, is refused: the root is answered and no
+// folder is created, so nothing outside the data folder is ever made.
 #include <QString>
 
 void SetAppFolderRoot(const QString& FolderName);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 
@@ -24,10 +25,14 @@ QString WithTrailingSeparator(const QString& Folder)
     return Folder.endsWith(u'/') ? Folder : Folder + u'/';
 }
 
-bool IsPlainFileName(const QString& Name)
+// Names of the form MakeCacheFileName gives: the 17 digits of a time stamp,
+// "_", the counter (four digits at least; a sign once it has wrapped) and
+// ".png". Only such files are the cache's own to read and delete: an index
+// entry, or a folder given by mistake, must never cost the user a picture.
+bool IsCacheFileName(const QString& Name)
 {
-    return !Name.isEmpty() && Name != QLatin1String(".") && Name != QLatin1String("..") && !Name.contains(u'/')
-        && !Name.contains(u'\\') && !Name.contains(QChar(0));
+    static const QRegularExpression form(QStringLiteral("^[0-9]{17}_-?[0-9]{4,}\\.png$"));
+    return form.match(Name).hasMatch();
 }
 
 void DeleteFileOrRaise(const QString& Path)
@@ -139,7 +144,7 @@ void TBitmapCache::SetCacheFolder(const QString& Folder)
 
 QString TBitmapCache::CacheFilePath(const QString& Name) const
 {
-    return IsPlainFileName(Name) ? WithTrailingSeparator(FCacheFolder) + Name : QString();
+    return IsCacheFileName(Name) ? WithTrailingSeparator(FCacheFolder) + Name : QString();
 }
 
 TBitmapCacheItem* TBitmapCache::AddCache(const QString& UID, int W, int H, const QImage& Src)
@@ -200,14 +205,17 @@ bool TBitmapCache::GetCache(const QString& UID, int W, int H, QImage& Dest)
     if (i < 0)
         return false;
     const QString path = CacheFilePath(Items(i)->FCacheFileName);
-    // A name that is not a plain file name is treated like a file that has
-    // gone: the entry leaves the index and nothing outside the folder is read.
+    // A name the cache did not make is treated like a file that has gone:
+    // the entry leaves the index and no other file is read.
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         DeleteCacheItem(UID, W, H);
         return false;
     }
     TBitmapEx png;
     png.LoadFromFile(path);
+    // No picture is no hit.
+    if (png.isNull())
+        return false;
     Dest = png;
     return true;
 }
@@ -245,7 +253,8 @@ void TBitmapCache::ClearCache()
     const QStringList pngs =
         folder.entryList({QStringLiteral("*.png")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : pngs)
-        DeleteFileOrRaise(folder.filePath(name));
+        if (IsCacheFileName(name))
+            DeleteFileOrRaise(folder.filePath(name));
     if (!Filename().isEmpty() && QFileInfo::exists(Filename()))
         DeleteFileOrRaise(Filename());
     Clear();

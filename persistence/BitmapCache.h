@@ -73,13 +73,15 @@ public:
     static bool IsSameKey(const TBitmapCacheItem* Item, const QString& UID, int W, int H);
     int IndexOfKey(const QString& UID, int W, int H) const;
     // True when the cached PNG of the key was put into Dest. A PNG that has
-    // gone takes its entries out of the index.
+    // gone, or an entry naming a file the cache did not make, takes its
+    // entries out of the index.
     bool GetCache(const QString& UID, int W, int H, QImage& Dest);
     // Removes the entries of the key and their PNG files; H == -1 removes
     // every size of UID. True when anything was removed.
     bool DeleteCacheItem(const QString& UID, int W, int H);
-    // Deletes every PNG file of the cache folder (named by an entry or not),
-    // the index file and all entries.
+    // Deletes every PNG file of the cache folder that the cache named (its
+    // time-stamp form, named by an entry or not), the index file and all
+    // entries. Other files, pictures of the user's among them, stay.
     void ClearCache();
 
     // True while a change of the entries has not been written to the index.
@@ -110,7 +112,8 @@ private:
     void ForgetKeyIndex() const { FKeyIndexCount = -1; }
 
     // The path of a cache file named in the index; empty when the name is
-    // not one plain file name, so that it never reaches outside the folder.
+    // not of the form the cache gives its files, so that no entry reaches
+    // another file of the folder or anything outside it.
     QString CacheFilePath(const QString& Name) const;
 
     QString FCacheFolder;

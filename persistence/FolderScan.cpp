@@ -50,8 +50,9 @@ void ScanListedFolder(const QString& Folder, const QByteArray& RawFolder, const 
     if (stat(RawFolder.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         throw EDirectoryNotFoundException("Could not find a part of the path '" + Folder.toStdString() + "'.");
     const QList<TFolderEntry> entries = ListRawFolderEntries(RawFolder);
+    // A link whose target is gone lists as a file but cannot be opened.
     for (const TFolderEntry& entry : entries)
-        if (!entry.IsDir && HasFileExtension(entry.Name, Exts))
+        if (!entry.IsDir && !entry.IsDangling && HasFileExtension(entry.Name, Exts))
             List->append(entry.Path(Folder));
     for (const TFolderEntry& entry : entries)
         if (entry.IsDir && !entry.IsLink)

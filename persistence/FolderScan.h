@@ -24,7 +24,8 @@ void ScanFilesByExtension(const QStringList& Paths, const QStringList& Exts, QSt
 // appended as given; anything else is skipped.
 void ScanPath(const QString& Path, const QStringList& Exts, QStringList* List);
 
-// Appends the folder's matching files, then scans each sub-folder the same
+// Appends the folder's matching files (a link counts when what it points at
+// exists; a dangling one is left out), then scans each sub-folder the same
 // way. A folder that cannot be read contributes nothing; a folder that does
 // not exist (any more) raises EDirectoryNotFoundException naming it, leaving what
 // was appended before in List.

@@ -155,6 +155,10 @@ bool ParseSlashDateTime(const QString& text, bool yearFirst, QDateTime& value)
     const QStringList d = datePart.split(u'/');
     if (d.size() != 3)
         return false;
+    // A month or day has at most two digits: "0005/01/02" is the fifth year
+    // as this program writes it, not May of the second.
+    if (!yearFirst && (d[0].size() > 2 || d[1].size() > 2))
+        return false;
     int f[3];
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
@@ -220,6 +224,15 @@ bool TryParseIniDateTime(const QString& Text, QDateTime& Value)
     if (iso.timeSpec() == Qt::LocalTime)
         iso.setTimeZone(QTimeZone::utc());
     const QDateTime utc = iso.toUTC();
+    // Expressed in UTC the year may leave the range that can be written.
+    if (!IsWritableIniDateTime(utc))
+        return false;
     Value = QDateTime(utc.date(), utc.time());
     return true;
+}
+
+bool IsWritableIniDateTime(const QDateTime& Value)
+{
+    const QDate date = Value.date();
+    return !date.isValid() || (date.year() >= 1 && date.year() <= 9999);
 }

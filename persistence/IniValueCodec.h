@@ -17,6 +17,10 @@ QString FormatIniFloat(double Value);
 // magnitude is d1.d2...d15 times ten to the power Exponent.
 void SplitDecimalDigits15(double Value, std::string& Digits, int& Exponent);
 QString FormatIniDateTime(const QDateTime& Value);
+// False for a date-time whose year lies outside 1 to 9999: its text could
+// not be read back, so the settings text leaves it out. (No date at all is
+// written as it always was, and reads as no value.)
+bool IsWritableIniDateTime(const QDateTime& Value);
 // Reads a 32-bit integer the way settings text does (decimal with optional
 // sign, or hexadecimal after "$", "0x" or "x"); false when it does not parse
 // or does not fit.

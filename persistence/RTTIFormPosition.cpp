@@ -105,6 +105,16 @@ void TRTTIFormBounds::SelfToForm(QWidget* Form)
 {
     TRTTIFormPosition::SelfToForm(Form);
     MakeNormal(Form);
+    // A size beyond the work area (a hand-edited file, a monitor that became
+    // smaller) would give a window whose pixels cannot even be allocated, and
+    // closing would store it again: the size is clamped like the position,
+    // and the clamped size is what the object then holds.
+    const platform::TMonitorList monitors = platform::Monitors();
+    if (FMonitor >= 0 && FMonitor < monitors.size()) {
+        const QRect& work = monitors[FMonitor].WorkArea;
+        FWidth = qMin(FWidth, work.width());
+        FHeight = qMin(FHeight, work.height());
+    }
     Form->resize(FWidth, FHeight);
     // Checked on the size the window took, each side on its own.
     if (Form->width() < 100)

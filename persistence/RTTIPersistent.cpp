@@ -28,6 +28,12 @@ QString EscapeIniValue(const QString& Text)
         default: out += ch;
         }
     }
+    // Readers trim blanks and control characters off the end of a line, so a
+    // value ending in one ("Scene 1 ", a Char holding a space) would lose it.
+    // A final "&" guards it: the reader drops a trailing "&" (older readers
+    // too), and nothing else the writer makes ends in a lone one.
+    if (!out.isEmpty() && out.back().unicode() <= 0x20)
+        out += u'&';
     return out;
 }
 
@@ -43,7 +49,7 @@ bool IsAmpersandEscape(QChar c)
 
 // Could EscapeIniValue have written this value? It never leaves a TAB, CR,
 // LF, "," or "=" unescaped, and every "&" it writes starts one of its six
-// pairs.
+// pairs, but for the guard "&" after a final blank or control character.
 bool IsCurrentEscapeForm(const QString& v)
 {
     const qsizetype n = v.size();
@@ -52,6 +58,8 @@ bool IsCurrentEscapeForm(const QString& v)
         case u'\t': case u'\n': case u'\r': case u',': case u'=':
             return false;
         case u'&':
+            if (i + 1 == n && i > 0 && v[i - 1].unicode() <= 0x20)
+                break;
             if (i + 1 >= n || !IsAmpersandEscape(v[i + 1]))
                 return false;
             ++i;
@@ -275,9 +283,13 @@ void TRTTIPersistentIni::SerializeToStrings(QObject* Instance, QStringList& Dest
         case TPropertyKind::Float:
             value = FormatIniFloat(p.GetFloat(Instance));
             break;
-        case TPropertyKind::DateTime:
-            value = FormatIniDateTime(p.GetDateTime(Instance));
+        case TPropertyKind::DateTime: {
+            const QDateTime v = p.GetDateTime(Instance);
+            if (!IsWritableIniDateTime(v))
+                continue;
+            value = FormatIniDateTime(v);
             break;
+        }
         case TPropertyKind::String:
             value = p.GetString(Instance);
             break;

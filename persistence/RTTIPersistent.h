@@ -52,6 +52,9 @@ private:
     QString FFilename;
 };
 
+// Tab, LF, CR, "&", "," and "=" become "&t", "&a", "&n", "&&", "&c", "&e";
+// a value that then ends in a blank or control character gets a final "&",
+// which reading drops, so that trimming the line never shortens the value.
 QString EscapeIniValue(const QString& Text);
 QString UnescapeIniValue(const QString& Text);
 

@@ -2,6 +2,9 @@
 
 #include <QSaveFile>
 
+#include <cerrno>
+#include <system_error>
+
 QStringView TrimmedControls(QStringView Text)
 {
     qsizetype b = 0, e = Text.size();
@@ -67,8 +70,27 @@ void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName)
     // The buffer is flushed before commit: commit does not notice bytes that
     // never reached the disk (a full disk, a size limit) and would put the
     // cut-off file in place of the old one.
-    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size() || !file.flush() || !file.commit())
-        RaiseCreateFileError(FileName, file.errorString());
+    bool ok = file.open(QIODevice::WriteOnly);
+    int systemError = 0;
+    if (ok) {
+        errno = 0;
+        ok = file.write(Bytes) == Bytes.size() && file.flush();
+        systemError = errno;
+    }
+    if (ok) {
+        errno = 0;
+        ok = file.commit();
+        systemError = errno;
+    }
+    if (!ok) {
+        // A failed write or flush leaves the file's own reason as "Unknown
+        // error": the system's reason ("No space left on device") is what
+        // the user needs to hear.
+        QString reason = file.errorString();
+        if ((reason.isEmpty() || reason == QLatin1String("Unknown error")) && systemError != 0)
+            reason = QString::fromStdString(std::generic_category().message(systemError));
+        RaiseCreateFileError(FileName, reason);
+    }
 }
 
 void SaveStringsUtf8(const QStringList& Lines, const QString& FileName)

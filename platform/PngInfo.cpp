@@ -25,6 +25,10 @@ TPngTransparency ReadPngTransparency(const QByteArray& Bytes)
         if (type == "IHDR" && body.size() >= 13) {
             bitDepth = uchar(body.at(8));
             colourType = uchar(body.at(9));
+            // Only these depths exist; a header with another one is no PNG
+            // whose transparency could be told.
+            if (bitDepth != 1 && bitDepth != 2 && bitDepth != 4 && bitDepth != 8 && bitDepth != 16)
+                return result;
             if (colourType == 4 || colourType == 6) {
                 result.Mode = TPngTransparencyMode::ptmPartial;
                 return result;

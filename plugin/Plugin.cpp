@@ -46,30 +46,40 @@ QString CurrentExceptionMessage()
     }
 }
 
+// The handlers of the exports: a log line that cannot be made (no memory)
+// is dropped rather than thrown at the host.
+void LogException(const char* Where) noexcept
+{
+    try {
+        WriteLog(QLatin1String(Where) + QStringLiteral(" exception: ") + CurrentExceptionMessage());
+    } catch (...) {
+    }
+}
+
 } // namespace
 
-uint32_t InitializePlugin(uint32_t Version)
+uint32_t InitializePlugin(uint32_t Version) noexcept
 {
-    WriteLog(QStringLiteral("InitializePlugin start"));
     try {
+        WriteLog(QStringLiteral("InitializePlugin start"));
         ExtensionStartup();
         WriteLogDetail(QStringLiteral("Version=") + QString::number(Version));
         const uint32_t result = 0xFFFFFFFFu;
         WriteLog(QStringLiteral("InitializePlugin ok"));
         return result;
     } catch (...) {
-        WriteLog(QStringLiteral("InitializePlugin exception: ") + CurrentExceptionMessage());
+        LogException("InitializePlugin");
         return 0;
     }
 }
 
-void RegisterPlugin(HostTable* Host)
+void RegisterPlugin(HostTable* Host) noexcept
 {
-    WriteLog(QStringLiteral("RegisterPlugin start"));
     // Set before anything that may fail, so it holds whatever fails later.
     GAviUtl2Plugin = true;
-    WriteLogDetail(QStringLiteral("GAviUtl2Plugin set"));
     try {
+        WriteLog(QStringLiteral("RegisterPlugin start"));
+        WriteLogDetail(QStringLiteral("GAviUtl2Plugin set"));
         if (!Host)
             throw std::invalid_argument("the host gave no function table");
         CreateEditorWindow(Host);
@@ -91,47 +101,47 @@ void RegisterPlugin(HostTable* Host)
         }
         WriteLog(QStringLiteral("RegisterPlugin ok"));
     } catch (...) {
-        WriteLog(QStringLiteral("RegisterPlugin exception: ") + CurrentExceptionMessage());
+        LogException("RegisterPlugin");
     }
 }
 
-void UninitializePlugin()
+void UninitializePlugin() noexcept
 {
-    WriteLog(QStringLiteral("UninitializePlugin start"));
     try {
+        WriteLog(QStringLiteral("UninitializePlugin start"));
         CloseSerifForm();
         WriteLog(QStringLiteral("UninitializePlugin ok"));
     } catch (...) {
-        WriteLog(QStringLiteral("UninitializePlugin exception: ") + CurrentExceptionMessage());
+        LogException("UninitializePlugin");
     }
     // The host may unload the library next: no window, object or timer of
     // its code may stay behind in the host's process.
     try {
         ExtensionShutdown();
     } catch (...) {
-        WriteLog(QStringLiteral("UninitializePlugin exception: ") + CurrentExceptionMessage());
+        LogException("UninitializePlugin");
     }
 }
 
-void InitializeLogger(void* Logger)
+void InitializeLogger(void* Logger) noexcept
 {
     (void)Logger;
 }
 
-void OnMenuClick(EditSection* Edit)
+void OnMenuClick(EditSection* Edit) noexcept
 {
-    WriteLog(QStringLiteral("OnMenuClick start"));
-    if (!Edit) {
-        WriteLog(QStringLiteral("Edit is nil"));
-        WriteLog(QStringLiteral("OnMenuClick ok"));
-        return;
-    }
-    WriteLogDetail(QStringLiteral("Edit assigned"));
     try {
+        WriteLog(QStringLiteral("OnMenuClick start"));
+        if (!Edit) {
+            WriteLog(QStringLiteral("Edit is nil"));
+            WriteLog(QStringLiteral("OnMenuClick ok"));
+            return;
+        }
+        WriteLogDetail(QStringLiteral("Edit assigned"));
         ShowToolBarForm();
         WriteLog(QStringLiteral("OnMenuClick ok"));
     } catch (...) {
-        WriteLog(QStringLiteral("OnMenuClick exception: ") + CurrentExceptionMessage());
+        LogException("OnMenuClick");
     }
 }
 

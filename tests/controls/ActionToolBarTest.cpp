@@ -1,4 +1,6 @@
 #include "controls/FrameToolBarAction.h"
+#include "controls/PopupMenuBuilder.h"
+#include "support/DebugCapture.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
@@ -6,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -110,6 +113,39 @@ TEST_F(ActionToolBarTest, ButtonsInOrderWithSeparatorAndEachRunsItsOwnProcedure)
     QTest::mouseClick(Button(0), Qt::LeftButton);
     QTest::mouseClick(sep, Qt::LeftButton);
     EXPECT_EQ(FRuns, (QStringList{QStringLiteral("add"), QStringLiteral("add again"), QStringLiteral("delete")}));
+}
+
+// Clicks arrive through Qt's signals: a handler that throws is reported to
+// the debugger output and the click ends there, the button, menu item and
+// bar going on working.
+TEST_F(ActionToolBarTest, ThrowingClickHandlersAreCaughtAndLogged)
+{
+    TDebugOutputCapture debug;
+    FFrame->Add(TToolBarActionKind::taDelete, [] { throw std::runtime_error("disk full"); });
+    FFrame->Add(TToolBarActionKind::taAdd, [this] { FRuns << QStringLiteral("add"); });
+    QTest::mouseClick(Button(0), Qt::LeftButton);
+    QTest::mouseClick(Button(1), Qt::LeftButton);
+    EXPECT_EQ(FRuns, QStringList{QStringLiteral("add")});
+    EXPECT_EQ(debug.Lines, QStringList{QStringLiteral("tool bar action: disk full")});
+
+    debug.Lines.clear();
+    TToolButton button;
+    button.OnClick = [](QObject*) { throw 42; };
+    button.click();
+    EXPECT_EQ(debug.Lines, QStringList{QStringLiteral("tool button click: unknown exception")});
+
+    debug.Lines.clear();
+    TMenuItem item(nullptr);
+    int runs = 0;
+    item.OnClick = [&runs](QObject*) {
+        ++runs;
+        throw std::logic_error("no such file");
+    };
+    item.trigger();
+    item.trigger();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(debug.Lines, (QStringList{QStringLiteral("menu item click: no such file"),
+                                        QStringLiteral("menu item click: no such file")}));
 }
 
 TEST_F(ActionToolBarTest, EmptyProcedureAddsNothing)

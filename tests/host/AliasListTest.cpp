@@ -387,6 +387,31 @@ TEST_F(AliasListTest, ClearDeletesThePlacedObjects)
     EXPECT_EQ(list.Count(), 0);
 }
 
+// A layer from the file plus the offset that no int can hold names no layer:
+// nothing is looked up there (and nothing wraps round to another layer).
+TEST_F(AliasListTest, ClearSkipsLayersBeyondTheIntRange)
+{
+    TSimHost host;
+    EditHandle = host.Handle();
+    for (const int offset : {1, -1}) {
+        SCOPED_TRACE(offset);
+        TALiasList list;
+        Load(list, "[0]\r\nlayer=2147483647\r\n[1]\r\nlayer=-2147483648\r\n[2]\r\nlayer=5\r\n");
+        TAliasControl control;
+        control.SetAlias(&list);
+        control.Send(0, 0, offset);
+        host.Log.clear();
+        control.Clear();
+        QStringList calls;
+        for (const QString& line : host.Log)
+            if (line.startsWith(u"find_object"))
+                calls << line;
+        const QString fitting = offset > 0 ? u"find_object(-2147483647, 0)"_s : u"find_object(2147483646, 0)"_s;
+        EXPECT_EQ(calls, (QStringList{fitting, u"find_object(%1, 0)"_s.arg(5 + offset)}));
+        EXPECT_EQ(list.Count(), 0);
+    }
+}
+
 TEST_F(AliasListTest, ClearWithoutHostStillEmptiesTheList)
 {
     TALiasList list;

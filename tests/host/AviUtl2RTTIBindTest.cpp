@@ -157,6 +157,29 @@ TEST_F(BindTest, LoadClampsHostNumbers)
     }
 }
 
+// A host number with a fraction bound to a whole-number property (the
+// transparency, 0 to 100) gives its nearest whole number, halves away from
+// zero, instead of a value the settings text cannot read.
+TEST_F(BindTest, LoadRoundsHostFractionsForWholeNumberProperties)
+{
+    const struct
+    {
+        QString host;
+        int alpha;
+    } cases[] = {
+        {u"12.5"_s, 13}, {u"12.49"_s, 12}, {u"0.5"_s, 1}, {u"99.5"_s, 100}, {u"40"_s, 40}, {u"1e1"_s, 10},
+        {u"-0.4"_s, 0},  {u"250.7"_s, 100}, {u"abc"_s, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host.toStdString());
+        const ObjectHandle obj = AddFullObject();
+        Host.SetItem(obj, kDraw, u"透明度"_s, c.host);
+        TSampleBind bind;
+        EXPECT_TRUE(bind.LoadFromAviUtl2Object());
+        EXPECT_EQ(bind.FAlpha, c.alpha);
+    }
+}
+
 // A property changes only when its host item was read: an object that lacks
 // the bound effects leaves every property as it was, and says so.
 TEST_F(BindTest, LoadChangesOnlyPropertiesWhoseItemWasRead)

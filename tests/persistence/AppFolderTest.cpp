@@ -117,6 +117,26 @@ TEST_F(AppFolderTest, SubFolders)
     EXPECT_EQ(GetAppFolderRoot(), root);
 }
 
+// Names with a "." or ".." level never reach outside the data folder (nor
+// name the root through a detour): the root is answered, nothing is created.
+TEST_F(AppFolderTest, SubFolderNamesThatClimbAreRefused)
+{
+    SetAppFolderRoot("Quillmar");
+    const QString root = GetAppFolderRoot();
+    ASSERT_FALSE(root.isEmpty());
+    const QStringList before = QDir(Home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const char* name : {"../x", "..\\x", "..", "a/../../x", "a/./b", ".", "a/..", "/../x/"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(GetAppSubFolder(name), root);
+    }
+    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    EXPECT_FALSE(QFileInfo(root + "../x").exists());
+    EXPECT_EQ(QDir(Home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    // Dots inside a level are plain names.
+    EXPECT_EQ(GetAppSubFolder("a..b/.c"), root + "a..b/.c/");
+    EXPECT_TRUE(QFileInfo(root + "a..b/.c").isDir());
+}
+
 TEST_F(AppFolderTest, ShutdownClearsTheRoot)
 {
     PersistenceStartup();

@@ -199,19 +199,57 @@ TEST_F(BitmapCacheTest, UndecodablePngRaisesAndKeepsItsEntry)
     EXPECT_EQ(Cache.IndexOfKey("A", 8, 8), 0);
 }
 
-TEST_F(BitmapCacheTest, ClearCacheDeletesOnlyPngFilesAndTheIndex)
+// Clearing deletes the cache's own PNG files, an orphan the index lost
+// included, and the index; any other file of the folder (a picture of the
+// user's in a folder given by mistake) stays.
+TEST_F(BitmapCacheTest, ClearCacheDeletesOnlyItsOwnPngFilesAndTheIndex)
 {
     Cache.AddCache("A", 8, 8, Filled(2, 2, qRgb(1, 0, 0)));
-    WriteFile("Cache/stray.png", "not named by any entry");
+    WriteFile("Cache/20200101000000000_0042.png", "an orphan of the cache");
+    WriteFile("Cache/20200101000000000_12345.png", "an orphan past 9999");
+    WriteFile("Cache/stray.png", "not the cache's");
     WriteFile("Cache/UPPER.PNG", "upper case");
+    WriteFile("Cache/2020010100000000_0042.png", "16 digits");
+    WriteFile("Cache/20200101000000000_042.png", "three-digit counter");
     WriteFile("Cache/notes.txt", "keep");
     WriteFile("Cache/sub/deep.png", "keep");
     Cache.ClearCache();
     EXPECT_EQ(Cache.Count(), 0);
-    EXPECT_TRUE(Pngs().isEmpty());
+    QStringList left = Pngs();
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"20200101000000000_042.png", "2020010100000000_0042.png", "UPPER.PNG", "stray.png"}));
     EXPECT_FALSE(QFile::exists(Folder + "/ListViewCache.ini"));
     EXPECT_TRUE(QFile::exists(Folder + "/notes.txt"));
     EXPECT_TRUE(QFile::exists(Folder + "/sub/deep.png"));
+}
+
+// Entries naming files of the folder that the cache did not make are
+// misses: they leave the index, and the files are neither read nor deleted.
+TEST_F(BitmapCacheTest, EntriesNamingOtherFilesOfTheFolderAreMisses)
+{
+    Filled(2, 2, qRgb(1, 2, 3)).save(Folder + "/Holiday.png");
+    WriteFile("Cache/notes.txt", "keep");
+    const QStringList names = {"Holiday.png", "notes.txt", "ListViewCache.ini", "Holiday.png"};
+    QStringList lines;
+    for (int i = 0; i < names.size(); ++i)
+        lines << QStringLiteral("[%1]").arg(i) << QStringLiteral("UID=K%1").arg(i) << "Width=8" << "Height=8"
+              << "CacheFileName=" + names[i];
+    WriteFile("Cache/ListViewCache.ini", lines.join("\r\n").toUtf8());
+    TBitmapCache cache;
+    cache.SetCacheFolder(Folder);
+    ASSERT_EQ(cache.Count(), names.size());
+    for (const char* key : {"K0", "K1", "K2"}) {
+        SCOPED_TRACE(key);
+        QImage dest;
+        EXPECT_FALSE(cache.GetCache(key, 8, 8, dest));
+        EXPECT_TRUE(dest.isNull());
+        EXPECT_EQ(cache.IndexOfKey(key, 8, 8), -1);
+    }
+    EXPECT_TRUE(cache.DeleteCacheItem("K3", 8, -1));
+    EXPECT_EQ(cache.Count(), 0);
+    EXPECT_TRUE(QFile::exists(Folder + "/Holiday.png"));
+    EXPECT_TRUE(QFile::exists(Folder + "/notes.txt"));
+    EXPECT_TRUE(QFile::exists(Folder + "/ListViewCache.ini"));
 }
 
 // Names in the index come from a file: one that is not a plain file name

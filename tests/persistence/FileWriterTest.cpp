@@ -110,6 +110,26 @@ TEST_F(FileWriterTest, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(Entries(HomePath("keep")), QStringList{"x.ini"});
 }
 
+// The reason the system gave for a write that failed part-way is in the
+// message (here the file-size limit; a full disk gives "No space left on
+// device" the same way).
+TEST_F(FileWriterTest, AFailedWriteNamesTheSystemsReason)
+{
+    const QString path = HomePath("x.ini");
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString bytes = CreateErrorOf([&] { SaveBytesToFile(QByteArray(4096, 'z'), path); });
+    const QString lines = CreateErrorOf([&] { SaveStringsUtf8Bom(QStringList(500, QStringLiteral("Name=x")), path); });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(bytes, QStringLiteral("Cannot create file \"%1\". File too large").arg(path));
+    EXPECT_EQ(lines, QStringLiteral("Cannot create file \"%1\". File too large").arg(path));
+}
+
 TEST_F(FileWriterTest, DataFolderPathIsEmptyUntilARootIsFixed)
 {
     const WorkingDirectory cwd(HomePath("cwd"));

@@ -103,6 +103,19 @@ TEST_F(FolderScanTest, LinksToFoldersInsideAreNotFollowed)
     EXPECT_EQ(Scan({HomePath("direct")}).size(), 3);
 }
 
+// A link whose target is gone cannot be opened: it is no file to list,
+// whether met in a folder or given directly.
+TEST_F(FolderScanTest, DanglingLinksAreLeftOut)
+{
+    ASSERT_TRUE(QFile::link(HomePath("gone.psd"), D + "/S/dangling.psd"));
+    ASSERT_TRUE(QFile::link(HomePath("gone"), D + "/S/dangling-folder"));
+    EXPECT_EQ(Scan({D}), (QStringList{"kept", D + "/a.PSD", D + "/S/c.psd"}));
+    EXPECT_EQ(Scan({D + "/S/dangling.psd"}), QStringList{"kept"});
+    // Once the target exists, the same link is a file like any other.
+    WriteFile("gone.psd", "back");
+    EXPECT_EQ(Scan({D + "/S"}).size(), 3);
+}
+
 TEST_F(FolderScanTest, AVanishedFolderRaisesAndKeepsWhatWasAppended)
 {
     QStringList list{"before"};

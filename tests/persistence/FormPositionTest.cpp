@@ -114,6 +114,32 @@ TEST(FormPosition, SizesBelowOneHundredAndWindowStates)
     }
 }
 
+TEST(FormPosition, SizesBeyondTheWorkAreaAreClampedAndKept)
+{
+    // Monitor 1's work area is 1220 x 1024, monitor 2's 1280 x 680.
+    TFakeMonitors monitors(ThreeMonitorsWithTaskBars());
+    struct Case { int monitor; int width; int height; QSize expected; };
+    const Case cases[] = {
+        {1, kMaxInt, 600, QSize(1220, 600)},
+        {1, 800, kMaxInt, QSize(800, 1024)},
+        {1, 1220, 1024, QSize(1220, 1024)},
+        {1, 1221, 1025, QSize(1220, 1024)},
+        {2, 5000, 5000, QSize(1280, 680)},
+        {7, kMaxInt, kMaxInt, QSize(1220, 1024)}, // a monitor that is gone: the primary's
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.monitor << ": " << c.width << " x " << c.height);
+        auto w = Window(QRect(5, 5, 400, 300));
+        TRTTIFormBounds b;
+        b.SetMonitor(c.monitor);
+        b.SetWidth(c.width);
+        b.SetHeight(c.height);
+        b.SelfToForm(w.get());
+        EXPECT_EQ(w->size(), c.expected);
+        EXPECT_EQ(QSize(b.Width(), b.Height()), c.expected);
+    }
+}
+
 TEST(FormPosition, RecordsTheNearestMonitorAndTheNormalPlace)
 {
     TFakeMonitors monitors(ThreeMonitorsWithTaskBars());
@@ -236,6 +262,19 @@ TEST_F(FormPositionFileTest, MaximisedOnTheSecondMonitorReopensMaximisedThere)
     // Restored, it takes its normal place and size again.
     MakeNormal(*w);
     EXPECT_EQ(w->geometry(), QRect(2100, 300, 640, 480));
+}
+
+TEST_F(FormPositionFileTest, AnOversizedWindowFileIsSavedBackClamped)
+{
+    const QString file = WriteFile("Win.ini", "Monitor=1\r\nLeft=0\r\nTop=0\r\nWidth=2147483647\r\nHeight=99999\r\n");
+    TRTTIFormBounds b;
+    b.SetFilename(file);
+    auto w = Open(b);
+    EXPECT_EQ(w->geometry(), QRect(1980, 0, 1220, 1024));
+    b.FormToSelf(w.get());
+    b.SaveToFile();
+    EXPECT_EQ(ReadFile(file),
+              QByteArray("\xEF\xBB\xBFWindowState=0\r\nWidth=1220\r\nHeight=1024\r\nMonitor=1\r\nLeft=0\r\nTop=0\r\n"));
 }
 
 TEST_F(FormPositionFileTest, SamePlaceOnEveryOpeningBesideTaskBars)

@@ -44,7 +44,13 @@ TEST(IniEscaping, EscapesTheSixCharactersAndNothingElse)
         {"a=b,c&d", "a&eb&cc&&d"},
         {"\t\n\r", "&t&a&n"},
         {"C:\\Windows\\new", "C:\\Windows\\new"},
-        {"[x]{y};<z> \x01", "[x]{y};<z> \x01"},
+        {"[x]{y};<z> \x01", "[x]{y};<z> \x01&"},
+        // A final blank or control character is guarded by a final "&".
+        {"Scene 1 ", "Scene 1 &"},
+        {" ", " &"},
+        {"a& ", "a&& &"},
+        {"tab at the end\t", "tab at the end&t"},
+        {" lead", " lead"},
         {u"日本語=テスト"_qs, u"日本語&eテスト"_qs},
     };
     for (const Case& c : cases) {
@@ -183,6 +189,47 @@ TEST(IniValueText, DateTimeForms)
     EXPECT_EQ(FormatIniDateTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))), "2026/03/04 05:06:07");
 }
 
+// Every date-time that is written reads back as written, the first twelve
+// years included (a four-digit first field is a year, never a month); one
+// whose year cannot be written is left out of the settings text, and an ISO
+// time that becomes such a year in UTC is no value.
+TEST(IniValueText, WrittenDateTimesReadBack)
+{
+    for (const int year : {1, 5, 12, 13, 31, 32, 999, 1999, 9999}) {
+        SCOPED_TRACE(year);
+        const QDateTime v(QDate(year, 11, 10), QTime(9, 8, 7));
+        QDateTime back;
+        ASSERT_TRUE(TryParseIniDateTime(FormatIniDateTime(v), back)) << FormatIniDateTime(v).toStdString();
+        EXPECT_EQ(back, v);
+        EXPECT_TRUE(IsWritableIniDateTime(v));
+    }
+    struct Case { const char* text; bool ok; QDate date; };
+    const Case cases[] = {
+        {"0005/01/02", true, QDate(5, 1, 2)},
+        {"12/11/0010", true, QDate(10, 12, 11)},
+        {"005/01/02", true, QDate(5, 1, 2)},
+        {"9999-12-31T23:00:00-05:00", false, {}},
+        {"0001-01-01T01:00:00+05:00", false, {}},
+        {"9999-12-31T23:00:00+05:00", true, QDate(9999, 12, 31)},
+    };
+    for (const Case& c : cases) {
+        QDateTime v;
+        EXPECT_EQ(TryParseIniDateTime(QString::fromLatin1(c.text), v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v.date(), c.date) << c.text;
+        }
+    }
+    EXPECT_FALSE(IsWritableIniDateTime(QDateTime(QDate(10000, 1, 1), QTime(0, 0))));
+    EXPECT_FALSE(IsWritableIniDateTime(QDateTime(QDate(-1, 1, 1), QTime(0, 0))));
+    EXPECT_TRUE(IsWritableIniDateTime(QDateTime()));
+
+    TSampleSettings s;
+    s.FCreatedAt = QDateTime(QDate(10000, 1, 1), QTime(0, 0));
+    EXPECT_FALSE(Serialize(s).join(u'\n').contains("CreatedAt"));
+    s.FCreatedAt = QDateTime(QDate(7, 1, 2), QTime(0, 0));
+    EXPECT_TRUE(Serialize(s).contains("CreatedAt=0007/01/02"));
+}
+
 TEST(IniValueText, IntegerForms)
 {
     struct Case { const char* text; bool ok; qint32 v; };
@@ -307,6 +354,35 @@ TEST(SettingsText, ReadingRules)
         Apply(s, c.lines);
         c.check(s);
     }
+}
+
+// Values whose end a reader would trim come back whole from every path the
+// settings text takes: lines, a file, one packed line, a nested object. A
+// line written before the guard existed still reads as it always did.
+TEST(SettingsText, TrailingBlanksAndControlsReadBack)
+{
+    const QString texts[] = {"Scene 1 ", " ", "a\x01", "\\\\server\\share ", "x&", "x& \x1f", "end=, \x0b"};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        TSampleSettings s;
+        s.FText = text;
+        s.FLetter = u' ';
+        s.FSub->FLabel = text;
+        TSampleSettings fromLines;
+        fromLines.FLetter = u'z';
+        Apply(fromLines, Serialize(s));
+        EXPECT_EQ(fromLines.FText, text);
+        EXPECT_EQ(fromLines.FLetter, QChar(u' '));
+        EXPECT_EQ(fromLines.FSub->FLabel, text);
+        TSampleSettings packed;
+        packed.DeserializeFromText(&packed, s.SerializeToText(&s));
+        EXPECT_EQ(packed.FText, text);
+        EXPECT_EQ(packed.FSub->FLabel, text);
+    }
+    TSampleSettings old;
+    Apply(old, {"Text=Scene 1 ", "Letter= "});
+    EXPECT_EQ(old.FText, "Scene 1");
+    EXPECT_EQ(old.FLetter, QChar());
 }
 
 TEST(SettingsText, PacksIntoOneLineAndBack)

@@ -105,6 +105,30 @@ TEST(PngInfo, ReadsTransparencyModeAndColour)
     EXPECT_EQ(key.Mode, platform::TPngTransparencyMode::ptmBit);
     EXPECT_EQ(key.TransparentColor, platform::RGBColor(1, 2, 3));
     EXPECT_EQ(platform::ReadPngTransparency("not a png").Mode, platform::TPngTransparencyMode::ptmNone);
+    // A grey key at each depth a header can claim: only the real depths give
+    // a colour (the sample scaled to 8 bits); any other says nothing.
+    const struct
+    {
+        int depth;
+        platform::TPngTransparencyMode mode;
+        int grey;
+    } depths[] = {
+        {1, platform::TPngTransparencyMode::ptmBit, 255},  {2, platform::TPngTransparencyMode::ptmBit, 85},
+        {4, platform::TPngTransparencyMode::ptmBit, 17},   {8, platform::TPngTransparencyMode::ptmBit, 1},
+        {16, platform::TPngTransparencyMode::ptmBit, 0},   {3, platform::TPngTransparencyMode::ptmNone, 0},
+        {31, platform::TPngTransparencyMode::ptmNone, 0},  {40, platform::TPngTransparencyMode::ptmNone, 0},
+        {255, platform::TPngTransparencyMode::ptmNone, 0},
+    };
+    for (const auto& d : depths) {
+        SCOPED_TRACE(d.depth);
+        QByteArray header = QByteArray::fromHex("00000004000000040000000000");
+        header[8] = char(d.depth);
+        const QByteArray grey = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header)
+            + chunk("tRNS", QByteArray::fromHex("0001")) + chunk("IEND", {});
+        const platform::TPngTransparency t = platform::ReadPngTransparency(grey);
+        EXPECT_EQ(t.Mode, d.mode);
+        EXPECT_EQ(t.TransparentColor, platform::RGBColor(d.grey, d.grey, d.grey));
+    }
     // A chunk that claims more bytes than there are ends the reading.
     QByteArray cut = pngOf(argb).left(20);
     EXPECT_EQ(platform::ReadPngTransparency(cut).Mode, platform::TPngTransparencyMode::ptmNone);
