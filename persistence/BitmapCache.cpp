@@ -220,10 +220,13 @@ bool TBitmapCache::GetCache(const QString& UID, int W, int H, QImage& Dest)
     return true;
 }
 
-bool TBitmapCache::DeleteCacheItem(const QString& UID, int W, int H)
+bool TBitmapCache::DeleteCacheItem(const QString& AUID, int W, int H)
 {
     if (!HasCacheFolder())
         return false;
+    // The key may be a field of an entry that this deletes (a caller passing
+    // Items(i)->FUID): compare against a copy that outlives the entries.
+    const QString UID = AUID;
     // Every add asks first; a key the cache does not hold costs no walk.
     if (H != -1 && IndexOfKey(UID, W, H) < 0)
         return false;

@@ -187,6 +187,22 @@ TEST_F(BitmapCacheTest, GetCacheOfAVanishedFileRemovesTheStaleEntries)
     EXPECT_FALSE(Cache.GetCache("missing", 8, 8, dest));
 }
 
+TEST_F(BitmapCacheTest, AKeyTakenFromTheVanishedEntryItselfStaysValid)
+{
+    // The key is the entry's own field, which the stale-entry removal frees;
+    // the entries below it must still be compared with the key, not with
+    // freed memory.
+    Cache.AddCache("B", 8, 8, Filled(2, 2, qRgb(1, 0, 0)));
+    Cache.AddCache("C", 8, 8, Filled(2, 2, qRgb(1, 0, 0)));
+    TBitmapCacheItem* item = Cache.AddCache("A", 8, 8, Filled(2, 2, qRgb(1, 0, 0)));
+    ASSERT_TRUE(QFile::remove(Folder + "/" + item->FCacheFileName));
+    QImage dest;
+    EXPECT_FALSE(Cache.GetCache(item->FUID, item->FWidth, item->FHeight, dest));
+    ASSERT_EQ(Cache.Count(), 2);
+    EXPECT_EQ(Cache.IndexOfKey("B", 8, 8), 0);
+    EXPECT_EQ(Cache.IndexOfKey("C", 8, 8), 1);
+}
+
 TEST_F(BitmapCacheTest, UndecodablePngRaisesAndKeepsItsEntry)
 {
     TBitmapCacheItem* item = Cache.AddCache("A", 8, 8, Filled(2, 2, qRgb(1, 0, 0)));
