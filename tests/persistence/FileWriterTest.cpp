@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <clocale>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -116,6 +117,10 @@ TEST_F(FileWriterTest, AFailedWriteLeavesTheOldFileWhole)
 TEST_F(FileWriterTest, AFailedWriteNamesTheSystemsReason)
 {
     const QString path = HomePath("x.ini");
+    // The reason is the C library's text in the user's language: pin its
+    // message locale so the expected text is the English one.
+    const std::string oldMessages = setlocale(LC_MESSAGES, nullptr);
+    setlocale(LC_MESSAGES, "C");
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -126,6 +131,7 @@ TEST_F(FileWriterTest, AFailedWriteNamesTheSystemsReason)
     const QString lines = CreateErrorOf([&] { SaveStringsUtf8Bom(QStringList(500, QStringLiteral("Name=x")), path); });
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
+    setlocale(LC_MESSAGES, oldMessages.c_str());
     EXPECT_EQ(bytes, QStringLiteral("Cannot create file \"%1\". File too large").arg(path));
     EXPECT_EQ(lines, QStringLiteral("Cannot create file \"%1\". File too large").arg(path));
 }
