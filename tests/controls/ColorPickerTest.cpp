@@ -59,6 +59,10 @@ class ColorPickerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // QTest remembers pressed buttons across tests: a press left
+        // unreleased by an earlier test would ride along with every click
+        // here, and the bar picks while the left button is held.
+        QTestPrivate::qtestMouseButtons = Qt::NoButton;
         FFrame.resize(320, 235);
         FFrame.SetColor(RGBColor(10, 20, 30));
         FFrame.ShowCollor();
