@@ -36,9 +36,14 @@ public:
         FPenMargin = 0;
     }
 
+    // Pens wider than this are drawn this wide: the edges of shapes far
+    // outside the picture are moved close to it, which holds only while the
+    // pen cannot reach further, and the painter's coordinates stay small.
+    static constexpr int MaxPenWidth = 8192;
+
     void PenSolid(TColor Color, int Width)
     {
-        const int w = std::max(0, Width);
+        const int w = std::clamp(Width, 0, MaxPenWidth);
         QPen pen(platform::ColorToQColor(Color));
         pen.setWidth(w);
         pen.setJoinStyle(Qt::MiterJoin);

@@ -7,6 +7,9 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -310,5 +313,49 @@ TEST(MusicPianoRollRender, GoldenPictures)
         if (!same)
             picture.save(QDir::temp().filePath(QString::fromLatin1(s.file)));
         EXPECT_TRUE(same) << s.file << ": the picture differs; it was saved into the temporary folder";
+    }
+}
+
+TEST(MusicPianoRollRender, ExtremeSettingsStillDraw)
+{
+    // Settings and notes as a damaged or hand-edited file may hold them:
+    // every picture must be drawn without undefined arithmetic or a hang.
+    const QStringList settings[] = {
+        {u"Scale=1e300"_s},
+        {u"Scale=-1"_s},
+        {u"Scale=0"_s, u"TimeScale=0"_s},
+        {u"TimeScale=1e308"_s, u"NoteOffset=2147483647"_s},
+        {u"TimeScale=-200"_s, u"KeyBottomMargin=-2147483648"_s},
+        {u"BaseWidth=0"_s, u"BaseHeight=0"_s},
+        {u"BaseWidth=-2147483648"_s, u"BaseHeight=2147483647"_s},
+        {u"KeyShift=2147483647"_s, u"WhiteKeyWidth=2147483647"_s, u"WhiteKeyMargin=2147483647"_s},
+        {u"KeyShift=-2147483648"_s, u"WhiteKeyWidth=-40"_s, u"BlackKeyWidth=-2147483648"_s},
+        {u"StrikeMarkSize=2147483647"_s, u"StrikeMarkOffsetY=-2147483648"_s, u"StrikeMarkStyle=smRect"_s},
+        {u"StrikeMarkSize=-2147483648"_s, u"BlackKeyPadding=2147483647"_s, u"BlackKeyHeight=2147483647"_s},
+        {u"WhiteKeyHeight=-2147483648"_s, u"BlackKeyTopOffset=2147483647"_s},
+        {u"NotePenWidth=100000"_s, u"WhiteKeyPenWidth=-5"_s, u"StrikeKeyPenWidth=5000"_s,
+         u"StrikeMarkPenWidth=3000"_s},
+        {u"Style=prsHorizontal"_s, u"Scale=1e300"_s, u"TimeScale=1e308"_s},
+        {u"Style=prsHorizontal"_s, u"BaseWidth=3"_s, u"KeyShift=-2147483648"_s, u"NoteOffset=-2147483648"_s},
+        {u"Style=prsHorizontal"_s, u"StrikeMarkSize=2147483647"_s, u"WhiteKeyHeight=2147483647"_s},
+    };
+    for (const QStringList& lines : settings) {
+        TMusicPianoRoll roll;
+        roll.SetStrikeMarkView(true);
+        roll.SetStrikeKeyView(true);
+        roll.Config()->DeserializeFromStrings(roll.Config(), lines);
+        AddNote(roll, 60, 9, 11, INT_MIN);
+        AddNote(roll, 61, -1e300, 1e300, INT_MAX);
+        AddNote(roll, INT_MAX, 9, 11);
+        AddNote(roll, 62, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity());
+        AddNote(roll, 64, 9.5, -1e300);
+        AddBeat(roll, 1e300);
+        AddBeat(roll, std::numeric_limits<double>::quiet_NaN());
+        AddBeat(roll, 10.5);
+        roll.Config()->SetNoteMultiColor(true);
+        for (double sec : {10.0, 1e300, -1e300, std::numeric_limits<double>::quiet_NaN()}) {
+            const QImage picture = Draw(roll, sec);
+            EXPECT_EQ(picture.size(), QSize(1920, 1080)) << lines.join(u' ').toStdString();
+        }
     }
 }
