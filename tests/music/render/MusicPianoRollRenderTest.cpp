@@ -176,6 +176,17 @@ TEST(MusicPianoRollRender, EdgeCases)
                 }
             EXPECT_GT(olive, 0) << x;
         }
+        // Zoomed out, the view's top edge lies inside the picture: still
+        // only the beat 3 s ahead (pixel row 540 - 130) is drawn.
+        roll.Config()->SetScale(0.5);
+        const QImage zoomed = Draw(roll, 10);
+        for (int y = 0; y < 1080; ++y)
+            if (zoomed.pixel(700, y) == Olive) {
+                EXPECT_GE(y, 407);
+                EXPECT_LE(y, 413);
+            }
+        EXPECT_EQ(zoomed.pixel(700, 410), Olive);
+        roll.Config()->SetScale(1);
         roll.SetBeatView(false);
         roll.SetPianoWhiteKey(false);
         roll.SetPianoBlackKey(false);
