@@ -7,6 +7,8 @@
 #include "platform/KnownFolders.h"
 
 #include <QFileInfo>
+#include <QIcon>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 bool ExplorerOpen = false;
@@ -43,6 +45,8 @@ void TFormExplorer::FormCreate()
 
     FFrameHist = new TFrameExplorerHist(PanelHist);
     histLayout->addWidget(FFrameHist);
+    // The window's own icon: the folder of the history's open button.
+    setWindowIcon(QIcon(QPixmap::fromImage(FFrameHist->ImageList1->Image(0))));
     FFrameHist->OnListClick = [this](QObject* Sender, const QString& FolderName) { HistListClick(Sender, FolderName); };
     FFrameHist->OnStyleChange = [this](QObject* Sender, const QString& FolderName, int Style) {
         HistStyleChange(Sender, FolderName, Style);

@@ -1,8 +1,12 @@
 #pragma once
 // What the explorer's test files share: folders of empty files below the
-// temporary home, PNG bytes, waiting for the event loop, and a data folder
-// fixed for the explorer's files.
+// temporary home, PNG bytes, waiting for the event loop and for a folder
+// watch, a data folder fixed for the explorer's files, and a window with a
+// folder index for the list views.
+#include "explorer/ExplorerFolderList.h"
 #include "persistence/AppFolder.h"
+#include "persistence/FolderWatch.h"
+#include "support/AliasManagerFixture.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
@@ -13,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace explorer_test {
 
@@ -27,6 +32,17 @@ inline bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs = 10
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+// Waits until Watch has made its first comparison, so that later changes
+// are reported.
+inline bool WatchReady(TFolderWatch* Watch)
+{
+    int batches = 0;
+    Watch->OnFileChange = [&](QObject*, const QStringList&, const QStringList&, const QStringList&) { ++batches; };
+    const bool ok = WaitUntil([&] { return batches > 0; });
+    Watch->OnFileChange = nullptr;
+    return ok;
 }
 
 // A folder below the home holding the given entries: empty files, and
@@ -73,4 +89,32 @@ protected:
         ClearAppFolderRoot();
         TempHomeTest::TearDown();
     }
+
+public:
+    // The history file of the explorer window.
+    static QString HistFile() { return GetAppSubFolder(QStringLiteral("Explorer")) + QStringLiteral("ExplorerHist.Ini"); }
+};
+
+// Tests of the list views: the alias output started (drags build
+// "Temp/Temp.object"), the folder index "Folders.ini" that names each
+// folder's list file, and a 400 x 300 window to show views in.
+class ExplorerViewTest : public AliasManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        AliasManagerTest::SetUp();
+        FFolders.SetFilename(ExplorerDataFolder() + QStringLiteral("Folders.ini"));
+        FWindow = std::make_unique<QWidget>();
+        FWindow->resize(400, 300);
+    }
+    void TearDown() override
+    {
+        FWindow.reset();
+        AliasManagerTest::TearDown();
+    }
+
+public:
+    TExplorerFolderList FFolders;
+    std::unique_ptr<QWidget> FWindow;
 };

@@ -8,7 +8,6 @@
 #include "explorer/FormExplorer.h"
 #include "persistence/TextFile.h"
 #include "platform/KnownFolders.h"
-#include "support/AliasManagerFixture.h"
 #include "support/DebugCapture.h"
 #include "support/SettingsClassCheck.h"
 #include "support/TestDialogRunner.h"
@@ -27,6 +26,7 @@ using namespace Qt::StringLiterals;
 using explorer_test::MakeFolder;
 using explorer_test::Png;
 using explorer_test::WaitUntil;
+using explorer_test::WatchReady;
 
 class ExplorerWindowTest : public TempHomeTest
 {
@@ -133,6 +133,11 @@ protected:
     }
     void TearDown() override
     {
+        // Closed as the user closes it, so that its open flag is cleared.
+        if (FForm) {
+            FForm->close();
+            ProcessDeferredDeletes();
+        }
         delete FForm.data();
         QGuiApplication::clipboard()->clear();
         ControlsShutdown();
@@ -194,6 +199,9 @@ TEST_F(ExplorerWindowRunTest, FirstShowKeepsThePicturesFolderAsAnAliasFolder)
     EXPECT_EQ(FForm->PanelHist->height(), 129);
     EXPECT_EQ(FForm->FrameHist()->parentWidget(), FForm->PanelHist);
     EXPECT_FALSE(QDir(HomePath(AliasFolder())).exists());
+    EXPECT_FALSE(FForm->windowIcon().isNull());
+    // Files dropped anywhere on the window reach its drop handler.
+    EXPECT_NE(FForm->Drop()->FindTarget(FForm), nullptr);
 
     // Given the picture style, it is shown with thumbnails and saved.
     FForm->FrameHist()->tbPicture->click();
@@ -386,10 +394,7 @@ TEST_F(ExplorerWindowRunTest, EndToEnd)
     FForm->FrameHist()->tbPicture->click();
     auto* view = qobject_cast<TExplorerListViewPicture*>(FForm->FrameExplorer()->Explorer());
     ASSERT_NE(view, nullptr);
-    int batches = 0;
-    view->Watch()->OnFileChange = [&](QObject*, const QStringList&, const QStringList&, const QStringList&) {
-        ++batches;
-    };
+    ASSERT_TRUE(WatchReady(view->Watch()));
     ASSERT_EQ(view->Files()->Count(), 2);
     // The drawing thread gives each item its picture.
     ASSERT_TRUE(WaitUntil([&] {
@@ -407,7 +412,6 @@ TEST_F(ExplorerWindowRunTest, EndToEnd)
     }
 
     // Paste: a "Screenshot_" file arrives at the top.
-    ASSERT_TRUE(WaitUntil([&] { return batches > 0; }));
     QImage shot(4, 4, QImage::Format_RGB32);
     shot.fill(qRgb(9, 8, 7));
     QGuiApplication::clipboard()->setImage(shot);

@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         ExplorerDataTest::SetUp();
-        FHists.SetFilename(GetAppSubFolder(u"Explorer"_s) + u"ExplorerHist.Ini"_s);
+        FHists.SetFilename(HistFile());
         FFrame = std::make_unique<TFrameExplorerHist>();
         FFrame->OnListClick = [this](QObject* Sender, const QString& FolderName) {
             EXPECT_EQ(Sender, FFrame.get());
