@@ -4,6 +4,7 @@
 #include "character/FormChara.h"
 #include "character/FormCharaFace.h"
 #include "character/ListViewFaceParts.h"
+#include "character/PSDElementList.h"
 #include "persistence/SettingsClassRegistry.h"
 
 void RegisterCharacterSettingsClasses()
@@ -18,4 +19,7 @@ void RegisterCharacterSettingsClasses()
     QM_REGISTER_SETTINGS_CLASS(TListViewFacePart);
     QM_REGISTER_SETTINGS_CLASS(TFormCharaBound);
     QM_REGISTER_SETTINGS_CLASS(TFormCharaFaceBound);
+    // PSDElementList.h
+    QM_REGISTER_SETTINGS_CLASS(TPSDElementPart);
+    QM_REGISTER_SETTINGS_CLASS(TPSDElementItem);
 }
