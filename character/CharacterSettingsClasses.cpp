@@ -1,5 +1,7 @@
 #include "character/CharacterSettingsClasses.h"
 
+#include "character/CharaFaceList.h"
+#include "character/CharaList.h"
 #include "character/CharaPSDItem.h"
 #include "character/FormChara.h"
 #include "character/FormCharaFace.h"
@@ -22,4 +24,7 @@ void RegisterCharacterSettingsClasses()
     // PSDElementList.h
     QM_REGISTER_SETTINGS_CLASS(TPSDElementPart);
     QM_REGISTER_SETTINGS_CLASS(TPSDElementItem);
+    // CharaList.h, CharaFaceList.h
+    QM_REGISTER_SETTINGS_CLASS(TCharaItem);
+    QM_REGISTER_SETTINGS_CLASS(TCharaFaceItem);
 }
