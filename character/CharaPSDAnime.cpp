@@ -1,5 +1,7 @@
 #include "character/CharaPSDAnime.h"
 
+#include "persistence/TextFile.h"
+
 #include <limits>
 
 QString TCharaPSDAnimeItem::StyleStr() const
@@ -29,7 +31,7 @@ void TCharaPSDAnimeItem::SetPatternStr(const QString& Value)
         return;
     for (const QString& piece : Value.split(u',')) {
         bool ok = false;
-        const int n = piece.trimmed().toInt(&ok);
+        const int n = TrimControls(piece).toInt(&ok);
         if (ok && n > 0)
             FPatterns << n;
     }
@@ -40,4 +42,22 @@ TCharaPSDAnimeItem* TCharaPSDAnimeList::GetAnimes(qsizetype Index) const
     if (Index < 0 || Index > std::numeric_limits<int>::max())
         throw EArgumentOutOfRangeException();
     return Items(int(Index));
+}
+
+int TCharaPSDAnimeList::IndexOfCaption(const QString& Caption) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->Caption() == Caption)
+            return i;
+    return -1;
+}
+
+void TCharaPSDAnimeList::LoadFromStrings(const QStringList& Src)
+{
+    TListBoxRTTIList<TCharaPSDAnimeItem>::LoadFromStrings(Src, QStringLiteral("<"), QStringLiteral(">"));
+}
+
+void TCharaPSDAnimeList::SaveToStrings(QStringList& Dest)
+{
+    TListBoxRTTIList<TCharaPSDAnimeItem>::SaveToStrings(Dest, QStringLiteral("<"), QStringLiteral(">"));
 }

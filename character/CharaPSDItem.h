@@ -22,6 +22,19 @@ public:
     TCharaPSDDressItem* Dress() const override { return FDress.get(); }
     TCharaPSDAnimeList* Animes() const override { return FAnimes.get(); }
 
+    // Replaces Dest by the costume's sections "Root", "Base",
+    // "EyeSyncBlink", "LipSyncTalk", "LipSyncSong", "Dress" and "Anime" (in
+    // "{" "}" brackets), each written even when empty.
+    void SaveToStrings(QStringList& Dest);
+    // Reads each of those sections that Src holds (names without regard to
+    // case) into its part; the animations are appended. An absent section
+    // leaves its part as it was.
+    void LoadFromStrings(const QStringList& Src);
+    // From another costume: its own values and all six parts, the
+    // animations as copies of their own. Any other source as every settings
+    // object takes it.
+    void Assign(TPersistent* Source) override;
+
 private:
     std::unique_ptr<TPSDConfigBase> FBase;
     std::unique_ptr<TPSDEyeSyncBlinkItem> FEyeSyncBlink;

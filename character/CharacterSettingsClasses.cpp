@@ -1,9 +1,12 @@
 #include "character/CharacterSettingsClasses.h"
 
+#include "character/CharaFaceList.h"
+#include "character/CharaList.h"
 #include "character/CharaPSDItem.h"
 #include "character/FormChara.h"
 #include "character/FormCharaFace.h"
 #include "character/ListViewFaceParts.h"
+#include "character/PSDElementList.h"
 #include "persistence/SettingsClassRegistry.h"
 
 void RegisterCharacterSettingsClasses()
@@ -18,4 +21,10 @@ void RegisterCharacterSettingsClasses()
     QM_REGISTER_SETTINGS_CLASS(TListViewFacePart);
     QM_REGISTER_SETTINGS_CLASS(TFormCharaBound);
     QM_REGISTER_SETTINGS_CLASS(TFormCharaFaceBound);
+    // PSDElementList.h
+    QM_REGISTER_SETTINGS_CLASS(TPSDElementPart);
+    QM_REGISTER_SETTINGS_CLASS(TPSDElementItem);
+    // CharaList.h, CharaFaceList.h
+    QM_REGISTER_SETTINGS_CLASS(TCharaItem);
+    QM_REGISTER_SETTINGS_CLASS(TCharaFaceItem);
 }

@@ -1,5 +1,7 @@
 #include "character/ListViewFaceParts.h"
 
+#include "character/PSDImageAviUtl2.h"
+
 QString TListViewFaceParts::FacePartsText() const
 {
     // Writing the list text changes nothing in the list.
@@ -9,4 +11,21 @@ QString TListViewFaceParts::FacePartsText() const
 std::unique_ptr<IAliasFaceParts> NewAliasFaceParts()
 {
     return std::make_unique<TListViewFaceParts>();
+}
+
+int TListViewFaceParts::IndexOfElement(const QString& AElement) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->FElement.compare(AElement, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void TListViewFaceParts::ElementToPSD(TPSDImageAviUtl2* PSD) const
+{
+    if (!PSD)
+        return;
+    for (const TListViewFacePart* pair : *this)
+        if (!pair->FPart.isEmpty())
+            PSD->SetElementPart(pair->FElement, pair->FPart);
 }

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class TPSDImageAviUtl2;
+
 // One element/part pair; an empty Part leaves the element as it is.
 class TListViewFacePart : public TRTTIPersistentIni
 {
@@ -26,6 +28,13 @@ class TListViewFaceParts : public TRTTIPersistentIniList<TListViewFacePart>, pub
 public:
     QString FacePartsText() const override;
     void SetFacePartsText(const QString& Text) override { DeserializeFromText(Text); }
+
+    // The first pair whose Element equals AElement without regard to case;
+    // -1 when none.
+    int IndexOfElement(const QString& AElement) const;
+    // Switches on each pair's part in PSD, in list order (a pair without a
+    // part changes nothing). Callers reset the picture's visibility first.
+    void ElementToPSD(TPSDImageAviUtl2* PSD) const;
 };
 
 // The face parts list a face object of the alias output owns.

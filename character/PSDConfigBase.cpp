@@ -1,5 +1,29 @@
 #include "character/PSDConfigBase.h"
 
+TPSDConfigBase::TPSDConfigBase(QObject* parent) : TAviUtl2RTTIBind(parent)
+{
+    SetAviEffect(QStringLiteral("映像再生"));
+    AddFloat(QStringLiteral("X"), QStringLiteral("X"), -5000, 5000);
+    AddFloat(QStringLiteral("Y"), QStringLiteral("Y"), -5000, 5000);
+    AddFloat(QStringLiteral("Z"), QStringLiteral("Z"), -5000, 5000);
+    AddFloat(QStringLiteral("中心X"), QStringLiteral("CenterX"), -5000, 5000);
+    AddFloat(QStringLiteral("中心Y"), QStringLiteral("CenterY"), -5000, 5000);
+    AddFloat(QStringLiteral("中心Z"), QStringLiteral("CenterZ"), -5000, 5000);
+    AddFloat(QStringLiteral("X軸回転"), QStringLiteral("RotateX"), -3600, 3600);
+    AddFloat(QStringLiteral("Y軸回転"), QStringLiteral("RotateY"), -3600, 3600);
+    AddFloat(QStringLiteral("Z軸回転"), QStringLiteral("RotateZ"), -3600, 3600);
+    AddFloat(QStringLiteral("拡大率"), QStringLiteral("Scale"), 0, 65535);
+    AddFloat(QStringLiteral("縦横比"), QStringLiteral("AspectRatio"), -100, 100);
+    AddFloat(QStringLiteral("透明度"), QStringLiteral("Transparent"), 0, 100);
+    AddStr(QStringLiteral("合成モード"), QStringLiteral("BlendMode"));
+}
+
+TCharaPSDDressItem::TCharaPSDDressItem(QObject* parent) : TAviUtl2RTTIBind(parent)
+{
+    SetAviEffect(QStringLiteral("服装設定@Quillmar_Script"));
+    AddStr(QStringLiteral("服装"), QStringLiteral("LayerStr"));
+}
+
 qint32 TPSDEyeSyncBlinkItem::GetEyes(int Index) const
 {
     switch (Index) {

@@ -3,10 +3,14 @@
 // object settings, the eye-blink and the two lip-sync settings, and the
 // costume-layer setting.
 #include "host/AliasModels.h"
+#include "host/AviUtl2RTTIBind.h"
 #include "persistence/RTTIPersistent.h"
 
-// The settings of the host object that shows a costume.
-class TPSDConfigBase : public TRTTIPersistentIni, public IAliasPSDConfigBase
+// The settings of the host object that shows a costume. Thirteen of them are
+// bound to the items of the host's effect "映像再生", so they can be read
+// from and written to the object focused in the host; the file, volume,
+// flip and the four filter switches are not.
+class TPSDConfigBase : public TAviUtl2RTTIBind, public IAliasPSDConfigBase
 {
     Q_OBJECT
     Q_PROPERTY(QString PSDFile MEMBER FPSDFile)
@@ -30,7 +34,8 @@ class TPSDConfigBase : public TRTTIPersistentIni, public IAliasPSDConfigBase
     Q_PROPERTY(int FaceStyle MEMBER FFaceStyle)
     Q_PROPERTY(int SongStyle MEMBER FSongStyle)
 public:
-    explicit TPSDConfigBase(QObject* parent = nullptr) : TRTTIPersistentIni(parent) {}
+    // Blend mode "通常", scale and volume 100, everything else 0 or empty.
+    explicit TPSDConfigBase(QObject* parent = nullptr);
 
     QString PSDFile() const override { return FPSDFile; }
     double X() const override { return FX; }
@@ -80,6 +85,8 @@ public:
 class TPSDEyeSyncBlinkItem : public TRTTIPersistentIni, public IAliasEyeSyncBlink
 {
     Q_OBJECT
+    Q_PROPERTY(int EyeMode MEMBER FEyeMode)
+    Q_PROPERTY(int EyeParts MEMBER FEyeParts)
     Q_PROPERTY(int Eye0 MEMBER FEye0)
     Q_PROPERTY(int Eye1 MEMBER FEye1)
     Q_PROPERTY(int Eye2 MEMBER FEye2)
@@ -88,6 +95,7 @@ class TPSDEyeSyncBlinkItem : public TRTTIPersistentIni, public IAliasEyeSyncBlin
     Q_PROPERTY(int Eye5 MEMBER FEye5)
     Q_PROPERTY(double EyeInterval MEMBER FEyeInterval)
     Q_PROPERTY(double EyeSpeed MEMBER FEyeSpeed)
+    Q_PROPERTY(int EyeOffset MEMBER FEyeOffset)
 public:
     explicit TPSDEyeSyncBlinkItem(QObject* parent = nullptr) : TRTTIPersistentIni(parent) {}
 
@@ -99,6 +107,9 @@ public:
     // Sets Eye0 to Eye5; any other index changes nothing.
     void SetEyes(int Index, qint32 Value);
 
+    // Stored only: the alias output does not write them.
+    qint32 FEyeMode = 0;
+    qint32 FEyeParts = 0;
     qint32 FEye0 = 0;
     qint32 FEye1 = 0;
     qint32 FEye2 = 0;
@@ -107,6 +118,7 @@ public:
     qint32 FEye5 = 0;
     double FEyeInterval = 4.0;
     double FEyeSpeed = 0.25;
+    qint32 FEyeOffset = 0;
 };
 
 // Lip-sync while talking: the part numbers of the six mouth states.
@@ -120,7 +132,9 @@ class TPSDLipSyncTalkItem : public TRTTIPersistentIni, public IAliasLipSyncTalk
     Q_PROPERTY(int Mouth3 MEMBER FMouth3)
     Q_PROPERTY(int Mouth4 MEMBER FMouth4)
     Q_PROPERTY(int Mouth5 MEMBER FMouth5)
+    Q_PROPERTY(double MouthInterval MEMBER FMouthInterval)
     Q_PROPERTY(double MouthSpeed MEMBER FMouthSpeed)
+    Q_PROPERTY(int MouthOffset MEMBER FMouthOffset)
 public:
     explicit TPSDLipSyncTalkItem(QObject* parent = nullptr) : TRTTIPersistentIni(parent) {}
 
@@ -138,7 +152,10 @@ public:
     qint32 FMouth3 = 0;
     qint32 FMouth4 = 0;
     qint32 FMouth5 = 0;
+    // Stored only: the alias output does not write it.
+    double FMouthInterval = 1.0;
     double FMouthSpeed = 0.5;
+    qint32 FMouthOffset = 0;
 };
 
 // Lip-sync while singing: the part numbers of the resting mouth and the
@@ -154,7 +171,9 @@ class TPSDLipSyncSongItem : public TRTTIPersistentIni, public IAliasLipSyncSong
     Q_PROPERTY(int MouthE MEMBER FMouthE)
     Q_PROPERTY(int MouthO MEMBER FMouthO)
     Q_PROPERTY(int MouthN MEMBER FMouthN)
+    Q_PROPERTY(double MouthInterval MEMBER FMouthInterval)
     Q_PROPERTY(double MouthSpeed MEMBER FMouthSpeed)
+    Q_PROPERTY(int MouthOffset MEMBER FMouthOffset)
 public:
     explicit TPSDLipSyncSongItem(QObject* parent = nullptr) : TRTTIPersistentIni(parent) {}
 
@@ -173,16 +192,20 @@ public:
     qint32 FMouthE = 0;
     qint32 FMouthO = 0;
     qint32 FMouthN = 0;
+    // Stored only: the alias output does not write it.
+    double FMouthInterval = 1.0;
     double FMouthSpeed = 0.5;
+    qint32 FMouthOffset = 0;
 };
 
-// The costume's layer-visibility string.
-class TCharaPSDDressItem : public TRTTIPersistentIni, public IAliasPSDDress
+// The costume's layer-visibility string, bound to the item "服装" of the
+// host effect "服装設定@Quillmar_Script".
+class TCharaPSDDressItem : public TAviUtl2RTTIBind, public IAliasPSDDress
 {
     Q_OBJECT
     Q_PROPERTY(QString LayerStr MEMBER FLayerStr)
 public:
-    explicit TCharaPSDDressItem(QObject* parent = nullptr) : TRTTIPersistentIni(parent) {}
+    explicit TCharaPSDDressItem(QObject* parent = nullptr);
     QString LayerStr() const override { return FLayerStr; }
 
     QString FLayerStr;

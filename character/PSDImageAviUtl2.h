@@ -1,20 +1,74 @@
 #pragma once
-// TPSDImageAviUtl2: the layered PSD picture of a costume, as the thumbnail
-// lists and the filter output show it. A new picture is empty (no file,
-// 0 x 0). Its bitmap is the visible layers composed at the picture's size,
-// composed when it is read after a load or an Invalidate.
+// TPSDImageAviUtl2: the character picture the character tool and the
+// thumbnail lists work with. On top of the file's layers it gives files
+// without any "*" layer choose-one layers ("virtual star"), derives the
+// elements and parts from the group tree, finds the mirror-layer families,
+// and switches one part of one element on by names or by indexes. A new
+// picture is empty (no file, 0 x 0). Its bitmap is the visible layers
+// composed at the picture's size, composed when it is read after a load or
+// an Invalidate; switching and flipping leave it as it is until then.
+#include "character/PSDElementList.h"
+#include "character/PSDImageFlipLayer.h"
 #include "character/psd/PSDImage.h"
 #include "controls/PSDPicture.h"
+#include "host/AliasModels.h"
 
-class TPSDImageAviUtl2 : public TPSDImageAviUtl2Filter, public IPSDPicture
+#include <memory>
+
+class TPSDImageAviUtl2 : public TPSDImageAviUtl2Filter, public IPSDPicture, public IAliasPSDImage
 {
     Q_OBJECT
 public:
-    explicit TPSDImageAviUtl2(QObject* parent = nullptr) : TPSDImageAviUtl2Filter(parent) {}
+    explicit TPSDImageAviUtl2(QObject* parent = nullptr);
+    ~TPSDImageAviUtl2() override;
 
     qint32 Width() const override { return TPSDImage::Width(); }
     qint32 Height() const override { return TPSDImage::Height(); }
     const TBitmapEx& Bitmap() override { return TPSDImage::Bitmap(); }
-    // The bitmap is composed again when it is next read.
+    TPSDElementList* Elements() const override { return FElements.get(); }
+    const TPSDImageFlipLayer& Flip() const { return *FFlip; }
+
+    // Loads the file, then (unless it has a "*" layer) applies the virtual
+    // star and derives the elements and the mirror families. Nothing is
+    // composed. A load that fails leaves no elements and no families.
+    void LoadFromFile(const QString& AFileName) override;
+
+    // Some layer of the tree has a name beginning with "*".
+    bool HasStarLayer();
+    static bool HasStarLayerInTrees(const TPsdFileTrees& List);
+    // In every list (the top level and each group) that directly holds two
+    // or more childless nodes, those nodes become choices of one: a "*" is
+    // put in front of each name that lacks it.
+    void ApplyVirtualStar();
+    static void ApplyVirtualStarToTrees(const TPsdFileTrees& List);
+
+    // The next Bitmap read composes again.
     void Invalidate() { FRendered = false; }
+    // Takes Mode as the flip mode and shows every mirror family's variant of
+    // it. Nothing is composed.
+    void ApplyFlip(qint32 Mode);
+
+    // Switches on the part PartName of the element ElementName: first among
+    // visible nodes, then also among hidden ones whose name has no "*", then
+    // among all. Element names are compared with case, part names without;
+    // both with blanks and control characters trimmed off. Names that do not
+    // occur switch nothing.
+    void SetElementPart(const QString& ElementName, const QString& PartName);
+    // The same for the element at ElementIndex (from 0) and its part at
+    // PartIndex (from 1); nothing for an index outside.
+    void SetElementIndexPartIndex(int ElementIndex, int PartIndex);
+    // The same for the part that carries Index in the node listing; nothing
+    // when none does.
+    void SetElementPartIndex(qint32 Index);
+
+private:
+    // Search modes: 0 visible nodes only, 1 also hidden nodes without "*",
+    // 2 every node.
+    static bool SearchElement(const TPsdFileTrees& List, const QString& ElementName, const QString& PartName,
+                              int Mode);
+    static bool SelectPart(const TPsdFileTrees& List, const QString& PartName);
+    static bool SelectPartPath(const TPsdFileTrees& List, const QStringList& Path, int At);
+
+    std::unique_ptr<TPSDElementList> FElements;
+    std::unique_ptr<TPSDImageFlipLayer> FFlip;
 };

@@ -167,6 +167,29 @@ void TPSDImage::AppendFlat(const TPsdFileTrees& List)
     }
 }
 
+QString TPSDImage::LayerVisibleString()
+{
+    const QString text = FTreeLists.VisibleString();
+    FFlipMode = FTreeLists.FlipMode();
+    return text;
+}
+
+void TPSDImage::SetLayerVisibleString(const QString& Value)
+{
+    if (Value.isEmpty()) {
+        VisibleInit();
+        return;
+    }
+    FTreeLists.SetFlipMode(FFlipMode);
+    FTreeLists.SetVisibleString(Value);
+}
+
+void TPSDImage::RenameLayer(TPsdFileLayer& Layer, const QString& Name)
+{
+    Layer.SetName(Name);
+    Layer.FAnmText = Layer.FAnmGroup2 + Name;
+}
+
 void TPSDImage::VisibleInit()
 {
     for (TPsdFileLayer* layer : FLayers)

@@ -47,6 +47,17 @@ public:
     // the root keeps its own.
     void VisibleInit();
 
+    // The mirror mode: 0 none, 1 left-right, 2 top-bottom, 3 both.
+    qint32 FlipMode() const { return FFlipMode; }
+    void SetFlipMode(qint32 Value) { FFlipMode = Value; }
+    // The flip mode and every node's visibility as one short text (the flat
+    // list's VisibleString). Reading it also takes the flat list's flip mode
+    // as the picture's. Writing an empty text returns every node to the
+    // file's visibility; any other text is read with the picture's flip mode
+    // as the flat list's starting one. Neither composes.
+    QString LayerVisibleString();
+    void SetLayerVisibleString(const QString& Value);
+
     // The visible layers composed at the picture's size (bytes blue, green,
     // red, alpha; not premultiplied), composed first when it is not yet.
     const TBitmapEx& Bitmap();
@@ -80,8 +91,12 @@ protected:
     void RenderAll();
     // The part of Layer that lies on the picture.
     QRect LayerCanvasRect(const TPsdFileLayer& Layer) const;
-    // Whether composition draws Layer with the tree as it is now.
-    static bool IsDrawn(const TPsdFileLayer& Layer);
+    // Whether composition draws Layer with the tree as it is now: the
+    // layer, its groups and the root are visible (the root is hidden only by
+    // a visibility string, never by the switching rules).
+    bool IsDrawn(const TPsdFileLayer& Layer) const;
+    // Gives Layer a new (Unicode) name and the path that goes with it.
+    static void RenameLayer(TPsdFileLayer& Layer, const QString& Name);
 
     TPsdFileLayer FLayerRoot;
     TPsdFileLayers FLayers;
@@ -103,6 +118,7 @@ protected:
     QString FLoadError;
     TBitmapEx FBitmap;
     bool FRendered = false;
+    qint32 FFlipMode = 0;
     TPsdBlendTable FBlendModeBMPFuncs;
     TPsdBlendTable FBlendModeFilterFuncs;
     // Per layer, whether the bitmap's last composition drew it; empty while

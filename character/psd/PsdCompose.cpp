@@ -193,9 +193,10 @@ const TBitmapEx& TPSDImage::Bitmap()
     return FBitmap;
 }
 
-bool TPSDImage::IsDrawn(const TPsdFileLayer& Layer)
+bool TPSDImage::IsDrawn(const TPsdFileLayer& Layer) const
 {
-    return Layer.LayerType() == 0 && Layer.Tree() && TPsdFileTree::IsTreeEffectivelyVisible(Layer.Tree());
+    return Layer.LayerType() == 0 && Layer.Tree() && FTrees.Count() > 0 && FTrees[0]->Visible()
+        && TPsdFileTree::IsTreeEffectivelyVisible(Layer.Tree());
 }
 
 QRect TPSDImage::LayerCanvasRect(const TPsdFileLayer& Layer) const

@@ -47,6 +47,7 @@ public:
 
 private:
     friend class TPSDImage;
+    friend class TPsdFileTreeExs;
     QString Name() const;
 
     qint32 FLevel = 0;
@@ -66,6 +67,20 @@ public:
     TPsdFileTree* Trees(int Index) const { return Items(Index); }
     qint32 FlipMode() const { return FFlipMode; }
     void SetFlipMode(qint32 Value) { FFlipMode = Value; }
+
+    // The flip mode and the visibility of every node packed into the
+    // URL-safe 64-character alphabet: the flip mode, the node count in three
+    // 6-bit digits (lowest first), then one character per six nodes in list
+    // order, the first node of each six being the bit 32. Empty without
+    // nodes.
+    QString VisibleString() const;
+    // Reads such a text: a text shorter than five characters or with a
+    // character outside the alphabet changes nothing; otherwise the flip mode
+    // is taken, and when the count is neither 0 nor more than twice the
+    // number of nodes, the first nodes' flags are set directly, without the
+    // switching rules. Nodes for which the text holds no character (a count
+    // beyond the nodes, or a text cut short) keep their visibility.
+    void SetVisibleString(const QString& Value);
 
 private:
     qint32 FFlipMode = 0;

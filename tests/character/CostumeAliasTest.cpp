@@ -1,6 +1,7 @@
 // The alias objects over the real costume and face models: the costume as
 // video, the face script, and the costume alias builder on its file and
 // direct roads.
+#include "CharaPictureFixture.h"
 #include "character/CharaPSDItem.h"
 #include "character/ListViewFaceParts.h"
 #include "character/Startup.h"
@@ -9,7 +10,9 @@
 #include "support/AliasManagerFixture.h"
 #include "support/SimHost.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -362,4 +365,25 @@ TEST_F(CostumeAliasTest, CostumeBuilderKeepsTheObjectName)
     AliasManager->SetObjectName(u"A"_s);
     MakePSDAlias(u"a.psd"_s, &picture, &psd, false);
     EXPECT_TRUE(SavedBytes().startsWith("[A]\r\n[A.0]\r\n"));
+}
+
+TEST_F(CostumeAliasTest, CostumeBuilderTakesTheRealPicture)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"chara.psd"_s);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(PictureBytes({G(u"face"_s, {G(u"eyes"_s, {L(u"*open"_s), L(u"*shut"_s)}), G(u"mouth"_s, {L(u"*a"_s)})})}));
+    }
+    TPSDImageAviUtl2 picture;
+    picture.LoadFromFile(file);
+    ASSERT_EQ(picture.Elements()->Count(), 2);
+    TCharaPSDItem psd;
+    psd.Base()->FFaceStyle = 1;
+    MakePSDAlias(file, &picture, &psd, false);
+    const QString text = QString::fromUtf8(SavedBytes());
+    EXPECT_TRUE(text.contains(u"ファイル=chara:32_16_9999_0_0.quillmarbase\r\n"_s)) << text.toStdString();
+    EXPECT_EQ(EffectNames(text),
+              (QStringList{u"動画ファイル"_s, u"映像再生"_s, u"Quillmar 表情"_s, u"Quillmar 表情"_s, u"Quillmar PSD View"_s}));
 }

@@ -180,7 +180,7 @@ TEST(CostumeFilters, AnimationStylesAndPatterns)
     a.SetStyleInt(1);
     QStringList lines;
     a.SerializeToStrings(&a, lines);
-    EXPECT_EQ(lines, (QStringList{u"StyleInt=1"_s, u"Interval=4"_s, u"Speed=0.5"_s, u"PatternStr=3&c1&c4"_s,
+    EXPECT_EQ(lines, (QStringList{u"StyleInt=1"_s, u"Interval=4"_s, u"Speed=0.5"_s, u"Offset=0"_s, u"PatternStr=3&c1&c4"_s,
                                   u"Caption=瞬き"_s, u"Hint="_s}));
     TCharaPSDAnimeItem b;
     b.DeserializeFromStrings(&b, lines);

@@ -1,0 +1,34 @@
+#pragma once
+// The faces of one character: each face chooses a part for some of the
+// picture's elements. Kept as list text in the character's face file.
+#include "character/ListViewFaceParts.h"
+#include "controls/ThumbnailScaleItem.h"
+#include "persistence/RTTIPersistentIniList.h"
+
+#include <memory>
+
+class TCharaFaceItem : public ThumbnailScaleItem
+{
+    Q_OBJECT
+    // The pairs as list text; writing it replaces them.
+    Q_PROPERTY(QString FaceStr READ FaceStr WRITE SetFaceStr)
+public:
+    // Named "新しい表情", without pairs.
+    explicit TCharaFaceItem(QObject* parent = nullptr);
+    ~TCharaFaceItem() override;
+
+    TListViewFaceParts* Faces() const { return FFaces.get(); }
+    QString FaceStr() const { return FFaces->FacePartsText(); }
+    void SetFaceStr(const QString& Value) { FFaces->SetFacePartsText(Value); }
+
+private:
+    std::unique_ptr<TListViewFaceParts> FFaces;
+};
+
+class TCharaFaceList : public TRTTIPersistentIniList<TCharaFaceItem>
+{
+public:
+    // The face at Index; an index outside the list raises the list's range
+    // error.
+    TCharaFaceItem* Faces(int Index) const { return Items(Index); }
+};

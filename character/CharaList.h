@@ -1,0 +1,48 @@
+#pragma once
+// The characters the character tool knows: each is one PSD file. What the
+// tool keeps about a character lives in files named after the PSD file's
+// base name ("<base>.Ini") in the data-folder folders "Chara" (costumes),
+// "Face" (faces), "Element" (elements) and "Dress" (only ever deleted), so
+// characters whose files share a base name share them.
+#include "controls/ThumbnailScaleItem.h"
+#include "persistence/RTTIPersistentIniList.h"
+
+class TCharaFaceList;
+class TCharaPSDList;
+class TPSDElementList;
+class TPSDImageAviUtl2;
+
+class TCharaItem : public ThumbnailScaleItem
+{
+    Q_OBJECT
+public:
+    explicit TCharaItem(QObject* parent = nullptr) : ThumbnailScaleItem(parent) {}
+
+    // The file name of FileName without its last extension ("Alice.winter"
+    // for "Alice.winter.psd"); empty for an empty FileName.
+    QString BaseName() const;
+    // The character's file "<base>.Ini" in the data-folder folder Folder.
+    QString CharaFilePath(const QString& Folder) const;
+
+    // Empties CharaPSDs and loads it from the costume file when there is one.
+    void LoadCharaPSD(TCharaPSDList* CharaPSDs) const;
+    // Empties Faces and loads it from the face file when there is one.
+    void LoadCharaFace(TCharaFaceList* Faces) const;
+    // Empties Elements and loads it from the element file when there is one.
+    // When it comes out empty and PsdImage holds this character's own file
+    // (loaded without error), it takes a copy of the picture's elements and
+    // saves the element file; a picture of another file is never copied.
+    void LoadCharaElements(TPSDElementList* Elements, TPSDImageAviUtl2* PsdImage) const;
+    // Deletes the costume, face, dress and element files, each when present.
+    void DeleteFileData() const;
+};
+
+class TCharaList : public TRTTIPersistentIniList<TCharaItem>
+{
+public:
+    // The character at Index; an index outside the list raises the list's
+    // range error.
+    TCharaItem* PSDs(int Index) const { return Items(Index); }
+    // The last character whose FileName equals FileName exactly; -1 when none.
+    int IndexOfFileName(const QString& FileName) const;
+};

@@ -1,0 +1,198 @@
+#include "character/PSDElementList.h"
+
+#include "character/psd/PSDImage.h"
+#include "persistence/SectionFileManager.h"
+#include "persistence/TextFile.h"
+
+#include <QFileInfo>
+
+int TPSDElementParts::IndexOfName(const QString& Name) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->Name().compare(Name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+TPSDElementItem::TPSDElementItem(QObject* parent)
+    : TListBoxRTTIItem(parent), FParts(std::make_unique<TPSDElementParts>())
+{
+}
+
+TPSDElementItem::~TPSDElementItem() = default;
+
+QString TPSDElementItem::PartsStr() const
+{
+    return FParts->SerializeToText();
+}
+
+void TPSDElementItem::SetPartsStr(const QString& Value)
+{
+    FParts->DeserializeFromText(Value);
+}
+
+bool TPSDElementItem::IsElementPartEnable() const
+{
+    for (const TPSDElementPart* part : *FParts)
+        if (part->ElementPartIndex() == 0)
+            return false;
+    return true;
+}
+
+void TPSDElementList::ListNodes(const TPsdFileTrees& List)
+{
+    for (int i = List.Count() - 1; i >= 0; --i) {
+        const TPsdFileTree* node = List[i];
+        TPsdFileLayer* layer = node->Layer();
+        FStrings.append({layer ? layer->AnmText() : QString(), layer});
+        ListNodes(node->Trees());
+    }
+}
+
+bool TPSDElementList::ParseFromPSD(TPSDImage* Image)
+{
+    if (!Image)
+        return false;
+    // The root first, then each node followed by its contents, the lists
+    // walked from the bottom up; a part's index is its place here.
+    FStrings.clear();
+    ListNodes(Image->Trees());
+    bool added = false;
+    for (int k = int(FStrings.size()) - 1; k >= 0; --k) {
+        const QString path = TrimControls(FStrings[k].first);
+        TPsdFileLayer* layer = FStrings[k].second;
+        if (path.isEmpty() || !layer)
+            continue;
+        const QStringList parts = path.split(u'/');
+        if (parts.size() < 2)
+            continue;
+        int star = -1;
+        for (int j = int(parts.size()) - 1; j >= 0 && star < 0; --j)
+            if (parts[j].contains(u'*'))
+                star = j;
+        if (star < 0)
+            continue;
+        int group = -1;
+        for (int j = star - 1; j >= 0 && group < 0; --j)
+            if (parts[j].contains(u'!'))
+                group = j;
+        if (group < 0)
+            group = star - 1;
+        if (group < 0)
+            continue;
+        const QString elementName = parts[group];
+        const QString partName = parts.mid(group + 1, star - group).join(u'/');
+        if (elementName.isEmpty() || partName.isEmpty())
+            continue;
+        TPSDElementItem* element = nullptr;
+        for (TPSDElementItem* e : *this)
+            if (e->Name().compare(elementName, Qt::CaseInsensitive) == 0) {
+                element = e;
+                break;
+            }
+        if (!element) {
+            element = AddNew();
+            element->SetName(elementName);
+            element->SetCaption(elementName);
+        }
+        TPSDElementPart* part = element->Parts()->AddNew();
+        part->SetName(partName);
+        part->SetCaption(partName);
+        part->SetLayerName(path);
+        part->SetLayerIndex(layer->Index());
+        part->SetElementPartIndex(k);
+        added = true;
+    }
+    return added;
+}
+
+bool TPSDElementList::IndexToElementPartName(qint32 Index, QString& ElementName, QString& PartName) const
+{
+    for (const TPSDElementItem* element : *this)
+        for (const TPSDElementPart* part : *element->Parts())
+            if (part->ElementPartIndex() == Index) {
+                ElementName = element->Name();
+                PartName = part->Name();
+                return true;
+            }
+    return false;
+}
+
+bool TPSDElementList::IsElementPartEnable() const
+{
+    for (const TPSDElementItem* element : *this)
+        if (!element->IsElementPartEnable())
+            return false;
+    return true;
+}
+
+namespace {
+
+// The value of the first "Key=value" line whose key is Key (without case).
+QString LineValue(const QStringList& Lines, const QString& Key)
+{
+    for (const QString& line : Lines) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq >= 0 && QStringView(line).left(eq).compare(Key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return QString();
+}
+
+} // namespace
+
+void TPSDElementList::LoadFromFile()
+{
+    Clear();
+    if (FFilename.isEmpty() || !QFileInfo::exists(FFilename))
+        return;
+    TSectionFileManager file;
+    file.LoadFromFile(FFilename);
+    TSectionFileManager inner;
+    inner.SetBrackets(QStringLiteral("{"), QStringLiteral("}"));
+    // Each number needs a section of its own, so the section count bounds
+    // both loops.
+    for (int i = 0; i < file.SectionCount(); ++i) {
+        const QStringList* lines = file.GetSection(QString::number(i));
+        if (!lines)
+            break;
+        TPSDElementItem* element = AddNew();
+        inner.LoadFromStrings(*lines);
+        if (const QStringList* root = inner.GetSection(QStringLiteral("root"))) {
+            const QStringList values = *root;
+            element->SetName(LineValue(values, QStringLiteral("Name")));
+            element->SetCaption(LineValue(values, QStringLiteral("Caption")));
+        }
+        for (int j = 0; j < inner.SectionCount(); ++j) {
+            const QStringList* partLines = inner.GetSection(QString::number(j));
+            if (!partLines)
+                break;
+            TPSDElementPart* part = element->Parts()->AddNew();
+            part->DeserializeFromStrings(part, *partLines);
+        }
+    }
+}
+
+void TPSDElementList::SaveToFile()
+{
+    if (FFilename.isEmpty())
+        return;
+    TSectionFileManager file;
+    QStringList lines;
+    for (int i = 0; i < Count(); ++i) {
+        TPSDElementItem* element = Items(i);
+        TSectionFileManager inner;
+        inner.SetBrackets(QStringLiteral("{"), QStringLiteral("}"));
+        QStringList root;
+        if (!element->Name().isEmpty())
+            root << QStringLiteral("Name=") + element->Name();
+        if (!element->Caption().isEmpty())
+            root << QStringLiteral("Caption=") + element->Caption();
+        inner.AddSection(QStringLiteral("root"), root);
+        element->Parts()->SaveToSections(inner);
+        lines.clear();
+        inner.SaveToStrings(lines);
+        file.AddSection(QString::number(i), lines);
+    }
+    file.SaveToFile(FFilename);
+}

@@ -1,0 +1,147 @@
+#include "character/PSDImageAviUtl2.h"
+
+#include "persistence/TextFile.h"
+
+TPSDImageAviUtl2::TPSDImageAviUtl2(QObject* parent)
+    : TPSDImageAviUtl2Filter(parent), FElements(std::make_unique<TPSDElementList>()),
+      FFlip(std::make_unique<TPSDImageFlipLayer>())
+{
+}
+
+TPSDImageAviUtl2::~TPSDImageAviUtl2() = default;
+
+void TPSDImageAviUtl2::LoadFromFile(const QString& AFileName)
+{
+    // The families and elements refer to the nodes of the file before, which
+    // the load frees, also when it fails.
+    FFlip->Clear();
+    FElements->Clear();
+    TPSDImage::LoadFromFile(AFileName);
+    FRendered = false;
+    if (!HasStarLayer())
+        ApplyVirtualStar();
+    FElements->Clear();
+    FElements->ParseFromPSD(this);
+    FFlip->ParseFromPSD(this);
+}
+
+bool TPSDImageAviUtl2::HasStarLayer()
+{
+    return HasStarLayerInTrees(Trees());
+}
+
+bool TPSDImageAviUtl2::HasStarLayerInTrees(const TPsdFileTrees& List)
+{
+    for (const TPsdFileTree* node : List) {
+        if (node->Layer() && node->Layer()->Name().startsWith(u'*'))
+            return true;
+        if (HasStarLayerInTrees(node->Trees()))
+            return true;
+    }
+    return false;
+}
+
+void TPSDImageAviUtl2::ApplyVirtualStar()
+{
+    ApplyVirtualStarToTrees(Trees());
+}
+
+void TPSDImageAviUtl2::ApplyVirtualStarToTrees(const TPsdFileTrees& List)
+{
+    int childless = 0;
+    for (const TPsdFileTree* node : List)
+        childless += !node->IsChildren();
+    if (childless >= 2)
+        for (TPsdFileTree* node : List)
+            if (!node->IsChildren() && node->Layer() && !node->Layer()->Name().startsWith(u'*'))
+                RenameLayer(*node->Layer(), QStringLiteral("*") + node->Layer()->Name());
+    for (const TPsdFileTree* node : List)
+        ApplyVirtualStarToTrees(node->Trees());
+}
+
+void TPSDImageAviUtl2::ApplyFlip(qint32 Mode)
+{
+    SetFlipMode(Mode);
+    FFlip->ApplyFlip(Mode);
+}
+
+void TPSDImageAviUtl2::SetElementPart(const QString& ElementName, const QString& PartName)
+{
+    for (int mode = 0; mode <= 2; ++mode)
+        if (SearchElement(Trees(), ElementName, PartName, mode))
+            return;
+}
+
+void TPSDImageAviUtl2::SetElementIndexPartIndex(int ElementIndex, int PartIndex)
+{
+    if (ElementIndex < 0 || ElementIndex >= FElements->Count())
+        return;
+    const TPSDElementItem* element = FElements->Items(ElementIndex);
+    if (PartIndex < 1 || PartIndex > element->Parts()->Count())
+        return;
+    SetElementPart(element->Name(), element->Parts()->Items(PartIndex - 1)->Name());
+}
+
+void TPSDImageAviUtl2::SetElementPartIndex(qint32 Index)
+{
+    QString element, part;
+    FElements->IndexToElementPartName(Index, element, part);
+    SetElementPart(element, part);
+}
+
+bool TPSDImageAviUtl2::SearchElement(const TPsdFileTrees& List, const QString& ElementName,
+                                     const QString& PartName, int Mode)
+{
+    const QString element = TrimControls(ElementName);
+    if (element.isEmpty() || PartName.isEmpty())
+        return false;
+    for (const TPsdFileTree* node : List) {
+        const TPsdFileLayer* layer = node->Layer();
+        if (!layer)
+            continue;
+        if (!node->Visible() && (Mode == 0 || (Mode == 1 && layer->Name().startsWith(u'*'))))
+            continue;
+        if (TrimControls(layer->Name()) == element && SelectPart(node->Trees(), PartName))
+            return true;
+        if (SearchElement(node->Trees(), ElementName, PartName, Mode))
+            return true;
+    }
+    return false;
+}
+
+bool TPSDImageAviUtl2::SelectPart(const TPsdFileTrees& List, const QString& PartName)
+{
+    const QString part = TrimControls(PartName);
+    if (part.isEmpty())
+        return false;
+    if (part.contains(u'/'))
+        return SelectPartPath(List, part.split(u'/'), 0);
+    for (TPsdFileTree* node : List) {
+        if (!node->Layer())
+            continue;
+        // The matched layer and every node between it and the element are
+        // switched on, the deepest first.
+        if (TrimControls(node->Layer()->Name()).compare(part, Qt::CaseInsensitive) == 0
+            || SelectPart(node->Trees(), part)) {
+            node->SetVisible(true);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TPSDImageAviUtl2::SelectPartPath(const TPsdFileTrees& List, const QStringList& Path, int At)
+{
+    const QString component = TrimControls(Path[At]);
+    for (TPsdFileTree* node : List) {
+        if (!node->Layer() || TrimControls(node->Layer()->Name()).compare(component, Qt::CaseInsensitive) != 0)
+            continue;
+        if (At == Path.size() - 1) {
+            node->SetVisible(true);
+            return true;
+        }
+        if (SelectPartPath(node->Trees(), Path, At + 1))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,74 @@
+// Character pictures: the bytes are loaded as a PSD file into the picture the
+// character tool uses (virtual star, elements and parts, mirror families);
+// then every part is switched on by its indexes, every flip mode applied,
+// the visibility string read, written back and read again unchanged, and
+// the input's last bytes read as a visibility string. After each change a
+// region composition must equal a whole one.
+#include "fuzz/support/FuzzSupport.h"
+
+#include "character/PSDImageAviUtl2.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+QString gFolder;
+
+class TFuzzPicture : public TPSDImageAviUtl2
+{
+public:
+    // Composes what changed, then the whole picture again; both must agree.
+    void CheckRegionRender()
+    {
+        Render();
+        const QImage region = Bitmap().copy();
+        RenderAll();
+        fuzz::Require(region == QImage(Bitmap()), "a region composition differs from a whole one");
+    }
+};
+
+constexpr qint64 MaxPixels = 256 * 256;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzz::Initialize(argc, argv);
+    gFolder = fuzz::DataFolder() + QStringLiteral("FuzzChara");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    fuzz::ResetFolder(gFolder);
+    const QString path = gFolder + QStringLiteral("/In.psd");
+    const QByteArray bytes = fuzz::Bytes(Data, Size);
+    fuzz::WriteFile(path, bytes);
+    TFuzzPicture image;
+    try {
+        image.LoadFromFile(path);
+    } catch (const EPsdFileError&) {
+        fuzz::Require(image.Elements()->Count() == 0 && image.Flip().Items().Count() == 0,
+                      "a failed load leaves elements or mirror families");
+        return 0;
+    }
+    if (qint64(image.Width()) * image.Height() > MaxPixels)
+        return 0;
+    image.Bitmap();
+    for (int e = 0; e < image.Elements()->Count(); ++e)
+        for (int p = 1; p <= image.Elements()->Items(e)->Parts()->Count(); ++p)
+            image.SetElementIndexPartIndex(e, p);
+    image.CheckRegionRender();
+    for (qint32 mode = -1; mode <= 4; ++mode) {
+        image.ApplyFlip(mode);
+        image.CheckRegionRender();
+    }
+    const QString text = image.LayerVisibleString();
+    image.SetLayerVisibleString(text);
+    fuzz::Require(image.LayerVisibleString() == text, "the visibility string does not read back");
+    image.SetLayerVisibleString(QString::fromLatin1(bytes.right(40)));
+    image.CheckRegionRender();
+    image.SetLayerVisibleString(QString());
+    image.CheckRegionRender();
+    return 0;
+}

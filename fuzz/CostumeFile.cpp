@@ -1,0 +1,63 @@
+// Costume files: the bytes are read as a character's costume file; what was
+// read is saved, and the saved file must read back to costumes that save to
+// the same bytes.
+#include "fuzz/support/FuzzSupport.h"
+
+#include "character/CharaPSDList.h"
+
+#include <QFile>
+
+namespace {
+
+QString gFolder;
+
+QByteArray ReadAll(const QString& Path)
+{
+    QFile f(Path);
+    fuzz::Require(f.open(QIODevice::ReadOnly), "a saved costume file cannot be read");
+    return f.readAll();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzz::Initialize(argc, argv);
+    gFolder = fuzz::DataFolder() + QStringLiteral("Chara");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    const fuzz::TTreeState before = fuzz::SnapshotOutsideDataFolder();
+    fuzz::ResetFolder(gFolder);
+    const QString file = gFolder + QStringLiteral("/In.Ini");
+    fuzz::WriteFile(file, fuzz::Bytes(Data, Size));
+
+    TCharaPSDList list;
+    list.SetFileName(file);
+    list.LoadFromFile();
+    const QString saved = gFolder + QStringLiteral("/Saved.Ini");
+    list.SetFileName(saved);
+    list.SaveToFile();
+    const QByteArray first = ReadAll(saved);
+
+    TCharaPSDList again;
+    again.SetFileName(saved);
+    again.LoadFromFile();
+    fuzz::Require(again.Count() == list.Count(), "a saved costume file gives another costume count");
+    again.SaveToFile();
+    fuzz::Require(ReadAll(saved) == first, "a saved costume file saves to other bytes");
+
+    // A copy of each costume writes what the costume writes.
+    for (int i = 0; i < list.Count(); ++i) {
+        TCharaPSDItem copy;
+        copy.Assign(list.PSDs(i));
+        QStringList a, b;
+        copy.SaveToStrings(a);
+        list.PSDs(i)->SaveToStrings(b);
+        fuzz::Require(a == b, "a copied costume differs from its source");
+    }
+    fuzz::RequireNothingOutsideDataFolder(before, "the costume file");
+    return 0;
+}
