@@ -13,4 +13,11 @@ void RegisterMusicSettingsClasses()
     QM_REGISTER_SETTINGS_CLASS(TMusicLyricTelop);
     QM_REGISTER_SETTINGS_CLASS(TMusicLipSyncItem);
     RegisterSongSettingsClasses();
+    // music/render/MusicLyricTelop*.h
+    QM_REGISTER_SETTINGS_CLASS(TMusicLyricTelopBase);
+    QM_REGISTER_SETTINGS_CLASS(TMusicLyricTelopItem);
+    QM_REGISTER_SETTINGS_CLASS(TMusicLyricTelopGroupItem);
+    QM_REGISTER_SETTINGS_CLASS(TMusicLyricTelopWordItem);
+    QM_REGISTER_SETTINGS_CLASS(TMusicLyricTelopConfigStyle);
+    QM_REGISTER_SETTINGS_CLASS(TMusicLyricTelopConfigRow);
 }
