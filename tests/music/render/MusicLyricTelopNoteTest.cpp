@@ -2,6 +2,7 @@
 #include "music/render/MusicLyricTelop.h"
 #include "music/render/MusicLyricTelopNote.h"
 #include "music/song/SongData.h"
+#include "persistence/TextFile.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -183,4 +184,25 @@ TEST(MusicLyricTelopSync, SpreadsRubyWithTheGroup)
     EXPECT_EQ(g->Rubis()->First()->StartSec(), 1.5);
     EXPECT_EQ(g->Rubis()->GetWords(1)->StartSec(), 1.875);
     EXPECT_EQ(g->Rubis()->Last()->EndSec(), 3.0);
+}
+
+TEST(MusicLyricTelopSync, TypedLyricFollowsTheNotesThroughSaveAndLoad)
+{
+    TSongData song;
+    BuildSong(song);
+    TMusicLyricTelop telop;
+    telop.Base()->SetLyric(u"[歌](うた)\r\nの声"_s);
+    telop.UpdateFromLyrics(SplitTextLines(telop.Base()->Lyric()));
+    Sync(telop, &song, 2);
+    QStringList text;
+    telop.SaveToStrings(text);
+
+    TMusicLyricTelop loaded;
+    loaded.LoadFromStrings(&text);
+    loaded.UpdateFromLyrics(SplitTextLines(loaded.Base()->Lyric()));
+    ExpectSpans(loaded, {{1.0, 1.5}, {1.5, 2.0}, {2.0, 3.0}});
+    const TMusicLyricTelopGroupItem* first = loaded.Syncs()->GetGroups(0);
+    EXPECT_TRUE(first->Synced());
+    EXPECT_EQ(first->Rubis()->GetWords(1)->StartSec(), 1.25);
+    EXPECT_EQ(loaded.Lines()->GetLines(1)->Groups()->GetGroups(1)->Lyrics()->First()->Text(), u"声"_s);
 }
