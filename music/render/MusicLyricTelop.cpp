@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -124,6 +125,96 @@ void TMusicLyricTelopItem::AnalyzeLyricLine()
             group->SetEndSyncIndex(slot);
         }
     }
+}
+
+namespace {
+
+// Placement arithmetic in 64 bits, cut to the 32-bit range: row numbers,
+// heights and sizes come from the document file.
+int Saturate(qint64 Value)
+{
+    return int(std::clamp(Value, qint64(std::numeric_limits<int>::min()), qint64(std::numeric_limits<int>::max())));
+}
+
+} // namespace
+
+void TMusicLyricTelopItem::LayoutAndRender(int AWidth, int AHeight, TMusicLyricTelopConfigStyleList* AStyles,
+                                           TMusicLyricTelopConfigRowList* ARows)
+{
+    FRows = ARows;
+    for (TMusicLyricTelopGroupItem* group : *FGroups) {
+        for (TMusicLyricTelopWordList* words : {group->Lyrics(), group->Rubis()})
+            for (TMusicLyricTelopWordItem* word : *words) {
+                word->SetStyles(AStyles);
+                word->LayoutAndRender();
+            }
+    }
+    MakeLayout(AWidth, AHeight, ARows);
+    FMakedBitmap = true;
+}
+
+TMusicLyricTelopConfigRow* TMusicLyricTelopItem::ViewRow(TMusicLyricTelopConfigRowList* ARows) const
+{
+    if (!ARows)
+        return nullptr;
+    if (ARows->IsEmpty())
+        ARows->AddNew();
+    return ARows->GetRows(FRowIndex >= 0 && FRowIndex < ARows->Count() ? FRowIndex : 0);
+}
+
+void TMusicLyricTelopItem::MakeLayout(int AWidth, int AHeight, TMusicLyricTelopConfigRowList* ARows)
+{
+    const TMusicLyricTelopConfigRow* row = ViewRow(ARows);
+    if (!row)
+        return;
+    LayoutWords(0, Saturate(AHeight / 2 - qint64(FRow) * row->RowHeight()), AWidth, AHeight,
+                TMusicLyricTelopAlign::mlaCenter);
+}
+
+void TMusicLyricTelopItem::LayoutWords(int BaseX, int BaseY, int AreaWidth, int AreaHeight, TMusicLyricTelopAlign Align)
+{
+    qint64 total = 0;
+    for (const TMusicLyricTelopGroupItem* group : *FGroups)
+        for (const TMusicLyricTelopWordItem* word : *group->Lyrics())
+            total += word->Width();
+    const qint64 anchor = qint64(BaseX) + AreaWidth / 2;
+    qint64 x = anchor;
+    if (Align == TMusicLyricTelopAlign::mlaRight)
+        x = anchor - total;
+    else if (Align == TMusicLyricTelopAlign::mlaCenter)
+        x = anchor - total / 2;
+    const qint64 bottom = qint64(BaseY) + AreaHeight / 2;
+    for (TMusicLyricTelopGroupItem* group : *FGroups)
+        for (TMusicLyricTelopWordItem* word : *group->Lyrics()) {
+            word->SetX(Saturate(x));
+            word->SetY(Saturate(bottom - word->Height()));
+            x += word->Width();
+        }
+    // Each group's ruby centred over its lyric characters, standing on them.
+    for (TMusicLyricTelopGroupItem* group : *FGroups) {
+        const TMusicLyricTelopWordList& lyrics = *group->Lyrics();
+        const TMusicLyricTelopWordList& rubis = *group->Rubis();
+        if (lyrics.IsEmpty() || rubis.IsEmpty())
+            continue;
+        const qint64 left = lyrics.First()->X();
+        const qint64 right = qint64(lyrics.Last()->X()) + lyrics.Last()->Width();
+        qint64 width = 0;
+        for (const TMusicLyricTelopWordItem* word : rubis)
+            width += word->Width();
+        qint64 rx = (left + right) / 2 - width / 2;
+        const int y = Saturate(qint64(lyrics.First()->Y()) - rubis.First()->Height());
+        for (TMusicLyricTelopWordItem* word : rubis) {
+            word->SetX(Saturate(rx));
+            word->SetY(y);
+            rx += word->Width();
+        }
+    }
+}
+
+bool TMusicLyricTelopItem::IsView(double Sec, TMusicLyricTelopConfigRowList* ARows)
+{
+    const TMusicLyricTelopConfigRow* row = ViewRow(ARows);
+    return row && Sec >= StartSec() - row->StartOffset() && Sec <= EndSec() + row->EndOffset();
 }
 
 TMusicLyricTelopConfigRow* TMusicLyricTelopItem::GetRowStyle() const
@@ -367,6 +458,12 @@ void TMusicLyricTelop::UpdateTime()
 {
     for (TMusicLyricTelopGroupItem* group : *FSyncs)
         group->UpdateTime();
+}
+
+void TMusicLyricTelop::LayoutAndRender(int AWidth, int AHeight)
+{
+    for (TMusicLyricTelopItem* line : *FLines)
+        line->LayoutAndRender(AWidth, AHeight, FStyles.get(), FRows.get());
 }
 
 void TMusicLyricTelop::MakeLyricBitmap(int AWidth, int AHeight)

@@ -116,6 +116,26 @@ public:
     // RowIndex, TrackIndex and AnimeStyle as they are.
     void AnalyzeLyricLine();
 
+    // Draws every character with Styles and places the line with Rows in a
+    // picture of AWidth x AHeight; the line is then marked drawn.
+    void LayoutAndRender(int AWidth, int AHeight, TMusicLyricTelopConfigStyleList* AStyles,
+                         TMusicLyricTelopConfigRowList* ARows);
+    // Places the characters only: centred across the picture, row 0 on the
+    // bottom edge and each further row one row height higher. Nothing
+    // without a row list.
+    void MakeLayout(int AWidth, int AHeight, TMusicLyricTelopConfigRowList* ARows);
+    // Puts the lyric characters side by side, aligned at the middle of the
+    // area, their bottom edges on BaseY + AreaHeight / 2, and centres each
+    // group's ruby on top of its lyric characters.
+    void LayoutWords(int BaseX, int BaseY, int AreaWidth, int AreaHeight, TMusicLyricTelopAlign Align);
+    // Whether the line is shown at Sec: from its row's StartOffset before its
+    // start up to its row's EndOffset after its end. Never without a row list.
+    bool IsView(double Sec, TMusicLyricTelopConfigRowList* ARows);
+    // The row setting that places and shows the line: the one at RowIndex,
+    // the first when the index lies outside the list; a default row is added
+    // to an empty list. Null without a list.
+    TMusicLyricTelopConfigRow* ViewRow(TMusicLyricTelopConfigRowList* ARows) const;
+
     // The row setting at RowIndex of Rows; null when Rows is unset or the
     // index lies outside it.
     TMusicLyricTelopConfigRow* GetRowStyle() const;
@@ -208,6 +228,8 @@ public:
     void UpdateFromLyrics(const QStringList& Lyrics);
     // Spreads every group's span over its characters.
     void UpdateTime();
+    // Draws and places every line in a picture of AWidth x AHeight.
+    void LayoutAndRender(int AWidth, int AHeight);
     void MakeLyricBitmap(int AWidth, int AHeight);
     // Marks every line to be drawn anew.
     void ResetLyricBitmap();

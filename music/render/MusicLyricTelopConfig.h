@@ -4,6 +4,7 @@
 #include "platform/SystemColors.h"
 
 #include <QFont>
+#include <QImage>
 #include <QString>
 
 #include <memory>
@@ -51,7 +52,17 @@ public:
     // The style's own font, set up before each drawing.
     QFont& Font() { return *FFont; }
 
+    // Draws Text into Bitmap in the colour Which, replacing the bitmap by one
+    // sized exactly to the text on a background of $010101. Lyric text takes
+    // the face FontName (the font's own when empty) at SizeLyric pixels;
+    // ruby text takes only the size SizeRubi, keeping the font's face.
+    // Nothing without a bitmap or with an empty text.
+    void DrawLyricToBitmap(const QString& Text, TMusicLyricTelopConfigStyleBA Which, QImage* Bitmap);
+    void DrawRubiToBitmap(const QString& Text, TMusicLyricTelopConfigStyleBA Which, QImage* Bitmap);
+
 private:
+    void DrawTextToBitmap(const QString& Text, TMusicLyricTelopConfigStyleBA Which, QImage* Bitmap);
+
     QString FFontName;
     platform::TColor FColorBefore = platform::clWhite;
     platform::TColor FColorAfter = 0xFFFF00;

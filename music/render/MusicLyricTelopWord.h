@@ -75,6 +75,14 @@ public:
     // (empty) on first use and owned by the character.
     QImage* BitmapBefore();
     QImage* BitmapAfter();
+    // Whether both were made (they may still be empty).
+    bool HasBitmaps() const { return FBitmapBefore && FBitmapAfter; }
+
+    // Draws the character into both bitmaps with its style (the first style
+    // when StyleIndex is outside the list; a default one when the list is
+    // empty or unset) and takes the larger of their sizes. Nothing for an
+    // empty text.
+    void LayoutAndRender();
 
     // The style list of the last layout (not owned).
     TMusicLyricTelopConfigStyleList* Styles() const { return FStyles; }
