@@ -1,5 +1,6 @@
 #include "music/render/MusicLyricTelop.h"
 
+#include "music/render/SaturateInt.h"
 #include "persistence/SectionFileManager.h"
 #include "persistence/TextAutoDetect.h"
 #include "persistence/TextFile.h"
@@ -127,17 +128,6 @@ void TMusicLyricTelopItem::AnalyzeLyricLine()
     }
 }
 
-namespace {
-
-// Placement arithmetic in 64 bits, cut to the 32-bit range: row numbers,
-// heights and sizes come from the document file.
-int Saturate(qint64 Value)
-{
-    return int(std::clamp(Value, qint64(std::numeric_limits<int>::min()), qint64(std::numeric_limits<int>::max())));
-}
-
-} // namespace
-
 void TMusicLyricTelopItem::LayoutAndRender(int AWidth, int AHeight, TMusicLyricTelopConfigStyleList* AStyles,
                                            TMusicLyricTelopConfigRowList* ARows)
 {
@@ -167,7 +157,7 @@ void TMusicLyricTelopItem::MakeLayout(int AWidth, int AHeight, TMusicLyricTelopC
     const TMusicLyricTelopConfigRow* row = ViewRow(ARows);
     if (!row)
         return;
-    LayoutWords(0, Saturate(AHeight / 2 - qint64(FRow) * row->RowHeight()), AWidth, AHeight,
+    LayoutWords(0, SaturateToInt(AHeight / 2 - qint64(FRow) * row->RowHeight()), AWidth, AHeight,
                 TMusicLyricTelopAlign::mlaCenter);
 }
 
@@ -186,8 +176,8 @@ void TMusicLyricTelopItem::LayoutWords(int BaseX, int BaseY, int AreaWidth, int 
     const qint64 bottom = qint64(BaseY) + AreaHeight / 2;
     for (TMusicLyricTelopGroupItem* group : *FGroups)
         for (TMusicLyricTelopWordItem* word : *group->Lyrics()) {
-            word->SetX(Saturate(x));
-            word->SetY(Saturate(bottom - word->Height()));
+            word->SetX(SaturateToInt(x));
+            word->SetY(SaturateToInt(bottom - word->Height()));
             x += word->Width();
         }
     // Each group's ruby centred over its lyric characters, standing on them.
@@ -202,9 +192,9 @@ void TMusicLyricTelopItem::LayoutWords(int BaseX, int BaseY, int AreaWidth, int 
         for (const TMusicLyricTelopWordItem* word : rubis)
             width += word->Width();
         qint64 rx = (left + right) / 2 - width / 2;
-        const int y = Saturate(qint64(lyrics.First()->Y()) - rubis.First()->Height());
+        const int y = SaturateToInt(qint64(lyrics.First()->Y()) - rubis.First()->Height());
         for (TMusicLyricTelopWordItem* word : rubis) {
-            word->SetX(Saturate(rx));
+            word->SetX(SaturateToInt(rx));
             word->SetY(y);
             rx += word->Width();
         }

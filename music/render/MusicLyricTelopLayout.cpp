@@ -1,5 +1,6 @@
 #include "music/render/MusicLyricTelopLayout.h"
 
+#include "music/render/SaturateInt.h"
 #include "music/song/SongData.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ void TMusicLyricTelopLayout::TickZoomOut() { FTickZoomIndex = std::max(FTickZoom
 
 void TMusicLyricTelopLayout::SetCenterKey(int Key)
 {
-    SetKeyPosition(int(std::clamp(qint64(Key) - KeyCount() / 2, qint64(INT_MIN), qint64(INT_MAX))));
+    SetKeyPosition(SaturateToInt(qint64(Key) - KeyCount() / 2));
 }
 
 int TMusicLyricTelopLayout::SecToTick(double Sec) const { return RoundSaturated(Sec * FTickPerSec); }
@@ -77,8 +78,7 @@ double TMusicLyricTelopLayout::TickToSec(int Tick) const { return Tick / FTickPe
 
 int TMusicLyricTelopLayout::TickToPixel(int Tick) const
 {
-    const qint64 pixels = qint64(TickWidth()) * (qint64(Tick) - FTickPosition);
-    return int(std::clamp(pixels, qint64(INT_MIN), qint64(INT_MAX)));
+    return SaturateToInt(qint64(TickWidth()) * (qint64(Tick) - FTickPosition));
 }
 
 int TMusicLyricTelopLayout::SecToPixel(double Sec) const
@@ -88,8 +88,7 @@ int TMusicLyricTelopLayout::SecToPixel(double Sec) const
 
 int TMusicLyricTelopLayout::PixelToTick(int X) const
 {
-    const qint64 tick = qint64(X / TickWidth()) + FTickPosition;
-    return int(std::min(tick, qint64(INT_MAX)));
+    return SaturateToInt(qint64(X / TickWidth()) + FTickPosition);
 }
 
 int TMusicLyricTelopLayout::GetAutoKeyTopFromVisibleNotes() const

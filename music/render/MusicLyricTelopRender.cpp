@@ -1,6 +1,7 @@
 #include "music/render/MusicLyricTelopRender.h"
 
 #include "music/render/MusicLyricTelop.h"
+#include "music/render/SaturateInt.h"
 
 #include <QPainter>
 
@@ -9,11 +10,6 @@
 #include <limits>
 
 namespace {
-
-int Saturate(qint64 Value)
-{
-    return int(std::clamp(Value, qint64(std::numeric_limits<int>::min()), qint64(std::numeric_limits<int>::max())));
-}
 
 // Opaque copies of character pictures into the target.
 class TBlitter
@@ -32,7 +28,7 @@ public:
         Count = std::min<qint64>(Count, Source.width() - From);
         if (Count <= 0 || Source.height() <= 0)
             return;
-        FPainter.drawImage(QPoint(Saturate(X + From), Saturate(Y)), Source,
+        FPainter.drawImage(QPoint(SaturateToInt(X + From), SaturateToInt(Y)), Source,
                            QRect(int(From), 0, int(Count), Source.height()));
     }
 

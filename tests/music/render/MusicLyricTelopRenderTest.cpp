@@ -7,6 +7,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -368,4 +369,30 @@ TEST_F(MusicLyricTelopFont, LineWithoutMotionIsLaidOutOnItsFirstVisibleFrame)
     }
     EXPECT_GT(white, 300);
     EXPECT_GT(aqua, 300);
+}
+
+TEST(MusicLyricTelopRenderer, LoadsItsDocumentByFileName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"LyricTelopData.Ini"_s);
+    TMusicLyricTelop saved;
+    saved.Base()->SetLyric(u"歌"_s);
+    saved.UpdateFromLyrics({u"歌"_s});
+    saved.SetFilename(path);
+    saved.SaveToFile();
+
+    TMusicLyricTelop telop;
+    TMusicLyricTelopRender render;
+    render.LoadFromFile(path); // no document yet: nothing to load into
+    render.SetLyricTelop(&telop);
+    render.LoadFromFile(path);
+    EXPECT_EQ(telop.Filename(), path);
+    EXPECT_EQ(telop.Base()->Lyric(), u"歌"_s);
+    EXPECT_EQ(telop.Lines()->Count(), 1);
+    // The sample renderer reads no file and draws nothing without a line.
+    TMusicLyricTelopTestRender sample;
+    sample.Bitmap().fill(Blue);
+    sample.LoadFromFile(path);
+    sample.SetLyric(nullptr);
+    EXPECT_EQ(sample.Bitmap().pixel(5, 5), Black);
 }
