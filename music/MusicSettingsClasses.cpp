@@ -16,4 +16,11 @@ void RegisterMusicSettingsClasses()
     // music/render/MusicPianoRoll.h
     QM_REGISTER_SETTINGS_CLASS(TMusicPianoRollBase);
     QM_REGISTER_SETTINGS_CLASS(TMusicPianoRollNoteItem);
+    // music/render/MusicLyricTelop*.h
+    QM_REGISTER_SETTINGS_CLASS(TMusicLyricTelopBase);
+    QM_REGISTER_SETTINGS_CLASS(TMusicLyricTelopItem);
+    QM_REGISTER_SETTINGS_CLASS(TMusicLyricTelopGroupItem);
+    QM_REGISTER_SETTINGS_CLASS(TMusicLyricTelopWordItem);
+    QM_REGISTER_SETTINGS_CLASS(TMusicLyricTelopConfigStyle);
+    QM_REGISTER_SETTINGS_CLASS(TMusicLyricTelopConfigRow);
 }
