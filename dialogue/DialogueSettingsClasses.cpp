@@ -1,5 +1,6 @@
 #include "dialogue/DialogueSettingsClasses.h"
 
+#include "dialogue/FrameSerifAlias.h"
 #include "dialogue/SerifAnalyzer.h"
 #include "dialogue/SerifAnalyzerCharaList.h"
 #include "dialogue/SerifCharaList.h"
@@ -20,4 +21,6 @@ void RegisterDialogueSettingsClasses()
     QM_REGISTER_SETTINGS_CLASS(TSerifAnalyzerCharaItem);
     QM_REGISTER_SETTINGS_CLASS(TSerifWatcherItem);
     QM_REGISTER_SETTINGS_CLASS(TSerifAnalyzerFileItem);
+    // FrameSerifAlias.h
+    QM_REGISTER_SETTINGS_CLASS(TSerifAliasItem);
 }
