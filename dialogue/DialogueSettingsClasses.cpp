@@ -6,6 +6,8 @@
 #include "dialogue/SerifCharaList.h"
 #include "dialogue/SerifConfigItem.h"
 #include "dialogue/SerifProjectList.h"
+#include "dialogue/SerifScenarioCharaList.h"
+#include "dialogue/SerifScenarioMsgList.h"
 #include "dialogue/SerifSceneList.h"
 #include "dialogue/SerifSceneMsgList.h"
 #include "dialogue/SerifWatcherList.h"
@@ -21,6 +23,8 @@ void RegisterDialogueSettingsClasses()
     QM_REGISTER_SETTINGS_CLASS(TSerifAnalyzerCharaItem);
     QM_REGISTER_SETTINGS_CLASS(TSerifWatcherItem);
     QM_REGISTER_SETTINGS_CLASS(TSerifAnalyzerFileItem);
-    // FrameSerifAlias.h
+    // FrameSerifAlias.h, SerifScenarioCharaList.h, SerifScenarioMsgList.h
     QM_REGISTER_SETTINGS_CLASS(TSerifAliasItem);
+    QM_REGISTER_SETTINGS_CLASS(TSerifScenarioCharaItem);
+    QM_REGISTER_SETTINGS_CLASS(TSerifScenarioMsgItem);
 }
