@@ -20,6 +20,9 @@ namespace {
 constexpr quint16 vkC = platform::vkA + ('C' - 'A');
 constexpr quint16 vkV = platform::vkA + ('V' - 'A');
 
+// The grey of disabled text in the classic desktop scheme.
+constexpr TColor GrayText = platform::RGBColor(109, 109, 109);
+
 // The only full-width name mark, the one the line paste looks for.
 const QChar FullWidthMark(u'＞');
 
@@ -239,7 +242,7 @@ void TSerifScenarioCharaListView::DrawItem(QPainter* Canvas, TListItem* Item, co
         text = platform::clWindowText;
     }
     if (chara && !chara->FEnabled)
-        text = platform::clGrayText;
+        text = GrayText;
     Canvas->fillRect(Rect, ColorToQColor(back));
     Canvas->setPen(ColorToQColor(text));
     int left = Rect.left();

@@ -13,7 +13,6 @@ TColor SystemColorValue(int index)
     case 13: return RGBColor(0, 120, 215);    // highlight
     case 14: return RGBColor(255, 255, 255);  // highlight text
     case 15: return RGBColor(240, 240, 240);  // button face
-    case 17: return RGBColor(109, 109, 109);  // grey (disabled) text
     case 27: return RGBColor(185, 209, 234);  // gradient active caption
     case 28: return RGBColor(215, 228, 242);  // gradient inactive caption
     default: return RGBColor(0, 0, 0);

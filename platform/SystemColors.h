@@ -30,7 +30,6 @@ constexpr TColor clWindowText = clSystemColor | 8;
 constexpr TColor clHighlight = clSystemColor | 13;
 constexpr TColor clHighlightText = clSystemColor | 14;
 constexpr TColor clBtnFace = clSystemColor | 15;
-constexpr TColor clGrayText = clSystemColor | 17;
 constexpr TColor clGradientActiveCaption = clSystemColor | 27;
 constexpr TColor clGradientInactiveCaption = clSystemColor | 28;
 

@@ -170,6 +170,8 @@ TEST_F(SerifScenarioPage, LayoutColumnsAndMenus)
     EXPECT_EQ(FPage->font().family(), u"Segoe UI"_s);
     EXPECT_EQ(FPage->font().pixelSize(), 16);
     EXPECT_EQ(FPage->Splitter1->handleWidth(), 6);
+    EXPECT_EQ(FPage->PanelChara->height(), 99);
+    EXPECT_GT(FPage->PanelMsg->height(), 99) << "the lines take the rest";
     EXPECT_EQ(CharaView()->ColumnCaption(0), u"キー"_s);
     EXPECT_EQ(CharaView()->ColumnCaption(1), u"配役"_s);
     EXPECT_EQ(CharaView()->ColumnWidth(0), 40);
@@ -390,6 +392,13 @@ TEST_F(SerifScenarioPage, UpAndDownDoNothing)
     EXPECT_EQ(Lines(), (QStringList{u"|一"_s, u"|二"_s}));
     EXPECT_FALSE(QFile::exists(FCharas.Filename()));
     EXPECT_FALSE(QFile::exists(FMsgs.Filename()));
+
+    // The menu entry without an action leaves Ctrl+Up to the view's table.
+    bool tableRan = false;
+    MsgView()->Shortcuts()->Clear();
+    MsgView()->Shortcuts()->Add(platform::vkUp, Qt::ControlModifier, [&] { tableRan = true; });
+    Key(MsgView(), Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_TRUE(tableRan);
 }
 
 TEST_F(SerifScenarioPage, RowColoursAndTextContrast)
