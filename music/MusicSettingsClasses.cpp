@@ -13,4 +13,7 @@ void RegisterMusicSettingsClasses()
     QM_REGISTER_SETTINGS_CLASS(TMusicLyricTelop);
     QM_REGISTER_SETTINGS_CLASS(TMusicLipSyncItem);
     RegisterSongSettingsClasses();
+    // music/render/MusicPianoRoll.h
+    QM_REGISTER_SETTINGS_CLASS(TMusicPianoRollBase);
+    QM_REGISTER_SETTINGS_CLASS(TMusicPianoRollNoteItem);
 }

@@ -16,6 +16,11 @@ QString LocalAppDataFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
+QString PicturesFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+}
+
 QString CommonAppDataFolder()
 {
     return QString();

@@ -12,6 +12,9 @@ QString LocalAppDataFolder();
 // The folder shared by all users for application data; this platform has no
 // such per-machine folder that a user can write, so it is empty.
 QString CommonAppDataFolder();
+// The user's pictures folder (XDG pictures folder, normally ~/Pictures),
+// whether or not it exists.
+QString PicturesFolder();
 // The temporary folder (TMPDIR, else /tmp), in its canonical long form.
 QString TempFolder();
 

@@ -4,6 +4,7 @@
 
 #include "character/FormCharaFace.h"
 #include "controls/ToolbarCaptions_p.h"
+#include "explorer/FrameExplorerHist.h"
 #include "host/Application.h"
 #include "host/BootManager.h"
 #include "host/FormToolBar.h"
@@ -105,10 +106,14 @@ TEST_F(DesktopTest, TheFirstArgumentChoosesTheMainWindow)
         QStringList seen;
         QString mainForm;
         QString title;
+        bool history = false;
         const int result = Run(c.Args, [&] {
             seen = VisibleWindows();
             mainForm = QString::fromLatin1(Application->MainForm()->metaObject()->className());
             title = Application->MainForm()->windowTitle();
+            // The explorer shows its folder history.
+            const auto* frame = Application->MainForm()->findChild<TFrameExplorerHist*>();
+            history = frame && frame->isVisible();
             EXPECT_EQ(BootManager->Entries().size(), 6u);
             EXPECT_EQ(QFont::substitute("MS UI Gothic"), "ipagothic");
             Application->MainForm()->close();
@@ -117,6 +122,7 @@ TEST_F(DesktopTest, TheFirstArgumentChoosesTheMainWindow)
         EXPECT_EQ(seen, QStringList{c.MainWindow});
         EXPECT_EQ(mainForm, c.MainWindow);
         EXPECT_EQ(title, c.Title);
+        EXPECT_EQ(history, c.MainWindow == "TFormExplorer");
     }
 }
 

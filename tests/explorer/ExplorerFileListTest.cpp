@@ -2,8 +2,7 @@
 #include "explorer/ExplorerFileItem.h"
 #include "explorer/ExplorerFolderList.h"
 #include "explorer/ExplorerHist.h"
-#include "persistence/AppFolder.h"
-#include "support/TempHome.h"
+#include "ExplorerFixtures.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -34,19 +33,13 @@ QStringList RowTexts(const L& List)
     return texts;
 }
 
-class ExplorerFolderListTest : public TempHomeTest
+class ExplorerFolderListTest : public ExplorerDataTest
 {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        SetAppFolderRoot(u"Quillmar"_s);
+        ExplorerDataTest::SetUp();
         FList.SetFilename(ExplorerDataFolder() + u"Folders.ini"_s);
-    }
-    void TearDown() override
-    {
-        ClearAppFolderRoot();
-        TempHomeTest::TearDown();
     }
 
 public:

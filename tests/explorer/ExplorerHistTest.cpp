@@ -1,8 +1,7 @@
 // The folder history: styles guessed from the names in a folder, and the
 // ten newest folders kept in "ExplorerHist.Ini".
 #include "explorer/ExplorerHist.h"
-#include "persistence/AppFolder.h"
-#include "support/TempHome.h"
+#include "ExplorerFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,40 +9,20 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using explorer_test::MakeFolder;
 
 namespace {
 
-class ExplorerHistTest : public TempHomeTest
+class ExplorerHistTest : public ExplorerDataTest
 {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        SetAppFolderRoot(u"Quillmar"_s);
-        FList.SetFilename(GetAppSubFolder(u"Explorer"_s) + u"ExplorerHist.Ini"_s);
-    }
-    void TearDown() override
-    {
-        ClearAppFolderRoot();
-        TempHomeTest::TearDown();
+        ExplorerDataTest::SetUp();
+        FList.SetFilename(HistFile());
     }
 
 public:
-    // A folder below the home holding the given (empty) files; a name ending
-    // with "/" is made a sub-folder.
-    QString Folder(const QString& Name, const QStringList& Entries = {}) const
-    {
-        const QString folder = HomePath(Name);
-        QDir().mkpath(folder);
-        for (const QString& e : Entries) {
-            if (e.endsWith(u'/'))
-                QDir().mkpath(folder + u'/' + e);
-            else
-                WriteFile(Name + u'/' + e, QByteArray());
-        }
-        return folder;
-    }
-
     QStringList FolderNames() const
     {
         QStringList names;
@@ -75,7 +54,7 @@ TEST_F(ExplorerHistTest, StyleIsGuessedFromTheKindsOfTheNames)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(GuessExplorerFolderStyle(Folder(u"style%1"_s.arg(n++), c.entries)), c.style);
+        EXPECT_EQ(GuessExplorerFolderStyle(MakeFolder(*this, u"style%1"_s.arg(n++), c.entries)), c.style);
     }
     EXPECT_EQ(GuessExplorerFolderStyle(HomePath(u"missing"_s)), 0);
     EXPECT_EQ(GuessExplorerFolderStyle(QString()), 0);
@@ -83,8 +62,8 @@ TEST_F(ExplorerHistTest, StyleIsGuessedFromTheKindsOfTheNames)
 
 TEST_F(ExplorerHistTest, AddHistPutsTheFolderOnTopAndSaves)
 {
-    const QString a = Folder(u"A"_s, {u"x.png"_s});
-    const QString b = Folder(u"B"_s);
+    const QString a = MakeFolder(*this, u"A"_s, {u"x.png"_s});
+    const QString b = MakeFolder(*this, u"B"_s);
     TExplorerHistItem* first = FList.AddHist(a);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->FName, u"A"_s);
@@ -112,9 +91,9 @@ TEST_F(ExplorerHistTest, AddHistPutsTheFolderOnTopAndSaves)
 
 TEST_F(ExplorerHistTest, FoldersAreComparedExactly)
 {
-    const QString dir = Folder(u"T/dir"_s);
-    const QString upper = Folder(u"T/Foo"_s);
-    const QString lower = Folder(u"T/foo"_s);
+    const QString dir = MakeFolder(*this, u"T/dir"_s);
+    const QString upper = MakeFolder(*this, u"T/Foo"_s);
+    const QString lower = MakeFolder(*this, u"T/foo"_s);
     ASSERT_NE(FList.AddHist(dir), nullptr);
     TExplorerHistItem* slash = FList.AddHist(dir + u'/');
     ASSERT_NE(slash, nullptr);
@@ -132,7 +111,7 @@ TEST_F(ExplorerHistTest, TenNewestExistingFoldersAreKept)
 {
     QStringList folders;
     for (int i = 0; i < 11; ++i)
-        folders << Folder(u"F%1"_s.arg(i));
+        folders << MakeFolder(*this, u"F%1"_s.arg(i));
     for (int i = 0; i < 10; ++i)
         FList.AddHist(folders[i]);
     ASSERT_EQ(FList.Count(), 10);

@@ -3,12 +3,11 @@
 #include "explorer/ExplorerHist.h"
 #include "explorer/ExplorerListView.h"
 #include "explorer/ExplorerListViewPicture.h"
-#include "support/AliasManagerFixture.h"
+#include "ExplorerFixtures.h"
 #include "support/DebugCapture.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -20,53 +19,15 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using explorer_test::MakeFolder;
+using explorer_test::WaitUntil;
+using explorer_test::WatchReady;
 
 namespace {
 
-// Runs the event loop until Condition holds or TimeoutMs passed.
-bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs = 10000)
+class ExplorerListViewTest : public ExplorerViewTest
 {
-    QElapsedTimer t;
-    t.start();
-    while (!Condition()) {
-        if (t.elapsed() > TimeoutMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-class ExplorerListViewTest : public AliasManagerTest
-{
-protected:
-    void SetUp() override
-    {
-        AliasManagerTest::SetUp();
-        FFolders.SetFilename(ExplorerDataFolder() + u"Folders.ini"_s);
-        FWindow = std::make_unique<QWidget>();
-        FWindow->resize(400, 300);
-    }
-    void TearDown() override
-    {
-        FWindow.reset();
-        AliasManagerTest::TearDown();
-    }
-
 public:
-    // A folder below the home with empty files (a name ending "/" is a
-    // sub-folder); answers its path without trailing "/".
-    QString Folder(const QString& Name, const QStringList& Entries) const
-    {
-        QDir().mkpath(HomePath(Name));
-        for (const QString& e : Entries) {
-            if (e.endsWith(u'/'))
-                QDir().mkpath(HomePath(Name + u'/' + e));
-            else
-                WriteFile(Name + u'/' + e, QByteArray());
-        }
-        return HomePath(Name);
-    }
-
     template <class V>
     V* Show(const QString& FolderName)
     {
@@ -112,27 +73,13 @@ public:
         View->Items()->Item(Index)->SetSelected(true);
         View->Items()->Item(Index)->SetFocused(true);
     }
-
-    // Waits until the watch of View has made its first comparison, so that
-    // later changes are reported.
-    static bool WatchReady(TFolderWatch* Watch)
-    {
-        int batches = 0;
-        Watch->OnFileChange = [&](QObject*, const QStringList&, const QStringList&, const QStringList&) { ++batches; };
-        const bool ok = WaitUntil([&] { return batches > 0; });
-        Watch->OnFileChange = nullptr;
-        return ok;
-    }
-
-    TExplorerFolderList FFolders;
-    std::unique_ptr<QWidget> FWindow;
 };
 
 } // namespace
 
 TEST_F(ExplorerListViewTest, ShowListWritesCaptionsListFileAndIndex)
 {
-    const QString folder = Folder(u"T"_s, {u"photo.2024.png"_s, u"a.wav"_s, u".hidden"_s, u"sub.d/"_s});
+    const QString folder = MakeFolder(*this, u"T"_s, {u"photo.2024.png"_s, u"a.wav"_s, u".hidden"_s, u"sub.d/"_s});
     auto* view = Show<TExplorerListViewSound>(folder);
     EXPECT_EQ(view->Folder(), folder + u'/');
     ASSERT_EQ(view->Items()->Count(), 4);
@@ -182,7 +129,7 @@ TEST_F(ExplorerListViewTest, ShowListWritesCaptionsListFileAndIndex)
 
 TEST_F(ExplorerListViewTest, AMissingFolderShowsNothingAndWritesNothing)
 {
-    const QString folder = Folder(u"Gone"_s, {u"a.txt"_s});
+    const QString folder = MakeFolder(*this, u"Gone"_s, {u"a.txt"_s});
     auto* view = Show<TExplorerListViewNormal>(folder);
     ASSERT_EQ(view->Items()->Count(), 1);
     const QString listFile = view->Files()->Filename();
@@ -198,7 +145,7 @@ TEST_F(ExplorerListViewTest, AMissingFolderShowsNothingAndWritesNothing)
 
     // A list-file name that is not one plain name is neither read nor
     // written, even for a folder that exists.
-    const QString other = Folder(u"Other"_s, {u"b.txt"_s});
+    const QString other = MakeFolder(*this, u"Other"_s, {u"b.txt"_s});
     TExplorerFolderItem bad;
     bad.FFolderName = other + u'/';
     bad.FFileName = u"../escaped.Ini"_s;
@@ -211,7 +158,7 @@ TEST_F(ExplorerListViewTest, AMissingFolderShowsNothingAndWritesNothing)
 
 TEST_F(ExplorerListViewTest, TheWatchAddsUpdatesAndDeletesRows)
 {
-    const QString folder = Folder(u"W"_s, {u"a.txt"_s, u"b.txt"_s});
+    const QString folder = MakeFolder(*this, u"W"_s, {u"a.txt"_s, u"b.txt"_s});
     // The watch reports a rewrite only when the previous write lies more
     // than a second back.
     {
@@ -260,7 +207,7 @@ TEST_F(ExplorerListViewTest, TheWatchAddsUpdatesAndDeletesRows)
 
 TEST_F(ExplorerListViewTest, HandlersKeepRowsAndItemsInStepAndSurviveWriteErrors)
 {
-    const QString folder = Folder(u"H"_s, {u"a"_s, u"b"_s});
+    const QString folder = MakeFolder(*this, u"H"_s, {u"a"_s, u"b"_s});
     auto* view = Show<TExplorerListViewAlias>(folder);
     view->Watch()->Stop();
     const QString listFile = view->Files()->Filename();
@@ -291,7 +238,7 @@ TEST_F(ExplorerListViewTest, HandlersKeepRowsAndItemsInStepAndSurviveWriteErrors
 
 TEST_F(ExplorerListViewTest, ItemUpAndDownMoveRowsAndSaveOnlyWhenTheyMove)
 {
-    const QString folder = Folder(u"U"_s, {u"a"_s, u"b"_s, u"c"_s});
+    const QString folder = MakeFolder(*this, u"U"_s, {u"a"_s, u"b"_s, u"c"_s});
     auto* view = Show<TExplorerListViewNormal>(folder);
     view->Watch()->Stop();
     const QString listFile = view->Files()->Filename();
@@ -324,7 +271,7 @@ TEST_F(ExplorerListViewTest, ItemUpAndDownMoveRowsAndSaveOnlyWhenTheyMove)
 
 TEST_F(ExplorerListViewTest, CaptionEditsSetTheNameOnlyWhenConfirmed)
 {
-    const QString folder = Folder(u"E"_s, {u"song.wav"_s});
+    const QString folder = MakeFolder(*this, u"E"_s, {u"song.wav"_s});
     auto* view = Show<TExplorerListViewSound>(folder);
     view->Watch()->Stop();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
@@ -363,7 +310,7 @@ TEST_F(ExplorerListViewTest, CaptionEditsSetTheNameOnlyWhenConfirmed)
 
 TEST_F(ExplorerListViewTest, EachViewOffersItsOwnFilesToADrag)
 {
-    const QString folder = Folder(u"D"_s, {u"x.wav"_s});
+    const QString folder = MakeFolder(*this, u"D"_s, {u"x.wav"_s});
     const QString row = folder + u"/x.wav"_s;
     const QString temp = GetAppFolderRoot() + u"Temp/Temp.object"_s;
     struct Case {

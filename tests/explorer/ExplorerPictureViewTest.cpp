@@ -2,14 +2,12 @@
 // clipboard picture into the shown folder.
 #include "explorer/ExplorerListViewPicture.h"
 #include "platform/SystemClipboard.h"
-#include "support/AliasManagerFixture.h"
+#include "ExplorerFixtures.h"
 #include "support/DebugCapture.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
 #include <QMimeData>
@@ -22,20 +20,11 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using explorer_test::Png;
+using explorer_test::WaitUntil;
+using explorer_test::WatchReady;
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Condition()) {
-        if (t.elapsed() > TimeoutMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 // The view with its painting and wheel handling open to the test.
 class TProbePicture : public TExplorerListViewPicture
@@ -45,17 +34,6 @@ public:
     using TExplorerListViewPicture::DoWheelScroll;
 };
 
-QByteArray Png(int W, int H, QRgb Colour)
-{
-    QImage image(W, H, QImage::Format_RGB32);
-    image.fill(Colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 void SetModified(const QString& Path, const QDateTime& Time)
 {
     QFile f(Path);
@@ -63,16 +41,13 @@ void SetModified(const QString& Path, const QDateTime& Time)
     ASSERT_TRUE(f.setFileTime(Time, QFileDevice::FileModificationTime));
 }
 
-class ExplorerPictureViewTest : public AliasManagerTest
+class ExplorerPictureViewTest : public ExplorerViewTest
 {
 protected:
     void SetUp() override
     {
-        AliasManagerTest::SetUp();
+        ExplorerViewTest::SetUp();
         QGuiApplication::clipboard()->clear();
-        FFolders.SetFilename(ExplorerDataFolder() + u"Folders.ini"_s);
-        FWindow = std::make_unique<QWidget>();
-        FWindow->resize(400, 300);
         FView = new TProbePicture();
         FView->setParent(FWindow.get());
         FView->setGeometry(FWindow->rect());
@@ -83,10 +58,9 @@ protected:
     }
     void TearDown() override
     {
-        FWindow.reset();
         platform::CloseClipboard();
         QGuiApplication::clipboard()->clear();
-        AliasManagerTest::TearDown();
+        ExplorerViewTest::TearDown();
     }
 
 public:
@@ -103,8 +77,6 @@ public:
     }
     int RowOf(const QString& Path) const { return FView->Files()->IndexOfFileName(Path); }
 
-    TExplorerFolderList FFolders;
-    std::unique_ptr<QWidget> FWindow;
     TProbePicture* FView = nullptr;
     QList<int> FZooms;
 };
@@ -211,11 +183,7 @@ TEST_F(ExplorerPictureViewTest, ARewrittenPictureGetsANewThumbnail)
     SetModified(path, QDateTime::currentDateTime().addSecs(-10));
     ShowFolder(HomePath(u"R"_s));
     EXPECT_EQ(Paint(0).pixel(50, 50), qRgb(0, 255, 0));
-    int batches = 0;
-    FView->Watch()->OnFileChange = [&](QObject*, const QStringList&, const QStringList&, const QStringList&) {
-        ++batches;
-    };
-    ASSERT_TRUE(WaitUntil([&] { return batches > 0; }));
+    ASSERT_TRUE(WatchReady(FView->Watch()));
     QStringList updated;
     const TFolderWatchEvent onUpdate = FView->Watch()->OnFileUpdate;
     FView->Watch()->OnFileUpdate = [&](QObject* Sender, const QStringList& Files) {
@@ -233,11 +201,7 @@ TEST_F(ExplorerPictureViewTest, PasteSavesTheClipboardPictureAsANewPng)
     QDir().mkpath(HomePath(u"S"_s));
     ShowFolder(HomePath(u"S"_s)); // shown once it exists
     ASSERT_EQ(FView->Folder(), HomePath(u"S/"_s));
-    int batches = 0;
-    FView->Watch()->OnFileChange = [&](QObject*, const QStringList&, const QStringList&, const QStringList&) {
-        ++batches;
-    };
-    ASSERT_TRUE(WaitUntil([&] { return batches > 0; }));
+    ASSERT_TRUE(WatchReady(FView->Watch()));
     const auto shots = [&] {
         return QDir(HomePath(u"S"_s)).entryList({u"Screenshot_*.png"_s}, QDir::Files, QDir::Name);
     };

@@ -1,13 +1,32 @@
+// The explorer window: its life, the history it starts with, drops,
+// folders opened, the zoom step it keeps, and the copied-object writer.
+#include "ExplorerFixtures.h"
+#include "controls/Startup.h"
 #include "explorer/AliasFolderText.h"
-#include "explorer/FormExplorer.h"
+#include "explorer/ExplorerListViewPicture.h"
 #include "explorer/ExplorerSettingsClasses.h"
+#include "explorer/FormExplorer.h"
 #include "persistence/TextFile.h"
+#include "platform/KnownFolders.h"
+#include "support/DebugCapture.h"
 #include "support/SettingsClassCheck.h"
+#include "support/TestDialogRunner.h"
 #include "support/ToolWindowCheck.h"
+#include "support/WavBuilder.h"
 
+#include <QClipboard>
 #include <QDateTime>
 #include <QDir>
+#include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using explorer_test::MakeFolder;
+using explorer_test::Png;
+using explorer_test::WaitUntil;
+using explorer_test::WatchReady;
 
 class ExplorerWindowTest : public TempHomeTest
 {
@@ -96,4 +115,361 @@ TEST_F(ExplorerWindowTest, CopiedObjectTextWithoutDataFolderIsRefusedAndWritesNo
     const QStringList written = QDir(HomePath("cwd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     QDir::setCurrent(old);
     EXPECT_EQ(written, QStringList());
+}
+
+namespace {
+
+// A window made and shown by the test, in a temporary home with the alias
+// output started (drags build "Temp/Temp.object") and the cell editors
+// registered (the pane's grid edits values).
+class ExplorerWindowRunTest : public AliasManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        AliasManagerTest::SetUp();
+        ControlsStartup(TControlsDeliverable::Plugin);
+        QGuiApplication::clipboard()->clear();
+    }
+    void TearDown() override
+    {
+        // Closed as the user closes it, so that its open flag is cleared.
+        if (FForm) {
+            FForm->close();
+            ProcessDeferredDeletes();
+        }
+        delete FForm.data();
+        QGuiApplication::clipboard()->clear();
+        ControlsShutdown();
+        AliasManagerTest::TearDown();
+    }
+
+public:
+    TFormExplorer* Open()
+    {
+        FForm = new TFormExplorer(nullptr);
+        FForm->show();
+        return FForm;
+    }
+    void Close()
+    {
+        ASSERT_TRUE(FForm);
+        FForm->close();
+        ProcessDeferredDeletes();
+        ASSERT_TRUE(FForm.isNull());
+    }
+    // The history as "folder below the home:style", top first.
+    QStringList History() const
+    {
+        QStringList h;
+        for (const TExplorerHistItem* item : *FForm->Hists())
+            h << u"%1:%2"_s.arg(Short(item->FFolderName)).arg(item->FStyle);
+        return h;
+    }
+    QString Short(const QString& Path) const
+    {
+        return Path.startsWith(Home() + u'/') ? Path.mid(Home().size() + 1) : Path;
+    }
+    // The folder the file pane shows, below the home, and its view's class.
+    QString Shown() const
+    {
+        TFrameExplorerListView* pane = FForm->FrameExplorer();
+        if (!pane->Explorer())
+            return QString();
+        return Short(pane->Folder()) + u' ' + QString::fromLatin1(pane->Explorer()->metaObject()->className());
+    }
+    int SelectedRow() const { return FForm->FrameHist()->ListBox()->ItemIndex(); }
+    QString AliasFolder() const { return u"Documents/Quillmar/Alias/"_s; }
+
+    QPointer<TFormExplorer> FForm;
+};
+
+} // namespace
+
+TEST_F(ExplorerWindowRunTest, FirstShowKeepsThePicturesFolderAsAnAliasFolder)
+{
+    ASSERT_EQ(platform::PicturesFolder(), HomePath(u"Pictures"_s));
+    MakeFolder(*this, u"Pictures"_s, {u"a.png"_s});
+    Open();
+    EXPECT_TRUE(ExplorerOpen);
+    EXPECT_EQ(History(), QStringList{u"Pictures:3"_s});
+    EXPECT_EQ(Shown(), u"Pictures/ TExplorerListViewAlias"_s);
+    EXPECT_EQ(SelectedRow(), 0);
+    EXPECT_TRUE(FForm->FrameHist()->tbAlias->Down());
+    EXPECT_EQ(FForm->PanelHist->height(), 129);
+    EXPECT_EQ(FForm->FrameHist()->parentWidget(), FForm->PanelHist);
+    EXPECT_FALSE(QDir(HomePath(AliasFolder())).exists());
+    EXPECT_FALSE(FForm->windowIcon().isNull());
+    // Files dropped anywhere on the window reach its drop handler.
+    EXPECT_NE(FForm->Drop()->FindTarget(FForm), nullptr);
+
+    // Given the picture style, it is shown with thumbnails and saved.
+    FForm->FrameHist()->tbPicture->click();
+    EXPECT_EQ(Shown(), u"Pictures/ TExplorerListViewPicture"_s);
+    EXPECT_TRUE(FForm->DandDDisable());
+    Close();
+    EXPECT_FALSE(ExplorerOpen);
+
+    // The next show adds the "Alias" folder at the top.
+    Open();
+    EXPECT_EQ(History(), (QStringList{AliasFolder() + u":3"_s, u"Pictures:1"_s}));
+    EXPECT_EQ(Shown(), AliasFolder() + u" TExplorerListViewAlias"_s);
+    EXPECT_TRUE(QDir(HomePath(AliasFolder())).exists());
+}
+
+TEST_F(ExplorerWindowRunTest, FirstShowWithoutAPicturesFolderAddsTheAliasFolderOnly)
+{
+    Open();
+    EXPECT_EQ(History(), QStringList{AliasFolder() + u":3"_s});
+    EXPECT_EQ(Shown(), AliasFolder() + u" TExplorerListViewAlias"_s);
+    EXPECT_EQ(QString::fromUtf8(ReadFile(FForm->Hists()->Filename())).count(u"[0]"_s), 1);
+}
+
+TEST_F(ExplorerWindowRunTest, DroppedNamesOpenTheirFolders)
+{
+    const QString a = MakeFolder(*this, u"Drop/A"_s, {u"1.png"_s, u"2.png"_s, u"3.png"_s});
+    const QString b = MakeFolder(*this, u"Drop/B"_s, {u"x.wav"_s});
+    const QString c = MakeFolder(*this, u"Drop/C"_s, {u"x.object"_s, u"y.OBJECT"_s});
+    Open();
+    WriteFile(AliasFolder() + u"note.txt"_s, "note");
+    struct Case {
+        const char* why;
+        QStringList names;
+        QStringList history;
+        int selected;
+        QString shown;
+    };
+    const QString alias = AliasFolder() + u":3"_s;
+    const Case cases[] = {
+        {"three files of one folder open it once", {a + u"/1.png"_s, a + u"/2.png"_s, b + u"/x.wav"_s},
+         {u"Drop/A/:1"_s, alias}, 0, u"Drop/A/ TExplorerListViewPicture"_s},
+        {"a saved object is ignored", {c + u"/x.object"_s}, {u"Drop/A/:1"_s, alias}, 0,
+         u"Drop/A/ TExplorerListViewPicture"_s},
+        {"the extension in capitals is no saved object", {c + u"/y.OBJECT"_s}, {u"Drop/C/:3"_s, u"Drop/A/:1"_s, alias},
+         0, u"Drop/C/ TExplorerListViewAlias"_s},
+        {"a folder opens itself", {b}, {u"Drop/B:2"_s, u"Drop/C/:3"_s, u"Drop/A/:1"_s, alias}, 0,
+         u"Drop/B/ TExplorerListViewSound"_s},
+        {"a missing path does nothing", {HomePath(u"Drop/none.png"_s)},
+         {u"Drop/B:2"_s, u"Drop/C/:3"_s, u"Drop/A/:1"_s, alias}, 0, u"Drop/B/ TExplorerListViewSound"_s},
+        {"an empty drop does nothing", {}, {u"Drop/B:2"_s, u"Drop/C/:3"_s, u"Drop/A/:1"_s, alias}, 0,
+         u"Drop/B/ TExplorerListViewSound"_s},
+        {"a file of a folder in the history selects it in place", {HomePath(AliasFolder() + u"note.txt"_s)},
+         {u"Drop/B:2"_s, u"Drop/C/:3"_s, u"Drop/A/:1"_s, alias}, 3, AliasFolder() + u" TExplorerListViewAlias"_s},
+        {"another one", {a + u"/3.png"_s},
+         {u"Drop/B:2"_s, u"Drop/C/:3"_s, u"Drop/A/:1"_s, alias}, 2, u"Drop/A/ TExplorerListViewPicture"_s},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        FForm->DropReceived(nullptr, FForm, k.names);
+        EXPECT_EQ(History(), k.history);
+        EXPECT_EQ(SelectedRow(), k.selected);
+        EXPECT_EQ(Shown(), k.shown);
+    }
+    // The history was saved as it changed.
+    TExplorerHistList saved;
+    saved.SetFilename(FForm->Hists()->Filename());
+    saved.LoadFromFile();
+    EXPECT_EQ(saved.Count(), 4);
+    EXPECT_EQ(saved.Hists(0)->FFolderName, b);
+}
+
+TEST_F(ExplorerWindowRunTest, DropsArePausedForASecondAfterAHistoryClick)
+{
+    const QString a = MakeFolder(*this, u"P/A"_s, {u"a.txt"_s});
+    const QString b = MakeFolder(*this, u"P/B"_s, {u"b.txt"_s});
+    Open();
+    EXPECT_FALSE(FForm->TimerDandD->isActive());
+    EXPECT_EQ(FForm->TimerDandD->interval(), 1000);
+    FForm->FrameHist()->ListBox()->SetItemIndex(0);
+    FForm->FrameHist()->ListClick();
+    EXPECT_TRUE(FForm->DandDDisable());
+    EXPECT_TRUE(FForm->TimerDandD->isActive());
+    FForm->DropReceived(nullptr, FForm, {a});
+    EXPECT_EQ(History(), QStringList{AliasFolder() + u":3"_s});
+
+    ASSERT_TRUE(WaitUntil([&] { return !FForm->DandDDisable(); }, 5000));
+    EXPECT_FALSE(FForm->TimerDandD->isActive());
+    FForm->DropReceived(nullptr, FForm, {a});
+    EXPECT_EQ(History(), (QStringList{u"P/A:0"_s, AliasFolder() + u":3"_s}));
+
+    // A style change pauses drops as well.
+    FForm->FrameHist()->tbSound->click();
+    EXPECT_TRUE(FForm->DandDDisable());
+    FForm->DropReceived(nullptr, FForm, {b});
+    EXPECT_EQ(History(), (QStringList{u"P/A:2"_s, AliasFolder() + u":3"_s}));
+    FForm->TimerDandDTimer();
+    FForm->DropReceived(nullptr, FForm, {b});
+    EXPECT_EQ(History(), (QStringList{u"P/B:0"_s, u"P/A:2"_s, AliasFolder() + u":3"_s}));
+}
+
+TEST_F(ExplorerWindowRunTest, OpeningAKnownFolderKeepsItsPlaceAndStyle)
+{
+    const QString a = MakeFolder(*this, u"K/A"_s, {u"a.wav"_s});
+    const QString b = MakeFolder(*this, u"K/B"_s, {u"b.txt"_s});
+    Open();
+    FForm->OpenFolder(a);
+    FForm->OpenFolder(b);
+    EXPECT_EQ(History(), (QStringList{u"K/B:0"_s, u"K/A:2"_s, AliasFolder() + u":3"_s}));
+    FForm->Hists()->Hists(1)->FStyle = 1;
+    FForm->OpenFolder(a);
+    EXPECT_EQ(History(), (QStringList{u"K/B:0"_s, u"K/A:1"_s, AliasFolder() + u":3"_s}));
+    EXPECT_EQ(SelectedRow(), 1);
+    EXPECT_TRUE(FForm->FrameHist()->tbPicture->Down());
+    EXPECT_EQ(Shown(), u"K/A/ TExplorerListViewPicture"_s);
+
+    // An empty name and a folder that is gone change nothing.
+    FForm->OpenFolder(QString());
+    FForm->OpenFolder(HomePath(u"K/gone"_s));
+    EXPECT_EQ(History(), (QStringList{u"K/B:0"_s, u"K/A:1"_s, AliasFolder() + u":3"_s}));
+    EXPECT_EQ(Shown(), u"K/A/ TExplorerListViewPicture"_s);
+}
+
+TEST_F(ExplorerWindowRunTest, DeletingAHistoryEntryForgetsItsListFile)
+{
+    const QString a = MakeFolder(*this, u"L/A"_s, {u"a.txt"_s});
+    Open();
+    FForm->OpenFolder(a);
+    TExplorerFolderList* folders = FForm->FrameExplorer()->Folders();
+    const int i = folders->IndexOfFolderName(a + u'/');
+    ASSERT_GE(i, 0);
+    const QString listFile = ExplorerListFilePath(folders->Folders(i)->FFileName);
+    ASSERT_TRUE(QFileInfo::exists(listFile));
+    FForm->FrameHist()->ItemDelete();
+    EXPECT_FALSE(QFileInfo::exists(listFile));
+    EXPECT_EQ(History(), QStringList{AliasFolder() + u":3"_s});
+    EXPECT_EQ(Shown(), AliasFolder() + u" TExplorerListViewAlias"_s);
+}
+
+TEST_F(ExplorerWindowRunTest, TheZoomStepIsKeptInTheWindowFile)
+{
+    MakeFolder(*this, u"Z"_s, {u"p.png"_s});
+    Open();
+    FForm->OpenFolder(HomePath(u"Z"_s));
+    auto* view = qobject_cast<TExplorerListViewPicture*>(FForm->FrameExplorer()->Explorer());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->ZoomIndex(), 2);
+    FForm->FrameExplorer()->tbZoomInClick();
+    FForm->FrameExplorer()->tbZoomInClick();
+    EXPECT_EQ(FForm->Bound()->PictureZoomIndex(), 4);
+    const QString file = HomePath(u"Documents/Quillmar/Explorer/ExplorerWindow.ini"_s);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    Close();
+    EXPECT_TRUE(ReadFile(file).startsWith("\xEF\xBB\xBFPictureZoomIndex=4\r\nWindowState=0\r\n"));
+
+    Open();
+    EXPECT_EQ(FForm->Bound()->PictureZoomIndex(), 4);
+    FForm->FrameHist()->SetSelectFolder(HomePath(u"Z"_s));
+    FForm->FrameHist()->ListClick();
+    view = qobject_cast<TExplorerListViewPicture*>(FForm->FrameExplorer()->Explorer());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->ZoomIndex(), 4);
+}
+
+TEST_F(ExplorerWindowRunTest, AHistoryThatCannotBeSavedIsReported)
+{
+    const QString a = MakeFolder(*this, u"E/A"_s, {u"a.png"_s});
+    Open();
+    // A folder where the history file should be.
+    ASSERT_TRUE(QFile::remove(FForm->Hists()->Filename()));
+    ASSERT_TRUE(QDir().mkpath(FForm->Hists()->Filename()));
+    TDebugOutputCapture debug;
+    FForm->OpenFolder(a);
+    EXPECT_EQ(History(), (QStringList{u"E/A:1"_s, AliasFolder() + u":3"_s}));
+    EXPECT_EQ(Shown(), u"E/A/ TExplorerListViewPicture"_s);
+    FForm->FrameHist()->tbSound->click();
+    EXPECT_EQ(Shown(), u"E/A/ TExplorerListViewSound"_s);
+    ASSERT_GE(debug.Lines.size(), 2);
+    EXPECT_TRUE(debug.Lines[0].startsWith(u"OpenFolder: Cannot create file"_s)) << debug.Lines[0].toStdString();
+    EXPECT_TRUE(debug.Lines[1].startsWith(u"HistStyleChange: Cannot create file"_s)) << debug.Lines[1].toStdString();
+}
+
+// What the user sees: pictures as thumbnails over a checkerboard, a pasted
+// clipboard picture, a picture dragged out as a picture object, and a sound
+// folder chosen in the folder dialog whose row values reach its list file.
+TEST_F(ExplorerWindowRunTest, EndToEnd)
+{
+    WriteFile(u"Pictures/wide.png"_s, Png(20, 10, qRgb(0, 0, 255)));
+    WriteFile(u"Pictures/tall.png"_s, Png(10, 20, qRgb(0, 255, 0)));
+    Open();
+    FForm->FrameHist()->tbPicture->click();
+    auto* view = qobject_cast<TExplorerListViewPicture*>(FForm->FrameExplorer()->Explorer());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WatchReady(view->Watch()));
+    ASSERT_EQ(view->Files()->Count(), 2);
+    // The drawing thread gives each item its picture.
+    ASSERT_TRUE(WaitUntil([&] {
+        return view->Items()->Item(0)->ImageIndex() >= 0 && view->Items()->Item(1)->ImageIndex() >= 0;
+    }));
+    for (int i = 0; i < 2; ++i) {
+        const bool wide = view->Files(i)->FName == u"wide"_s;
+        SCOPED_TRACE(view->Files(i)->FName.toStdString());
+        const QImage thumb = view->LargeIcons()->Image(view->Items()->Item(i)->ImageIndex());
+        ASSERT_EQ(thumb.size(), QSize(100, 100));
+        EXPECT_EQ(thumb.pixel(50, 50), wide ? qRgb(0, 0, 255) : qRgb(0, 255, 0));
+        // The margins beside the picture show the checkerboard.
+        EXPECT_EQ(thumb.pixel(4, 4), qRgb(0xCC, 0xCC, 0xCC));
+        EXPECT_EQ(thumb.pixel(12, 4), qRgb(0x99, 0x99, 0x99));
+    }
+
+    // Paste: a "Screenshot_" file arrives at the top.
+    QImage shot(4, 4, QImage::Format_RGB32);
+    shot.fill(qRgb(9, 8, 7));
+    QGuiApplication::clipboard()->setImage(shot);
+    FForm->FrameExplorer()->tbPasteClick();
+    ASSERT_TRUE(WaitUntil([&] { return view->Files()->Count() == 3; }));
+    EXPECT_TRUE(view->Files(0)->FName.startsWith(u"Screenshot_"_s));
+    EXPECT_TRUE(QFileInfo(view->Files(0)->FFileName).isFile());
+
+    // The drag of the selected row: the picture object naming its file.
+    const int wideRow = view->Files()->IndexOfFileName(HomePath(u"Pictures/wide.png"_s));
+    ASSERT_GE(wideRow, 0);
+    view->SelectClear();
+    view->Items()->Item(wideRow)->SetSelected(true);
+    view->Items()->Item(wideRow)->SetFocused(true);
+    QStringList files;
+    view->Drag()->OnDragRequest(view->Drag(), files);
+    const QString temp = HomePath(u"Documents/Quillmar/Temp/Temp.object"_s);
+    EXPECT_EQ(files, QStringList{temp});
+    const QString object = QString::fromUtf8(ReadFile(temp));
+    EXPECT_TRUE(object.contains(HomePath(u"Pictures/wide.png"_s))) << object.toStdString();
+
+    // A folder of sounds chosen in the dialog gets the sound style.
+    WriteFile(u"Voices/a.wav"_s, wav::File({wav::Fmt(1, 1, 8000, 8), wav::Data(800)}));
+    WriteFile(u"Voices/b.wav"_s, wav::File({wav::Fmt(1, 1, 8000, 8), wav::Data(800)}));
+    TTestDialogRunner runner;
+    runner.Answer = HomePath(u"Voices"_s);
+    FForm->FrameHist()->tbFolderOpen->click();
+    EXPECT_EQ(History().value(0), u"Voices:2"_s);
+    EXPECT_EQ(Shown(), u"Voices/ TExplorerListViewSound"_s);
+    EXPECT_TRUE(FForm->FrameHist()->tbSound->Down());
+
+    // The first row's Volume edited in the grid reaches the list file.
+    TListViewRTTI* grid = FForm->FrameExplorer()->ListViewConfig();
+    ASSERT_FALSE(FForm->FrameExplorer()->PanelConfig->isHidden());
+    int volumeRow = -1;
+    for (int i = 0; i < grid->Items()->Count(); ++i)
+        if (grid->Items()->Item(i)->Caption() == u"Volume"_s)
+            volumeRow = i;
+    ASSERT_GE(volumeRow, 0);
+    grid->SelectClear();
+    grid->Items()->Item(volumeRow)->SetSelected(true);
+    grid->setFocus();
+    grid->EditBegin(1);
+    QApplication::processEvents();
+    auto* edit = qobject_cast<QLineEdit*>(grid->ComponentEdit());
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, u"55"_s);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    auto* sounds = qobject_cast<TExplorerListViewSound*>(FForm->FrameExplorer()->Explorer());
+    ASSERT_NE(sounds, nullptr);
+    EXPECT_EQ(sounds->Files(0)->FVolume, 55);
+    TExplorerFolderList* folders = FForm->FrameExplorer()->Folders();
+    const int f = folders->IndexOfFolderName(HomePath(u"Voices/"_s));
+    ASSERT_GE(f, 0);
+    const QString list = QString::fromUtf8(ReadFile(ExplorerListFilePath(folders->Folders(f)->FFileName)));
+    EXPECT_TRUE(list.contains(u"[0]\r\nVolume=55\r\n"_s)) << list.toStdString();
+    EXPECT_TRUE(list.contains(u"FileName=%1\r\nName=%2\r\n[1]\r\n"_s.arg(sounds->Files(0)->FFileName, sounds->Files(0)->FName))) << list.toStdString();
+    EXPECT_EQ(list.count(u"Volume=55"_s), 1);
 }

@@ -2,7 +2,7 @@
 // the settings grid of the selected row and the tool-bar commands.
 #include "explorer/ExplorerListViewPicture.h"
 #include "explorer/FrameExplorerListView.h"
-#include "support/AliasManagerFixture.h"
+#include "ExplorerFixtures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +15,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using explorer_test::MakeFolder;
 
 namespace {
 
@@ -38,10 +39,7 @@ public:
     // style.
     void Show(const QString& Name, int Style, const QStringList& Files = {})
     {
-        QDir().mkpath(HomePath(Name));
-        for (const QString& f : Files)
-            WriteFile(Name + u'/' + f, QByteArray());
-        FHist.FFolderName = HomePath(Name);
+        FHist.FFolderName = MakeFolder(*this, Name, Files);
         FHist.FStyle = Style;
         FFrame->ShowList(&FHist);
     }

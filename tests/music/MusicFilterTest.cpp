@@ -29,7 +29,7 @@ TEST(MusicFilters, WritesPianoRollAndLyricTelop)
     TMusicPianoRoll roll;
     EXPECT_EQ(roll.Config()->Scale(), 1.0);
     roll.SetFilename(u"/home/u/Quillmar/Music/曲/PianoRoll.Ini"_s);
-    roll.Config()->FScale = 0.755;
+    roll.Config()->SetScale(0.755);
     TMusicLyricTelop telop;
     telop.SetFilename(u"/home/u/Quillmar/Music/曲/LyricTelopData.lyrictelop"_s);
 
@@ -63,6 +63,6 @@ TEST(MusicFilters, MusicSettingsClassesPublishTheirProperties)
 {
     RegisterMusicSettingsClasses();
     ExpectRegisteredSettingsClassesPublishTheirProperties({"TMusicPianoRollConfig", "TMusicPianoRoll", "TMusicLyricTelop",
-                                                           "TMusicLipSyncItem", "TSongInfo", "TSongTempoItem",
+                                                           "TMusicLipSyncItem", "TMusicPianoRollBase", "TMusicPianoRollNoteItem", "TSongInfo", "TSongTempoItem",
                                                            "TSongNoteItem", "TSongTrackItem"});
 }

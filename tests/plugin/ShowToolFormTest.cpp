@@ -8,6 +8,7 @@
 
 #include "character/FormChara.h"
 #include "dialogue/FormSerif.h"
+#include "explorer/FrameExplorerHist.h"
 #include "host/Application.h"
 #include "host/BootManager.h"
 #include "plugin/ToolForms.h"
@@ -55,6 +56,9 @@ TEST_F(PluginTest, EachButtonOpensItsToolWindowOnceAndThenBringsItForward)
         EXPECT_EQ(form->parentWidget(), nullptr);
         EXPECT_TRUE(Sizeable(form));
         EXPECT_EQ(Application->Title(), b.Title);
+        const auto* frame = form->findChild<TFrameExplorerHist*>();
+        const bool history = frame && frame->isVisible();
+        EXPECT_EQ(history, b.Id == 1004);
 
         EditorWindow()->Button(b.Id)->click();
         EXPECT_EQ(b.Window->data(), form);

@@ -1,0 +1,318 @@
+#include "explorer/FrameExplorerHist.h"
+
+#include "explorer/ExplorerHistIcons.h"
+#include "explorer/ExplorerListView.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+// TListBoxExplorerHist -------------------------------------------------------------
+
+void TListBoxExplorerHist::DrawItem(QPainter* Canvas, int Index, const QRect& Rect, TOwnerDrawState State)
+{
+    const TExplorerHistItem* entry = Entry(Index);
+    if (!entry) {
+        TListBoxEditColor::DrawItem(Canvas, Index, Rect, State);
+        return;
+    }
+    // The striped background and the selection, without text yet.
+    DrawStripedListBoxItem(Canvas, Index, Rect, State, QString());
+    const QRect square(Rect.left(), Rect.top(), Rect.height(), Rect.height());
+    // A white ground keeps the icon readable on the dark selection.
+    if (State.testFlag(odSelected) || State.testFlag(odFocused))
+        Canvas->fillRect(square, Qt::white);
+    if (FImageList && entry->FStyle >= 1 && entry->FStyle <= FImageList->Count()) {
+        QImage icon = FImageList->Image(entry->FStyle - 1).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        Canvas->drawImage(square, icon);
+    }
+    const QRect rest(square.right() + 1, Rect.top(), Rect.right() - square.right(), Rect.height());
+    DrawStripedListBoxItem(Canvas, Index, rest, State, entry->FName);
+}
+
+// TFrameExplorerHist -------------------------------------------------------------------
+
+TFrameExplorerHist::TFrameExplorerHist(QWidget* AOwner)
+    : QFrame(AOwner), FShortCut(std::make_unique<TShortcutAction>())
+{
+    resize(383, 274);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    ImageList1 = new TImageList(this);
+    ImageList1->SetWidth(32);
+    ImageList1->SetHeight(32);
+    FillExplorerHistToolIcons(*ImageList1);
+    ImageListType = new TImageList(this);
+    ImageListType->SetWidth(24);
+    ImageListType->SetHeight(24);
+    FillExplorerStyleIcons(*ImageListType);
+
+    ToolBar1 = new TToolBar(this);
+    ToolBar1->SetButtonWidth(39);
+    ToolBar1->SetButtonHeight(54);
+    ToolBar1->SetShowCaptions(true);
+    ToolBar1->SetAutoSize(true);
+    ToolBar1->SetImages(ImageList1);
+    tbFolderOpen = AddButton(QStringLiteral("開く"), 0);
+    tbFolderOpen->OnClick = [this](QObject*) { tbFolderOpenClick(); };
+    tbDelete = AddButton(QStringLiteral("削除"), 1);
+    tbDelete->SetHint(QStringLiteral("履歴から削除"));
+    tbDelete->SetShowHint(true);
+    tbDelete->OnClick = [this](QObject*) { tbDeleteClick(); };
+    tbUp = AddButton(QStringLiteral("上へ"), 2);
+    tbUp->SetHint(QStringLiteral("上へ移動"));
+    tbUp->OnClick = [this](QObject*) { tbUpClick(); };
+    tbDown = AddButton(QStringLiteral("下へ"), 3);
+    tbDown->SetHint(QStringLiteral("下へ移動"));
+    tbDown->OnClick = [this](QObject*) { tbDownClick(); };
+    auto* separator = new TToolButton(ToolBar1);
+    separator->SetStyle(TToolButtonStyle::tbsSeparator);
+    separator->SetWidth(8);
+    separator->SetToolBar(ToolBar1, FButtonsLeft + 1);
+    FButtonsLeft += separator->width();
+    const QString styles[] = {QStringLiteral("一般"), QStringLiteral("画像"), QStringLiteral("音声"),
+                              QStringLiteral("Alias")};
+    TToolButton** buttons[] = {&tbNon, &tbPicture, &tbSound, &tbAlias};
+    for (int style = 0; style < 4; ++style) {
+        TToolButton* b = AddButton(styles[style], 4 + style);
+        b->SetStyle(TToolButtonStyle::tbsCheck);
+        b->SetGrouped(true);
+        b->SetTag(style);
+        b->OnClick = [this](QObject* Sender) { tbClick(Sender); };
+        *buttons[style] = b;
+    }
+    layout->addWidget(ToolBar1);
+
+    DlgOpen = new TOpenDialog(this);
+
+    FListBox = new TListBoxExplorerHist(this);
+    FListBox->SetItemHeight(24);
+    FListBox->FImageList = ImageListType;
+    FListBox->OnClick = [this](QObject*) { ListClick(); };
+    FListBox->OnDblClick = [this](QObject*) { ListDblClick(); };
+    FListBox->OnEdited = [this](QObject*, int Index, QString& NewText) { ListEdited(Index, NewText); };
+    FListBox->OnKeyDown = [this](QObject*, quint16& Key, TShiftState Shift) { ListKeyDown(Key, Shift); };
+    layout->addWidget(FListBox, 1);
+
+    FShortCut->Add(platform::vkUp, Qt::ControlModifier, [this] { ItemUp(); });
+    FShortCut->Add(platform::vkDown, Qt::ControlModifier, [this] { ItemDown(); });
+    FShortCut->Add(platform::vkDelete, Qt::NoModifier, [this] { ItemDelete(); });
+}
+
+TFrameExplorerHist::~TFrameExplorerHist()
+{
+    FShortCut.reset();
+    FListBox->OnClick = nullptr;
+    FListBox->OnDblClick = nullptr;
+    FListBox->OnEdited = nullptr;
+    FListBox->OnKeyDown = nullptr;
+    delete FListBox;
+    FListBox = nullptr;
+}
+
+TToolButton* TFrameExplorerHist::AddButton(const QString& Caption, int ImageIndex)
+{
+    auto* button = new TToolButton(ToolBar1);
+    button->SetCaption(Caption);
+    button->SetImageIndex(ImageIndex);
+    button->SetToolBar(ToolBar1, FButtonsLeft + 1);
+    FButtonsLeft += button->width();
+    return button;
+}
+
+void TFrameExplorerHist::SaveHists(const char* Where)
+{
+    ExplorerGuarded(Where, [this] { FHists->SaveToFile(); });
+}
+
+TExplorerHistItem* TFrameExplorerHist::SelectedEntry() const
+{
+    const int i = FListBox->ItemIndex();
+    return FHists && i >= 0 ? FListBox->Entry(i) : nullptr;
+}
+
+void TFrameExplorerHist::ShowList(TExplorerHistList* Hists)
+{
+    FHists = Hists;
+    FListBox->BeginUpdate();
+    FListBox->ClearItems();
+    if (FHists)
+        for (TExplorerHistItem* entry : *FHists)
+            FListBox->AddItem(ExplorerLastPathPart(entry->FName), entry);
+    FListBox->EndUpdate();
+    if (FListBox->Count() > 0) {
+        FListBox->SetItemIndex(0);
+        ShowStyleButtons(FListBox->Entry(0));
+    }
+}
+
+void TFrameExplorerHist::ViewList()
+{
+    FListBox->viewport()->update();
+}
+
+void TFrameExplorerHist::SetSelectFolder(const QString& Value)
+{
+    for (int i = 0; i < FListBox->Count(); ++i) {
+        const TExplorerHistItem* entry = FListBox->Entry(i);
+        if (entry && entry->FFolderName == Value) {
+            FListBox->SetItemIndex(i);
+            FListBox->SetTopIndex(i);
+            // The buttons show the style of what is selected, however it got
+            // selected.
+            ShowStyleButtons(entry);
+            return;
+        }
+    }
+}
+
+void TFrameExplorerHist::MoveSelected(int Step)
+{
+    const int i = FListBox->ItemIndex();
+    const int j = i + Step;
+    if (!SelectedEntry() || j < 0 || j >= FListBox->Count() || j >= FHists->Count())
+        return;
+    FHists->Exchange(i, j);
+    FListBox->ExchangeItems(i, j);
+    SaveHists(Step < 0 ? "ItemUp" : "ItemDown");
+    FListBox->SetItemIndex(j);
+    FListBox->SetTopIndex(j);
+}
+
+void TFrameExplorerHist::ItemUp()
+{
+    MoveSelected(-1);
+}
+
+void TFrameExplorerHist::ItemDown()
+{
+    MoveSelected(1);
+}
+
+void TFrameExplorerHist::ItemDelete()
+{
+    TExplorerHistItem* entry = SelectedEntry();
+    if (!entry || FHists->Count() <= 1)
+        return;
+    const int i = FListBox->ItemIndex();
+    DoListDelete(entry->FFolderName);
+    FListBox->DeleteItem(i);
+    FHists->DeleteHist(FHists->IndexOf(entry));
+    SaveHists("ItemDelete");
+    const int row = i;
+    const int next = row < FListBox->Count() ? row : FListBox->Count() - 1;
+    FListBox->SetItemIndex(next);
+    if (const TExplorerHistItem* selected = FListBox->Entry(next)) {
+        ShowStyleButtons(selected);
+        DoListClick(selected->FFolderName);
+    }
+}
+
+void TFrameExplorerHist::tbFolderOpenClick()
+{
+    DlgOpen->SetOptions(DlgOpen->Options() | ofPickFolders);
+    DlgOpen->SetTitle(QStringLiteral("フォルダの選択"));
+    if (DlgOpen->Execute(this))
+        DoFolderOpen(DlgOpen->FileName());
+}
+
+void TFrameExplorerHist::tbDeleteClick()
+{
+    ItemDelete();
+}
+
+void TFrameExplorerHist::tbUpClick()
+{
+    ItemUp();
+}
+
+void TFrameExplorerHist::tbDownClick()
+{
+    ItemDown();
+}
+
+void TFrameExplorerHist::tbClick(QObject* Sender)
+{
+    auto* button = qobject_cast<TToolButton*>(Sender);
+    TExplorerHistItem* entry = SelectedEntry();
+    if (!button || !entry)
+        return;
+    entry->FStyle = int(button->Tag());
+    DoStyleChange(entry->FFolderName, entry->FStyle);
+    ShowStyleButtons(entry);
+}
+
+void TFrameExplorerHist::ListClick()
+{
+    if (const TExplorerHistItem* entry = SelectedEntry()) {
+        ShowStyleButtons(entry);
+        DoListClick(entry->FFolderName);
+    }
+}
+
+void TFrameExplorerHist::ListDblClick()
+{
+    FListBox->BeginEdit(FListBox->ItemIndex());
+}
+
+void TFrameExplorerHist::ListEdited(int Index, const QString& Text)
+{
+    if (Index == -1 || !FHists)
+        return;
+    if (TExplorerHistItem* entry = FListBox->Entry(Index)) {
+        entry->FName = Text;
+        SaveHists("ListEdited");
+    }
+}
+
+void TFrameExplorerHist::ListKeyDown(quint16& Key, TShiftState Shift)
+{
+    FShortCut->KeyDown(Key, Shift);
+}
+
+void TFrameExplorerHist::ShowStyleButtons(const TExplorerHistItem* Entry)
+{
+    if (!Entry)
+        return;
+    switch (Entry->FStyle) {
+    case ExplorerStyleNormal:
+        tbNon->SetDown(true);
+        break;
+    case ExplorerStylePicture:
+        tbPicture->SetDown(true);
+        break;
+    case ExplorerStyleSound:
+        tbSound->SetDown(true);
+        break;
+    case ExplorerStyleAlias:
+        tbAlias->SetDown(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFrameExplorerHist::DoListClick(const QString& FolderName)
+{
+    if (OnListClick)
+        OnListClick(this, FolderName);
+}
+
+void TFrameExplorerHist::DoStyleChange(const QString& FolderName, int Style)
+{
+    if (OnStyleChange)
+        OnStyleChange(this, FolderName, Style);
+}
+
+void TFrameExplorerHist::DoListDelete(const QString& FolderName)
+{
+    if (OnListDelete)
+        OnListDelete(this, FolderName);
+}
+
+void TFrameExplorerHist::DoFolderOpen(const QString& FolderName)
+{
+    if (OnFolderOpen)
+        OnFolderOpen(this, FolderName);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// A common-dialog runner that answers the dialogs instead of a user and
+// records what they were given; it is in use while it lives.
+#include "controls/CommonDialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QStringList>
+
+#include <functional>
+
+class TTestDialogRunner : public ICommonDialogRunner
+{
+public:
+    TTestDialogRunner() { FOld = SetCommonDialogRunner(this); }
+    ~TTestDialogRunner() override { SetCommonDialogRunner(FOld); }
+
+    bool ExecuteColor(TColorDialog&, QWidget*) override { return false; }
+    bool ExecuteFont(TFontDialog& Dialog, QWidget*) override
+    {
+        Seen << QStringLiteral("font:") + Dialog.Font().family();
+        if (Answer.isEmpty())
+            return false;
+        Dialog.Font().setFamily(Answer);
+        return true;
+    }
+    bool ExecuteOpen(TOpenDialog& Dialog, QWidget*) override
+    {
+        Seen << QStringLiteral("open:%1|%2|%3|%4")
+                    .arg(Dialog.Title(), Dialog.DefaultFolder(), Dialog.FileName(),
+                         (Dialog.Options() & ofPickFolders) ? QStringLiteral("folders") : QStringLiteral("files"));
+        if (Answer.isEmpty())
+            return false;
+        Dialog.SetFileName(Answer);
+        return true;
+    }
+    int ShowModal(QDialog& Dialog) override
+    {
+        Dialog.show();
+        QApplication::processEvents();
+        if (OnModal)
+            OnModal(Dialog);
+        Dialog.hide();
+        return Answer.isEmpty() ? QDialog::Rejected : QDialog::Accepted;
+    }
+
+    QString Answer;
+    QStringList Seen;
+    std::function<void(QDialog&)> OnModal;
+
+private:
+    ICommonDialogRunner* FOld = nullptr;
+};
