@@ -1,0 +1,104 @@
+#include "dialogue/FrameSerifScenario.h"
+
+#include <QVBoxLayout>
+
+TFrameSerifScenario::TFrameSerifScenario(QWidget* AOwner) : QFrame(AOwner)
+{
+    QFont f(QStringLiteral("Segoe UI"));
+    f.setPixelSize(16);
+    setFont(f);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    Splitter1 = new QSplitter(Qt::Vertical, this);
+    Splitter1->setHandleWidth(6);
+    Splitter1->setChildrenCollapsible(false);
+    PanelMsg = new QFrame(Splitter1);
+    PanelChara = new QFrame(Splitter1);
+    Splitter1->addWidget(PanelMsg);
+    Splitter1->addWidget(PanelChara);
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
+    Splitter1->setSizes({300, 99});
+    outer->addWidget(Splitter1);
+
+    auto* msgLayout = new QVBoxLayout(PanelMsg);
+    msgLayout->setContentsMargins(0, 0, 0, 0);
+    FListViewMsg = new TSerifScenarioMsgListView(PanelMsg);
+    msgLayout->addWidget(FListViewMsg);
+    auto* charaLayout = new QVBoxLayout(PanelChara);
+    charaLayout->setContentsMargins(0, 0, 0, 0);
+    FListViewChara = new TSerifScenarioCharaListView(PanelChara);
+    charaLayout->addWidget(FListViewChara);
+
+    MenuPopChara = new QMenu(this);
+    AddEntry(MenuPopChara, QStringLiteral("削除"), QKeySequence(Qt::Key_Delete),
+             &TFrameSerifScenario::MenuCharaDeleteClick);
+    AddEntry(MenuPopChara, QStringLiteral("編集"), QKeySequence(Qt::CTRL | Qt::Key_V),
+             &TFrameSerifScenario::MenuCharaPasteClick);
+    AddEntry(MenuPopChara, QStringLiteral("上へ移動"), QKeySequence(Qt::CTRL | Qt::Key_Up), nullptr);
+    AddEntry(MenuPopChara, QStringLiteral("下へ移動"), QKeySequence(Qt::CTRL | Qt::Key_Down), nullptr);
+    MenuPopMsg = new QMenu(this);
+    AddEntry(MenuPopMsg, QStringLiteral("削除"), QKeySequence(Qt::Key_Delete), &TFrameSerifScenario::MenuMsgDeleteClick);
+    AddEntry(MenuPopMsg, QStringLiteral("セリフ貼り付け"), QKeySequence(Qt::CTRL | Qt::Key_V),
+             &TFrameSerifScenario::MenuMsgPasteClick);
+    AddEntry(MenuPopMsg, QStringLiteral("セリフ全てコピー"), QKeySequence(Qt::CTRL | Qt::Key_C),
+             &TFrameSerifScenario::MenuMsgCopyClick);
+    AddEntry(MenuPopMsg, QStringLiteral("上へ移動"), QKeySequence(Qt::CTRL | Qt::Key_Up), nullptr);
+    AddEntry(MenuPopMsg, QStringLiteral("下へ移動"), QKeySequence(Qt::CTRL | Qt::Key_Down), nullptr);
+    FListViewChara->SetPopupMenu(MenuPopChara);
+    FListViewMsg->SetPopupMenu(MenuPopMsg);
+}
+
+TFrameSerifScenario::~TFrameSerifScenario()
+{
+    // The views go before the menus their keys consult.
+    delete FListViewMsg;
+    delete FListViewChara;
+}
+
+void TFrameSerifScenario::AddEntry(QMenu* Menu, const QString& Caption, const QKeySequence& Shortcut,
+                                   void (TFrameSerifScenario::*Click)())
+{
+    auto* item = new TMenuItem(Menu);
+    item->setText(Caption);
+    item->setShortcut(Shortcut);
+    // The view runs the shortcuts itself, only while it has the focus.
+    item->setShortcutContext(Qt::WidgetShortcut);
+    if (Click)
+        item->OnClick = [this, Click](QObject*) { (this->*Click)(); };
+    Menu->addAction(item);
+}
+
+void TFrameSerifScenario::ShowScenario(TSerifScenarioCharaList* Charas, TSerifScenarioMsgList* Msgs)
+{
+    FListViewChara->ShowCharas(Charas);
+    FListViewMsg->ShowMsg(Charas, Msgs);
+    FListViewChara->ColumnAlign(1);
+    FListViewMsg->ColumnAlign(1);
+}
+
+void TFrameSerifScenario::MenuCharaDeleteClick()
+{
+    FListViewChara->ItemDelete();
+}
+
+void TFrameSerifScenario::MenuCharaPasteClick()
+{
+    FListViewChara->ItemPaste();
+}
+
+void TFrameSerifScenario::MenuMsgDeleteClick()
+{
+    FListViewMsg->ItemDelete();
+}
+
+void TFrameSerifScenario::MenuMsgPasteClick()
+{
+    FListViewMsg->ItemPaste();
+}
+
+void TFrameSerifScenario::MenuMsgCopyClick()
+{
+    FListViewMsg->ItemCopy();
+}

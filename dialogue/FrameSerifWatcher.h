@@ -1,0 +1,62 @@
+#pragma once
+// The watch status bar at the top of the dialogue window: whether watching
+// is possible and on, and one button that steps through the watch states.
+// The window starts and stops the watchers when the state changes.
+#include "dialogue/SerifWatcherList.h"
+#include "platform/SystemColors.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include <functional>
+
+// Stopped; watching; watching and sending every new line to the host at once
+// (only inside the host).
+enum class TSerifWatchState { swsStandby, swsWatch, swsSend };
+
+using TFrameSerifVoiceWatcherEvent = std::function<void(QObject* Sender, const TSerifWatchState& WatchState)>;
+
+// The state a press of the button leads to from State.
+TSerifWatchState NextSerifWatchState(TSerifWatchState State, bool Plugin);
+
+class TFrameSerifWatcher : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TFrameSerifWatcher(QWidget* AOwner = nullptr);
+    ~TFrameSerifWatcher() override;
+
+    // Remembers Watchers (not owned; nil when no project is open) and redraws.
+    void ShowStatus(TSerifWatcherList* Watchers);
+    // The watch text beside the status ("解析中" while files wait).
+    void ShowWatch(const QString& Text);
+
+    TSerifWatchState WatchState() const { return FWatchState; }
+    // Sets the state and redraws.
+    void SetWatchState(TSerifWatchState Value);
+
+    TSerifWatcherList* Watchers() const { return FWatchers; }
+    // The colour of the status text.
+    platform::TColor StatusColor() const { return FStatusColor; }
+
+    TFrameSerifVoiceWatcherEvent OnChange;
+
+    // The controls, as the layout names them.
+    QPushButton* btnStartStop;
+    QLabel* LabelStatus;
+    QLabel* LabelWatch;
+
+protected:
+    virtual void DoChange();
+    // The button: the next state, then OnChange with it.
+    void btnStartStopClick();
+
+private:
+    void Redraw();
+    void SetStatus(const QString& Text, platform::TColor Color, bool Bold);
+
+    TSerifWatchState FWatchState = TSerifWatchState::swsStandby;
+    TSerifWatcherList* FWatchers = nullptr;
+    platform::TColor FStatusColor = platform::clBlack;
+};

@@ -1,0 +1,90 @@
+#include "dialogue/FrameSerifWatcherList.h"
+
+#include "dialogue/SerifGridRows.h"
+
+#include <QVBoxLayout>
+
+TFrameSerifWatcherList::TFrameSerifWatcherList(QWidget* AOwner) : QFrame(AOwner)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    PanelList = new QFrame(this);
+    PanelList->setFixedHeight(89);
+    auto* listLayout = new QVBoxLayout(PanelList);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    FListBox = new TListBoxExColor(PanelList);
+    listLayout->addWidget(FListBox);
+    outer->addWidget(PanelList);
+
+    PanelInfo = new QFrame(this);
+    auto* infoLayout = new QVBoxLayout(PanelInfo);
+    infoLayout->setContentsMargins(0, 0, 0, 0);
+    FListView = new TListViewRTTI(PanelInfo);
+    FListView->SetItemHeight(serifgrid::RowHeight);
+    infoLayout->addWidget(FListView);
+    outer->addWidget(PanelInfo, 1);
+
+    FListBox->OnListClick = [this](QObject*) { ListClick(); };
+    FListView->OnDataChange = [this](QObject*) { ListViewDataChange(); };
+}
+
+TFrameSerifWatcherList::~TFrameSerifWatcherList()
+{
+    FListBox->OnListClick = nullptr;
+    FListView->OnDataChange = nullptr;
+    delete FListView;
+    delete FListBox;
+}
+
+void TFrameSerifWatcherList::ShowItem(TSerifWatcherItem* Item)
+{
+    using namespace serifgrid;
+    TListViewRTTI* g = FListView;
+    g->Clear();
+    if (!Item)
+        return;
+    g->AddCaption(QStringLiteral("Folder"), QStringLiteral("監視フォルダ"),
+                  QStringLiteral("音声合成ソフトが出力するフォルダ"), ColorGreen, EditFolderDialog);
+    g->AddCaption(QStringLiteral("DelaySec"), QStringLiteral("出力待ち時間(秒)"),
+                  QStringLiteral("出力が落ち着くまでの待ち時間(秒)"), ColorPink, EditText);
+    g->LoadFromObject(Item);
+    g->SetFixedWidth(NameColumnWidth);
+}
+
+void TFrameSerifWatcherList::ShowList(TSerifWatcherList* Wachers)
+{
+    FWachers = Wachers;
+    FListBox->BeginUpdate();
+    FListBox->ClearItems();
+    if (FWachers)
+        for (TSerifWatcherItem* watcher : *FWachers)
+            FListBox->AddItem(watcher->FName, watcher);
+    FListBox->EndUpdate();
+    if (FListBox->Count() > 0) {
+        FListBox->SetItemIndex(0);
+        ShowItem(FWachers->Items(0));
+    } else {
+        ShowItem(nullptr);
+    }
+}
+
+void TFrameSerifWatcherList::ListClick()
+{
+    const int i = FListBox->ItemIndex();
+    ShowItem(i >= 0 ? qobject_cast<TSerifWatcherItem*>(FListBox->Objects(i)) : nullptr);
+}
+
+void TFrameSerifWatcherList::ListViewDataChange()
+{
+    if (FWachers)
+        FWachers->SaveToFile();
+    DoChange();
+}
+
+void TFrameSerifWatcherList::DoChange()
+{
+    if (OnChange)
+        OnChange(this);
+}

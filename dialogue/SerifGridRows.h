@@ -1,0 +1,29 @@
+#pragma once
+// What the property grids of the dialogue pages share: the ids of the cell
+// editors they use, the colours of their name cells and the layer choices.
+#include "controls/ListViewRTTIList.h"
+#include "platform/SystemColors.h"
+
+namespace serifgrid {
+
+// Cell editors: text, choice storing the entry's number, colour dialog,
+// watched-folder dialog.
+constexpr int EditText = 2;
+constexpr int EditChoice = 6;
+constexpr int EditColorDialog = 8;
+constexpr int EditFolderDialog = 11;
+
+// Name-cell colours.
+constexpr platform::TColor ColorBlue = platform::RGBColor(166, 202, 240);
+constexpr platform::TColor ColorGreen = platform::RGBColor(192, 220, 192);
+constexpr platform::TColor ColorPink = platform::RGBColor(255, 192, 203);
+
+// Width of the grids' name column.
+constexpr int NameColumnWidth = 100;
+constexpr int RowHeight = 24;
+
+// Replaces Row's choices by "レイヤー 1" to "レイヤー 100", the first
+// standing for FirstValue and each next one for one more.
+void SetLayerChoices(TListViewRowItem* Row, int FirstValue);
+
+} // namespace serifgrid

@@ -1,0 +1,108 @@
+#pragma once
+// Helpers of the dialogue page tests: a shown window holding one page, and
+// driving a page's property grid the way a user does (open a row's editor,
+// type a value, pick an entry of a choice list).
+#include "controls/ListViewRTTI.h"
+#include "controls/Startup.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A 300 x 500 window that holds one page filling it. Starts the cell editors.
+class TPageWindow
+{
+public:
+    TPageWindow() : FWindow(std::make_unique<QWidget>())
+    {
+        ControlsStartup(TControlsDeliverable::Desktop);
+        FWindow->resize(300, 500);
+        new QVBoxLayout(FWindow.get());
+        FWindow->layout()->setContentsMargins(0, 0, 0, 0);
+    }
+    ~TPageWindow()
+    {
+        FWindow.reset();
+        ControlsShutdown();
+    }
+
+    template <class P>
+    P* Put(P* Page)
+    {
+        Page->setParent(FWindow.get());
+        FWindow->layout()->addWidget(Page);
+        return Page;
+    }
+
+    bool Show()
+    {
+        FWindow->show();
+        if (!QTest::qWaitForWindowExposed(FWindow.get()))
+            return false;
+        FWindow->activateWindow();
+        QApplication::processEvents();
+        return true;
+    }
+
+    QWidget* Window() const { return FWindow.get(); }
+
+private:
+    std::unique_ptr<QWidget> FWindow;
+};
+
+// The captions of the grid's shown rows.
+inline QStringList GridCaptions(TListViewRTTI* Grid)
+{
+    QStringList out;
+    for (int i = 0; i < Grid->Items()->Count(); ++i)
+        out << Grid->GetRowSetting(1, i)->Caption();
+    return out;
+}
+
+// The value shown in grid row Index: the shown object's property as text.
+inline QString GridValue(TListViewRTTI* Grid, int Index)
+{
+    return Grid->Propertys()->GetValue(Grid->GetRowSetting(1, Index)->PName());
+}
+
+// Opens the value editor of grid row Index; answers its control.
+inline QWidget* OpenGridRow(TListViewRTTI* Grid, int Index)
+{
+    Grid->SelectClear();
+    Grid->Items()->Item(Index)->SetSelected(true);
+    Grid->setFocus();
+    Grid->EditBegin(1);
+    QApplication::processEvents();
+    return Grid->ComponentEdit();
+}
+
+// Types Text into the text editor of grid row Index and confirms it.
+inline void TypeIntoGridRow(TListViewRTTI* Grid, int Index, const QString& Text)
+{
+    auto* edit = qobject_cast<QLineEdit*>(OpenGridRow(Grid, Index));
+    ASSERT_NE(edit, nullptr) << "row " << Index << " has no text editor";
+    edit->setText(Text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+// Picks the entry Text in the choice list of grid row Index.
+inline void ChooseInGridRow(TListViewRTTI* Grid, int Index, const QString& Text)
+{
+    auto* box = qobject_cast<QComboBox*>(OpenGridRow(Grid, Index));
+    ASSERT_NE(box, nullptr) << "row " << Index << " has no choice list";
+    const int entry = box->findText(Text);
+    ASSERT_GE(entry, 0) << Text.toStdString() << " is not a choice";
+    if (!box->view()->isVisible())
+        box->showPopup();
+    QApplication::processEvents();
+    box->view()->setCurrentIndex(box->model()->index(entry, 0));
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    QApplication::processEvents();
+}
