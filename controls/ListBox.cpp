@@ -13,6 +13,9 @@
 
 namespace {
 
+// Where a row of the variable style keeps its own height.
+constexpr int ItemHeightRole = Qt::UserRole + 1;
+
 // No exception may leave a Qt event handler: the handlers of the list boxes
 // run the owner's events (which may save files) inside this guard.
 using platform::Guarded;
@@ -111,12 +114,12 @@ public:
     {
         const int width = FOwner->Columns() > 0 ? FOwner->ColumnWidth()
                                                 : QStyledItemDelegate::sizeHint(option, index).width();
-        return QSize(width, FOwner->ItemHeight());
+        return QSize(width, FOwner->ItemHeights(index.row()));
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (FOwner->Style() == TListBoxStyle::lbOwnerDrawFixed)
+        if (FOwner->OwnerDrawn())
             FOwner->PaintItem(painter, option, index.row());
         else
             QStyledItemDelegate::paint(painter, option, index);
@@ -173,7 +176,15 @@ void TListBox::InsertItem(int Index, const QString& Text, QObject* AObject)
     auto* it = new QListWidgetItem(Text);
     it->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     it->setData(Qt::UserRole, QVariant::fromValue(AObject));
-    insertItem(qBound(0, Index, count()), it);
+    const int row = qBound(0, Index, count());
+    insertItem(row, it);
+    if (FStyle == TListBoxStyle::lbOwnerDrawVariable) {
+        int height = FItemHeight;
+        Guarded("list box measure", [&] { MeasureItem(row, height); });
+        // The row may be gone when the measure handler changed the rows.
+        if (item(row) == it && height > 0)
+            it->setData(ItemHeightRole, height);
+    }
 }
 
 void TListBox::DeleteItem(int Index)
@@ -187,12 +198,12 @@ void TListBox::ExchangeItems(int Index1, int Index2)
     QListWidgetItem* b = item(Index2);
     if (!a || !b || a == b)
         return;
-    const QString text = a->text();
-    const QVariant data = a->data(Qt::UserRole);
-    a->setText(b->text());
-    a->setData(Qt::UserRole, b->data(Qt::UserRole));
-    b->setText(text);
-    b->setData(Qt::UserRole, data);
+    // A row's own height belongs to what it shows, so it moves along.
+    for (const int role : {int(Qt::DisplayRole), int(Qt::UserRole), ItemHeightRole}) {
+        const QVariant value = a->data(role);
+        a->setData(role, b->data(role));
+        b->setData(role, value);
+    }
 }
 
 void TListBox::ClearItems()
@@ -298,6 +309,31 @@ void TListBox::SetColumns(int Value)
     doItemsLayout();
 }
 
+int TListBox::ItemHeights(int Index) const
+{
+    const QListWidgetItem* it = item(Index);
+    if (!it)
+        return 0;
+    if (FStyle == TListBoxStyle::lbOwnerDrawVariable) {
+        bool ok = false;
+        const int height = it->data(ItemHeightRole).toInt(&ok);
+        if (ok && height > 0)
+            return height;
+    }
+    return FItemHeight;
+}
+
+void TListBox::SetItemHeights(int Index, int Value)
+{
+    QListWidgetItem* it = item(Index);
+    if (!it || Value <= 0 || FStyle != TListBoxStyle::lbOwnerDrawVariable)
+        return;
+    if (it->data(ItemHeightRole).toInt() == Value)
+        return;
+    it->setData(ItemHeightRole, Value);
+    doItemsLayout();
+}
+
 int TListBox::ColumnWidth() const
 {
     const int width = viewport()->width();
@@ -312,6 +348,8 @@ void TListBox::UpdateColumnGrid()
 void TListBox::SetStyle(TListBoxStyle Value)
 {
     FStyle = Value;
+    setUniformItemSizes(FStyle != TListBoxStyle::lbOwnerDrawVariable);
+    doItemsLayout();
     viewport()->update();
 }
 
@@ -341,6 +379,12 @@ void TListBox::DrawItem(QPainter* Canvas, int Index, const QRect& Rect, TOwnerDr
     }
     Canvas->fillRect(Rect, Canvas->brush());
     CanvasTextOut(Canvas, Rect, Rect.left() + 2, Rect.top(), ItemText(Index));
+}
+
+void TListBox::MeasureItem(int Index, int& Height)
+{
+    if (OnMeasureItem)
+        OnMeasureItem(this, Index, Height);
 }
 
 void TListBox::PaintItem(QPainter* Painter, const QStyleOptionViewItem& Option, int Index)

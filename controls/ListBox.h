@@ -22,10 +22,13 @@
 
 #include <functional>
 
-enum class TListBoxStyle { lbStandard, lbOwnerDrawFixed };
+// lbOwnerDrawVariable: owner-drawn rows, each as high as MeasureItem
+// answered when the row was inserted (or as SetItemHeights set it later).
+enum class TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
 
 using TDrawItemEvent =
     std::function<void(QObject* Sender, QPainter* Canvas, int Index, const QRect& Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = std::function<void(QObject* Sender, int Index, int& Height)>;
 using TKeyEvent = std::function<void(QObject* Sender, quint16& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
 
@@ -94,6 +97,12 @@ public:
     // Look ------------------------------------------------------------------------
     int ItemHeight() const { return FItemHeight; }
     void SetItemHeight(int Value);
+    // The height of row Index: its own height in the variable style, else
+    // the item height (0 for an index outside the rows).
+    int ItemHeights(int Index) const;
+    // Gives row Index a height of its own (variable style only; heights
+    // below 1 are ignored) and lays the rows out again.
+    void SetItemHeights(int Index, int Value);
     // 0: one column; otherwise the rows fill this many columns of equal width,
     // row by row.
     int Columns() const { return FColumns; }
@@ -112,6 +121,7 @@ public:
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
     TDrawItemEvent OnDrawItem;
+    TMeasureItemEvent OnMeasureItem;
     TKeyEvent OnKeyDown;
     TKeyPressEvent OnKeyPress;
 
@@ -123,6 +133,9 @@ protected:
     // and pen. Fires OnDrawItem; without a handler fills the row and writes
     // its text.
     virtual void DrawItem(QPainter* Canvas, int Index, const QRect& Rect, TOwnerDrawState State);
+    // Asks the height of a row of the variable style, once when the row is
+    // inserted. Height comes in as the item height; fires OnMeasureItem.
+    virtual void MeasureItem(int Index, int& Height);
     // The key-down handling: fires OnKeyDown. A key set to 0 is swallowed.
     virtual void KeyDown(quint16& Key, TShiftState Shift);
     // The typed-character handling: fires OnKeyPress. A character set to 0
@@ -140,6 +153,7 @@ private:
     friend class TListBoxDelegate;
     void PaintItem(QPainter* Painter, const QStyleOptionViewItem& Option, int Index);
     void UpdateColumnGrid();
+    bool OwnerDrawn() const { return FStyle != TListBoxStyle::lbStandard; }
 
     int FItemHeight = 16;
     int FColumns = 0;

@@ -1,8 +1,10 @@
 #pragma once
 // Helpers of the list-box tests: a shown window that holds the control under
 // test beside a second control to leave to, answers to modal questions, and
-// a look at the painted colour of a row.
+// a look at the painted colour of a row. The answerer of modal questions
+// lives in support/ModalAnswer.h.
 #include "controls/ListBox.h"
+#include "support/ModalAnswer.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -72,43 +74,6 @@ inline void DoubleClickRow(TListBox* List, int Index)
     QTest::mouseRelease(List->viewport(), Qt::LeftButton, Qt::NoModifier, p);
     QTest::mouseDClick(List->viewport(), Qt::LeftButton, Qt::NoModifier, p);
 }
-
-// Answers the next modal dialog with a key (Qt::Key_Return, Qt::Key_Escape)
-// or, with Qt::Key_unknown, by closing it with its close box. Counts the
-// dialogs it met in *Shown and records the text of their caption label.
-class TModalAnswer
-{
-public:
-    explicit TModalAnswer(int Key) : FKey(Key)
-    {
-        FTimer.setInterval(0);
-        QObject::connect(&FTimer, &QTimer::timeout, [this] { Answer(); });
-        FTimer.start();
-    }
-
-    int Shown() const { return FShown; }
-    // The outer rectangle of the last dialog met.
-    QRect Frame() const { return FFrame; }
-
-private:
-    void Answer()
-    {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        ++FShown;
-        FFrame = dialog->frameGeometry();
-        if (FKey == Qt::Key_unknown)
-            dialog->close();
-        else
-            QTest::keyClick(dialog, Qt::Key(FKey));
-    }
-
-    int FKey;
-    int FShown = 0;
-    QRect FFrame;
-    QTimer FTimer;
-};
 
 // The colour painted at the right end of row Index (away from its text).
 inline QRgb RowColour(TListBox* List, int Index)

@@ -1,0 +1,112 @@
+#include "dialogue/FrameSerifScene.h"
+
+#include <QVBoxLayout>
+
+TFrameSerifScene::TFrameSerifScene(QWidget* AOwner) : QFrame(AOwner)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    PanelTab = new QWidget(this);
+    auto* tabLayout = new QVBoxLayout(PanelTab);
+    tabLayout->setContentsMargins(0, 0, 0, 0);
+    FFrameTabs = new TFrameSerifSceneTab(PanelTab);
+    tabLayout->addWidget(FFrameTabs);
+    layout->addWidget(PanelTab);
+    FFrameMsgs = new TFrameSerifSceneMsg(this);
+    layout->addWidget(FFrameMsgs, 1);
+
+    FFrameTabs->OnSelectScene = [this](QObject*, TSerifSceneItem* Scene) { SceneSelected(Scene); };
+    FFrameTabs->OnChange = [this](QObject*) { DoChange(); };
+    FFrameMsgs->OnChange = [this](QObject*) { DoChange(); };
+    FFrameMsgs->OnCharaChange = [this](QObject*) { DoCharaChange(); };
+}
+
+TFrameSerifScene::~TFrameSerifScene()
+{
+    FFrameTabs->OnSelectScene = nullptr;
+    FFrameTabs->OnChange = nullptr;
+    FFrameMsgs->OnChange = nullptr;
+    FFrameMsgs->OnCharaChange = nullptr;
+}
+
+void TFrameSerifScene::ShowList(const QString& ProjectFolder, TSerifSceneList* Scenes, TSerifCharaList* Charas,
+                                TSerifWatcherList* Watchers, TSerifConfigItem* Config)
+{
+    FProjectFolder = ProjectFolder;
+    FScenes = Scenes;
+    FCharas = Charas;
+    FWatchers = Watchers;
+    FConfig = Config;
+    if (FScenes && FScenes->Count() == 0) {
+        FScenes->AddNew()->FName = QStringLiteral("01");
+        FScenes->SaveToFile();
+    }
+    FFrameTabs->ShowTab(FScenes);
+    FSelectScene = FFrameTabs->SelectSeen();
+    ShowScene();
+}
+
+void TFrameSerifScene::ShowScene()
+{
+    if (FSelectScene)
+        FFrameMsgs->ShowList(FProjectFolder, FSelectScene->Msgs(), FCharas, FConfig);
+}
+
+void TFrameSerifScene::SceneSelected(TSerifSceneItem* Scene)
+{
+    FSelectScene = Scene;
+    ShowScene();
+}
+
+bool TFrameSerifScene::AddsMsg(const TSerifSceneMsgListEx* Msgs)
+{
+    if (!FScenes || !Msgs)
+        return false;
+    if (!FFrameTabs->SelectSeen()) {
+        // The lines of a batch are never dropped: without a selected scene
+        // they go to the last one.
+        if (FScenes->Count() == 0)
+            return false;
+        FFrameTabs->SelectSceneTab(FScenes->Count() - 1);
+        if (!FFrameTabs->SelectSeen())
+            return false;
+    }
+    if (FFrameTabs->SelectSeen() != FSelectScene) {
+        FSelectScene = FFrameTabs->SelectSeen();
+        ShowScene();
+    }
+    FFrameMsgs->AddList(Msgs);
+    return true;
+}
+
+void TFrameSerifScene::SetLinePosition(int LineIndex)
+{
+    FSelectScene = FFrameTabs->SelectSeen();
+    if (FSelectScene)
+        FSelectScene->Msgs()->SetLinePosition(LineIndex);
+}
+
+void TFrameSerifScene::View()
+{
+    FSelectScene = FFrameTabs->SelectSeen();
+    if (FSelectScene)
+        FFrameMsgs->View();
+}
+
+void TFrameSerifScene::SetAutoSend(bool Value)
+{
+    FFrameMsgs->SetAutoSend(Value);
+}
+
+void TFrameSerifScene::DoChange()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+void TFrameSerifScene::DoCharaChange()
+{
+    if (OnCharaChange)
+        OnCharaChange(this);
+}

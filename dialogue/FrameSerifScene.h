@@ -1,0 +1,61 @@
+#pragma once
+// TFrameSerifScene: the page "セリフ" of the dialogue window: the scene tabs on
+// top and the lines of the selected scene below. It hands the project's
+// models to both, passes their change events on to the window, and carries
+// the window's requests (new lines from the analyzer, automatic sending, the
+// line-break position, redrawing) to the lines of the selected scene.
+#include "dialogue/FrameSerifSceneMsg.h"
+#include "dialogue/FrameSerifSceneTab.h"
+#include "dialogue/SerifWatcherList.h"
+
+#include <QFrame>
+
+class TFrameSerifScene : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TFrameSerifScene(QWidget* AOwner = nullptr);
+    ~TFrameSerifScene() override;
+
+    // Keeps the project's folder (with its final "/") and models (not
+    // owned). A project without scenes gets the scene "01", saved at once.
+    // Shows the tabs and the lines of the selected scene.
+    void ShowList(const QString& ProjectFolder, TSerifSceneList* Scenes, TSerifCharaList* Charas,
+                  TSerifWatcherList* Watchers, TSerifConfigItem* Config);
+    // Appends new lines to the selected scene (sending them while automatic
+    // sending is on). With no scene selected they go to the last scene,
+    // which is selected. True when the lines were appended.
+    bool AddsMsg(const TSerifSceneMsgListEx* Msgs);
+    // Rebreaks the lines of the selected scene only.
+    void SetLinePosition(int LineIndex);
+    // Redraws the lines of the selected scene.
+    void View();
+
+    TSerifSceneItem* SelectScene() const { return FSelectScene; }
+    void SetAutoSend(bool Value);
+
+    TFrameSerifSceneTab* FrameTabs() const { return FFrameTabs; }
+    TFrameSerifSceneMsg* FrameMsgs() const { return FFrameMsgs; }
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnCharaChange;
+
+    QWidget* PanelTab = nullptr;
+
+protected:
+    virtual void DoChange();
+    virtual void DoCharaChange();
+
+private:
+    void SceneSelected(TSerifSceneItem* Scene);
+    void ShowScene();
+
+    TFrameSerifSceneTab* FFrameTabs = nullptr;
+    TFrameSerifSceneMsg* FFrameMsgs = nullptr;
+    TSerifSceneList* FScenes = nullptr;
+    TSerifCharaList* FCharas = nullptr;
+    TSerifWatcherList* FWatchers = nullptr;
+    TSerifConfigItem* FConfig = nullptr;
+    QString FProjectFolder;
+    TSerifSceneItem* FSelectScene = nullptr;
+};

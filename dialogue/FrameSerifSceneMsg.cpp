@@ -1,0 +1,297 @@
+#include "dialogue/FrameSerifSceneMsg.h"
+
+#include "dialogue/SerifAviUtl2.h"
+#include "dialogue/SerifToolBar.h"
+#include "host/AviUtl2Plugin.h"
+#include "platform/DebugOutput.h"
+
+#include <QVBoxLayout>
+
+TFrameSerifSceneMsg::TFrameSerifSceneMsg(QWidget* AOwner)
+    : QFrame(AOwner), FShortcuts(std::make_unique<TShortcutAction>())
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(16);
+    setFont(f);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    ImageList1 = new TImageList(this);
+    ImageList1->SetWidth(32);
+    ImageList1->SetHeight(32);
+    ToolBar1 = MakeSerifToolBar(this, 58, 39);
+    ToolBar1->SetImages(ImageList1);
+    tbDelete = AddSerifToolButton(ToolBar1, QStringLiteral("削除"), QStringLiteral("セリフデータ削除"),
+                                  [this] { ItemDelete(); });
+    AddSerifToolSeparator(ToolBar1);
+    tbUp = AddSerifToolButton(ToolBar1, QStringLiteral("上へ"), QStringLiteral("上へ移動"), [this] { ItemUp(); });
+    tbDown = AddSerifToolButton(ToolBar1, QStringLiteral("下へ"), QStringLiteral("下へ移動"), [this] { ItemDown(); });
+    AddSerifToolSeparator(ToolBar1);
+    tbSend = AddSerifToolButton(ToolBar1, QStringLiteral("送信"), QStringLiteral("選択中のセリフをAviUtl2へ送る"),
+                                [this] { SendSelection(); });
+    tbSendAll = AddSerifToolButton(ToolBar1, QStringLiteral("全送"), QStringLiteral("全てのセリフをAviUtl2へ送る"),
+                                   [this] { SendAll(); });
+    layout->addWidget(ToolBar1);
+
+    Menu = BuildSerifMsgMenu(this);
+    MenuPop = Menu.MenuPop;
+    Menu.MenuDel->OnClick = [this](QObject*) { ItemDelete(); };
+    Menu.MenuVoiceUp->OnClick = [this](QObject*) { ItemUp(); };
+    Menu.MenuVoiceDown->OnClick = [this](QObject*) { ItemDown(); };
+    // The popup entry runs what the button "全送" runs.
+    Menu.MenuSendAll->OnClick = [this](QObject*) { SendAll(); };
+    MenuPop->OnPopup = [this](QObject*) { MenuPopPopup(); };
+
+    TimerKeySave = new QTimer(this);
+    TimerKeySave->setInterval(1000);
+    connect(TimerKeySave, &QTimer::timeout, this,
+            [this] { platform::Guarded("lines key save", [&] { TimerKeySaveTimer(); }); });
+
+    FLbox = new TSerifSceneMsgListBoxEditor(this);
+    FLbox->SetMultiSelect(true);
+    FLbox->SetPopupMenu(MenuPop);
+    layout->addWidget(FLbox, 1);
+    // Delete is the menu entry's key; the moves have theirs in the key table.
+    BindSerifMenuKey(Menu.MenuDel, FLbox);
+
+    FLbox->OnDblClick = [this](QObject*) { FLbox->BeginEdit(); };
+    FLbox->OnRequestMeasure = [this](QObject*, int Index, QString& Str) {
+        if (auto* msg = qobject_cast<TSerifSceneMsgItem*>(FLbox->Objects(Index)))
+            Str = msg->FVoice;
+    };
+    FLbox->OnRequestChara = [this](QObject*, int Index, QString&, platform::TColor& aColor) {
+        auto* msg = qobject_cast<TSerifSceneMsgItem*>(FLbox->Objects(Index));
+        if (!msg || !FCharas)
+            return;
+        const int chara = FCharas->indexOfKeyword(msg->FChara);
+        if (chara >= 0)
+            aColor = FCharas->Charas(chara)->FColorBack;
+    };
+    FLbox->OnEdited = [this](QObject*) { DoChange(); };
+    FLbox->OnKeyDown = [this](QObject*, quint16& Key, TShiftState Shift) { FShortcuts->KeyDown(Key, Shift); };
+    FLbox->OnKeyPress = [this](QObject*, QChar& Key) { FShortcuts->ProcessKeyPress(Key); };
+
+    FDrag = new TDragShellFile(this);
+    FDrag->Attach(FLbox);
+    FDrag->OnDragRequest = [this](QObject*, QStringList& FileNames) { DragRequest(FileNames); };
+
+    using namespace platform;
+    const auto edit = [this](void (TSerifSceneMsgListBoxEditor::*Op)()) {
+        return [this, Op] {
+            (FLbox->*Op)();
+            RestartKeySave();
+        };
+    };
+    FShortcuts->Add(vkUp, Qt::ControlModifier, [this] { ItemUp(); });
+    FShortcuts->Add(vkDown, Qt::ControlModifier, [this] { ItemDown(); });
+    FShortcuts->Add(QChar(u'?'), edit(&TSerifSceneMsgListBoxEditor::ItemToggleQuestion));
+    FShortcuts->Add(QChar(u'!'), edit(&TSerifSceneMsgListBoxEditor::ItemToggleExclamation));
+    FShortcuts->Add(vkLeft, Qt::NoModifier, edit(&TSerifSceneMsgListBoxEditor::ItemEnterPosPrev));
+    FShortcuts->Add(vkRight, Qt::NoModifier, edit(&TSerifSceneMsgListBoxEditor::ItemEnterPosNext));
+    FShortcuts->Add(vkLeft, Qt::ControlModifier, edit(&TSerifSceneMsgListBoxEditor::ItemEnterSelPrev));
+    FShortcuts->Add(vkRight, Qt::ControlModifier, edit(&TSerifSceneMsgListBoxEditor::ItemEnterSelNext));
+    FShortcuts->Add(vkReturn, Qt::NoModifier, [this] { SendSelection(); });
+    FShortcuts->Add(quint16(vkA), Qt::ControlModifier, [this] { SelectAll(); });
+}
+
+TFrameSerifSceneMsg::~TFrameSerifSceneMsg()
+{
+    TimerKeySave->stop();
+    FDrag->OnDragRequest = nullptr;
+    FDrag->Detach();
+    FLbox->OnDblClick = nullptr;
+    FLbox->OnRequestMeasure = nullptr;
+    FLbox->OnRequestChara = nullptr;
+    FLbox->OnEdited = nullptr;
+    FLbox->OnKeyDown = nullptr;
+    FLbox->OnKeyPress = nullptr;
+    delete FLbox;
+    FLbox = nullptr;
+}
+
+void TFrameSerifSceneMsg::ShowList(const QString& ProjectFolder, TSerifSceneMsgList* Msgs, TSerifCharaList* Charas,
+                                   TSerifConfigItem* Config)
+{
+    FProjectFolder = ProjectFolder;
+    FMsgs = Msgs;
+    FCharas = Charas;
+    FConfig = Config;
+    if (FMsgs && FCharas && FConfig)
+        FLbox->ShowList(FMsgs);
+}
+
+void TFrameSerifSceneMsg::View()
+{
+    if (FMsgs && FCharas)
+        FLbox->ShowList(FMsgs);
+}
+
+void TFrameSerifSceneMsg::AddList(const TSerifSceneMsgListEx* Msgs)
+{
+    if (!FMsgs || !FCharas || !Msgs)
+        return;
+    TSerifSceneMsgListEx added;
+    for (TSerifSceneMsgItem* msg : *Msgs) {
+        TSerifSceneMsgItem* line = FMsgs->AddNew();
+        line->Assign(msg);
+        added.Add(line);
+    }
+    FLbox->AddList(&added);
+    if (FAutoSend)
+        Send(added);
+}
+
+bool TFrameSerifSceneMsg::IsMsgSelect(int Index) const
+{
+    if (Index < 0 || Index >= FLbox->Count())
+        return false;
+    return FLbox->Selected(Index) || FLbox->CaretIndex() == Index;
+}
+
+void TFrameSerifSceneMsg::Send(const TSerifSceneMsgListEx& Lines)
+{
+    if (!FCharas || !FConfig || Lines.Count() == 0)
+        return;
+    SendSerifToAviUtl2(FProjectFolder, &Lines, FCharas, FConfig, true);
+}
+
+void TFrameSerifSceneMsg::Move(int Step)
+{
+    if (!FMsgs)
+        return;
+    const int i = FLbox->CaretIndex();
+    const int j = i + Step;
+    if (i < 0 || j < 0 || j >= FLbox->Count() || j >= FMsgs->Count())
+        return;
+    FLbox->clearSelection();
+    FLbox->ExchangeItems(i, j);
+    FMsgs->Exchange(i, j);
+    FLbox->SetCaretIndex(j);
+    FLbox->viewport()->update();
+    DoChange();
+    RestartKeySave();
+}
+
+void TFrameSerifSceneMsg::ItemUp()
+{
+    Move(-1);
+}
+
+void TFrameSerifSceneMsg::ItemDown()
+{
+    Move(1);
+}
+
+void TFrameSerifSceneMsg::ItemDelete()
+{
+    if (!FMsgs)
+        return;
+    bool deleted = false;
+    for (int i = FLbox->Count() - 1; i >= 0; --i) {
+        if (!FLbox->Selected(i))
+            continue;
+        auto* msg = qobject_cast<TSerifSceneMsgItem*>(FLbox->Objects(i));
+        FLbox->DeleteItem(i);
+        const int index = FMsgs->IndexOf(msg);
+        if (index < 0)
+            continue;
+        msg->DeleteItemFile(FProjectFolder);
+        FMsgs->Delete(index);
+        deleted = true;
+    }
+    // The scene file is saved at once, so that it never lists lines whose
+    // files are gone.
+    if (deleted)
+        DoChange();
+}
+
+void TFrameSerifSceneMsg::SendSelection()
+{
+    if (!FMsgs)
+        return;
+    TSerifSceneMsgListEx lines;
+    for (int i = 0; i < FLbox->Count(); ++i)
+        if (FLbox->Selected(i))
+            if (auto* msg = qobject_cast<TSerifSceneMsgItem*>(FLbox->Objects(i)))
+                lines.Add(msg);
+    if (lines.Count() > 0) {
+        Send(lines);
+        return;
+    }
+    const int caret = FLbox->CaretIndex();
+    auto* msg = caret >= 0 ? qobject_cast<TSerifSceneMsgItem*>(FLbox->Objects(caret)) : nullptr;
+    if (!msg)
+        return;
+    lines.Add(msg);
+    Send(lines);
+    FLbox->clearSelection();
+    // Every Enter sends the next line.
+    if (caret + 1 < FLbox->Count()) {
+        FLbox->SetCaretIndex(caret + 1);
+        FLbox->SetTopIndex(caret + 1);
+    }
+    DoChange();
+}
+
+void TFrameSerifSceneMsg::SendAll()
+{
+    if (!FMsgs)
+        return;
+    TSerifSceneMsgListEx lines;
+    for (TSerifSceneMsgItem* msg : *FMsgs)
+        lines.Add(msg);
+    Send(lines);
+    DoChange();
+}
+
+void TFrameSerifSceneMsg::SelectAll()
+{
+    FLbox->selectAll();
+}
+
+void TFrameSerifSceneMsg::RestartKeySave()
+{
+    TimerKeySave->stop();
+    TimerKeySave->start();
+}
+
+void TFrameSerifSceneMsg::TimerKeySaveTimer()
+{
+    TimerKeySave->stop();
+    DoChange();
+}
+
+void TFrameSerifSceneMsg::DragRequest(QStringList& FileNames)
+{
+    if (!FCharas || !FConfig)
+        return;
+    TSerifSceneMsgListEx lines;
+    for (int i = 0; i < FLbox->Count(); ++i)
+        if (IsMsgSelect(i))
+            if (auto* msg = qobject_cast<TSerifSceneMsgItem*>(FLbox->Objects(i)))
+                lines.Add(msg);
+    if (lines.Count() == 0)
+        return;
+    const QString file = SendSerifToAviUtl2(FProjectFolder, &lines, FCharas, FConfig, false);
+    if (!file.isEmpty())
+        FileNames << file;
+}
+
+void TFrameSerifSceneMsg::MenuPopPopup()
+{
+    Menu.MenuSendAll->setEnabled(GAviUtl2Plugin);
+}
+
+void TFrameSerifSceneMsg::DoChange()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+void TFrameSerifSceneMsg::DoCharaChange()
+{
+    if (OnCharaChange)
+        OnCharaChange(this);
+}

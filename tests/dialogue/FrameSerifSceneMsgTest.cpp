@@ -1,0 +1,242 @@
+// The scene lines frame with the plug-in flag set and the simulated host:
+// sending (the selection, line by line, all), automatic sending, moves,
+// key edits saved once, deleting lines with their files, and the drag's
+// alias file.
+#include "dialogue/FrameSerifSceneMsg.h"
+#include "dialogue/SerifSceneList.h"
+#include "host/AviUtl2Plugin.h"
+#include "support/AliasManagerFixture.h"
+#include "support/SimHost.h"
+#include "SerifLinesTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class SerifLinesFrame : public AliasManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        AliasManagerTest::SetUp();
+        GAviUtl2Plugin = true;
+        FHost = std::make_unique<TSimHost>();
+        EditHandle = FHost->Handle();
+        TSerifCharaItem* chara = FCast.AddChara(u"春野"_s);
+        chara->FLayerSerif = 4;
+        chara->FLayerWave = 5;
+
+        FFolder = Home() + u"/proj/"_s;
+        QDir().mkpath(FFolder);
+        FScenes.SetFilename(FFolder + u"Scene.ini"_s);
+        FScene = FScenes.AddNew();
+        FScene->FName = u"01"_s;
+        int n = 0;
+        for (const QString& words : {u"one"_s, u"two"_s, u"three"_s}) {
+            ++n;
+            TSerifSceneMsgItem* line = FScene->Msgs()->AddNew();
+            line->FChara = u"春野"_s;
+            line->FVoice = words;
+            line->FWaveLength = 1.0;
+            line->FFileNameWave = QStringLiteral("%1.wav").arg(n);
+            line->FFileNameText = QStringLiteral("%1.txt").arg(n);
+            for (const QString& name : {line->FFileNameWave, line->FFileNameText}) {
+                QFile f(FFolder + name);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("x");
+            }
+        }
+
+        FFrame = FWindow.Put(new TFrameSerifSceneMsg);
+        FFrame->OnChange = [this](QObject*) {
+            ++FChanges;
+            FScenes.SaveToFile(); // as the window does
+        };
+        FFrame->ShowList(FFolder, FScene->Msgs(), &FCast, &FConfig);
+        ASSERT_TRUE(FWindow.Show());
+        Lbox()->setFocus();
+    }
+    void TearDown() override
+    {
+        delete FFrame;
+        EditHandle = nullptr;
+        FHost.reset();
+        GAviUtl2Plugin = false;
+        AliasManagerTest::TearDown();
+    }
+
+    TSerifSceneMsgListBoxEditor* Lbox() const { return FFrame->Lbox(); }
+    QStringList Words() const
+    {
+        QStringList out;
+        for (const TSerifSceneMsgItem* line : *FScene->Msgs())
+            out << line->FVoice;
+        return out;
+    }
+    // The words of every create call, one entry per call ("one|two").
+    QStringList SentWords() const
+    {
+        static const QRegularExpression serif(u"セリフ=([^\r\n]*)"_s);
+        QStringList calls;
+        for (const QString& call : FHost->Log.filter(u"create_object_from_alias"_s)) {
+            QStringList words;
+            for (const QRegularExpressionMatch& m : serif.globalMatch(call))
+                words << m.captured(1);
+            calls << words.join(u'|');
+        }
+        return calls;
+    }
+
+    std::unique_ptr<TSimHost> FHost;
+    TSerifCharaList FCast;
+    TSerifConfigItem FConfig;
+    TSerifSceneList FScenes;
+    TSerifSceneItem* FScene = nullptr;
+    QString FFolder;
+    TLinesWindow FWindow;
+    TFrameSerifSceneMsg* FFrame = nullptr;
+    int FChanges = 0;
+};
+
+} // namespace
+
+TEST_F(SerifLinesFrame, EnterWithOnlyACaretSendsTheLinesOneByOne)
+{
+    Lbox()->SetCaretIndex(0);
+    ASSERT_EQ(Lbox()->SelCount(), 0);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(Lbox(), Qt::Key_Return);
+    EXPECT_EQ(SentWords(), (QStringList{u"one"_s, u"two"_s, u"three"_s, u"three"_s}));
+    EXPECT_EQ(FChanges, 4);
+    EXPECT_EQ(Lbox()->CaretIndex(), 2);
+    EXPECT_TRUE(FScene->Msgs()->Msgs(0)->FIsOutput) << "placed lines are marked";
+}
+
+TEST_F(SerifLinesFrame, EnterWithASelectionSendsItEachTimeWithoutMovingOn)
+{
+    ClickListRow(Lbox(), 1);
+    ClickListRow(Lbox(), 2, Qt::ControlModifier);
+    QTest::keyClick(Lbox(), Qt::Key_Return);
+    QTest::keyClick(Lbox(), Qt::Key_Return);
+    EXPECT_EQ(SentWords(), (QStringList{u"two|three"_s, u"two|three"_s}));
+    EXPECT_EQ(FChanges, 0);
+    EXPECT_EQ(Lbox()->CaretIndex(), 2);
+}
+
+TEST_F(SerifLinesFrame, SendAllSendsEveryLineAndSaves)
+{
+    FFrame->tbSendAll->click();
+    EXPECT_EQ(SentWords(), (QStringList{u"one|two|three"_s}));
+    EXPECT_EQ(FChanges, 1);
+
+    // The popup entry runs the same, and is offered only in the plug-in.
+    emit FFrame->MenuPop->aboutToShow();
+    EXPECT_TRUE(FFrame->Menu.MenuSendAll->isEnabled());
+    FFrame->Menu.MenuSendAll->trigger();
+    EXPECT_EQ(SentWords().size(), 2);
+    GAviUtl2Plugin = false;
+    emit FFrame->MenuPop->aboutToShow();
+    EXPECT_FALSE(FFrame->Menu.MenuSendAll->isEnabled());
+}
+
+TEST_F(SerifLinesFrame, AddListAppendsCopiesAndSendsThemWhileAutoSendIsOn)
+{
+    TSerifSceneMsgList source;
+    TSerifSceneMsgListEx picked;
+    for (const QString& words : {u"four"_s, u"five"_s}) {
+        TSerifSceneMsgItem* line = source.AddNew();
+        line->FChara = u"春野"_s;
+        line->FVoice = words;
+        picked.Add(line);
+    }
+    FFrame->AddList(&picked);
+    EXPECT_EQ(Words(), (QStringList{u"one"_s, u"two"_s, u"three"_s, u"four"_s, u"five"_s}));
+    EXPECT_NE(FScene->Msgs()->Msgs(3), source.Msgs(0)) << "the scene keeps copies";
+    EXPECT_EQ(Lbox()->Count(), 5);
+    EXPECT_TRUE(SentWords().isEmpty());
+
+    FFrame->SetAutoSend(true);
+    FFrame->AddList(&picked);
+    EXPECT_EQ(SentWords(), (QStringList{u"four|five"_s}));
+    EXPECT_TRUE(FScene->Msgs()->Msgs(5)->FIsOutput);
+    EXPECT_FALSE(source.Msgs(0)->FIsOutput);
+    EXPECT_EQ(FChanges, 0) << "the window saves after adding";
+}
+
+TEST_F(SerifLinesFrame, MovesAtTheEdgesDoNothing)
+{
+    Lbox()->SetCaretIndex(0);
+    QTest::keyClick(Lbox(), Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(Words(), (QStringList{u"one"_s, u"two"_s, u"three"_s}));
+    EXPECT_EQ(FChanges, 0);
+
+    QTest::keyClick(Lbox(), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(Words(), (QStringList{u"two"_s, u"one"_s, u"three"_s}));
+    EXPECT_EQ(Lbox()->ItemText(1), u"one"_s);
+    EXPECT_EQ(Lbox()->CaretIndex(), 1);
+    EXPECT_EQ(FChanges, 1);
+    FFrame->tbDown->click();
+    EXPECT_EQ(Words(), (QStringList{u"two"_s, u"three"_s, u"one"_s}));
+    FFrame->tbDown->click();
+    EXPECT_EQ(Words(), (QStringList{u"two"_s, u"three"_s, u"one"_s}));
+    EXPECT_EQ(FChanges, 2);
+    FFrame->tbUp->click();
+    EXPECT_EQ(Words(), (QStringList{u"two"_s, u"one"_s, u"three"_s}));
+}
+
+TEST_F(SerifLinesFrame, ABurstOfKeyEditsSavesOnceAfterTheTimer)
+{
+    ClickListRow(Lbox(), 0);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(Lbox(), Qt::Key_Exclam);
+    QTest::keyClick(Lbox(), Qt::Key_Left);
+    EXPECT_EQ(FScene->Msgs()->Msgs(0)->FVoice, u"one\r\n！"_s);
+    EXPECT_EQ(FChanges, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FChanges > 0; }));
+    EXPECT_EQ(FChanges, 1);
+    EXPECT_FALSE(FFrame->TimerKeySave->isActive());
+}
+
+TEST_F(SerifLinesFrame, DeleteRemovesTheSelectedLinesFilesAndSavesTheScene)
+{
+    ClickListRow(Lbox(), 0);
+    ClickListRow(Lbox(), 2, Qt::ControlModifier);
+    QTest::keyClick(Lbox(), Qt::Key_Delete);
+    EXPECT_EQ(Words(), (QStringList{u"two"_s}));
+    EXPECT_EQ(Lbox()->Count(), 1);
+    for (const char* name : {"1.wav", "1.txt", "3.wav", "3.txt"})
+        EXPECT_FALSE(QFile::exists(FFolder + QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(QFile::exists(FFolder + u"2.wav"_s));
+    EXPECT_EQ(FChanges, 1);
+    const QByteArray saved = ReadFile(FFolder + u"Scene.ini"_s);
+    EXPECT_TRUE(saved.contains("Voice=two"));
+    EXPECT_FALSE(saved.contains("Voice=one"));
+    EXPECT_FALSE(saved.contains("Voice=three"));
+}
+
+TEST_F(SerifLinesFrame, CtrlASelectsAllThroughTheKeyTable)
+{
+    ClickListRow(Lbox(), 1);
+    QTest::keyClick(Lbox(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Lbox()->SelCount(), 3);
+}
+
+TEST_F(SerifLinesFrame, ADragWithOnlyACaretLineOffersAnAliasFileOfThatLine)
+{
+    Lbox()->SetCaretIndex(1);
+    ASSERT_EQ(Lbox()->SelCount(), 0);
+    QStringList files;
+    FFrame->Drag()->OnDragRequest(FFrame->Drag(), files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].endsWith(u"/Temp/Temp.object"_s)) << files[0].toStdString();
+    const QString text = QString::fromUtf8(ReadFile(files[0]));
+    EXPECT_TRUE(text.contains(u"セリフ=two"_s));
+    EXPECT_FALSE(text.contains(u"セリフ=one"_s));
+    EXPECT_TRUE(SentWords().isEmpty()) << "nothing placed";
+    EXPECT_FALSE(FScene->Msgs()->Msgs(1)->FIsOutput);
+}
