@@ -62,6 +62,7 @@ private:
 // which reading drops, so that trimming the line never shortens the value.
 QString EscapeIniValue(const QString& Text);
 QString UnescapeIniValue(QStringView Text);
+inline QString UnescapeIniValue(const QString& Text) { return UnescapeIniValue(QStringView(Text)); }
 
 // Loads a text file into List (replacing its content): UTF-8 first (strict,
 // a byte-order mark skipped), the ANSI code page when that fails. False when
