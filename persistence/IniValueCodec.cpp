@@ -49,18 +49,27 @@ QString FormatIniFloat(double Value)
     if (exponent >= -4 && exponent <= 14) {
         if (exponent >= 0) {
             const size_t intLen = size_t(exponent) + 1;
+            // Appended piece by piece: GCC's overflow check misreads the
+            // temporaries of a concatenation here.
             if (digits.size() <= intLen) {
-                text += digits + std::string(intLen - digits.size(), '0');
+                text += digits;
+                text.append(intLen - digits.size(), '0');
             } else {
-                text += digits.substr(0, intLen) + "." + digits.substr(intLen);
+                text.append(digits, 0, intLen);
+                text += '.';
+                text.append(digits, intLen);
             }
         } else {
-            text += "0." + std::string(size_t(-exponent - 1), '0') + digits;
+            text += "0.";
+            text.append(size_t(-exponent - 1), '0');
+            text += digits;
         }
     } else {
-        text += digits.substr(0, 1);
-        if (digits.size() > 1)
-            text += "." + digits.substr(1);
+        text += digits[0];
+        if (digits.size() > 1) {
+            text += '.';
+            text.append(digits, 1);
+        }
         text += "E";
         if (exponent < 0)
             text += "-";
@@ -69,14 +78,28 @@ QString FormatIniFloat(double Value)
     return QString::fromLatin1(text.c_str());
 }
 
-bool TryParseIniFloat(const QString& Text, double& Value)
+bool TryParseIniFloat(QStringView Text, double& Value)
 {
-    const QString t = TrimControls(Text);
+    const QStringView t = TrimmedControls(Text);
     if (t.isEmpty())
         return false;
-    std::string s = t.toStdString();
-    const char* first = s.data();
-    const char* last = s.data() + s.size();
+    // Only ASCII can form a number, so the text is narrowed in place of a
+    // conversion; a longer text than any number needs goes through a string.
+    char small[64];
+    std::string large;
+    char* buffer = small;
+    if (t.size() > qsizetype(sizeof small)) {
+        large.resize(size_t(t.size()));
+        buffer = large.data();
+    }
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c > 0x7F)
+            return false;
+        buffer[i] = char(c);
+    }
+    const char* first = buffer;
+    const char* last = buffer + t.size();
     bool negative = false;
     if (*first == '+' || *first == '-') {
         negative = *first == '-';
@@ -95,7 +118,7 @@ bool TryParseIniFloat(const QString& Text, double& Value)
 namespace {
 
 template <typename Int>
-bool ParseIniInteger(const QString& Text, Int& Value)
+bool ParseIniInteger(QStringView Text, Int& Value)
 {
     using U = std::make_unsigned_t<Int>;
     qsizetype i = 0;
@@ -190,8 +213,8 @@ bool ParseSlashDateTime(const QString& text, bool yearFirst, QDateTime& value)
 
 } // namespace
 
-bool TryParseIniInt32(const QString& Text, qint32& Value) { return ParseIniInteger(Text, Value); }
-bool TryParseIniInt64(const QString& Text, qint64& Value) { return ParseIniInteger(Text, Value); }
+bool TryParseIniInt32(QStringView Text, qint32& Value) { return ParseIniInteger(Text, Value); }
+bool TryParseIniInt64(QStringView Text, qint64& Value) { return ParseIniInteger(Text, Value); }
 
 QString FormatIniDateTime(const QDateTime& Value)
 {

@@ -7,7 +7,8 @@
 #include <string>
 
 bool TryParseIniDateTime(const QString& Text, QDateTime& Value);
-bool TryParseIniFloat(const QString& Text, double& Value);
+bool TryParseIniFloat(QStringView Text, double& Value);
+inline bool TryParseIniFloat(const QString& Text, double& Value) { return TryParseIniFloat(QStringView(Text), Value); }
 
 // The written forms of numbers and date-times in settings text ("." as the
 // decimal separator whatever the locale).
@@ -24,5 +25,7 @@ bool IsWritableIniDateTime(const QDateTime& Value);
 // Reads a 32-bit integer the way settings text does (decimal with optional
 // sign, or hexadecimal after "$", "0x" or "x"); false when it does not parse
 // or does not fit.
-bool TryParseIniInt32(const QString& Text, qint32& Value);
-bool TryParseIniInt64(const QString& Text, qint64& Value);
+bool TryParseIniInt32(QStringView Text, qint32& Value);
+bool TryParseIniInt64(QStringView Text, qint64& Value);
+inline bool TryParseIniInt32(const QString& Text, qint32& Value) { return TryParseIniInt32(QStringView(Text), Value); }
+inline bool TryParseIniInt64(const QString& Text, qint64& Value) { return TryParseIniInt64(QStringView(Text), Value); }

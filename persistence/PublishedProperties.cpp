@@ -46,9 +46,31 @@ TPropertyKind KindOf(const QMetaProperty& p, bool& isUnsigned)
     }
 }
 
+// Names are compared without regard to case. Property and enumerator names
+// are ASCII identifiers, so the common case folds ASCII letters inline; a
+// text with any other character takes Qt's full case folding, as before.
 bool SameAsciiText(const QString& a, QStringView b)
 {
-    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false;
+    const QChar* x = a.constData();
+    const QChar* y = b.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t c = x[i].unicode();
+        char16_t d = y[i].unicode();
+        if (c > 0x7F || d > 0x7F)
+            return QStringView(a).compare(b, Qt::CaseInsensitive) == 0;
+        if (c == d)
+            continue;
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + 0x20);
+        if (d >= u'A' && d <= u'Z')
+            d = char16_t(d + 0x20);
+        if (c != d)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -174,7 +196,7 @@ QString TPublishedProperty::GetEnumName(const QObject* Instance) const
     return i < 0 ? QString() : FEnumNames[i];
 }
 
-bool TPublishedProperty::SetEnumName(QObject* Instance, const QString& Name) const
+bool TPublishedProperty::SetEnumName(QObject* Instance, QStringView Name) const
 {
     for (qsizetype i = 0; i < FEnumNames.size(); ++i)
         if (SameAsciiText(FEnumNames[i], Name))

@@ -67,7 +67,8 @@ public:
     QString GetEnumName(const QObject* Instance) const;
     // Sets the enumerator whose name matches without regard to ASCII case;
     // false (and nothing changed) when no name matches.
-    bool SetEnumName(QObject* Instance, const QString& Name) const;
+    bool SetEnumName(QObject* Instance, QStringView Name) const;
+    bool SetEnumName(QObject* Instance, const QString& Name) const { return SetEnumName(Instance, QStringView(Name)); }
     QObject* GetObject(const QObject* Instance) const;
 
 private:

@@ -50,7 +50,7 @@ bool IsAmpersandEscape(QChar c)
 // Could EscapeIniValue have written this value? It never leaves a TAB, CR,
 // LF, "," or "=" unescaped, and every "&" it writes starts one of its six
 // pairs, but for the guard "&" after a final blank or control character.
-bool IsCurrentEscapeForm(const QString& v)
+bool IsCurrentEscapeForm(QStringView v)
 {
     const qsizetype n = v.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -71,6 +71,15 @@ bool IsCurrentEscapeForm(const QString& v)
     return true;
 }
 
+// Does the value hold anything UnescapeIniValue would change?
+bool NeedsUnescape(QStringView v)
+{
+    for (const QChar c : v)
+        if (c == u'&' || c == u'\\')
+            return true;
+    return false;
+}
+
 } // namespace
 
 // Values of an older writer escaped with backslashes ("\\" for a backslash,
@@ -81,7 +90,7 @@ bool IsCurrentEscapeForm(const QString& v)
 // written by EscapeIniValue (it holds a raw ",", "=", TAB, CR or LF, or an
 // "&" that starts none of the six pairs). Everything EscapeIniValue writes is
 // therefore always read back as written.
-QString UnescapeIniValue(const QString& Text)
+QString UnescapeIniValue(QStringView Text)
 {
     const bool olderForm = Text.contains(QLatin1String("\\\\")) && !IsCurrentEscapeForm(Text);
     QString out;
@@ -126,7 +135,7 @@ QString UnescapeIniValue(const QString& Text)
 // ---------------------------------------------------------------------------
 // Reading files
 
-bool ReadStringsUtf8OrAnsi(QStringList& List, const QString& FileName)
+bool ReadTextUtf8OrAnsi(QString& Text, const QString& FileName)
 {
     const QFileInfo info(FileName);
     if (!info.exists() || info.isDir())
@@ -144,21 +153,30 @@ bool ReadStringsUtf8OrAnsi(QStringList& List, const QString& FileName)
 
     if (readOk) {
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        const QString text = utf8.decode(bytes);
+        QString text = utf8.decode(bytes);
         if (!utf8.hasError()) {
-            List = SplitTextLines(text);
+            Text = std::move(text);
             return true;
         }
         error = QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page");
     }
     platform::OutputDebugString(QStringLiteral("UTF-8 読み込み失敗: ") + error);
     if (readOk) {
-        List = SplitTextLines(platform::DecodeAnsiCodePage(bytes));
+        Text = platform::DecodeAnsiCodePage(bytes);
         platform::OutputDebugString(QStringLiteral("Shift-JIS で再読み込み成功"));
         return true;
     }
     platform::OutputDebugString(QStringLiteral("Shift-JIS 読み込みも失敗: ") + error);
     return false;
+}
+
+bool ReadStringsUtf8OrAnsi(QStringList& List, const QString& FileName)
+{
+    QString text;
+    if (!ReadTextUtf8OrAnsi(text, FileName))
+        return false;
+    List = SplitTextLines(text);
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -312,12 +330,19 @@ void TRTTIPersistentIni::SerializeToStrings(QObject* Instance, QStringList& Dest
 
 void TRTTIPersistentIni::DeserializeFromStrings(QObject* Instance, const QStringList& Src)
 {
+    const QList<QStringView> lines = LineViews(Src);
+    DeserializeFromLines(Instance, lines.constData(), lines.size());
+}
+
+void TRTTIPersistentIni::DeserializeFromLines(QObject* Instance, const QStringView* Lines, qsizetype Count)
+{
     if (!Instance)
         return;
     const QList<TPublishedProperty>& properties = PublishedProperties(Instance);
-    // Views into the lines: a value is the only text made for a line.
-    for (const QString& raw : Src) {
-        const QStringView line = TrimmedControls(raw);
+    // Numbers, names and Booleans are read from views into the lines; only
+    // a string value (or one that needs unescaping) becomes a text of its own.
+    for (qsizetype l = 0; l < Count; ++l) {
+        const QStringView line = TrimmedControls(Lines[l]);
         if (line.isEmpty())
             continue;
         const qsizetype eq = line.indexOf(u'=');
@@ -329,9 +354,13 @@ void TRTTIPersistentIni::DeserializeFromStrings(QObject* Instance, const QString
         const TPublishedProperty* p = FindPublishedProperty(properties, name);
         if (!p || !p->IsWritable())
             continue;
-        const QStringView rawValue = line.mid(eq + 1);
-        const QString value = rawValue.contains(u'&') || rawValue.contains(u'\\') ? UnescapeIniValue(rawValue.toString())
-                                                                                  : rawValue.toString();
+        QStringView value = line.sliced(eq + 1);
+        QString unescaped;
+        const bool escaped = NeedsUnescape(value);
+        if (escaped) {
+            unescaped = UnescapeIniValue(value);
+            value = unescaped;
+        }
         switch (p->Kind()) {
         case TPropertyKind::Integer: {
             qint64 v = 0;
@@ -363,7 +392,7 @@ void TRTTIPersistentIni::DeserializeFromStrings(QObject* Instance, const QString
             break;
         case TPropertyKind::DateTime: {
             QDateTime v;
-            if (TryParseIniDateTime(value, v))
+            if (TryParseIniDateTime(value.toString(), v))
                 p->SetDateTime(Instance, v);
             break;
         }
@@ -374,7 +403,7 @@ void TRTTIPersistentIni::DeserializeFromStrings(QObject* Instance, const QString
             break;
         }
         case TPropertyKind::String:
-            p->SetString(Instance, value);
+            p->SetString(Instance, escaped ? unescaped : value.toString());
             break;
         case TPropertyKind::Char:
             // One character is all the property holds; an empty value leaves it.
@@ -383,7 +412,7 @@ void TRTTIPersistentIni::DeserializeFromStrings(QObject* Instance, const QString
             break;
         case TPropertyKind::Object:
             if (auto* sub = qobject_cast<TPersistent*>(p->GetObject(Instance)))
-                DeserializeFromStrings(sub, SplitTextLines(value));
+                DeserializeFromStrings(sub, SplitTextLines(value.toString()));
             break;
         case TPropertyKind::Unsupported:
             break;

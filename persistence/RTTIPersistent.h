@@ -44,6 +44,11 @@ public:
     virtual void SerializeToStrings(QObject* Instance, QStringList& Dest);
     // Applies settings-text lines to Instance; names not given keep their values.
     virtual void DeserializeFromStrings(QObject* Instance, const QStringList& Src);
+    // The same over lines held elsewhere (views into one text, a part of a
+    // longer list), so that long documents are read without copying each
+    // line first. DeserializeFromStrings and the item lists read through
+    // this one: a class that reads its text its own way overrides it.
+    virtual void DeserializeFromLines(QObject* Instance, const QStringView* Lines, qsizetype Count);
     // The settings text of Instance packed into one escaped line.
     virtual QString SerializeToText(QObject* Instance);
     virtual void DeserializeFromText(QObject* Instance, const QString& Text);
@@ -56,13 +61,17 @@ private:
 // a value that then ends in a blank or control character gets a final "&",
 // which reading drops, so that trimming the line never shortens the value.
 QString EscapeIniValue(const QString& Text);
-QString UnescapeIniValue(const QString& Text);
+QString UnescapeIniValue(QStringView Text);
+inline QString UnescapeIniValue(const QString& Text) { return UnescapeIniValue(QStringView(Text)); }
 
 // Loads a text file into List (replacing its content): UTF-8 first (strict,
 // a byte-order mark skipped), the ANSI code page when that fails. False when
 // the file does not exist or cannot be read; the fall-back and the failures
 // are reported to the debugger output only.
 bool ReadStringsUtf8OrAnsi(QStringList& List, const QString& FileName);
+// The same as one text (line breaks kept), for readers that split it into
+// views of their own.
+bool ReadTextUtf8OrAnsi(QString& Text, const QString& FileName);
 
 // Copies one property from Source to Dest by its kind (Property belongs to
 // Dest's class; a Source of another class is read through its property of the

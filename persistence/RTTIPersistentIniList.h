@@ -70,10 +70,11 @@ public:
     // items as they are (the debugger output reports a failed read).
     virtual void LoadFromFile()
     {
-        QStringList lines;
-        if (!ReadStringsUtf8OrAnsi(lines, FFilename))
+        QString text;
+        if (!ReadTextUtf8OrAnsi(text, FFilename))
             return;
-        TRTTIPersistentIniList<T>::LoadFromStrings(lines);
+        const QList<QStringView> lines = SplitTextLineViews(text);
+        LoadFromLines(lines.constData(), lines.size());
     }
 
     // Writes the list text to the list file, replacing it; nothing when the
@@ -98,7 +99,8 @@ public:
 
     virtual void DeserializeFromText(const QString& Text)
     {
-        TRTTIPersistentIniList<T>::LoadFromStrings(SplitTextLines(Text));
+        const QList<QStringView> lines = SplitTextLineViews(Text);
+        LoadFromLines(lines.constData(), lines.size());
     }
 
     // Replaces the items by copies of those of Source (each made with T's
@@ -136,24 +138,30 @@ public:
     // Replaces the items by those of the list text in Src.
     void LoadFromStrings(const QStringList& Src)
     {
+        const QList<QStringView> lines = LineViews(Src);
+        LoadFromLines(lines.constData(), lines.size());
+    }
+
+    // The same over lines held elsewhere (views into the file's text).
+    void LoadFromLines(const QStringView* Lines, qsizetype Count)
+    {
         this->Clear();
-        QStringList block;
-        const auto flush = [&] {
-            if (block.isEmpty())
-                return;
-            // The virtual AddNew, so that a list's own way of making items is used.
-            T* item = AddNew();
-            item->DeserializeFromStrings(item, block);
-            block.clear();
+        qsizetype first = 0; // the first line of the block being read
+        const auto flush = [&](qsizetype end) {
+            if (end > first) {
+                // The virtual AddNew, so that a list's own way of making items is used.
+                T* item = AddNew();
+                item->DeserializeFromLines(item, Lines + first, end - first);
+            }
         };
-        for (const QString& raw : Src) {
-            const QString line = TrimControls(raw);
-            if (line.startsWith(u'['))
-                flush();
-            else
-                block.append(line); // blank lines too: a block of them is an item of defaults
+        for (qsizetype i = 0; i < Count; ++i) {
+            // Blank lines count too: a block of them is an item of defaults.
+            if (TrimmedControls(Lines[i]).startsWith(u'[')) {
+                flush(i);
+                first = i + 1;
+            }
         }
-        flush();
+        flush(Count);
     }
 
     // Replaces the content of Dest by the list text.
@@ -215,11 +223,12 @@ public:
         if (open >= 0)
             blocks[size_t(open)].End = Src.size();
         // The items 0, 1, ... up to the first number without a section.
+        const QList<QStringView> lines = LineViews(Src);
         for (const TBlock& block : blocks) {
             if (block.First < 0)
                 break;
             T* item = this->AddNew();
-            item->DeserializeFromStrings(item, Src.mid(block.First, block.End - block.First));
+            item->DeserializeFromLines(item, lines.constData() + block.First, block.End - block.First);
         }
     }
 

@@ -5,16 +5,6 @@
 #include <cerrno>
 #include <system_error>
 
-QStringView TrimmedControls(QStringView Text)
-{
-    qsizetype b = 0, e = Text.size();
-    while (b < e && Text[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && Text[e - 1].unicode() <= 0x20)
-        --e;
-    return Text.sliced(b, e - b);
-}
-
 QString TrimControls(const QString& Text)
 {
     const QStringView trimmed = TrimmedControls(Text);
@@ -22,23 +12,50 @@ QString TrimControls(const QString& Text)
     return trimmed.size() == Text.size() ? Text : trimmed.toString();
 }
 
-QStringList SplitTextLines(const QString& Text)
+namespace {
+
+// Calls Line(start, length) for each line of Text.
+template <class Fn>
+void ForEachTextLine(QStringView Text, Fn&& Line)
 {
-    QStringList lines;
     const qsizetype n = Text.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = Text[i].unicode();
         if (c != u'\r' && c != u'\n')
             continue;
-        lines.append(Text.mid(start, i - start));
+        Line(start, i - start);
         if (c == u'\r' && i + 1 < n && Text[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        lines.append(Text.mid(start));
+        Line(start, n - start);
+}
+
+} // namespace
+
+QStringList SplitTextLines(const QString& Text)
+{
+    QStringList lines;
+    ForEachTextLine(Text, [&](qsizetype start, qsizetype length) { lines.append(Text.mid(start, length)); });
     return lines;
+}
+
+QList<QStringView> SplitTextLineViews(QStringView Text)
+{
+    QList<QStringView> lines;
+    ForEachTextLine(Text, [&](qsizetype start, qsizetype length) { lines.append(Text.sliced(start, length)); });
+    return lines;
+}
+
+QList<QStringView> LineViews(const QStringList& Lines)
+{
+    QList<QStringView> views;
+    views.reserve(Lines.size());
+    for (const QString& line : Lines)
+        views.append(line);
+    return views;
 }
 
 QString JoinTextLines(const QStringList& Lines)

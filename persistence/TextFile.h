@@ -8,12 +8,25 @@
 // Blanks and control characters (every character up to U+0020) removed from
 // both ends.
 QString TrimControls(const QString& Text);
-// The same, as a view into Text (nothing is copied).
-QStringView TrimmedControls(QStringView Text);
+// The same, as a view into Text (nothing is copied). Inline: readers call
+// it for every line of long documents.
+inline QStringView TrimmedControls(QStringView Text)
+{
+    qsizetype b = 0, e = Text.size();
+    while (b < e && Text[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && Text[e - 1].unicode() <= 0x20)
+        --e;
+    return Text.sliced(b, e - b);
+}
 
 // Splits a text into lines at CR LF, CR or LF; a line break at the very end
 // gives no empty last line.
 QStringList SplitTextLines(const QString& Text);
+// The same lines as views into Text (Text must outlive them).
+QList<QStringView> SplitTextLineViews(QStringView Text);
+// Views of the lines of a list.
+QList<QStringView> LineViews(const QStringList& Lines);
 
 // The lines joined by CR LF, with a CR LF after the last line.
 QString JoinTextLines(const QStringList& Lines);

@@ -141,6 +141,22 @@ TEST(IniValueText, FloatReaderTakesOnlyTheDotForm)
             EXPECT_DOUBLE_EQ(v, c.v) << c.text;
         }
     }
+    // Longer than any number needs, and digits that are not ASCII.
+    struct Wide { QString text; bool ok; double v; };
+    const Wide wide[] = {
+        {QString(200, u'0') + QStringLiteral("1.25"), true, 1.25},
+        {QStringLiteral("-") + QString(100, u'0') + QStringLiteral("2E-3"), true, -0.002},
+        {QString(100, u'9') + u'x', false, 0},
+        {QStringLiteral("１.5"), false, 0},
+        {QStringLiteral("1.5\u00A0"), false, 0},
+    };
+    for (const Wide& c : wide) {
+        double v = -99;
+        EXPECT_EQ(TryParseIniFloat(c.text, v), c.ok) << c.text.toStdString();
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.v) << c.text.toStdString();
+        }
+    }
 }
 
 TEST(IniValueText, FloatsIgnoreTheUserLocale)
@@ -318,6 +334,9 @@ TEST(SettingsText, ReadingRules)
         {"an integer too big for 32 bits becomes 0", {"Number=3000000000"},
          [](auto& s) { EXPECT_EQ(s.FNumber, 0); }},
         {"hexadecimal integers", {"Number=$FF"}, [](auto& s) { EXPECT_EQ(s.FNumber, 255); }},
+        {"a number is unescaped before it is read", {"Number=&t7"}, [](auto& s) { EXPECT_EQ(s.FNumber, 7); }},
+        {"an escaped enumerator name", {"Mode=md&&Slow"},
+         [](auto& s) { EXPECT_EQ(s.FMode, TSampleSettings::mdFast); }},
         {"a Boolean given 1 keeps its value", {"Flag=1"}, [](auto& s) { EXPECT_FALSE(s.FFlag); }},
         {"a Boolean name in any case", {"Flag=tRuE"}, [](auto& s) { EXPECT_TRUE(s.FFlag); }},
         {"an unknown enumerator keeps the value", {"Mode=mdWarp"},
