@@ -273,8 +273,15 @@ TEST_F(SongVSQXTest, ADocumentThatIsNotWellFormedChangesNothing)
     // Through the song: the lists are emptied first, Info stays.
     TSongData song;
     song.Info()->SetDivision(96);
-    EXPECT_NE(Load(cut, song, u"cut.vsq"_s), std::nullopt);
+    EXPECT_NE(Load(cut, song, u"cut.vsqx"_s), std::nullopt);
     EXPECT_EQ(song.Info()->Division(), 96);
+    // An older binary song under the extension ".vsq" is no XML either.
+    const std::optional<std::string> binary =
+        Load(smf::Header(1, 1, 480) + smf::Track(smf::Tempo(0, 500000) + smf::EndOfTrack()), song, u"old.vsq"_s);
+    ASSERT_NE(binary, std::nullopt);
+    EXPECT_TRUE(QString::fromStdString(*binary).endsWith(u"(line 1)"_s)) << *binary;
+    EXPECT_EQ(song.Info()->Division(), 96);
+    EXPECT_TRUE(song.Tempos()->IsEmpty());
     EXPECT_THROW(song.LoadFromMusicFile(HomePath(u"missing.vsqx"_s)), EFileNotFoundException);
 }
 
