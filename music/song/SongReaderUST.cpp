@@ -74,10 +74,14 @@ void TSongReaderUST::LoadFromStrings(const QStringList& Lines, TSongData* SongDa
     FNoteLyric.clear();
     FNoteNum = 60;
     FHasNoteNum = false;
+    FNotes.clear();
     for (const QString& line : Lines)
         if (!ParseLine(line, SongData))
             break;
-    FinishNote(SongData);
+    FinishNote();
+    for (const TNormalizedNote& note : FNotes)
+        AddNormalizedNote(SongData, note);
+    FNotes.clear();
 }
 
 bool TSongReaderUST::ParseLine(const QString& Line, TSongData* SongData)
@@ -86,7 +90,7 @@ bool TSongReaderUST::ParseLine(const QString& Line, TSongData* SongData)
     if (trimmed.isEmpty() || trimmed.startsWith(u';'))
         return true;
     if (trimmed.size() > 2 && trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
-        FinishNote(SongData);
+        FinishNote();
         FCurrentSection = trimmed.sliced(1, trimmed.size() - 2).toString();
         if (SameText(FCurrentSection, u"#TRACKEND"))
             return false;
@@ -128,7 +132,7 @@ bool TSongReaderUST::ParseLine(const QString& Line, TSongData* SongData)
     return true;
 }
 
-void TSongReaderUST::FinishNote(TSongData* SongData)
+void TSongReaderUST::FinishNote()
 {
     if (!FHasNoteSection)
         return;
@@ -136,7 +140,7 @@ void TSongReaderUST::FinishNote(TSongData* SongData)
     const bool rest = lyric.isEmpty() || SameText(lyric, u"R");
     if (FNoteLength > 0) {
         if (!rest)
-            AddNormalizedNote(SongData, {0, FCurrentTick, FCurrentTick + FNoteLength, FNoteNum, FNoteLyric});
+            FNotes.push_back({0, FCurrentTick, FCurrentTick + FNoteLength, FNoteNum, FNoteLyric});
         FCurrentTick += FNoteLength;
     }
     FHasNoteSection = false;

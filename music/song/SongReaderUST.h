@@ -4,12 +4,16 @@
 // "#SETTING" section with the Tempo. The file has no positions: the notes
 // follow one another on track 0 from tick 0, rests (lyric "R" or empty)
 // advancing the time without making a note. Division is 480 and every tempo
-// point lies at tick 0, so the last valid Tempo times the whole song.
+// point lies at tick 0, so the last valid Tempo times the whole song: the
+// notes are handed to the song after the last line, so that a Tempo read
+// after some notes times those notes too.
 #include "music/song/SongReader.h"
 
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <vector>
 
 class TSongReaderUST : public TSongReader
 {
@@ -26,9 +30,9 @@ public:
 private:
     // Reads one line; false after the "#TRACKEND" header.
     bool ParseLine(const QString& Line, TSongData* SongData);
-    // Hands the open note over (unless it is a rest or has no length),
-    // advances the time by its length and closes it.
-    void FinishNote(TSongData* SongData);
+    // Keeps the open note (unless it is a rest or has no length), advances
+    // the time by its length and closes it.
+    void FinishNote();
     void AddTempoBpm(double Bpm, TSongData* SongData);
 
     QString FCurrentSection;
@@ -39,4 +43,6 @@ private:
     QString FNoteLyric;
     int FNoteNum = 60;
     bool FHasNoteNum = false;
+    // The finished notes, handed to the song when the text is read.
+    std::vector<TNormalizedNote> FNotes;
 };

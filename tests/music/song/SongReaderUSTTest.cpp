@@ -58,6 +58,9 @@ TEST_F(SongUSTTest, NoteSectionsFollowEachOther)
          u"[#setting]\nTEMPO=150\nTempo=0\nTempo=-90\nTempo=\nTempo=fast\nTempo=1,5,0\nTempo\n"_s
              + Note(0, u"Length=480\nLyric=あ\n"_s),
          {{0, 0, 0.4, 60, u"あ"_s}}},
+        {"a settings section after the notes times them too: the song has one tempo",
+         Note(0, u"Length=480\nLyric=あ\n"_s) + u"[#SETTING]\nTempo=150\n"_s + Note(1, u"Length=480\nLyric=い\n"_s),
+         {{0, 0, 0.4, 60, u"あ"_s}, {0, 0.4, 0.8, 60, u"い"_s}}},
         {"a tempo outside the settings section is not the song's tempo",
          Note(0, u"Tempo=60\nLength=480\nLyric=あ\n"_s), {{0, 0, 0.5, 60, u"あ"_s}}},
         {"without NoteNum the key is 60; without Length no note and no time",
