@@ -2,6 +2,8 @@
 
 #include "music/song/SongAIUEO.h"
 #include "music/song/SongReaderSMF.h"
+#include "music/song/SongReaderUST.h"
+#include "music/song/SongReaderVSQX.h"
 #include "persistence/SectionFileManager.h"
 #include "persistence/TextAutoDetect.h"
 #include "persistence/TextFile.h"
@@ -163,7 +165,11 @@ bool TSongData::LoadFromMusicFile(const QString& FileName)
         reader = std::make_unique<TSongReaderSMF>();
         break;
     case TMusicFileKind::UST:
+        reader = std::make_unique<TSongReaderUST>();
+        break;
     case TMusicFileKind::VSQX:
+        reader = std::make_unique<TSongReaderVSQX>();
+        break;
     case TMusicFileKind::None:
         break;
     }

@@ -1,6 +1,7 @@
 // Tempo points, ticks to seconds, and the note protocol of the song readers.
 #include "music/song/SongNoteList.h"
 #include "music/song/SongTempoList.h"
+#include "SongNotes.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -18,30 +19,6 @@ struct TPoint
     qint64 delta;
     double tempo;
 };
-
-struct TNote
-{
-    int track;
-    double start;
-    double end;
-    int key;
-    QString lyric;
-    bool operator==(const TNote&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const TNote& n)
-{
-    return os << "{track " << n.track << ", " << n.start << "-" << n.end << " s, key " << n.key << ", \""
-              << n.lyric.toStdString() << "\"}";
-}
-
-std::vector<TNote> NotesOf(const TSongNoteList& list)
-{
-    std::vector<TNote> out;
-    for (const TSongNoteItem* n : list)
-        out.push_back({n->TrackIndex(), n->StartSec(), n->EndSec(), n->Key(), n->Lyric()});
-    return out;
-}
 
 } // namespace
 

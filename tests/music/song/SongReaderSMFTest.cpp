@@ -3,6 +3,7 @@
 #include "music/song/SongReaderSMF.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/ByteReader.h"
+#include "SongNotes.h"
 #include "support/SmfBuilder.h"
 #include "support/TempHome.h"
 
@@ -15,30 +16,6 @@ using namespace Qt::StringLiterals;
 using namespace smf;
 
 namespace {
-
-struct TNote
-{
-    int track;
-    double start;
-    double end;
-    int key;
-    QString lyric;
-    bool operator==(const TNote&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const TNote& n)
-{
-    return os << "{track " << n.track << ", " << n.start << "-" << n.end << " s, key " << n.key << ", \""
-              << n.lyric.toStdString() << "\"}";
-}
-
-std::vector<TNote> NotesOf(const TSongData& Song)
-{
-    std::vector<TNote> out;
-    for (const TSongNoteItem* n : *Song.Notes())
-        out.push_back({n->TrackIndex(), n->StartSec(), n->EndSec(), n->Key(), n->Lyric()});
-    return out;
-}
 
 QByteArray Bytes(std::initializer_list<int> Values)
 {

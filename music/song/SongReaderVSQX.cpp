@@ -1,0 +1,149 @@
+#include "music/song/SongReaderVSQX.h"
+
+#include "music/song/SongData.h"
+#include "music/song/SongVSQXDocument.h"
+#include "persistence/TextAutoDetect.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The element names of one generation of the format. The containers
+// (master track, track, part, note) are matched by their local name without
+// case, the values by their exact name.
+struct TVSQXNames
+{
+    QStringView TempoTick;
+    QStringView TempoValue; // beats per minute times 100
+    QStringView TimeSigNumerator;
+    QStringView TimeSigDenominator;
+    QStringView TrackNo;
+    QStringView Part;
+    QStringView PartTick;
+    QStringView NoteTick;
+    QStringView NoteLength;
+    QStringView NoteKey;
+    QStringView NoteLyric;
+};
+
+constexpr TVSQXNames Vsq4Names = {u"t", u"v", u"nu", u"de", u"tNo", u"vsPart", u"t", u"t", u"dur", u"n", u"y"};
+constexpr TVSQXNames Vsq3Names = {u"posTick", u"bpm", u"nume", u"denomi", u"vsTrackNo", u"musicalPart",
+                                  u"posTick", u"posTick", u"durTick", u"noteNum", u"lyric"};
+
+struct TTempo
+{
+    qint64 Tick;
+    qint32 Value;
+};
+
+bool IsNamed(const TSongVSQXDocument& Doc, int Element, QStringView LocalName)
+{
+    return Doc.LocalName(Element).compare(LocalName, Qt::CaseInsensitive) == 0;
+}
+
+// The integer text of Element's first child named Name; nothing when there
+// is no such child or its text is no integer that fits 32 bits.
+std::optional<qint32> IntegerChild(const TSongVSQXDocument& Doc, int Element, QStringView Name)
+{
+    const int child = Doc.Child(Element, Name);
+    if (child < 0)
+        return std::nullopt;
+    return ReadSongInteger(Doc.Text(child), true);
+}
+
+void ReadMasterTracks(const TSongVSQXDocument& Doc, const TVSQXNames& Names, TSongData* SongData)
+{
+    TSongInfo* info = SongData->Info();
+    info->SetDivision(480);
+    info->SetTimeSigNumerator(4);
+    info->SetTimeSigDenominator(4);
+    const int root = Doc.Root();
+    std::vector<TTempo> tempos;
+    for (int master = Doc.FirstChild(root); master >= 0; master = Doc.NextSibling(master)) {
+        if (!IsNamed(Doc, master, u"masterTrack"))
+            continue;
+        if (const auto resolution = IntegerChild(Doc, master, u"resolution"); resolution && *resolution > 0)
+            info->SetDivision(*resolution);
+        // Every tempo change counts, not only the first: a song that speeds
+        // up later would otherwise be timed wrong from there on.
+        for (int tempo = Doc.FirstChild(master); tempo >= 0; tempo = Doc.NextSibling(tempo)) {
+            if (Doc.Name(tempo) != u"tempo")
+                continue;
+            const auto tick = IntegerChild(Doc, tempo, Names.TempoTick);
+            const auto value = IntegerChild(Doc, tempo, Names.TempoValue);
+            if (tick && value && *value > 0)
+                tempos.push_back({*tick, *value});
+        }
+        if (const int timeSig = Doc.Child(master, u"timeSig"); timeSig >= 0) {
+            if (const auto nu = IntegerChild(Doc, timeSig, Names.TimeSigNumerator))
+                info->SetTimeSigNumerator(*nu);
+            if (const auto de = IntegerChild(Doc, timeSig, Names.TimeSigDenominator))
+                info->SetTimeSigDenominator(*de);
+        }
+    }
+    // Tempo points must be added in tick order; one tick keeps the document
+    // order, so the later point there wins.
+    std::stable_sort(tempos.begin(), tempos.end(), [](const TTempo& a, const TTempo& b) { return a.Tick < b.Tick; });
+    for (const TTempo& t : tempos)
+        SongData->Tempos()->AddTempo(t.Tick, 6000000000.0 / t.Value, info->Division());
+}
+
+// A note's tick is its part's start plus its own "t": each part counts its
+// notes from where it is placed in the song.
+void ReadTracks(const TSongVSQXDocument& Doc, const TVSQXNames& Names, TSongData* SongData)
+{
+    for (int track = Doc.FirstChild(Doc.Root()); track >= 0; track = Doc.NextSibling(track)) {
+        if (!IsNamed(Doc, track, u"vsTrack"))
+            continue;
+        const std::optional<qint32> number = IntegerChild(Doc, track, Names.TrackNo);
+        if (number)
+            SongData->Tracks()->AddTrackName(*number, QString());
+        const int trackIndex = number.value_or(0);
+        for (int part = Doc.FirstChild(track); part >= 0; part = Doc.NextSibling(part)) {
+            if (!IsNamed(Doc, part, Names.Part))
+                continue;
+            const qint64 partTick = IntegerChild(Doc, part, Names.PartTick).value_or(0);
+            for (int note = Doc.FirstChild(part); note >= 0; note = Doc.NextSibling(note)) {
+                if (!IsNamed(Doc, note, u"note"))
+                    continue;
+                const auto tick = IntegerChild(Doc, note, Names.NoteTick);
+                const auto length = IntegerChild(Doc, note, Names.NoteLength);
+                const auto key = IntegerChild(Doc, note, Names.NoteKey);
+                if (!tick || !length || !key)
+                    continue;
+                const int lyric = Doc.Child(note, Names.NoteLyric);
+                const qint64 on = partTick + *tick;
+                AddNormalizedNote(SongData, {trackIndex, on, on + *length, *key,
+                                             lyric >= 0 ? Doc.Text(lyric) : QString()});
+            }
+        }
+    }
+}
+
+} // namespace
+
+void TSongReaderVSQX::LoadFromFile(const QString& FileName, TSongData* SongData)
+{
+    LoadFromBytes(ReadAllBytes(FileName), SongData);
+}
+
+void TSongReaderVSQX::LoadFromBytes(const QByteArray& Bytes, TSongData* SongData)
+{
+    const TSongVSQXDocument doc(Bytes);
+    const int root = doc.Root();
+    if (root < 0)
+        return;
+    const bool vsq4 = IsNamed(doc, root, u"vsq4");
+    const bool vsq3 = IsNamed(doc, root, u"vsq3");
+    // Another generation is named like the newest one known, so that its
+    // master track is read before it is refused.
+    const TVSQXNames& names = vsq3 ? Vsq3Names : Vsq4Names;
+    ReadMasterTracks(doc, names, SongData);
+    if (!vsq4 && !vsq3)
+        throw ESongReaderError("Unsupported VSQX version");
+    ReadTracks(doc, names, SongData);
+}

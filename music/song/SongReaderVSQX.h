@@ -1,0 +1,23 @@
+#pragma once
+// The VSQX reader: the XML project of a singing-synthesis editor. Its
+// master track gives the resolution, the tempo changes and the time
+// signature; each track ("vsTrack") holds parts placed at a tick, and each
+// part notes placed at ticks from the part's start. Both generations of the
+// format are read: "vsq4" and the older "vsq3", which names the same values
+// differently.
+#include "music/song/SongReader.h"
+
+class TSongReaderVSQX : public TSongReader
+{
+public:
+    // Reads the whole file, then the document (see LoadFromBytes). Raises
+    // the file errors of a file that cannot be read.
+    void LoadFromFile(const QString& FileName, TSongData* SongData) override;
+    // Reads the document: first whole, raising ESongReaderError with the
+    // XML reader's message and line number when it is not well-formed
+    // (nothing is changed then); then the master track, sets Division, the
+    // time signature and the tempo points; then, for a "vsq4" or "vsq3"
+    // root, the notes of every track, and for any other root raises
+    // "Unsupported VSQX version".
+    void LoadFromBytes(const QByteArray& Bytes, TSongData* SongData);
+};
