@@ -64,5 +64,6 @@ TEST(MusicFilters, MusicSettingsClassesPublishTheirProperties)
     RegisterMusicSettingsClasses();
     ExpectRegisteredSettingsClassesPublishTheirProperties({"TMusicPianoRollConfig", "TMusicPianoRoll", "TMusicLyricTelop",
                                                            "TMusicLipSyncItem", "TSongInfo", "TSongTempoItem",
-                                                           "TSongNoteItem", "TSongTrackItem"});
+                                                           "TSongNoteItem", "TSongTrackItem", "TMusicProjectItem",
+                                                           "TMusicAliasSync"});
 }
