@@ -84,7 +84,9 @@ void TFrameMusicAliasSync::SettingInstance(QObject* Sender)
 
 void TFrameMusicAliasSync::ConfigChange()
 {
-    FAliasSync->SaveToFile();
+    // Runs inside the grid's commit: a file that cannot be written is
+    // reported, never thrown into the event loop.
+    platform::Guarded("beat-sync settings", [this] { FAliasSync->SaveToFile(); });
 }
 
 void TFrameMusicAliasSync::btnExecuteClick()

@@ -3,6 +3,7 @@
 #include "host/AliasManager.h"
 #include "music/MusicConfigRows.h"
 #include "music/song/SongData.h"
+#include "platform/DebugOutput.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -253,8 +254,12 @@ void TFrameMusicLipSync::ShowItem(TMusicLipSyncItem* LipSync)
 
 void TFrameMusicLipSync::ConfigChange()
 {
-    FLipSyncs->SaveToFile();
-    const int i = FFrameList->ItemIndex();
-    if (i >= 0 && i < FLipSyncs->Count())
-        ShowItem(FLipSyncs->GetLipSyncs(i));
+    // Runs inside the grid's commit: a file that cannot be written is
+    // reported, never thrown into the event loop.
+    platform::Guarded("lip-sync settings", [this] {
+        FLipSyncs->SaveToFile();
+        const int i = FFrameList->ItemIndex();
+        if (i >= 0 && i < FLipSyncs->Count())
+            ShowItem(FLipSyncs->GetLipSyncs(i));
+    });
 }

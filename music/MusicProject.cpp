@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 QString TMusicProjectItem::MusicIniFile() const
 {
     const qsizetype nameStart = std::max(FMusicFileName.lastIndexOf(u'/'), FMusicFileName.lastIndexOf(u'\\')) + 1;
@@ -70,10 +72,14 @@ bool TMusicProjectList::ProjectCopy(int IndexTo, int IndexFrom)
             } catch (const std::exception& e) {
                 platform::OutputDebugString(QStringLiteral("project file not copied: %1: %2")
                                                 .arg(name, QString::fromLocal8Bit(e.what())));
+            } catch (...) {
+                platform::OutputDebugString(QStringLiteral("project file not copied: %1").arg(name));
             }
         }
     } catch (const std::exception& e) {
         platform::OutputDebugString(QStringLiteral("project not copied: %1").arg(QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        platform::OutputDebugString(QStringLiteral("project not copied"));
     }
     return true;
 }
