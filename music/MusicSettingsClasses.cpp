@@ -1,5 +1,7 @@
 #include "music/MusicSettingsClasses.h"
 
+#include "music/MusicAliasSync.h"
+#include "music/MusicProject.h"
 #include "music/render/MusicLyricTelop.h"
 #include "music/render/MusicPianoRoll.h"
 #include "music/song/MusicLipSync.h"
@@ -23,4 +25,7 @@ void RegisterMusicSettingsClasses()
     QM_REGISTER_SETTINGS_CLASS(TMusicLyricTelopWordItem);
     QM_REGISTER_SETTINGS_CLASS(TMusicLyricTelopConfigStyle);
     QM_REGISTER_SETTINGS_CLASS(TMusicLyricTelopConfigRow);
+    // music/MusicProject.h, music/MusicAliasSync.h
+    QM_REGISTER_SETTINGS_CLASS(TMusicProjectItem);
+    QM_REGISTER_SETTINGS_CLASS(TMusicAliasSync);
 }

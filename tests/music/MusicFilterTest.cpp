@@ -64,5 +64,8 @@ TEST(MusicFilters, MusicSettingsClassesPublishTheirProperties)
     RegisterMusicSettingsClasses();
     ExpectRegisteredSettingsClassesPublishTheirProperties({"TMusicPianoRollConfig", "TMusicPianoRoll", "TMusicLyricTelop",
                                                            "TMusicLipSyncItem", "TMusicPianoRollBase", "TMusicPianoRollNoteItem", "TSongInfo", "TSongTempoItem",
-                                                           "TSongNoteItem", "TSongTrackItem"});
+                                                           "TSongNoteItem", "TSongTrackItem", "TMusicProjectItem",
+                                                           "TMusicAliasSync", "TMusicLyricTelopBase", "TMusicLyricTelopItem",
+                                                           "TMusicLyricTelopGroupItem", "TMusicLyricTelopWordItem",
+                                                           "TMusicLyricTelopConfigStyle", "TMusicLyricTelopConfigRow"});
 }

@@ -1,0 +1,101 @@
+#include "music/FrameMusicProject.h"
+
+#include <QVBoxLayout>
+
+TFrameMusicProject::TFrameMusicProject(QWidget* AOwner) : QFrame(AOwner)
+{
+    resize(320, 400);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    PanelTool = new QWidget(this);
+    PanelTool->setFixedHeight(42);
+    auto* toolLayout = new QVBoxLayout(PanelTool);
+    toolLayout->setContentsMargins(0, 0, 0, 0);
+    FToolBar = new TFrameToolBarAction(PanelTool);
+    toolLayout->addWidget(FToolBar);
+    layout->addWidget(PanelTool);
+
+    FListBox = new TProjectManagerListBox<TMusicProjectItem>(this);
+    FListBox->SetItemHeight(24);
+    FListBox->OnDblClick = [this](QObject*) { ListBoxDblClick(); };
+    layout->addWidget(FListBox, 1);
+}
+
+TFrameMusicProject::~TFrameMusicProject()
+{
+    FListBox->OnDblClick = nullptr;
+}
+
+void TFrameMusicProject::SetProjects(TMusicProjectList* Value)
+{
+    FProjects = Value;
+    FListBox->SetProjects(Value);
+}
+
+int TFrameMusicProject::ItemIndex() const
+{
+    return FListBox->ItemIndex();
+}
+
+void TFrameMusicProject::ShowList()
+{
+    FListBox->BeginUpdate();
+    FListBox->ClearItems();
+    if (FProjects)
+        for (TMusicProjectItem* project : *FProjects)
+            FListBox->AddItem(project->ProjectName(), project);
+    if (FListBox->Count() > 0)
+        FListBox->SetItemIndex(0);
+    FListBox->EndUpdate();
+    BuildToolBar();
+}
+
+void TFrameMusicProject::BuildToolBar()
+{
+    FToolBar->Clear();
+    FToolBar->Add(TToolBarActionKind::taOpen, [this] { DoFileOpenClick(); });
+    FToolBar->Add(TToolBarActionKind::taMusic, [this] { DoFileCopyOpenClick(); });
+    FToolBar->Add(TToolBarActionKind::taCopy, [this] { FListBox->ItemCopy(); });
+    FToolBar->Add(TToolBarActionKind::taDelete, [this] { FListBox->ItemDelete(); });
+    FToolBar->Add(TToolBarActionKind::taRefresh, [this] {
+        const int i = ItemIndex();
+        if (i >= 0)
+            DoProjectDeleteIni(i);
+    });
+    FToolBar->AddSeparator(8);
+    FToolBar->Add(TToolBarActionKind::taUp, [this] { FListBox->ItemUp(); });
+    FToolBar->Add(TToolBarActionKind::taDown, [this] { FListBox->ItemDown(); });
+}
+
+void TFrameMusicProject::ListBoxDblClick()
+{
+    const int i = ItemIndex();
+    if (i >= 0)
+        DoProjectOpen(i);
+}
+
+void TFrameMusicProject::DoProjectOpen(int Index)
+{
+    if (OnProjectOpen)
+        OnProjectOpen(this, Index);
+}
+
+void TFrameMusicProject::DoProjectDeleteIni(int Index)
+{
+    if (OnProjectDeleteIni)
+        OnProjectDeleteIni(this, Index);
+}
+
+void TFrameMusicProject::DoFileOpenClick()
+{
+    if (OnFileOpenClick)
+        OnFileOpenClick(this);
+}
+
+void TFrameMusicProject::DoFileCopyOpenClick()
+{
+    if (OnFileCopyOpenClick)
+        OnFileCopyOpenClick(this);
+}

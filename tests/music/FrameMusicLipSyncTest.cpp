@@ -1,0 +1,264 @@
+// The lip-sync page: its items per project, the lyric line of the chosen
+// track, saving on a grid change, the list commands and the drag's object.
+#include "controls/ListViewEditPlugin.h"
+#include "controls/Startup.h"
+#include "music/FrameMusicLipSync.h"
+#include "music/song/SongData.h"
+#include "support/AliasManagerFixture.h"
+#include "support/SmfBuilder.h"
+#include "../controls/ListBoxTestSupport.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The page, shown, over projects in the temporary data folder's "Music".
+class FrameMusicLipSyncTest : public AliasManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        AliasManagerTest::SetUp();
+        ControlsStartup(TControlsDeliverable::Desktop);
+        FMusic = HomePath(u"Music/"_s);
+        FFrame = std::make_unique<TFrameMusicLipSync>();
+        FFrame->resize(400, 480);
+        FFrame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(FFrame.get()));
+        FFrame->activateWindow();
+    }
+    void TearDown() override
+    {
+        FFrame.reset();
+        ControlsShutdown();
+        AliasManagerTest::TearDown();
+    }
+
+public:
+    // A project in folder Folder (created) whose music file is Music.
+    std::unique_ptr<TMusicProjectItem> Project(const QString& Folder, const QString& Music = u"/songs/曲.mid"_s)
+    {
+        auto p = std::make_unique<TMusicProjectItem>();
+        p->SetFolderName(Folder);
+        p->SetMusicFileName(Music);
+        EXPECT_TRUE(QDir().mkpath(FMusic + Folder));
+        return p;
+    }
+    QString LipSyncFile(const QString& Folder) const { return FMusic + Folder + u"/LipSync.Ini"_s; }
+    TListBoxRTTIEditColor<TMusicLipSyncItem>* Box() const { return FFrame->FFrameList->FListBox; }
+    QStringList Rows() const
+    {
+        QStringList rows;
+        for (int i = 0; i < Box()->Count(); ++i)
+            rows << Box()->ItemText(i);
+        return rows;
+    }
+    // The drop-down text the grid shows for the track row.
+    QString TrackCell() const
+    {
+        TListViewRTTI* grid = FFrame->FPaneConfig->ListView();
+        TListViewRowItem* row = grid->GetRTTINames(u"TrackIndex"_s);
+        const int index = grid->Propertys()->GetValue(u"TrackIndex"_s).toInt();
+        return row->Caption() + u'=' + row->Strings()[index];
+    }
+    // Picks entry Index of the track row's drop-down, as a user would.
+    void ChooseTrack(int Index)
+    {
+        TListViewRTTI* grid = FFrame->FPaneConfig->ListView();
+        grid->SelectClear();
+        grid->Items()->Item(0)->SetSelected(true);
+        grid->setFocus();
+        grid->EditBegin(1);
+        QApplication::processEvents();
+        auto* box = qobject_cast<QComboBox*>(grid->ComponentEdit());
+        ASSERT_NE(box, nullptr);
+        if (!box->view()->isVisible())
+            box->showPopup();
+        QApplication::processEvents();
+        box->view()->setCurrentIndex(box->model()->index(Index, 0));
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    QString FMusic;
+    TSongData FSong;
+    std::unique_ptr<TFrameMusicLipSync> FFrame;
+};
+
+} // namespace
+
+TEST_F(FrameMusicLipSyncTest, NewProjectShowsTheDefaultItemOnTrackOne)
+{
+    auto p = Project(u"p1"_s);
+    FFrame->ShowList(FMusic, p.get(), &FSong);
+    EXPECT_EQ(Rows(), QStringList{u"新しい同期データ"_s});
+    EXPECT_EQ(FFrame->FFrameList->ItemIndex(), 0);
+    EXPECT_EQ(TrackCell(), u"トラック=トラック 1"_s);
+    // One row only: caption and hint are not in the grid.
+    EXPECT_EQ(FFrame->FPaneConfig->ListView()->Items()->Count(), 1);
+    EXPECT_EQ(FFrame->FPaneConfig->ListView()->GetRTTINames(u"TrackIndex"_s)->Strings().Count(), 100);
+    EXPECT_EQ(FFrame->EditLyric->text(), QString());
+    EXPECT_TRUE(FFrame->EditLyric->isReadOnly());
+    // Not saved until something changes.
+    EXPECT_FALSE(QFile::exists(LipSyncFile(u"p1"_s)));
+
+    // The layout and the list's settings.
+    EXPECT_EQ(FFrame->PanelLyric->height(), 41);
+    EXPECT_EQ(FFrame->Splitter1->handleWidth(), 6);
+    EXPECT_TRUE(FFrame->FFrameList->PanelTool->isHidden());
+    EXPECT_TRUE(Box()->MultiSelect());
+    EXPECT_EQ(Box()->ItemHeight(), 24);
+    EXPECT_EQ(Box()->MinItemCount(), 1);
+    TToolBar* bar = FFrame->FFrameList->ToolBar1;
+    QStringList buttons;
+    for (int i = 0; i < bar->ButtonCount(); ++i)
+        buttons << bar->Buttons(i)->Caption() + u'/' + bar->Buttons(i)->Hint();
+    EXPECT_EQ(buttons, (QStringList{u"新規/"_s, u"コピー/"_s, u"削除/削除する"_s, u"/"_s, u"上へ/上へ移動"_s,
+                                    u"下へ/下へ移動"_s}));
+    EXPECT_EQ(bar->ButtonWidth(), 39);
+    EXPECT_EQ(bar->ButtonHeight(), 54);
+}
+
+TEST_F(FrameMusicLipSyncTest, LyricsOfTheItemsTrackFromASecondTrackChunk)
+{
+    using namespace smf;
+    const QByteArray file = Header(1, 2, 480) + Track(Tempo(0, 500000) + EndOfTrack())
+                            + Track(Lyric(0, "\xe3\x81\x82") + NoteOn(0, 60, 100) + NoteOff(240, 60)
+                                    + Lyric(0, "\xe3\x81\x8b\xe3\x81\x84") + NoteOn(0, 62, 100) + NoteOff(240, 62)
+                                    + Lyric(0, "la") + NoteOn(0, 64, 100) + NoteOff(240, 64) + EndOfTrack());
+    const QString path = WriteFile(u"songs/s.mid"_s, file);
+    ASSERT_TRUE(FSong.LoadFromMusicFile(path));
+    auto p = Project(u"p1"_s, path);
+    FFrame->ShowList(FMusic, p.get(), &FSong);
+    EXPECT_EQ(FFrame->EditLyric->text(), u"あかいla"_s);
+
+    // A track the song does not have: an empty line.
+    ChooseTrack(5);
+    EXPECT_EQ(FFrame->LipSyncs()->GetLipSyncs(0)->TrackIndex(), 5);
+    EXPECT_EQ(FFrame->EditLyric->text(), QString());
+    ChooseTrack(1);
+    EXPECT_EQ(FFrame->EditLyric->text(), u"あかいla"_s);
+}
+
+TEST_F(FrameMusicLipSyncTest, GridChangeSavesTheListAndEachProjectStartsFromItsOwnFile)
+{
+    auto full = Project(u"full"_s);
+    WriteFile(u"Music/full/LipSync.Ini"_s,
+              "[0]\r\nCaption=一\r\nTrackIndex=2\r\n[1]\r\nCaption=二\r\nTrackIndex=3\r\n[2]\r\nCaption=三\r\n");
+    FFrame->ShowList(FMusic, full.get(), &FSong);
+    EXPECT_EQ(Rows(), (QStringList{u"一"_s, u"二"_s, u"三"_s}));
+    EXPECT_EQ(TrackCell(), u"トラック=トラック 2"_s);
+
+    // Another line, then a change in the grid: the file holds every item.
+    ClickRow(Box(), 1);
+    EXPECT_EQ(TrackCell(), u"トラック=トラック 3"_s);
+    ChooseTrack(7);
+    EXPECT_EQ(ReadFile(LipSyncFile(u"full"_s)),
+              u"\uFEFF[0]\r\nTrackIndex=2\r\nCaption=一\r\nHint=\r\n[1]\r\nTrackIndex=7\r\nCaption=二\r\nHint=\r\n"
+              "[2]\r\nTrackIndex=1\r\nCaption=三\r\nHint=\r\n"_s.toUtf8());
+    EXPECT_EQ(TrackCell(), u"トラック=トラック 7"_s);
+
+    // A project without a file shows the default item, not the items above;
+    // its first save writes only its own item.
+    auto empty = Project(u"empty"_s);
+    FFrame->ShowList(FMusic, empty.get(), &FSong);
+    EXPECT_EQ(Rows(), QStringList{u"新しい同期データ"_s});
+    EXPECT_EQ(TrackCell(), u"トラック=トラック 1"_s);
+    ChooseTrack(0);
+    EXPECT_EQ(ReadFile(LipSyncFile(u"empty"_s)),
+              u"\uFEFF[0]\r\nTrackIndex=0\r\nCaption=新しい同期データ\r\nHint=\r\n"_s.toUtf8());
+
+    // Back to the first project: its own file again.
+    FFrame->ShowList(FMusic, full.get(), &FSong);
+    EXPECT_EQ(Rows(), (QStringList{u"一"_s, u"二"_s, u"三"_s}));
+
+    // A folder name that is not one plain name reads and writes nothing.
+    WriteFile(u"LipSync.Ini"_s, "[0]\r\nCaption=outside\r\n");
+    auto bad = std::make_unique<TMusicProjectItem>();
+    bad->SetFolderName(u".."_s);
+    FFrame->ShowList(FMusic, bad.get(), &FSong);
+    EXPECT_EQ(Rows(), QStringList{u"新しい同期データ"_s});
+    ChooseTrack(4);
+    EXPECT_EQ(ReadFile(HomePath(u"LipSync.Ini"_s)), "[0]\r\nCaption=outside\r\n");
+}
+
+TEST_F(FrameMusicLipSyncTest, ListCommandsKeepAtLeastOneItem)
+{
+    auto p = Project(u"p1"_s);
+    FFrame->ShowList(FMusic, p.get(), &FSong);
+    FFrame->FFrameList->tnNewClick();
+    EXPECT_EQ(Rows(), (QStringList{u"新しい口パク（トーク）"_s, u"新しい同期データ"_s}));
+    FFrame->FFrameList->SetItemIndex(1);
+    FFrame->FFrameList->tbCopyClick();
+    EXPECT_EQ(Rows(), (QStringList{u"新しい口パク（トーク）"_s, u"新しい同期データ"_s, u"新しい同期データ（コピー）"_s}));
+    EXPECT_TRUE(QFile::exists(LipSyncFile(u"p1"_s))); // a copy saves
+
+    // Delete two of three, then try the last one.
+    Box()->SetSelected(0, true);
+    Box()->SetSelected(1, true);
+    Box()->SetSelected(2, false);
+    {
+        TModalAnswer answer(Qt::Key_Return);
+        FFrame->FFrameList->tbDeleteClick();
+    }
+    EXPECT_EQ(Rows(), QStringList{u"新しい同期データ（コピー）"_s});
+    // The grid shows the item that is left, never a deleted one.
+    EXPECT_EQ(FFrame->FPaneConfig->Config(), FFrame->LipSyncs()->GetLipSyncs(0));
+    FFrame->FFrameList->SetItemIndex(0);
+    {
+        TModalAnswer answer(Qt::Key_Return);
+        FFrame->FFrameList->tbDeleteClick();
+        EXPECT_EQ(answer.Shown(), 1);
+    }
+    EXPECT_EQ(Rows(), QStringList{u"新しい同期データ（コピー）"_s});
+    EXPECT_EQ(FFrame->LipSyncs()->Count(), 1);
+    TMusicLipSyncList saved;
+    saved.SetFilename(LipSyncFile(u"p1"_s));
+    saved.LoadFromFile();
+    EXPECT_EQ(saved.Count(), 1);
+
+    FFrame->FFrameList->ShowAddItem(saved.GetLipSyncs(0), 0);
+    FFrame->FFrameList->ShowAddItem(saved.GetLipSyncs(0), -1);
+    EXPECT_EQ(Box()->Count(), 3);
+    EXPECT_EQ(Box()->Objects(0), saved.GetLipSyncs(0));
+    EXPECT_EQ(Box()->Objects(2), saved.GetLipSyncs(0));
+}
+
+TEST_F(FrameMusicLipSyncTest, DragOffersTheSongInputObjectOfTheSelectedItem)
+{
+    auto p = Project(u"p1"_s, u"/songs/曲.vsqx"_s);
+    WriteFile(u"Music/p1/LipSync.Ini"_s, "[0]\r\nCaption=a\r\nTrackIndex=2\r\n[1]\r\nCaption=b\r\nTrackIndex=3\r\n");
+    FFrame->ShowList(FMusic, p.get(), &FSong);
+    TDragShellFile* drag = FFrame->FFrameList->FDrag;
+    ASSERT_TRUE(drag->OnDragRequest);
+    const QString temp = AliasManager->FileName();
+
+    Box()->SetItemIndex(-1);
+    Box()->SetSelected(0, false);
+    QStringList files;
+    drag->OnDragRequest(drag, files);
+    EXPECT_EQ(files, QStringList());
+    EXPECT_FALSE(QFile::exists(temp));
+
+    FFrame->FFrameList->SetItemIndex(1);
+    drag->OnDragRequest(drag, files);
+    EXPECT_EQ(files, QStringList{temp});
+    EXPECT_EQ(ReadFile(temp), Crlf(R"(
+[0]
+layer=2
+frame=30,110
+[0.0]
+effect.name=ソング入力@Quillmar_Script
+ファイル=/songs/曲.ini
+トラック=3
+)").toUtf8());
+}
