@@ -333,7 +333,13 @@ TEST_F(SerifCastPage, RowsAreDrawnInTheSpeakersColours)
     EXPECT_EQ(inkOf(2, true), 0);
 
     // Under the mouse: light grey.
-    QTest::mouseMove(list->viewport(), RowCenter(list, 2));
+    // The move is sent with no button held: Qt may still count a button
+    // pressed by an earlier test, and a move with a button held selects the
+    // row under it.
+    const QPoint hover = RowCenter(list, 2);
+    QMouseEvent move(QEvent::MouseMove, QPointF(hover), QPointF(list->viewport()->mapToGlobal(hover)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &move);
     QApplication::processEvents();
     EXPECT_EQ(FPage->ListBox()->HotIndex(), 2);
     EXPECT_EQ(RowColour(list, 2), 0xEEEEEEu);
