@@ -4,23 +4,9 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-namespace {
-
-// QTest remembers which mouse buttons its events left pressed, for the whole
-// process: a press an earlier test never released would ride along with the
-// next test's moves and clicks (a move with a button held selects rows).
-// Every test starts with no button held.
-class TReleaseMouseButtons : public ::testing::EmptyTestEventListener
-{
-    void OnTestStart(const ::testing::TestInfo&) override { QTestPrivate::qtestMouseButtons = Qt::NoButton; }
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -31,6 +17,5 @@ int main(int argc, char** argv)
             return RUN_ALL_TESTS();
     PrepareTestEnvironment();
     QApplication app(argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new TReleaseMouseButtons);
     return RUN_ALL_TESTS();
 }
