@@ -1,14 +1,19 @@
 #include "dialogue/FormSerif.h"
 
+#include "dialogue/SerifToolBar.h"
 #include "host/ToolTitles.h"
+#include "persistence/AppFolder.h"
+#include "platform/DebugOutput.h"
 
 #include <QPainter>
 #include <QPixmap>
-#include <QSystemTrayIcon>
+#include <QVBoxLayout>
 
 bool SerifOpen = false;
 
 namespace {
+
+const QString kToolFolder = QStringLiteral("Serif");
 
 QIcon SerifIcon()
 {
@@ -23,11 +28,19 @@ QIcon SerifIcon()
     return QIcon(pixmap);
 }
 
+// Puts Frame into Panel, filling it.
+template <class F>
+F* FillPanel(QWidget* Panel, F* Frame)
+{
+    Panel->layout()->addWidget(Frame);
+    return Frame;
+}
+
 } // namespace
 
 TFormSerif::TFormSerif(QObject* AOwner)
-    : TToolForm(AOwner, std::make_unique<TRTTIFormBounds>(), QStringLiteral("Serif"),
-                QStringLiteral("SerifWindow.ini"), SerifOpen)
+    : TToolForm(AOwner, std::make_unique<TRTTIFormBounds>(), kToolFolder, QStringLiteral("SerifWindow.ini"),
+                SerifOpen)
 {
     setWindowTitle(SerifWindowTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -36,14 +49,199 @@ TFormSerif::TFormSerif(QObject* AOwner)
     resize(292, 441);
     setWindowIcon(SerifIcon());
 
-    TraySerif = new QSystemTrayIcon(windowIcon(), this);
-    connect(TraySerif, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason Reason) {
+    TraySerif = new TSerifTrayIcon(windowIcon(), this);
+    connect(TraySerif, &TSerifTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason Reason) {
         if (Reason == QSystemTrayIcon::Trigger)
-            TraySerifClick();
+            platform::Guarded("TraySerifClick", [this] { TraySerifClick(); });
     });
+    FormCreate();
 }
 
-TFormSerif::~TFormSerif() = default;
+TFormSerif::~TFormSerif()
+{
+    FormDestroy();
+}
+
+void TFormSerif::FormCreate()
+{
+    // The window base has fixed the data folder and named the bounds' file.
+    FProjects = std::make_unique<TSerifProjectList>();
+    platform::Guarded("FormCreate", [this] { FProjects->SyncProjectFolders(); });
+
+    FScenes = std::make_unique<TSerifSceneList>();
+    FCharas = std::make_unique<TSerifCharaList>();
+    FWatchers = std::make_unique<TSerifWatcherList>();
+    FWatchers->ListSender = this;
+    FWatchers->OnDetectedFiles = [this](QObject* Sender, QStringList& Files, int& ErrLine) {
+        platform::Guarded("WatcherDetectedFiles", [&] { WatcherDetectedFiles(Sender, Files, ErrLine); });
+    };
+    FWatchers->OnWaitFiles = [this](QObject* Sender) {
+        platform::Guarded("WatcherWaitFiles", [&] { WatcherWaitFiles(Sender); });
+    };
+    FAnalyzer = std::make_unique<TSerifAnalyzer>();
+    FConfig = std::make_unique<TSerifConfigItem>();
+    FMsgs = std::make_unique<TSerifSceneMsgList>();
+    FScenarioCharas = std::make_unique<TSerifScenarioCharaList>();
+    FScenarioCharas->SetFilename(GetAppFilePath(kToolFolder, QStringLiteral("ScenarioChara.ini")));
+    FScenarioMsgs = std::make_unique<TSerifScenarioMsgList>();
+    FScenarioMsgs->SetFilename(GetAppFilePath(kToolFolder, QStringLiteral("ScenarioMsg.ini")));
+    platform::Guarded("FormCreate", [this] {
+        FScenarioCharas->LoadFromFile();
+        FScenarioMsgs->LoadFromFile();
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    PanelToolBar = new QFrame(this);
+    PanelToolBar->setObjectName(QStringLiteral("PanelToolBar"));
+    PanelToolBar->setFrameStyle(QFrame::NoFrame);
+    auto* barLayout = new QVBoxLayout(PanelToolBar);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    ToolBar1 = MakeSerifToolBar(PanelToolBar, 35, 23);
+    barLayout->addWidget(ToolBar1);
+    layout->addWidget(PanelToolBar);
+    // The page manager binds the buttons' clicks when it is attached.
+    const auto page = [this](const QString& Caption, TToolButtonStyle Style) {
+        TToolButton* b = AddSerifToolButton(ToolBar1, Caption, QString(), [] {});
+        b->SetStyle(Style);
+        return b;
+    };
+    tbProject = page(QStringLiteral("台本"), TToolButtonStyle::tbsCheck);
+    tbScenario = page(QStringLiteral("脚本"), TToolButtonStyle::tbsCheck);
+    tbSerif = page(QStringLiteral("セリフ"), TToolButtonStyle::tbsCheck);
+    tbEdit = page(QStringLiteral("修正"), TToolButtonStyle::tbsButton);
+    tbChara = page(QStringLiteral("配役"), TToolButtonStyle::tbsButton);
+    tbWatch = page(QStringLiteral("監視"), TToolButtonStyle::tbsButton);
+    tbConfig = page(QStringLiteral("設定"), TToolButtonStyle::tbsButton);
+    tbView = page(QStringLiteral("表示"), TToolButtonStyle::tbsButton);
+
+    // The status bar sits between the tool bar and the pages.
+    FFrameMonitor = new TFrameSerifWatcher(this);
+    layout->addWidget(FFrameMonitor);
+
+    PanelProject = AddPage("PanelProject");
+    PanelScenario = AddPage("PanelScenario");
+    PanelSerif = AddPage("PanelSerif");
+    PanelEdit = AddPage("PanelEdit");
+    PanelChara = AddPage("PanelChara");
+    PanelWatcher = AddPage("PanelWatcher");
+    PanelConfig = AddPage("PanelConfig");
+    PanelView = AddPage("PanelView");
+
+    FTBarManager = std::make_unique<TToolBarPanelManager>();
+    FTBarManager->OnChange = [this](QObject* Sender, qint32 Index) {
+        platform::Guarded("PageChange", [&] { PageChange(Sender, Index); });
+    };
+    for (QFrame* panel :
+         {PanelProject, PanelScenario, PanelSerif, PanelEdit, PanelChara, PanelWatcher, PanelConfig, PanelView})
+        FTBarManager->AddPanel(panel);
+
+    FFrameProject = FillPanel(PanelProject, new TFrameSerifProject(PanelProject));
+    FFrameProject->SetProjects(FProjects.get());
+    FFrameProject->OnProjectOpen = [this](QObject* Sender, int Index) {
+        platform::Guarded("ProjectOpen", [&] { ProjectOpen(Sender, Index); });
+    };
+
+    FFrameScenario = FillPanel(PanelScenario, new TFrameSerifScenario(PanelScenario));
+
+    FFrameScene = FillPanel(PanelSerif, new TFrameSerifScene(PanelSerif));
+    FFrameScene->OnChange = [this](QObject*) { SaveScenes("SceneChange"); };
+    FFrameScene->OnCharaChange = [this](QObject*) {
+        FFrameChara->ShowList(FCharas.get());
+        SaveCharas("SceneCharaChange");
+    };
+
+    FFrameEdit = FillPanel(PanelEdit, new TFrameSerifEdit(PanelEdit));
+    FFrameEdit->OnChange = [this](QObject*) { SaveScenes("EditChange"); };
+
+    FFrameChara = FillPanel(PanelChara, new TFrameSerifCharaList(PanelChara));
+    FFrameChara->OnChange = [this](QObject*) {
+        SaveCharas("CharaChange");
+        platform::Guarded("CharaChange", [this] { FFrameScene->View(); });
+    };
+
+    FFrameWatcher = FillPanel(PanelWatcher, new TFrameSerifWatcherList(PanelWatcher));
+    // A changed folder or delay takes effect at the next start: a watch that
+    // went on under the old settings would no longer be what the page shows.
+    FFrameWatcher->OnChange = [this](QObject*) {
+        platform::Guarded("WatcherChange", [this] {
+            StopWatching();
+            FFrameMonitor->ShowStatus(FWatchers.get());
+        });
+    };
+
+    FFrameMonitor->OnChange = [this](QObject* Sender, const TSerifWatchState& WatchState) {
+        platform::Guarded("WatchStateChange", [&] { WatchStateChange(Sender, WatchState); });
+    };
+
+    FFrameConfig = FillPanel(PanelConfig, new TFrameSerifConfig(PanelConfig));
+    FFrameConfig->OnChange = [this](QObject*) { SaveConfig("ConfigChange"); };
+    FFrameConfig->OnEnterPosChange = [this](QObject*) {
+        SaveConfig("EnterPosChange");
+        platform::Guarded("EnterPosChange", [this] { FFrameScene->SetLinePosition(FConfig->FEnterPos); });
+        SaveScenes("EnterPosChange");
+        platform::Guarded("EnterPosChange", [this] { FFrameScene->View(); });
+    };
+
+    FFrameAlias = FillPanel(PanelView, new TFrameSerifAlias(PanelView));
+}
+
+QFrame* TFormSerif::AddPage(const char* Name)
+{
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QLatin1String(Name));
+    panel->setFrameStyle(QFrame::NoFrame);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    static_cast<QVBoxLayout*>(this->layout())->addWidget(panel, 1);
+    return panel;
+}
+
+void TFormSerif::FormDestroy()
+{
+    // The pages hold the models: they go first.
+    for (QWidget* frame : std::initializer_list<QWidget*>{FFrameAlias, FFrameConfig, FFrameMonitor, FFrameWatcher,
+                                                          FFrameChara, FFrameScene, FFrameEdit, FFrameScenario,
+                                                          FFrameProject})
+        delete frame;
+    FFrameAlias = nullptr;
+    FFrameConfig = nullptr;
+    FFrameMonitor = nullptr;
+    FFrameWatcher = nullptr;
+    FFrameChara = nullptr;
+    FFrameScene = nullptr;
+    FFrameEdit = nullptr;
+    FFrameScenario = nullptr;
+    FFrameProject = nullptr;
+    FTBarManager.reset();
+    FScenarioMsgs.reset();
+    FScenarioCharas.reset();
+    FMsgs.reset();
+    FConfig.reset();
+    FAnalyzer.reset();
+    // Freeing the entries stops every watch.
+    if (FWatchers)
+        FWatchers->Stop();
+    FWatchers.reset();
+    FCharas.reset();
+    if (FScenes && !FScenes->Filename().isEmpty())
+        SaveScenes("FormDestroy");
+    FScenes.reset();
+    FProjects.reset();
+}
+
+TToolButton* TFormSerif::PageButton(int Index) const
+{
+    return ToolBar1->Buttons(Index);
+}
+
+void TFormSerif::ShowPageButtons(bool All)
+{
+    for (int i = 0; i < ToolBar1->ButtonCount(); ++i)
+        ToolBar1->Buttons(i)->setVisible(All || i == spProject);
+}
 
 void TFormSerif::RequestClose()
 {
@@ -57,6 +255,18 @@ void TFormSerif::FormShow()
     if (SerifOpen)
         return;
     TToolForm::FormShow();
+    platform::Guarded("FormShow", [this] {
+        if (FProjects->Count() == 0) {
+            FProjects->ProjectAdd()->SetProjectName(QStringLiteral("新しいプロジェクト"));
+            FProjects->SaveToFile();
+        }
+    });
+    ShowPageButtons(false);
+    FTBarManager->Attach(ToolBar1);
+    FTBarManager->Activate(spProject);
+    FFrameProject->ShowList();
+    FFrameMonitor->ShowStatus(FWatchers.get());
+    FFrameScenario->ShowScenario(FScenarioCharas.get(), FScenarioMsgs.get());
 }
 
 void TFormSerif::FormClose(TCloseAction& Action)
@@ -77,5 +287,115 @@ void TFormSerif::TraySerifClick()
 
 bool TFormSerif::WatchersStarted() const
 {
-    return false;
+    return FWatchers && FWatchers->IsStartd();
+}
+
+void TFormSerif::StopWatching()
+{
+    FWatchers->Stop();
+    FFrameScene->SetAutoSend(false);
+    FFrameMonitor->ShowWatch(QString());
+    FFrameMonitor->SetWatchState(TSerifWatchState::swsStandby);
+}
+
+void TFormSerif::ProjectOpen(QObject*, int Index)
+{
+    const QString absolute = FProjects->GetAbsoluteFolderByIndex(Index);
+    // An entry without a usable folder opens nothing.
+    if (absolute.isEmpty())
+        return;
+    const QString folder = absolute + u'/';
+    if (folder != FSelectFolder) {
+        // Nothing of the previous project may run on, nor stay behind to be
+        // saved into this one when one of its files is missing.
+        StopWatching();
+        FScenes->SetFilename(folder + QStringLiteral("Scene.ini"));
+        FCharas->Clear();
+        FCharas->SetFilename(folder + QStringLiteral("Charas.ini"));
+        FWatchers->Clear();
+        FWatchers->SetFilename(folder + QStringLiteral("Watchers.ini"));
+        {
+            TSerifConfigItem defaults;
+            FConfig->Assign(&defaults);
+        }
+        FConfig->SetFilename(folder + QStringLiteral("Config.ini"));
+        // Each file is read on its own: one that cannot be read leaves the
+        // others to be read.
+        platform::Guarded("ProjectOpen Scene.ini", [this] { FScenes->LoadFromFile(); });
+        platform::Guarded("ProjectOpen Charas.ini", [this] { FCharas->LoadFromFile(); });
+        platform::Guarded("ProjectOpen Watchers.ini", [this] { FWatchers->LoadFromFile(); });
+        platform::Guarded("ProjectOpen Config.ini", [this] { FConfig->LoadFromFile(); });
+        if (FWatchers->Count() == 0)
+            FWatchers->AddNew()->FName = QStringLiteral("音声合成ソフト");
+
+        FFrameScene->ShowList(folder, FScenes.get(), FCharas.get(), FWatchers.get(), FConfig.get());
+        FFrameEdit->ShowList(FScenes.get(), FCharas.get());
+        FFrameWatcher->ShowList(FWatchers.get());
+        FFrameMonitor->ShowStatus(FWatchers.get());
+        FFrameChara->ShowList(FCharas.get());
+        FFrameConfig->ShowItem(FConfig.get());
+        FFrameAlias->ShowList();
+        FSelectFolder = folder;
+    }
+    ShowPageButtons(true);
+    FTBarManager->Activate(spSerif);
+}
+
+void TFormSerif::PageChange(QObject*, qint32 Index)
+{
+    if (Index == spEdit)
+        FFrameEdit->ViewList();
+}
+
+void TFormSerif::WatchStateChange(QObject*, const TSerifWatchState& WatchState)
+{
+    switch (WatchState) {
+    case TSerifWatchState::swsStandby:
+        FWatchers->Stop();
+        FFrameScene->SetAutoSend(false);
+        break;
+    case TSerifWatchState::swsWatch:
+        FWatchers->Start();
+        FFrameScene->SetAutoSend(false);
+        break;
+    case TSerifWatchState::swsSend:
+        FWatchers->Start();
+        FFrameScene->SetAutoSend(true);
+        break;
+    }
+    FFrameMonitor->ShowStatus(FWatchers.get());
+}
+
+void TFormSerif::WatcherWaitFiles(QObject*)
+{
+    FFrameMonitor->ShowWatch(QStringLiteral("解析中"));
+}
+
+void TFormSerif::WatcherDetectedFiles(QObject*, QStringList& Files, int& ErrLine)
+{
+    FFrameMonitor->ShowWatch(QString());
+    if (!FAnalyzer->Execute(FMsgs.get(), FCharas.get(), FSelectFolder, Files, FConfig.get(), ErrLine))
+        return;
+    TSerifSceneMsgListEx made;
+    for (TSerifSceneMsgItem* line : *FMsgs)
+        made.Add(line);
+    FFrameScene->AddsMsg(&made);
+    FFrameChara->ShowList(FCharas.get());
+    SaveScenes("WatcherDetectedFiles");
+    SaveCharas("WatcherDetectedFiles");
+}
+
+void TFormSerif::SaveScenes(const char* Where)
+{
+    platform::Guarded(Where, [this] { FScenes->SaveToFile(); });
+}
+
+void TFormSerif::SaveCharas(const char* Where)
+{
+    platform::Guarded(Where, [this] { FCharas->SaveToFile(); });
+}
+
+void TFormSerif::SaveConfig(const char* Where)
+{
+    platform::Guarded(Where, [this] { FConfig->SaveToFile(); });
 }

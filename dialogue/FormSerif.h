@@ -1,34 +1,160 @@
 #pragma once
-// The dialogue tool window (tool 3, "Serif"). While its folder watchers run,
-// closing it only hides it and shows its tray icon; a click on the icon brings
-// it back. RequestClose closes it for good.
+// The dialogue tool window (tool 3, "Serif"). It owns every model of the tool
+// and its eight pages, switched by the page buttons of its tool bar: project,
+// script, lines, correction, cast, watched folders, settings and display.
+// The watch status bar stands above the pages. The pages' changes are saved
+// as they happen; a watched folder's settled files go through the analyzer
+// and become lines of the shown scene. While its folder watchers run,
+// closing the window only hides it and shows its tray icon; a click on the
+// icon brings it back. RequestClose closes it for good.
+#include "controls/ToolBar.h"
+#include "controls/ToolBarPanelManager.h"
+#include "dialogue/FrameSerifAlias.h"
+#include "dialogue/FrameSerifCharaList.h"
+#include "dialogue/FrameSerifConfig.h"
+#include "dialogue/FrameSerifEdit.h"
+#include "dialogue/FrameSerifProject.h"
+#include "dialogue/FrameSerifScenario.h"
+#include "dialogue/FrameSerifScene.h"
+#include "dialogue/FrameSerifWatcher.h"
+#include "dialogue/FrameSerifWatcherList.h"
+#include "dialogue/SerifAnalyzer.h"
+#include "dialogue/SerifCharaList.h"
+#include "dialogue/SerifConfigItem.h"
+#include "dialogue/SerifProjectList.h"
+#include "dialogue/SerifScenarioCharaList.h"
+#include "dialogue/SerifScenarioMsgList.h"
+#include "dialogue/SerifSceneList.h"
+#include "dialogue/SerifTrayIcon.h"
+#include "dialogue/SerifWatcherList.h"
 #include "host/Form.h"
 #include "persistence/RTTIFormPosition.h"
 
-#include <memory>
+#include <QFrame>
+#include <QString>
 
-class QSystemTrayIcon;
+#include <memory>
 
 class TFormSerif : public TToolForm
 {
     Q_OBJECT
 public:
+    // The page numbers, in the order of the page buttons.
+    enum TSerifPage {
+        spProject,
+        spScenario,
+        spSerif,
+        spEdit,
+        spChara,
+        spWatch,
+        spConfig,
+        spView,
+        SerifPageCount
+    };
+
     explicit TFormSerif(QObject* AOwner = nullptr);
     ~TFormSerif() override;
 
     // Closes the window so that it is freed even while watching.
     void RequestClose();
 
-    QSystemTrayIcon* TraySerif = nullptr;
+    // The pages' and models' events.
+    // Opens project Index of the project list on every page; opening the
+    // open project again only switches to the lines page.
+    void ProjectOpen(QObject* Sender, int Index);
+    void PageChange(QObject* Sender, qint32 Index);
+    void WatchStateChange(QObject* Sender, const TSerifWatchState& WatchState);
+    void WatcherWaitFiles(QObject* Sender);
+
+    // The controls, as the layout names them.
+    QFrame* PanelToolBar;
+    TToolBar* ToolBar1;
+    TToolButton* tbProject;
+    TToolButton* tbScenario;
+    TToolButton* tbSerif;
+    TToolButton* tbEdit;
+    TToolButton* tbChara;
+    TToolButton* tbWatch;
+    TToolButton* tbConfig;
+    TToolButton* tbView;
+    QFrame* PanelProject;
+    QFrame* PanelScenario;
+    QFrame* PanelSerif;
+    QFrame* PanelEdit;
+    QFrame* PanelChara;
+    QFrame* PanelWatcher;
+    QFrame* PanelConfig;
+    QFrame* PanelView;
+    TSerifTrayIcon* TraySerif = nullptr;
+
+    // The page button of page Index.
+    TToolButton* PageButton(int Index) const;
+
+    TSerifProjectList* Projects() const { return FProjects.get(); }
+    TSerifSceneList* Scenes() const { return FScenes.get(); }
+    TSerifCharaList* Charas() const { return FCharas.get(); }
+    TSerifWatcherList* Watchers() const { return FWatchers.get(); }
+    TSerifAnalyzer* Analyzer() const { return FAnalyzer.get(); }
+    TSerifConfigItem* Config() const { return FConfig.get(); }
+    TSerifScenarioCharaList* ScenarioCharas() const { return FScenarioCharas.get(); }
+    TSerifScenarioMsgList* ScenarioMsgs() const { return FScenarioMsgs.get(); }
+    TToolBarPanelManager* TBarManager() const { return FTBarManager.get(); }
+    // The open project's folder with a final "/"; empty until one is opened.
+    const QString& SelectFolder() const { return FSelectFolder; }
+
+    TFrameSerifProject* FrameProject() const { return FFrameProject; }
+    TFrameSerifScenario* FrameScenario() const { return FFrameScenario; }
+    TFrameSerifScene* FrameScene() const { return FFrameScene; }
+    TFrameSerifEdit* FrameEdit() const { return FFrameEdit; }
+    TFrameSerifCharaList* FrameChara() const { return FFrameChara; }
+    // The watched-folder page.
+    TFrameSerifWatcherList* FrameWatcher() const { return FFrameWatcher; }
+    // The watch status bar above the pages.
+    TFrameSerifWatcher* FrameMonitor() const { return FFrameMonitor; }
+    TFrameSerifConfig* FrameConfig() const { return FFrameConfig; }
+    TFrameSerifAlias* FrameAlias() const { return FFrameAlias; }
 
 protected:
+    void FormCreate();
     void FormShow() override;
     void FormClose(TCloseAction& Action) override;
+    void FormDestroy();
     void TraySerifClick();
     // Whether the folder watchers run; closing then hides to the tray.
     virtual bool WatchersStarted() const;
+    // A watched folder has settled: its files go through the analyzer and
+    // the lines it makes are appended to the shown scene.
+    virtual void WatcherDetectedFiles(QObject* Sender, QStringList& Files, int& ErrLine);
 
 private:
+    QFrame* AddPage(const char* Name);
+    void ShowPageButtons(bool All);
+    // Stops every watch and shows the status bar at standby.
+    void StopWatching();
+    void SaveScenes(const char* Where);
+    void SaveCharas(const char* Where);
+    void SaveConfig(const char* Where);
+
+    std::unique_ptr<TSerifProjectList> FProjects;
+    std::unique_ptr<TSerifSceneList> FScenes;
+    std::unique_ptr<TSerifCharaList> FCharas;
+    std::unique_ptr<TSerifWatcherList> FWatchers;
+    std::unique_ptr<TSerifAnalyzer> FAnalyzer;
+    std::unique_ptr<TSerifConfigItem> FConfig;
+    std::unique_ptr<TSerifSceneMsgList> FMsgs;
+    std::unique_ptr<TSerifScenarioCharaList> FScenarioCharas;
+    std::unique_ptr<TSerifScenarioMsgList> FScenarioMsgs;
+    std::unique_ptr<TToolBarPanelManager> FTBarManager;
+    TFrameSerifProject* FFrameProject = nullptr;
+    TFrameSerifScenario* FFrameScenario = nullptr;
+    TFrameSerifScene* FFrameScene = nullptr;
+    TFrameSerifEdit* FFrameEdit = nullptr;
+    TFrameSerifCharaList* FFrameChara = nullptr;
+    TFrameSerifWatcherList* FFrameWatcher = nullptr;
+    TFrameSerifWatcher* FFrameMonitor = nullptr;
+    TFrameSerifConfig* FFrameConfig = nullptr;
+    TFrameSerifAlias* FFrameAlias = nullptr;
+    QString FSelectFolder;
     bool FCloseRequested = false;
 };
 

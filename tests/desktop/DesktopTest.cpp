@@ -4,6 +4,7 @@
 
 #include "character/FormCharaFace.h"
 #include "controls/ToolbarCaptions_p.h"
+#include "dialogue/FormSerif.h"
 #include "explorer/FrameExplorerHist.h"
 #include "host/Application.h"
 #include "host/BootManager.h"
@@ -107,6 +108,8 @@ TEST_F(DesktopTest, TheFirstArgumentChoosesTheMainWindow)
         QString mainForm;
         QString title;
         bool history = false;
+        int pageButtons = 0;
+        bool projectPage = false;
         const int result = Run(c.Args, [&] {
             seen = VisibleWindows();
             mainForm = QString::fromLatin1(Application->MainForm()->metaObject()->className());
@@ -114,6 +117,12 @@ TEST_F(DesktopTest, TheFirstArgumentChoosesTheMainWindow)
             // The explorer shows its folder history.
             const auto* frame = Application->MainForm()->findChild<TFrameExplorerHist*>();
             history = frame && frame->isVisible();
+            // The dialogue window shows its page buttons, the project page's
+            // alone until a project is opened.
+            if (const auto* serif = qobject_cast<TFormSerif*>(Application->MainForm())) {
+                pageButtons = serif->ToolBar1->ButtonCount();
+                projectPage = serif->tbProject->isVisible() && serif->PanelProject->isVisible();
+            }
             EXPECT_EQ(BootManager->Entries().size(), 6u);
             EXPECT_EQ(QFont::substitute("MS UI Gothic"), "ipagothic");
             Application->MainForm()->close();
@@ -123,6 +132,8 @@ TEST_F(DesktopTest, TheFirstArgumentChoosesTheMainWindow)
         EXPECT_EQ(mainForm, c.MainWindow);
         EXPECT_EQ(title, c.Title);
         EXPECT_EQ(history, c.MainWindow == "TFormExplorer");
+        EXPECT_EQ(pageButtons, c.MainWindow == "TFormSerif" ? 8 : 0);
+        EXPECT_EQ(projectPage, c.MainWindow == "TFormSerif");
     }
 }
 

@@ -1,7 +1,22 @@
+#include "controls/ListViewEditPluginDialog.h"
+#include "controls/Startup.h"
 #include "dialogue/FormSerif.h"
+#include "dialogue/SerifAviUtl2.h"
+#include "SerifLinesTestSupport.h"
+#include "SerifPageSupport.h"
+#include "support/AliasManagerFixture.h"
+#include "support/DebugCapture.h"
+#include "support/SimHost.h"
+#include "support/TestDialogRunner.h"
 #include "support/ToolWindowCheck.h"
+#include "support/WavBuilder.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
 #include <QSystemTrayIcon>
+#include <QTest>
 
 namespace {
 
@@ -76,4 +91,377 @@ TEST_F(DialogueWindowTest, ClosesForGoodOnceWatchingStopped)
     EXPECT_TRUE(w.isNull());
     EXPECT_FALSE(SerifOpen);
     EXPECT_TRUE(QFileInfo::exists(WindowFile()));
+}
+
+// ---------------------------------------------------------------------------
+// The whole window: its pages, projects, watching and the road from voice
+// output in a watched folder to lines on the lines page and in the host.
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// The dialogue window that records each batch its watchers hand over, and
+// the status bar's watch text at that moment.
+class TRecordingSerif : public TFormSerif
+{
+public:
+    using TFormSerif::TFormSerif;
+    int Batches = 0;
+    QStringList WatchTexts; // for the batches that held files
+
+protected:
+    void WatcherDetectedFiles(QObject* Sender, QStringList& Files, int& ErrLine) override
+    {
+        ++Batches;
+        if (!Files.isEmpty())
+            WatchTexts << FrameMonitor()->LabelWatch->text();
+        TFormSerif::WatcherDetectedFiles(Sender, Files, ErrLine);
+    }
+};
+
+// Two seconds of silence at 48 kHz, mono, 16-bit.
+QByteArray TwoSecondWav()
+{
+    return wav::File({wav::Fmt(1, 1, 48000, 16), wav::Data(2 * 48000 * 2)});
+}
+
+// Waits, with the event loop running, until Condition holds; generous, so
+// that a loaded machine still passes.
+template <class F>
+bool WaitUntil(F Condition)
+{
+    return QTest::qWaitFor(Condition, 30000);
+}
+
+} // namespace
+
+class SerifWindow : public AliasManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        AliasManagerTest::SetUp();
+        ControlsStartup(TControlsDeliverable::Desktop);
+    }
+    void TearDown() override
+    {
+        delete FWindow.data();
+        ControlsShutdown();
+        SerifOpen = false;
+        AliasManagerTest::TearDown();
+    }
+
+    TRecordingSerif* Show()
+    {
+        FWindow = new TRecordingSerif(nullptr);
+        FWindow->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(FWindow.data()));
+        QApplication::processEvents();
+        return FWindow.data();
+    }
+    // Adds a project named Name and shows it in the project list.
+    void AddProject(const QString& Name) const
+    {
+        FWindow->Projects()->ProjectAdd()->SetProjectName(Name);
+        FWindow->Projects()->SaveToFile();
+        FWindow->FrameProject()->ShowList();
+    }
+    // Opens project Index with a double click on the project page.
+    void OpenProject(int Index) const
+    {
+        FWindow->PageButton(TFormSerif::spProject)->click();
+        DoubleClickListRow(FWindow->FrameProject()->ListBox(), Index);
+        QApplication::processEvents();
+    }
+    QStringList VisibleButtons() const
+    {
+        QStringList captions;
+        for (int i = 0; i < FWindow->ToolBar1->ButtonCount(); ++i)
+            if (FWindow->ToolBar1->Buttons(i)->isVisible())
+                captions << FWindow->ToolBar1->Buttons(i)->Caption();
+        return captions;
+    }
+    QString Status() const { return FWindow->FrameMonitor()->LabelStatus->text(); }
+    void PressWatchButton() const
+    {
+        QTest::mouseClick(FWindow->FrameMonitor()->btnStartStop, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // Starts watching Folder (relative to the home) and waits for the quiet
+    // first hand-over, so that files written afterwards are seen as new.
+    void StartWatching(const QString& Folder)
+    {
+        QDir().mkpath(HomePath(Folder));
+        FWindow->Watchers()->GetWatchers(0)->FFolder = HomePath(Folder);
+        FWindow->FrameMonitor()->ShowStatus(FWindow->Watchers());
+        const int before = FWindow->Batches;
+        PressWatchButton();
+        ASSERT_TRUE(WaitUntil([&] { return FWindow->Batches > before; })) << "no hand-over after the start";
+    }
+    int ShownLines() const { return FWindow->FrameScene()->FrameMsgs()->Lbox()->Count(); }
+
+    TFakeMonitors FMonitors{ThreeMonitorsWithTaskBars()};
+    QPointer<TRecordingSerif> FWindow;
+};
+
+TEST_F(SerifWindow, FirstShowWithoutAProjectMakesOneAndShowsOnlyTheProjectPage)
+{
+    WriteFile(u"Documents/Quillmar/Serif/ScenarioChara.ini"_s, "\xEF\xBB\xBF[0]\r\nName=春野\r\nKey=1\r\n");
+    TRecordingSerif* w = Show();
+
+    ASSERT_EQ(w->Projects()->Count(), 1);
+    EXPECT_EQ(w->Projects()->Projects(0)->ProjectName(), u"新しいプロジェクト"_s);
+    EXPECT_TRUE(QFileInfo(w->Projects()->GetAbsoluteFolderByIndex(0)).isDir());
+    EXPECT_TRUE(ReadFile(HomePath(u"Documents/Quillmar/Serif/SerifProject.Ini"_s)).contains("新しいプロジェクト"));
+    EXPECT_EQ(w->FrameProject()->ListBox()->Count(), 1);
+    EXPECT_EQ(w->FrameProject()->ListBox()->ItemText(0), u"新しいプロジェクト"_s);
+
+    EXPECT_EQ(VisibleButtons(), QStringList{u"台本"_s});
+    EXPECT_EQ(w->TBarManager()->ActiveIndex(), TFormSerif::spProject);
+    EXPECT_TRUE(w->PanelProject->isVisible());
+    EXPECT_FALSE(w->PanelSerif->isVisible());
+    EXPECT_EQ(w->tbProject->size(), QSize(35, 23));
+    EXPECT_TRUE(w->tbProject->Down());
+
+    EXPECT_EQ(Status(), u"監視するアプリが設定されていません"_s);
+    EXPECT_FALSE(w->FrameMonitor()->btnStartStop->isEnabled());
+    // The script page reads its lists from the tool folder.
+    ASSERT_EQ(w->ScenarioCharas()->Count(), 1);
+    EXPECT_EQ(w->FrameScenario()->ListViewChara()->Charas(), w->ScenarioCharas());
+    EXPECT_TRUE(w->SelectFolder().isEmpty());
+}
+
+TEST_F(SerifWindow, OpeningAProjectShowsEveryPageAndReadsItsFiles)
+{
+    TRecordingSerif* w = Show();
+    OpenProject(0);
+    const QString folder = w->Projects()->GetAbsoluteFolderByIndex(0) + u'/';
+    EXPECT_EQ(w->SelectFolder(), folder);
+    EXPECT_EQ(VisibleButtons(), (QStringList{u"台本"_s, u"脚本"_s, u"セリフ"_s, u"修正"_s, u"配役"_s, u"監視"_s,
+                                             u"設定"_s, u"表示"_s}));
+    EXPECT_EQ(w->TBarManager()->ActiveIndex(), TFormSerif::spSerif);
+    EXPECT_TRUE(w->PanelSerif->isVisible());
+
+    // A new project gets its first scene, saved, and a watcher entry that is
+    // not saved until it is edited.
+    ASSERT_EQ(w->Scenes()->Count(), 1);
+    EXPECT_EQ(w->Scenes()->Scenes(0)->FName, u"01"_s);
+    EXPECT_TRUE(ReadFile(folder + u"Scene.ini"_s).contains("Name=01"));
+    ASSERT_EQ(w->Watchers()->Count(), 1);
+    EXPECT_EQ(w->Watchers()->GetWatchers(0)->FName, u"音声合成ソフト"_s);
+    EXPECT_FALSE(QFileInfo::exists(folder + u"Watchers.ini"_s));
+    EXPECT_EQ(w->FrameWatcher()->ListBox()->Count(), 1);
+    EXPECT_EQ(Status(), u"監視フォルダが設定されていません"_s);
+    EXPECT_EQ(w->FrameChara()->Charas(), w->Charas());
+
+    // Opening it again reads nothing: what is in memory stays.
+    w->Scenes()->Scenes(0)->FName = u"変えた"_s;
+    OpenProject(0);
+    EXPECT_EQ(w->Scenes()->Scenes(0)->FName, u"変えた"_s);
+    EXPECT_EQ(w->TBarManager()->ActiveIndex(), TFormSerif::spSerif);
+}
+
+TEST_F(SerifWindow, AnotherProjectStartsFromDefaultsAndStopsTheWatch)
+{
+    TRecordingSerif* w = Show();
+    AddProject(u"二つ目"_s);
+    OpenProject(0);
+    const QString first = w->SelectFolder();
+    w->Charas()->AddChara(u"春野"_s);
+    w->Charas()->SaveToFile();
+    w->Config()->FEnterPos = 7;
+    w->Config()->SaveToFile();
+    StartWatching(u"out"_s);
+    ASSERT_TRUE(w->Watchers()->IsStartd());
+    ASSERT_EQ(Status(), u"監視中"_s);
+
+    // The second project has none of these files.
+    OpenProject(1);
+    const QString second = w->SelectFolder();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(w->Charas()->Count(), 0);
+    EXPECT_EQ(w->FrameChara()->ListBox()->Count(), 0);
+    EXPECT_EQ(w->Config()->FEnterPos, 0);
+    EXPECT_DOUBLE_EQ(w->Config()->FSecEnd, 0.05);
+    ASSERT_EQ(w->Watchers()->Count(), 1);
+    EXPECT_TRUE(w->Watchers()->GetWatchers(0)->FFolder.isEmpty());
+    EXPECT_FALSE(w->Watchers()->IsStartd());
+    EXPECT_EQ(w->FrameMonitor()->WatchState(), TSerifWatchState::swsStandby);
+    EXPECT_EQ(Status(), u"監視フォルダが設定されていません"_s);
+    // Saving the cast now writes this project's empty cast, not the other's.
+    w->Charas()->SaveToFile();
+    EXPECT_FALSE(ReadFile(second + u"Charas.ini"_s).contains("春野"));
+
+    OpenProject(0);
+    ASSERT_EQ(w->Charas()->Count(), 1);
+    EXPECT_EQ(w->Config()->FEnterPos, 7);
+}
+
+TEST_F(SerifWindow, ALineBreakPositionRebreaksTheShownSceneAndSavesBoth)
+{
+    TRecordingSerif* w = Show();
+    OpenProject(0);
+    const QString folder = w->SelectFolder();
+    TSerifSceneMsgItem* line = w->Scenes()->Scenes(0)->Msgs()->AddNew();
+    line->FChara = u"春野"_s;
+    line->FVoice = u"あいうえおかきくけこ"_s;
+    w->FrameScene()->View();
+
+    w->PageButton(TFormSerif::spConfig)->click();
+    ChooseInGridRow(w->FrameConfig()->ListView(), 2, u"5"_s);
+    EXPECT_EQ(w->Config()->FEnterPos, 5);
+    EXPECT_EQ(line->FVoice, u"あいうえお\r\nかきくけこ"_s);
+    EXPECT_TRUE(ReadFile(folder + u"Config.ini"_s).contains("EnterPos=5"));
+    EXPECT_TRUE(ReadFile(folder + u"Scene.ini"_s).contains(u"Voice=あいうえお&n&aかきくけこ"_s.toUtf8()));
+}
+
+TEST_F(SerifWindow, ASaveThatFailsIsReportedAndTheDataStayInMemory)
+{
+    TRecordingSerif* w = Show();
+    OpenProject(0);
+    const QString folder = w->SelectFolder();
+    // A folder where the scene file should be: it cannot be written.
+    ASSERT_TRUE(QFile::remove(folder + u"Scene.ini"_s));
+    ASSERT_TRUE(QDir().mkdir(folder + u"Scene.ini"_s));
+    TSerifSceneMsgItem* line = w->Scenes()->Scenes(0)->Msgs()->AddNew();
+    line->FVoice = u"あいうえおかき"_s;
+
+    TDebugOutputCapture debug;
+    w->PageButton(TFormSerif::spConfig)->click();
+    ChooseInGridRow(w->FrameConfig()->ListView(), 2, u"3"_s);
+    EXPECT_EQ(line->FVoice, u"あいう\r\nえおかき"_s) << "the window went on after the failed save";
+    EXPECT_TRUE(ReadFile(folder + u"Config.ini"_s).contains("EnterPos=3"));
+    EXPECT_FALSE(debug.Lines.filter(u"EnterPosChange"_s).isEmpty()) << debug.Lines.join(u'\n').toStdString();
+
+    // Once the file can be written, the next save writes what is in memory.
+    ASSERT_TRUE(QDir().rmdir(folder + u"Scene.ini"_s));
+    w->Scenes()->SaveToFile();
+    EXPECT_TRUE(ReadFile(folder + u"Scene.ini"_s).contains(u"Voice=あいう&n&aえおかき"_s.toUtf8()));
+}
+
+TEST_F(SerifWindow, VoiceOutputBecomesLinesAndIsSentToTheHostWhileSending)
+{
+    TRecordingSerif* w = Show();
+    OpenProject(0);
+    const QString project = w->SelectFolder();
+
+    // The watcher's folder, chosen on the watch page; editing it leaves the
+    // watch at standby.
+    QDir().mkpath(HomePath(u"out"_s));
+    w->PageButton(TFormSerif::spWatch)->click();
+    TTestDialogRunner dialogs;
+    dialogs.Answer = HomePath(u"out"_s);
+    auto* editor = qobject_cast<TFrameListViewEditPluginDialog*>(OpenGridRow(w->FrameWatcher()->ListView(), 0));
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseClick(editor->btnDialog(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(w->Watchers()->GetWatchers(0)->FFolder, HomePath(u"out"_s));
+    EXPECT_TRUE(ReadFile(project + u"Watchers.ini"_s).contains(HomePath(u"out"_s).toUtf8()));
+    EXPECT_EQ(Status(), u"待機中"_s);
+
+    const int quiet = w->Batches;
+    PressWatchButton();
+    EXPECT_EQ(Status(), u"監視中"_s);
+    EXPECT_TRUE(w->Watchers()->IsStartd());
+    ASSERT_TRUE(WaitUntil([&] { return w->Batches > quiet; })) << "no hand-over after the start";
+
+    // One text in UTF-8 and one in code page 932.
+    WriteFile(u"out/001-1.wav"_s, TwoSecondWav());
+    WriteFile(u"out/001-1.txt"_s, u"春野＞おはよう"_s.toUtf8());
+    WriteFile(u"out/002-2.wav"_s, TwoSecondWav());
+    QStringEncoder sjis("Shift_JIS");
+    WriteFile(u"out/002-2.txt"_s, sjis.encode(u"羽筆クイル＞こんばんは"_s));
+    ASSERT_TRUE(WaitUntil([&] { return ShownLines() == 2; })) << ShownLines();
+    ASSERT_FALSE(w->WatchTexts.isEmpty());
+    EXPECT_EQ(w->WatchTexts.first(), u"解析中"_s);
+    EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), QString());
+
+    TSerifSceneList savedScenes;
+    savedScenes.SetFilename(project + u"Scene.ini"_s);
+    savedScenes.LoadFromFile();
+    ASSERT_EQ(savedScenes.Count(), 1);
+    ASSERT_EQ(savedScenes.Scenes(0)->Msgs()->Count(), 2);
+    EXPECT_EQ(savedScenes.Scenes(0)->Msgs()->GetMsgs(0)->FVoice, u"おはよう"_s);
+    EXPECT_EQ(savedScenes.Scenes(0)->Msgs()->GetMsgs(1)->FChara, u"羽筆クイル"_s);
+    TSerifCharaList savedCast;
+    savedCast.SetFilename(project + u"Charas.ini"_s);
+    savedCast.LoadFromFile();
+    ASSERT_EQ(savedCast.Count(), 2);
+    EXPECT_EQ(w->FrameChara()->ListBox()->Count(), 2);
+
+    // In the plug-in with a host attached, the next state sends new lines.
+    const TPluginFlag plugin(true);
+    TSimHost host;
+    host.CursorFrame = 10;
+    EditHandle = host.Handle();
+    w->FrameMonitor()->ShowStatus(w->Watchers());
+    PressWatchButton();
+    EXPECT_EQ(Status(), u"流入中"_s);
+    WriteFile(u"out/003-3.wav"_s, TwoSecondWav());
+    WriteFile(u"out/003-3.txt"_s, u"春野＞さようなら"_s.toUtf8());
+    const bool arrived = WaitUntil([&] { return ShownLines() == 3; });
+    const QStringList creates = host.Log.filter(u"create_object_from_alias"_s);
+    const QString alias = host.ObjectCount() == 1 ? host.Object(host.HandleOf(1))->Alias : QString();
+    // The correction page lists the placed line when it is shown (the
+    // simulated host keeps no items of its own: the words are put on the
+    // created object as the host would read them from the alias).
+    if (host.ObjectCount() == 1)
+        host.SetItem(host.HandleOf(1), kSerifInputEffect, kSerifInputItem, u"さようなら"_s);
+    w->PageButton(TFormSerif::spEdit)->click();
+    const int corrections = w->FrameEdit()->Lbox()->Count();
+    PressWatchButton(); // standby
+    EditHandle = nullptr;
+
+    ASSERT_TRUE(arrived) << ShownLines();
+    EXPECT_FALSE(w->Watchers()->IsStartd());
+    ASSERT_EQ(creates.size(), 1) << host.Log.join(u'\n').toStdString();
+    const TSerifSceneMsgItem* sent = w->Scenes()->Scenes(0)->Msgs()->GetMsgs(2);
+    EXPECT_TRUE(alias.contains(u"ファイル="_s + project + sent->FFileNameWave + u"\r\n"_s)) << alias.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(project + sent->FFileNameWave));
+    EXPECT_TRUE(alias.contains(u"再生位置=0.000,2.000,再生範囲,0\r\n"_s));
+    EXPECT_TRUE(alias.contains(u"セリフ=さようなら\r\n"_s));
+    EXPECT_FALSE(alias.contains(u"おはよう"_s)) << "only the new line is sent";
+    EXPECT_TRUE(sent->FIsOutput);
+    EXPECT_FALSE(w->Scenes()->Scenes(0)->Msgs()->GetMsgs(0)->FIsOutput);
+    EXPECT_EQ(corrections, 1);
+}
+
+TEST_F(SerifWindow, ClosingWhileWatchingHidesToTheTrayAndStandbyLetsItGo)
+{
+    TRecordingSerif* w = Show();
+    OpenProject(0);
+    StartWatching(u"out"_s);
+
+    w->close();
+    ProcessDeferredDeletes();
+    ASSERT_FALSE(FWindow.isNull());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w->TraySerif->isVisible());
+    EXPECT_TRUE(SerifOpen);
+
+    emit w->TraySerif->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->Watchers()->IsStartd());
+    PressWatchButton(); // standby: not in the plug-in
+    EXPECT_FALSE(w->Watchers()->IsStartd());
+    EXPECT_TRUE(w->close());
+    ProcessDeferredDeletes();
+    EXPECT_TRUE(FWindow.isNull());
+    EXPECT_FALSE(SerifOpen);
+}
+
+TEST_F(SerifWindow, RequestCloseWhileWatchingFreesItAndSavesTheScenes)
+{
+    TRecordingSerif* w = Show();
+    OpenProject(0);
+    const QString scenes = w->SelectFolder() + u"Scene.ini"_s;
+    StartWatching(u"out"_s);
+    w->Scenes()->Scenes(0)->FName = u"終幕"_s;
+
+    w->RequestClose();
+    ProcessDeferredDeletes();
+    EXPECT_TRUE(FWindow.isNull());
+    EXPECT_FALSE(SerifOpen);
+    EXPECT_TRUE(ReadFile(scenes).contains(u"Name=終幕"_s.toUtf8()));
 }

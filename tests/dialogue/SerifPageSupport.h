@@ -4,6 +4,7 @@
 // type a value, pick an entry of a choice list).
 #include "controls/ListViewRTTI.h"
 #include "controls/Startup.h"
+#include "host/AviUtl2Plugin.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -14,6 +15,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// Sets the plug-in flag for the life of the object.
+class TPluginFlag
+{
+public:
+    explicit TPluginFlag(bool Value) : FSaved(GAviUtl2Plugin) { GAviUtl2Plugin = Value; }
+    ~TPluginFlag() { GAviUtl2Plugin = FSaved; }
+    TPluginFlag(const TPluginFlag&) = delete;
+    TPluginFlag& operator=(const TPluginFlag&) = delete;
+
+private:
+    bool FSaved;
+};
 
 // A 300 x 500 window that holds one page filling it. Starts the cell editors.
 class TPageWindow

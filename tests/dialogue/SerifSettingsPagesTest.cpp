@@ -22,17 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Sets the plug-in flag for the life of the object.
-class TPluginFlag
-{
-public:
-    explicit TPluginFlag(bool Value) : FSaved(GAviUtl2Plugin) { GAviUtl2Plugin = Value; }
-    ~TPluginFlag() { GAviUtl2Plugin = FSaved; }
-
-private:
-    bool FSaved;
-};
-
 // Answers the folder dialog with a fixed folder and records its title.
 class TFolderAnswer : public ICommonDialogRunner
 {

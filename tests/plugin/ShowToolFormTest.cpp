@@ -123,6 +123,14 @@ TEST_F(PluginTest, TheDialogueWindowComesBackFromTheTray)
     ASSERT_TRUE(Command(1003));
     TForm* serif = GSerifForm.data();
     ASSERT_NE(serif, nullptr);
+    // The whole window: its eight page buttons, only the project page's
+    // shown until a project is opened.
+    auto* pages = qobject_cast<TFormSerif*>(serif);
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->ToolBar1->ButtonCount(), int(TFormSerif::SerifPageCount));
+    EXPECT_TRUE(pages->tbProject->isVisible());
+    EXPECT_FALSE(pages->tbSerif->isVisible());
+    EXPECT_TRUE(pages->PanelProject->isVisible());
     // In the tray: hidden, still open.
     serif->hide();
     ASSERT_TRUE(SerifOpen);
