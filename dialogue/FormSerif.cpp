@@ -251,9 +251,14 @@ void TFormSerif::RequestClose()
 
 void TFormSerif::FormShow()
 {
-    // Coming back from the tray: the window is still where it was.
-    if (SerifOpen)
+    // Coming back from the tray: the window is still where it was. The
+    // window's own first show is what counts, not the tool's open flag: a
+    // second window of the tool (the plug-in's button and the navigation
+    // window keep one each) finds the flag set by the first and would stay
+    // without pages.
+    if (FShown)
         return;
+    FShown = true;
     TToolForm::FormShow();
     platform::Guarded("FormShow", [this] {
         if (FProjects->Count() == 0) {

@@ -156,6 +156,8 @@ private:
     TFrameSerifAlias* FFrameAlias = nullptr;
     QString FSelectFolder;
     bool FCloseRequested = false;
+    // Set by the first show; the window is freed when it closes for good.
+    bool FShown = false;
 };
 
 // True from the dialogue window's first show to its final close; it stays

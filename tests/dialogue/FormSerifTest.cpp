@@ -465,3 +465,17 @@ TEST_F(SerifWindow, RequestCloseWhileWatchingFreesItAndSavesTheScenes)
     EXPECT_FALSE(SerifOpen);
     EXPECT_TRUE(ReadFile(scenes).contains(u"Name=終幕"_s.toUtf8()));
 }
+
+TEST_F(SerifWindow, ASecondWindowOfTheToolGetsItsPagesToo)
+{
+    TRecordingSerif* first = Show();
+    ASSERT_TRUE(SerifOpen);
+    QPointer<TFormSerif> second = new TFormSerif(nullptr);
+    second->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(second->TBarManager()->Attached());
+    EXPECT_TRUE(second->PanelProject->isVisible());
+    EXPECT_EQ(second->FrameProject()->ListBox()->Count(), first->Projects()->Count());
+    EXPECT_FALSE(second->tbSerif->isVisible());
+    delete second.data();
+}
