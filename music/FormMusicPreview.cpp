@@ -234,6 +234,8 @@ void TFormMusicPreview::FormShow()
 void TFormMusicPreview::FormClose(TCloseAction& Action)
 {
     StoreFormBound(*FBound, this);
+    // The window stays for the next show; a hidden window does not play on.
+    FTimer->SetEnabled(false);
     Action = caHide;
 }
 

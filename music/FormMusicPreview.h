@@ -120,7 +120,8 @@ public:
 
 protected:
     void FormShow() override;
-    // Saves the place and hides the window (the owner frees it).
+    // Saves the place, stops playback and hides the window (the owner
+    // frees it).
     void FormClose(TCloseAction& Action) override;
 
 private:

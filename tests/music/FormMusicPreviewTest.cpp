@@ -309,9 +309,12 @@ TEST_F(PreviewLifetimeTest, ClosingHidesAndTheNextShowReusesTheWindow)
     const QString bounds = GetAppFilePath(u"Music"_s, u"PreviewWindow.ini"_s);
     EXPECT_FALSE(QFile::exists(bounds));
 
-    // The user closes it: the place is written and the window only hides.
+    // The user closes it while it plays: the place is written, playback
+    // stops and the window only hides.
     first->move(40, 50);
+    first->PanelPlayClick();
     EXPECT_TRUE(first->close());
+    EXPECT_FALSE(first->Timer()->Enabled());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->isVisible());
