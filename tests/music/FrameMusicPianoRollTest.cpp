@@ -340,6 +340,15 @@ TEST_F(FrameMusicPianoRollTest, DraggingOutSavesTheObjectAsTheAliasFile)
     ASSERT_EQ(files, QStringList{AliasManager->FileName()});
     EXPECT_EQ(QString::fromUtf8(SavedBytes()), ExpectedAlias(RollFile()));
     EXPECT_TRUE(SavedBytes().contains("表示倍率=1.00\r\n"));
+    // The base takes the logical size from the settings and the length from
+    // the notes.
+    FPage->PianoRoll()->Config()->SetBaseWidth(1280);
+    FPage->PianoRoll()->Config()->SetBaseHeight(720);
+    FPage->PianoRoll()->Config()->SetScale(0.5);
+    files.clear();
+    drag->OnDragRequest(drag, files);
+    EXPECT_TRUE(SavedBytes().contains("ファイル=ピアノロール:1280_720_4_30_1.quillmarbase\r\n"));
+    EXPECT_TRUE(SavedBytes().contains("表示倍率=0.50\r\n"));
     // Without a host nothing is sent, and nothing fails.
     FPage->FFrameSend->LBoxLayer->SetItemIndex(0);
     FPage->FFrameSend->Button1Click();
