@@ -290,6 +290,35 @@ void BM_SectionListFileLoad(benchmark::State& state)
 }
 BENCHMARK(BM_SectionListFileLoad)->Unit(benchmark::kMillisecond);
 
+// The same file read as one text and parsed over views into its lines (no
+// text per line), as the list file is read.
+void BM_SectionListFileTextLoad(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Notes.txt"));
+    {
+        TRTTISectionPersistentList<TBenchNote> list;
+        FillNotes(list);
+        QStringList lines;
+        list.SaveToStrings(lines, QStringLiteral("{"), QStringLiteral("}"));
+        SaveStringsUtf8Bom(lines, file);
+    }
+    for (auto _ : state) {
+        QString text;
+        ReadTextUtf8OrAnsi(text, file);
+        const QList<QStringView> lines = SplitTextLineViews(text);
+        auto back = std::make_unique<TRTTISectionPersistentList<TBenchNote>>();
+        back->LoadFromLines(lines.constData(), lines.size(), u"{", u"}");
+        if (back->Count() != kListItems)
+            state.SkipWithError("items lost");
+        state.PauseTiming();
+        back.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kListItems);
+}
+BENCHMARK(BM_SectionListFileTextLoad)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

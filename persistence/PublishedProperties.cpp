@@ -76,7 +76,9 @@ bool SameAsciiText(const QString& a, QStringView b)
 } // namespace
 
 TPublishedProperty::TPublishedProperty(const QMetaProperty& Property, const QMetaObject* DeclaringClass)
-    : FProperty(Property), FDeclaringClass(DeclaringClass), FName(QString::fromLatin1(Property.name()))
+    : FProperty(Property), FDeclaringClass(DeclaringClass), FName(QString::fromLatin1(Property.name())),
+      FIndex(Property.propertyIndex()), FTypeId(Property.metaType().id()), FReadable(Property.isReadable()),
+      FWritable(Property.isWritable()), FStored(Property.isStored())
 {
     FKind = KindOf(Property, FUnsigned);
     if (FKind == TPropertyKind::Boolean) {
@@ -105,9 +107,25 @@ QVariant TPublishedProperty::Get(const QObject* Instance) const
 
 bool TPublishedProperty::Set(QObject* Instance, const QVariant& Value) const
 {
-    if (!Instance || !FProperty.isWritable())
+    if (!Instance || !FWritable)
         return false;
     return FProperty.write(Instance, Value);
+}
+
+// The write a QMetaProperty makes once it has converted its QVariant to the
+// property's type, without the QVariant: the meta-call receives a pointer to
+// a value of exactly that type (the status and flags slots as Qt passes
+// them). Callers make sure V is the property's type.
+template <class V>
+bool TPublishedProperty::WriteExact(QObject* Instance, V Value) const
+{
+    if (!Instance || !FWritable)
+        return false;
+    int status = -1;
+    int flags = 0;
+    void* argv[] = {&Value, nullptr, &status, &flags};
+    QMetaObject::metacall(Instance, QMetaObject::WriteProperty, FIndex, argv);
+    return true;
 }
 
 qint64 TPublishedProperty::GetInteger(const QObject* Instance) const
@@ -118,11 +136,11 @@ qint64 TPublishedProperty::GetInteger(const QObject* Instance) const
 
 bool TPublishedProperty::SetInteger(QObject* Instance, qint64 Value) const
 {
-    switch (FProperty.metaType().id()) {
-    case QMetaType::Int: return Set(Instance, QVariant(int(Value)));
-    case QMetaType::UInt: return Set(Instance, QVariant(uint(Value)));
-    case QMetaType::LongLong: return Set(Instance, QVariant(qlonglong(Value)));
-    case QMetaType::ULongLong: return Set(Instance, QVariant(qulonglong(Value)));
+    switch (FTypeId) {
+    case QMetaType::Int: return WriteExact(Instance, int(Value));
+    case QMetaType::UInt: return WriteExact(Instance, uint(Value));
+    case QMetaType::LongLong: return WriteExact(Instance, qlonglong(Value));
+    case QMetaType::ULongLong: return WriteExact(Instance, qulonglong(Value));
     default: {
         QVariant v(Value);
         if (!v.convert(FProperty.metaType()))
@@ -139,9 +157,11 @@ double TPublishedProperty::GetFloat(const QObject* Instance) const
 
 bool TPublishedProperty::SetFloat(QObject* Instance, double Value) const
 {
-    if (FProperty.metaType().id() == QMetaType::Float)
-        return Set(Instance, QVariant(float(Value)));
-    return Set(Instance, QVariant(Value));
+    switch (FTypeId) {
+    case QMetaType::Float: return WriteExact(Instance, float(Value));
+    case QMetaType::Double: return WriteExact(Instance, Value);
+    default: return Set(Instance, QVariant(Value));
+    }
 }
 
 QDateTime TPublishedProperty::GetDateTime(const QObject* Instance) const
@@ -161,6 +181,8 @@ QString TPublishedProperty::GetString(const QObject* Instance) const
 
 bool TPublishedProperty::SetString(QObject* Instance, const QString& Value) const
 {
+    if (FTypeId == QMetaType::QString)
+        return WriteExact(Instance, Value); // a shared copy, not a deep one
     return Set(Instance, QVariant(Value));
 }
 
@@ -171,6 +193,8 @@ QChar TPublishedProperty::GetChar(const QObject* Instance) const
 
 bool TPublishedProperty::SetChar(QObject* Instance, QChar Value) const
 {
+    if (FTypeId == QMetaType::QChar)
+        return WriteExact(Instance, Value);
     return Set(Instance, QVariant::fromValue(Value));
 }
 
@@ -185,7 +209,13 @@ int TPublishedProperty::GetOrdinal(const QObject* Instance) const
 bool TPublishedProperty::SetOrdinal(QObject* Instance, int Value) const
 {
     if (FKind == TPropertyKind::Boolean)
-        return Set(Instance, QVariant(Value != 0));
+        return WriteExact(Instance, Value != 0);
+    // An enumeration stored in an int's size takes the value's bits, as the
+    // conversion of an int QVariant to it would give them; other types
+    // (flags, other sizes) keep Qt's conversion and its refusals.
+    const QMetaType type = FProperty.metaType();
+    if ((type.flags() & QMetaType::IsEnumeration) && type.sizeOf() == sizeof(int))
+        return WriteExact(Instance, Value);
     return Set(Instance, QVariant(Value));
 }
 
@@ -216,8 +246,15 @@ const QList<TPublishedProperty>& PublishedProperties(const QMetaObject* Class)
     static QMutex lock;
     static QHash<const QMetaObject*, std::shared_ptr<const QList<TPublishedProperty>>> cache;
     static const QList<TPublishedProperty> none;
+    // Readers of long lists ask for the same class item after item: the
+    // class asked for last on this thread is answered without the lock.
+    // Lists are never removed from the cache, so the pointer stays valid.
+    thread_local const QMetaObject* lastClass = nullptr;
+    thread_local const QList<TPublishedProperty>* lastList = nullptr;
     if (!Class)
         return none;
+    if (Class == lastClass)
+        return *lastList;
     QMutexLocker locker(&lock);
     auto& entry = cache[Class];
     if (!entry) {
@@ -225,8 +262,15 @@ const QList<TPublishedProperty>& PublishedProperties(const QMetaObject* Class)
         for (const QMetaObject* mo = Class; mo && mo != &QObject::staticMetaObject; mo = mo->superClass())
             for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i)
                 list->append(TPublishedProperty(mo->property(i), mo));
+        // A derived class may declare a property again, or one differing
+        // only in case: a search by name finds the first of them.
+        for (qsizetype i = 0; i < list->size(); ++i)
+            for (qsizetype j = 0; j < i && !(*list)[i].FShadowed; ++j)
+                (*list)[i].FShadowed = SameAsciiText((*list)[j].Name(), (*list)[i].Name());
         entry = list;
     }
+    lastClass = Class;
+    lastList = entry.get();
     return *entry;
 }
 
@@ -245,5 +289,27 @@ const TPublishedProperty* FindPublishedProperty(const QList<TPublishedProperty>&
     for (const TPublishedProperty& p : List)
         if (SameAsciiText(p.Name(), Name))
             return &p;
+    return nullptr;
+}
+
+const TPublishedProperty* FindPublishedProperty(const QList<TPublishedProperty>& List, QStringView Name,
+                                                qsizetype& Next)
+{
+    // The property at Next is the first match when it matches and no
+    // earlier property has its name (matching is an equivalence: both
+    // sides are case-folded).
+    if (Next >= 0 && Next < List.size()) {
+        const TPublishedProperty& p = List[Next];
+        if (!p.FShadowed && SameAsciiText(p.Name(), Name)) {
+            ++Next;
+            return &p;
+        }
+    }
+    for (qsizetype i = 0; i < List.size(); ++i) {
+        if (SameAsciiText(List[i].Name(), Name)) {
+            Next = i + 1;
+            return &List[i];
+        }
+    }
     return nullptr;
 }

@@ -37,9 +37,9 @@ public:
     // Names of the enumerators in the order of their values ("False", "True"
     // for a Boolean); empty for other kinds.
     const QStringList& EnumNames() const { return FEnumNames; }
-    bool IsReadable() const { return FProperty.isReadable(); }
-    bool IsWritable() const { return FProperty.isWritable(); }
-    bool IsStored() const { return FProperty.isStored(); }
+    bool IsReadable() const { return FReadable; }
+    bool IsWritable() const { return FWritable; }
+    bool IsStored() const { return FStored; }
     // True for unsigned integer types.
     bool IsUnsigned() const { return FUnsigned; }
     // The class that declares the property.
@@ -72,6 +72,14 @@ public:
     QObject* GetObject(const QObject* Instance) const;
 
 private:
+    friend const QList<TPublishedProperty>& PublishedProperties(const QMetaObject* Class);
+    friend const TPublishedProperty* FindPublishedProperty(const QList<TPublishedProperty>& List, QStringView Name,
+                                                           qsizetype& Next);
+
+    // Writes a value of exactly the property's type (no conversion).
+    template <class V>
+    bool WriteExact(QObject* Instance, V Value) const;
+
     QMetaProperty FProperty;
     const QMetaObject* FDeclaringClass = nullptr;
     QString FName;
@@ -79,6 +87,16 @@ private:
     QStringList FEnumNames;
     QList<int> FEnumValues;
     bool FUnsigned = false;
+    // The flags and index of FProperty, read once: settings readers ask for
+    // them on every line.
+    int FIndex = -1;
+    int FTypeId = 0;
+    bool FReadable = false;
+    bool FWritable = false;
+    bool FStored = false;
+    // An earlier property of the same class list has the same name (without
+    // regard to case), so a search by name never stops at this one.
+    bool FShadowed = false;
 };
 
 // The ordered property list of a class (cached; safe to call from any thread).
@@ -89,3 +107,9 @@ const QList<TPublishedProperty>& PublishedProperties(const QObject* Instance);
 // or null.
 const TPublishedProperty* FindPublishedProperty(const QMetaObject* Class, QStringView Name);
 const TPublishedProperty* FindPublishedProperty(const QList<TPublishedProperty>& List, QStringView Name);
+// The same, looking first at the property at Next and setting Next past the
+// one found. A settings text lists its names in the class's order, so a
+// reader that keeps Next from line to line finds each name at the first
+// comparison; the answer is always the same as the search from the start.
+const TPublishedProperty* FindPublishedProperty(const QList<TPublishedProperty>& List, QStringView Name,
+                                                qsizetype& Next);

@@ -341,6 +341,7 @@ void TRTTIPersistentIni::DeserializeFromLines(QObject* Instance, const QStringVi
     const QList<TPublishedProperty>& properties = PublishedProperties(Instance);
     // Numbers, names and Booleans are read from views into the lines; only
     // a string value (or one that needs unescaping) becomes a text of its own.
+    qsizetype next = 0; // where the name of the next line is looked for first
     for (qsizetype l = 0; l < Count; ++l) {
         const QStringView line = TrimmedControls(Lines[l]);
         if (line.isEmpty())
@@ -351,7 +352,7 @@ void TRTTIPersistentIni::DeserializeFromLines(QObject* Instance, const QStringVi
         const QStringView name = TrimmedControls(line.left(eq));
         if (name.isEmpty())
             continue;
-        const TPublishedProperty* p = FindPublishedProperty(properties, name);
+        const TPublishedProperty* p = FindPublishedProperty(properties, name, next);
         if (!p || !p->IsWritable())
             continue;
         QStringView value = line.sliced(eq + 1);

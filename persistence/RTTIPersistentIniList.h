@@ -184,6 +184,7 @@ class TRTTISectionPersistentList : public TRTTIPersistentIniList<T>
 {
 public:
     using TRTTIPersistentIniList<T>::LoadFromStrings;
+    using TRTTIPersistentIniList<T>::LoadFromLines;
     using TRTTIPersistentIniList<T>::SaveToStrings;
 
     // Appends (the list is not cleared) the items of the section text in Src:
@@ -191,45 +192,16 @@ public:
     // has no section, however many there are.
     void LoadFromStrings(const QStringList& Src, const QString& LeftBracket, const QString& RightBracket)
     {
-        // The sections as a section manager reads them, in one pass and
-        // without copying them: for each number the lines of the first
-        // section of that name. Sections of other names are passed over.
-        struct TBlock
-        {
-            qsizetype First = -1; // the line after the header; -1: no section yet
-            qsizetype End = -1;
-        };
-        std::vector<TBlock> blocks;
-        int open = -1; // the number whose section is being read
-        for (qsizetype i = 0; i < Src.size(); ++i) {
-            QStringView name;
-            if (!TSectionFileManager::IsHeader(TrimmedControls(Src[i]), LeftBracket, RightBracket, name))
-                continue;
-            if (open >= 0)
-                blocks[size_t(open)].End = i;
-            open = -1;
-            const int n = TSectionFileManager::SectionNumber(name);
-            // Each number needs a header of its own, so a number beyond the
-            // line count can never be reached.
-            if (n < 0 || n >= Src.size())
-                continue;
-            if (size_t(n) >= blocks.size())
-                blocks.resize(size_t(n) + 1);
-            if (blocks[size_t(n)].First >= 0)
-                continue; // only the first section of a name counts
-            blocks[size_t(n)].First = i + 1;
-            open = n;
-        }
-        if (open >= 0)
-            blocks[size_t(open)].End = Src.size();
-        // The items 0, 1, ... up to the first number without a section.
-        const QList<QStringView> lines = LineViews(Src);
-        for (const TBlock& block : blocks) {
-            if (block.First < 0)
-                break;
-            T* item = this->AddNew();
-            item->DeserializeFromLines(item, lines.constData() + block.First, block.End - block.First);
-        }
+        LoadSections(
+            Src.size(), [&Src](qsizetype i) { return QStringView(Src[i]); }, LeftBracket, RightBracket);
+    }
+
+    // The same over lines held elsewhere (views into a file's text), so that
+    // a section file is read without a text per line.
+    void LoadFromLines(const QStringView* Lines, qsizetype Count, QStringView LeftBracket, QStringView RightBracket)
+    {
+        LoadSections(
+            Count, [Lines](qsizetype i) { return Lines[i]; }, LeftBracket, RightBracket);
     }
 
     // The same over sections already read (other sections, such as a
@@ -265,6 +237,77 @@ public:
             item->SerializeToStrings(item, lines);
             Sections.AddSection(QString::number(i), lines);
         }
+    }
+
+private:
+    // Line(i) answers the line i of Count.
+    template <class LineAt>
+    void LoadSections(qsizetype Count, LineAt Line, QStringView LeftBracket, QStringView RightBracket)
+    {
+        // The sections as a section manager reads them, in one pass and
+        // without copying them: for each number the lines of the first
+        // section of that name; sections of other names are passed over.
+        // Items are made in number order, each as soon as its section and
+        // all lower numbers are complete: in the usual file, numbered in
+        // order, every section is read while its lines are still in the
+        // cache, and nothing is kept for later.
+        struct TBlock
+        {
+            qsizetype First = -1; // the line after the header; -1: no section yet
+            qsizetype End = -1;
+        };
+        std::vector<TBlock> pending; // sections met before their turn, by number
+        std::vector<QStringView> views; // the lines of the section being read
+        qsizetype next = 0;             // the number of the next item
+        qsizetype open = -1;            // the number whose section is being read
+        qsizetype openFirst = -1;
+        const auto make = [&](qsizetype first, qsizetype end) {
+            views.clear();
+            for (qsizetype i = first; i < end; ++i)
+                views.push_back(Line(i));
+            T* item = this->AddNew();
+            item->DeserializeFromLines(item, views.data(), qsizetype(views.size()));
+            ++next;
+        };
+        const auto close = [&](qsizetype end) {
+            if (open < 0)
+                return;
+            if (open != next) {
+                pending[size_t(open)].End = end;
+            } else {
+                make(openFirst, end);
+                while (size_t(next) < pending.size() && pending[size_t(next)].First >= 0)
+                    make(pending[size_t(next)].First, pending[size_t(next)].End);
+            }
+            open = -1;
+        };
+        const QChar leftFirst = LeftBracket.isEmpty() ? QChar() : LeftBracket.front();
+        for (qsizetype i = 0; i < Count; ++i) {
+            const QStringView line = TrimmedControls(Line(i));
+            // Most lines are values: one character tells them from a header.
+            if (!LeftBracket.isEmpty() && (line.isEmpty() || line.front() != leftFirst))
+                continue;
+            QStringView name;
+            if (!TSectionFileManager::IsHeader(line, LeftBracket, RightBracket, name))
+                continue;
+            close(i);
+            const int n = TSectionFileManager::SectionNumber(name);
+            // Each number needs a header of its own, so a number beyond the
+            // line count can never be reached; a number below the next item
+            // has had its first section.
+            if (n < next || n >= Count)
+                continue;
+            if (n > next) {
+                if (size_t(n) >= pending.size())
+                    pending.resize(size_t(n) + 1);
+                if (pending[size_t(n)].First >= 0)
+                    continue; // only the first section of a name counts
+                pending[size_t(n)].First = i + 1;
+            }
+            open = n;
+            openFirst = i + 1;
+        }
+        close(Count);
     }
 };
 

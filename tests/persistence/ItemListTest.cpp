@@ -322,6 +322,51 @@ TEST(ItemListSections, ReadsNumberedSectionsUpToTheFirstGap)
     }
 }
 
+// Sections met before their turn wait until every lower number is read;
+// the lines given as a list and as views into one text read alike.
+TEST(ItemListSections, SectionsOutOfOrderFromListsAndFromViews)
+{
+    struct Case { const char* why; QStringList lines; QStringList items; };
+    const Case cases[] = {
+        {"backwards", {"{2}", "Name=c", "{1}", "Name=b", "{0}", "Name=a"}, {"a:7", "b:7", "c:7"}},
+        {"one late number frees the waiting ones", {"{0}", "Name=a", "{2}", "Name=c", "{3}", "Name=d", "{1}", "Name=b"},
+         {"a:7", "b:7", "c:7", "d:7"}},
+        {"a waiting number read twice keeps its first section",
+         {"{1}", "Name=b", "{1}", "Name=z", "{0}", "Name=a"}, {"a:7", "b:7"}},
+        {"a number already read is not read again", {"{0}", "Name=a", "{1}", "Name=b", "{0}", "Name=z", "{2}", "Name=c"},
+         {"a:7", "b:7", "c:7"}},
+        {"waiting sections behind a gap are dropped", {"{0}", "Name=a", "{2}", "Name=c"}, {"a:7"}},
+        {"a header without a number ends a section", {"{0}", "Name=a", "{x}", "Name=z", "{1}", "Value=2"},
+         {"a:7", ":2"}},
+        {"no header", {"Name=a"}, {}},
+        {"nothing", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TSampleSectionList fromList;
+        fromList.LoadFromStrings(c.lines, "{", "}");
+        EXPECT_EQ(Summary(fromList), c.items);
+
+        const QString text = JoinTextLines(c.lines);
+        const QList<QStringView> views = SplitTextLineViews(text);
+        TSampleSectionList fromViews;
+        Add(fromViews, "old", 1); // appends, as from a list
+        fromViews.LoadFromLines(views.constData(), views.size(), u"{", u"}");
+        EXPECT_EQ(Summary(fromViews), QStringList{"old:1"} + c.items);
+    }
+
+    // Brackets of more than one character, and the list form's own reader
+    // still there beside the section one.
+    const QStringList lines{"<<1>>", "Name=b", "<<0>>", "Name=a", "<1>", "Value=3"};
+    const QString text = JoinTextLines(lines);
+    const QList<QStringView> views = SplitTextLineViews(text);
+    TSampleSectionList list;
+    list.LoadFromLines(views.constData(), views.size(), u"<<", u">>");
+    EXPECT_EQ(Summary(list), QStringList({"a:3", "b:7"}));
+    list.LoadFromLines(views.constData(), views.size()); // one block: no line starts with "["
+    EXPECT_EQ(Summary(list), QStringList({"a:3"}));
+}
+
 TEST(ItemListSections, WritesOneSectionPerItemAfterWhatTheListHolds)
 {
     TSampleSectionList list;

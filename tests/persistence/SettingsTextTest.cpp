@@ -13,6 +13,8 @@
 #include <QLocale>
 
 #include <clocale>
+#include <functional>
+#include <memory>
 
 #include <unistd.h>
 
@@ -420,6 +422,146 @@ TEST(SettingsText, PacksIntoOneLineAndBack)
 
     TRTTIPersistentIni bare;
     EXPECT_EQ(bare.SerializeToText(&bare), QString());
+}
+
+// Readers look for each line's name first where the previous one was found.
+// Whatever the starting point, the answer is the first property of the list
+// with that name, also when a derived class declares a base's name again.
+TEST(SettingsText, NameSearchFromAnyStartFindsTheFirstMatch)
+{
+    const QList<TPublishedProperty>& list = PublishedProperties(&TSampleShadow::staticMetaObject);
+    ASSERT_EQ(list.size(), 4);
+    const QString names[] = {"value", "VALUE", "Value", "Name", "size", "nothing", "", u"ſize"_qs, u"Ｖalue"_qs};
+    for (const QString& name : names) {
+        const TPublishedProperty* first = FindPublishedProperty(list, name);
+        for (qsizetype start = -1; start <= list.size() + 1; ++start) {
+            SCOPED_TRACE(name.toStdString() + " from " + std::to_string(start));
+            qsizetype next = start;
+            EXPECT_EQ(FindPublishedProperty(list, name, next), first);
+            EXPECT_EQ(next, first ? first - list.constData() + 1 : start);
+        }
+    }
+    EXPECT_EQ(FindPublishedProperty(list, u"value"), &list[0]); // the derived one
+
+    struct Case { const char* why; QStringList lines; int value; int baseValue; int size; };
+    const Case cases[] = {
+        {"in the class's order", {"value=1", "Name=n", "Value=2", "Size=3"}, 2, 0, 3},
+        {"a line after Name looks at the base's Value first", {"Name=x", "Value=5"}, 5, 0, 0},
+        {"backwards", {"Size=2", "VALUE=6", "Name=y"}, 6, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TSampleShadow s;
+        s.DeserializeFromStrings(&s, c.lines);
+        EXPECT_EQ(s.FValue, c.value);
+        EXPECT_EQ(s.FBaseValue, c.baseValue);
+        EXPECT_EQ(s.FSize, c.size);
+    }
+}
+
+// Objects of two classes that share names (Ratio is a float in one and a
+// text in the other) read one after the other: each is read by its own list.
+TEST(SettingsText, AlternatingClassesReadByTheirOwnProperties)
+{
+    const QStringList lines{"Number=3", "Ratio=2.5", "Text=t"};
+    for (int round = 0; round < 3; ++round) {
+        TSampleSettings s;
+        s.DeserializeFromStrings(&s, lines);
+        TSampleOther o;
+        o.DeserializeFromStrings(&o, lines);
+        EXPECT_EQ(s.FNumber, 3);
+        EXPECT_DOUBLE_EQ(s.FRatio, 2.5);
+        EXPECT_EQ(o.FNumber, 3);
+        EXPECT_EQ(o.FRatio, "2.5");
+        EXPECT_EQ(o.FText, "t");
+    }
+}
+
+// The typed setters write the value Qt's own property write gives for the
+// same value, for every type the settings text reads, those written directly
+// as well as those that go through Qt's conversion.
+TEST(SettingsText, TypedWritesMatchQtsPropertyWrite)
+{
+    const qint64 integers[] = {0, 1, -1, 255, 300, 70000, 4000000000LL, -5000000000LL};
+    const double floats[] = {0, 0.25, -1.5e300, 3.4e39};
+    const int ordinals[] = {0, 1, 2, 3, -1};
+    const QString texts[] = {"", "abc", u"日本語"_qs};
+    const QChar chars[] = {u'a', u'\0', u'語'};
+
+    const std::function<std::unique_ptr<QObject>()> classes[] = {
+        [] { return std::make_unique<TSampleSettings>(); },
+        [] { return std::make_unique<TSampleTypes>(); },
+    };
+    int compared = 0;
+    for (const auto& make : classes) {
+        for (const TPublishedProperty& p : PublishedProperties(make()->metaObject())) {
+            if (!p.IsWritable())
+                continue;
+            const QMetaProperty& mp = p.MetaProperty();
+            // Qt's write of the QVariant the setter would have built.
+            const auto check = [&](const QVariant& value, auto set, const std::string& what) {
+                SCOPED_TRACE(p.Name().toStdString() + " = " + what);
+                const std::unique_ptr<QObject> viaQt = make();
+                const std::unique_ptr<QObject> viaSetter = make();
+                const bool qtWrote = mp.write(viaQt.get(), value);
+                const bool setterWrote = set(viaSetter.get());
+                EXPECT_EQ(setterWrote, qtWrote);
+                EXPECT_EQ(mp.read(viaSetter.get()), mp.read(viaQt.get()));
+                ++compared;
+            };
+            const int type = mp.metaType().id();
+            switch (p.Kind()) {
+            case TPropertyKind::Integer:
+            case TPropertyKind::Int64:
+                for (const qint64 v : integers) {
+                    QVariant q = type == QMetaType::Int         ? QVariant(int(v))
+                                 : type == QMetaType::UInt      ? QVariant(uint(v))
+                                 : type == QMetaType::LongLong  ? QVariant(qlonglong(v))
+                                 : type == QMetaType::ULongLong ? QVariant(qulonglong(v))
+                                                                : QVariant(v);
+                    if (!q.convert(mp.metaType()))
+                        continue;
+                    check(q, [&](QObject* o) { return p.SetInteger(o, v); }, std::to_string(v));
+                }
+                break;
+            case TPropertyKind::Float:
+                for (const double v : floats) {
+                    const QVariant q = type == QMetaType::Float ? QVariant(float(v)) : QVariant(v);
+                    check(q, [&](QObject* o) { return p.SetFloat(o, v); }, std::to_string(v));
+                }
+                break;
+            case TPropertyKind::Boolean:
+            case TPropertyKind::Enumeration:
+                for (const int v : ordinals) {
+                    const QVariant q = p.Kind() == TPropertyKind::Boolean ? QVariant(v != 0) : QVariant(v);
+                    check(q, [&](QObject* o) { return p.SetOrdinal(o, v); }, std::to_string(v));
+                }
+                break;
+            case TPropertyKind::String:
+                for (const QString& v : texts)
+                    check(QVariant(v), [&](QObject* o) { return p.SetString(o, v); }, v.toStdString());
+                break;
+            case TPropertyKind::Char:
+                for (const QChar v : chars)
+                    check(QVariant::fromValue(v), [&](QObject* o) { return p.SetChar(o, v); },
+                          std::to_string(v.unicode()));
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    EXPECT_GT(compared, 80);
+
+    // Setters run and change signals fire as with Qt's write.
+    TSampleTypes t;
+    int changes = 0;
+    QObject::connect(&t, &TSampleTypes::LevelChanged, [&] { ++changes; });
+    t.DeserializeFromStrings(&t, {"Level=5", "Title=abc", "Level=5"});
+    EXPECT_EQ(t.FLevel, 5);
+    EXPECT_EQ(t.FLevelWrites, 2);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(t.FTitle, "ABC");
 }
 
 // ---------------------------------------------------------------------------
