@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 TPSDImage::TPSDImage(QObject* parent)
     : TPersistent(parent), FLayerRoot(this), FBlendModeBMPFuncs(psdblend::NormalTable()),
       FBlendModeFilterFuncs(psdblend::NormalTable())
@@ -25,8 +27,34 @@ void TPSDImage::ClearPicture()
     FFileBytes.clear();
 }
 
+int TPSDImage::AddReloadListener(TPSDImageReloadEvent Listener)
+{
+    const int handle = FNextReloadHandle++;
+    FReloadListeners.append({handle, std::move(Listener)});
+    return handle;
+}
+
+void TPSDImage::RemoveReloadListener(int Handle)
+{
+    FReloadListeners.removeIf([Handle](const TReloadListener& l) { return l.Handle == Handle; });
+}
+
+void TPSDImage::NotifyReload()
+{
+    // A copy, so that a listener that removes itself (or another) does not
+    // disturb the walk; a removed listener is not told any more.
+    const QList<TReloadListener> listeners = FReloadListeners;
+    for (const TReloadListener& l : listeners) {
+        const bool present = std::any_of(FReloadListeners.cbegin(), FReloadListeners.cend(),
+                                         [&](const TReloadListener& x) { return x.Handle == l.Handle; });
+        if (present && l.Listener)
+            l.Listener(this);
+    }
+}
+
 void TPSDImage::LoadFromFile(const QString& AFileName)
 {
+    NotifyReload();
     FRendered = false;
     FComposedVisible.clear();
     ClearPicture();

@@ -11,7 +11,15 @@
 #include "persistence/Persistent.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+#include <functional>
+
+class TPSDImage;
+
+// Told that a load is about to free the picture's layers and nodes.
+using TPSDImageReloadEvent = std::function<void(TPSDImage* Sender)>;
 
 class TPSDImage : public TPersistent
 {
@@ -26,6 +34,12 @@ public:
     // without raising. Any other failure raises EPsdFileError and leaves an
     // empty picture (no layers, 0 x 0).
     virtual void LoadFromFile(const QString& AFileName);
+    // Whoever keeps pointers to the layers or nodes (a view filling in the
+    // tree, messages in flight) hears from every load, before anything is
+    // freed, that they are about to go. Answers a handle for removing the
+    // listener; listeners may remove themselves while they are told.
+    int AddReloadListener(TPSDImageReloadEvent Listener);
+    void RemoveReloadListener(int Handle);
     // Empty after a load that read the file's layers; else why the last load
     // did not ("Not a .psd file", "Not a PSD file" or the error's message).
     QString LoadError() const { return FLoadError; }
@@ -68,7 +82,7 @@ public:
     // differ is composed again: the union of the layers whose effective
     // visibility changed since, cleared and drawn again by every visible
     // layer.
-    void Render();
+    virtual void Render();
     bool Rendered() const { return FRendered; }
     const TPsdBlendTable& BlendModeBMPFuncs() const { return FBlendModeBMPFuncs; }
     const TPsdBlendTable& BlendModeFilterFuncs() const { return FBlendModeFilterFuncs; }
@@ -124,10 +138,19 @@ protected:
     // Per layer, whether the bitmap's last composition drew it; empty while
     // the bitmap holds no composition of the loaded layers.
     QList<bool> FComposedVisible;
+    // Tells the reload listeners, in the order they were added.
+    void NotifyReload();
 
 private:
     friend struct TPsdLayerRecordReader;
     friend class TPSDImageAviUtl2Filter;
+    struct TReloadListener
+    {
+        int Handle;
+        TPSDImageReloadEvent Listener;
+    };
+    QList<TReloadListener> FReloadListeners;
+    int FNextReloadHandle = 1;
     // Draws the visible nodes of List from the last (the bottom) up, each
     // group's contents before it.
     template <class Draw>

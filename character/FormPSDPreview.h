@@ -1,0 +1,42 @@
+#pragma once
+// TFormPSDPreview: the window that shows the current costume's picture in a
+// preview frame. It stays on top of other windows, has no title-bar buttons
+// and remembers its bounds in "PreviewWindow.ini" of the "Dress" folder.
+// Closing frees it (also a close from the window manager): holders keep it
+// through a QPointer and make a new one when it has gone.
+#include "character/PSDImageAviUtl2.h"
+#include "host/Form.h"
+#include "persistence/RTTIFormPosition.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class TFramePSDPreview;
+
+class TFormPSDPreview : public TForm
+{
+    Q_OBJECT
+public:
+    explicit TFormPSDPreview(QObject* AOwner = nullptr);
+    ~TFormPSDPreview() override;
+
+    // Remembers Image and gives it to the frame; draws nothing.
+    void ShowImage(TPSDImageAviUtl2* Image);
+    // Composes and draws the picture shortly (the frame's ViewImage).
+    void View();
+
+    TPSDImageAviUtl2* PsdImage() const { return FPsdImage.data(); }
+    TFramePSDPreview* FramePreview() const { return FFramePreview; }
+    TRTTIFormBounds& Bound() const { return *FBound; }
+
+protected:
+    void FormShow() override;
+    void FormClose(TCloseAction& Action) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::unique_ptr<TRTTIFormBounds> FBound;
+    QPointer<TPSDImageAviUtl2> FPsdImage;
+    TFramePSDPreview* FFramePreview;
+};

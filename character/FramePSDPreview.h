@@ -1,0 +1,110 @@
+#pragma once
+// TFramePSDPreview: the composed picture of a costume over a checkerboard,
+// fitted to the frame and mirrored by the picture's flip mode, zoomable by
+// the mouse wheel (1x, 1.5x, 2x, 4x, 8x) and scrollable by dragging. Redraws
+// after edits go through a 10 ms one-shot timer, so that a burst of changes
+// composes the picture once.
+#include "character/PSDImageAviUtl2.h"
+#include "persistence/BitmapEx.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QScrollArea;
+class QTimer;
+
+using TFramePSDPreviewNotifyEvent = std::function<void(QObject* Sender)>;
+
+class TFramePSDPreview : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFramePSDPreview(QWidget* AOwner = nullptr);
+    ~TFramePSDPreview() override;
+
+    // The zoom factors, by step.
+    static constexpr double ScaleTable[] = {1.0, 1.5, 2.0, 4.0, 8.0};
+    static constexpr int ScaleCount = 5;
+
+    QScrollArea* scrBox() const { return FScrBox; }
+    // The image control inside the scroll box; its picture bitmap is
+    // Picture().
+    QWidget* ImagePsd() const { return FImagePsd; }
+    const QImage& Picture() const;
+    QTimer* Timer() const { return FTimer; }
+
+    TPSDImageAviUtl2* PsdImage() const { return FPsdImage.data(); }
+    void SetPsdImage(TPSDImageAviUtl2* Value) { FPsdImage = Value; }
+    bool Drawing() const { return FDrawing; }
+    int ScaleIndex() const { return FScaleIndex; }
+    double Scale() const { return ScaleTable[FScaleIndex]; }
+    bool Showed() const { return FShowed; }
+
+    // Places the image control at the scroll box's top-left corner, at the
+    // size of the scroll box's client area.
+    void Show();
+    // The image control and its picture bitmap take the frame's size less
+    // 16 pixels each way (room for the scroll bars).
+    void ProcResize();
+    // Composes the picture again from scratch and draws it at once.
+    void ShowImage();
+    // Composes and draws the picture 10 ms after the last call.
+    void ViewImage();
+    // Draws the picture as last composed, without composing, and tells
+    // OnRectChange.
+    void ReDraw();
+    // One zoom step in or out; nothing beyond the first or last step.
+    void ZoomIn();
+    void ZoomOut();
+
+    // Where a picture of PW x PH goes in an area of W x H: the largest
+    // centred rectangle of its aspect (the whole area when PW or PH is 0),
+    // its left and right edges swapped for flip mode 1, top and bottom for 2,
+    // both for 3.
+    static TRect PlacementRect(int W, int H, int PW, int PH, int FlipMode);
+    // Light grey (220, 220, 220) and white cells of 16 pixels from the
+    // top-left corner, light grey where row + column is even.
+    static void PaintCheckerboard(QImage& Image);
+    // Stretch-draws Picture into Rect of Image, mirrored along each axis
+    // whose edges Rect has swapped.
+    static void DrawPlaced(QImage& Image, const TRect& Rect, const QImage& Picture);
+
+    // Fired after the visible area changed (a redraw, a drag).
+    TFramePSDPreviewNotifyEvent OnRectChange;
+
+protected:
+    virtual void DoRectChange();
+    // The timer step: composes (unless a composition is under way, then it
+    // tries again in 10 ms) and runs the drawing step.
+    void TimerStep();
+    // Checkerboard, then the picture in its placement.
+    void DrawStep();
+    void WMMouseWheel(int Delta);
+    void ImagePsdMouseDown(QMouseEvent* Event);
+    void ImagePsdMouseMove(QMouseEvent* Event);
+    void ImagePsdMouseUp(QMouseEvent* Event);
+    void FrameResize();
+
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    // Sizes the picture bitmap to the image control and paints the
+    // checkerboard and the picture as composed now.
+    void PaintPicture();
+
+    QScrollArea* FScrBox;
+    QWidget* FImagePsd;
+    QTimer* FTimer;
+    QPointer<TPSDImageAviUtl2> FPsdImage;
+    bool FMouseDown = false;
+    qint32 FMouseX = 0;
+    qint32 FMouseY = 0;
+    qint32 FScaleIndex = 0;
+    bool FDrawing = false;
+    bool FShowed = false;
+};
