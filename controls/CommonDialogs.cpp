@@ -36,7 +36,8 @@ public:
             d.setFileMode(QFileDialog::Directory);
             d.setOption(QFileDialog::ShowDirsOnly, true);
         } else {
-            d.setFileMode(QFileDialog::ExistingFile);
+            d.setFileMode((Dialog.Options() & ofAllowMultiSelect) ? QFileDialog::ExistingFiles
+                                                                  : QFileDialog::ExistingFile);
             if (!Dialog.DefaultExt().isEmpty())
                 d.setDefaultSuffix(Dialog.DefaultExt());
         }
@@ -44,7 +45,11 @@ public:
             d.selectFile(Dialog.FileName());
         if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
             return false;
-        Dialog.SetFileName(QDir::toNativeSeparators(d.selectedFiles().constFirst()));
+        QStringList files;
+        for (const QString& file : d.selectedFiles())
+            files << QDir::toNativeSeparators(file);
+        Dialog.SetFileName(files.constFirst());
+        Dialog.SetFiles(files);
         return true;
     }
 

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "platform/SystemColors.h"
 
@@ -63,7 +64,8 @@ private:
     QFont FFont;
 };
 
-enum TOpenOption { ofPickFolders = 0x1 };
+// ofAllowMultiSelect: several files may be chosen; Files then holds them all.
+enum TOpenOption { ofPickFolders = 0x1, ofAllowMultiSelect = 0x2 };
 Q_DECLARE_FLAGS(TOpenOptions, TOpenOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TOpenOptions)
 
@@ -78,6 +80,10 @@ public:
     // Name shown in the dialog; on OK the chosen file's or folder's full path.
     QString FileName() const { return FFileName; }
     void SetFileName(const QString& Value) { FFileName = Value; }
+    // On OK every chosen file's full path (the one FileName when a runner
+    // gave only that), in the order chosen.
+    QStringList Files() const { return FFiles.isEmpty() && !FFileName.isEmpty() ? QStringList{FFileName} : FFiles; }
+    void SetFiles(const QStringList& Value) { FFiles = Value; }
     // Start folder (the dialog's own default when empty).
     QString DefaultFolder() const { return FDefaultFolder; }
     void SetDefaultFolder(const QString& Value) { FDefaultFolder = Value; }
@@ -94,6 +100,7 @@ public:
 private:
     QString FTitle;
     QString FFileName;
+    QStringList FFiles;
     QString FDefaultFolder;
     QString FFilter;
     QString FDefaultExt;

@@ -208,8 +208,12 @@ void TListViewThumbnail::AddFile(const QString& FileName, int Index)
 
 void TListViewThumbnail::EndFill()
 {
-    ClearColumns();
-    AddColumn(QString());
+    // Removing the column would drop the selection, so the one column is
+    // built only when it is not there yet.
+    if (ColumnCount() != 1 || !ColumnCaption(0).isEmpty()) {
+        ClearColumns();
+        AddColumn(QString());
+    }
     ColumnAlign(0);
     // The only column also takes the free width, as a last column sized to
     // its header does.

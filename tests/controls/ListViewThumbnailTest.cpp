@@ -250,6 +250,22 @@ TEST_F(ListViewThumbnailTest, RefreshThumbnailRedrawsOnlyThatRow)
     EXPECT_EQ(FView->DrawnIndexes(), (std::vector<int>{3}));
 }
 
+// Drawing rows again keeps the selected row selected (the one column is not
+// rebuilt under it).
+TEST_F(ListViewThumbnailTest, RedrawingKeepsTheSelection)
+{
+    FView->SetThumbnailSize(TViewStyle::vsReport, 32, 32, true);
+    Fill(Files(5));
+    WaitForPass();
+    FView->Items()->Item(2)->SetSelected(true);
+    FView->RefreshThumbnail(2);
+    FView->ReLoadThumbnail(1);
+    FView->Refresh();
+    WaitForPass();
+    EXPECT_EQ(FView->ItemIndex(), 2);
+    EXPECT_EQ(FView->ColumnCount(), 1);
+}
+
 // Icon styles: each draw paints the picture into the work bitmap and appends
 // it to the image list; the drawn flags stay clear, so a reload from i draws
 // every item from i to the end again.

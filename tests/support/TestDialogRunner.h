@@ -29,6 +29,11 @@ public:
         Seen << QStringLiteral("open:%1|%2|%3|%4")
                     .arg(Dialog.Title(), Dialog.DefaultFolder(), Dialog.FileName(),
                          (Dialog.Options() & ofPickFolders) ? QStringLiteral("folders") : QStringLiteral("files"));
+        if (!AnswerFiles.isEmpty()) {
+            Dialog.SetFileName(AnswerFiles.constFirst());
+            Dialog.SetFiles(AnswerFiles);
+            return true;
+        }
         if (Answer.isEmpty())
             return false;
         Dialog.SetFileName(Answer);
@@ -45,6 +50,8 @@ public:
     }
 
     QString Answer;
+    // The choice of an open dialog that allows several files (before Answer).
+    QStringList AnswerFiles;
     QStringList Seen;
     std::function<void(QDialog&)> OnModal;
 

@@ -1,0 +1,30 @@
+#pragma once
+// TCharaListView: the costumes of the open character as thumbnails, each
+// drawn with the character's picture showing the costume's layers. The
+// shortcuts act only inside the plug-in; in the desktop program the costume
+// frame's own keys serve.
+#include "character/CharaPSDList.h"
+#include "character/PSDThumbnailListView.h"
+
+class TCharaListView : public TPSDEditableListView<TCharaPSDItem>
+{
+public:
+    explicit TCharaListView(QWidget* AOwner = nullptr);
+
+    TCharaPSDList* CharaPSDs() const { return FCharaPSDs; }
+    // Loads PSDFileName into the view picture when it exists and shows one
+    // row per costume.
+    void ShowList(const QString& PSDFileName, TCharaPSDList* CharaPSDs);
+
+protected:
+    QString RowText(int Index) const override;
+    // The costume's full name, so that names with "." or "\" are shown whole.
+    void DoGetDisplayText(int Index, int Column, QString& Text) override;
+    // The picture file name followed by the costume's layer string, which
+    // the picture takes on.
+    QString PrepareKey(int Index) override;
+    bool ShortcutsActive() const override;
+
+private:
+    TCharaPSDList* FCharaPSDs = nullptr;
+};

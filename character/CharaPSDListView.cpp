@@ -1,0 +1,92 @@
+#include "character/CharaPSDListView.h"
+
+#include "persistence/FolderScan.h"
+#include "platform/KeyCodes.h"
+
+#include <QFileInfo>
+
+#include <exception>
+
+TCharaPSDListView::TCharaPSDListView(QWidget* AOwner) : TPSDItemListView(AOwner, QStringLiteral("PSD/Cache"))
+{
+    SetThumbnailSize(TViewStyle::vsReport, 128, 128, true);
+    using namespace platform;
+    FShortcuts->Add(vkUp, Qt::ControlModifier, [this] { ItemUp(); });
+    FShortcuts->Add(vkDown, Qt::ControlModifier, [this] { ItemDown(); });
+    FShortcuts->Add(vkDelete, Qt::NoModifier, [this] { ItemDelete(); });
+}
+
+void TCharaPSDListView::ShowList(TCharaList* Charas)
+{
+    FCharas = Charas;
+    Fill(Charas);
+}
+
+void TCharaPSDListView::Refresh()
+{
+    const int i = ItemIndex();
+    if (!ValidRow(i))
+        return;
+    Guard("Refresh", [&] { FCache->DeleteCacheItem(CacheKey(i), -1, -1); });
+    TListViewThumbnail::Refresh();
+}
+
+bool TCharaPSDListView::DropANMFiles(const QStringList& FileNames)
+{
+    if (!FCharas)
+        return false;
+    QStringList found;
+    // A folder that vanished while it was searched keeps what was found
+    // before it.
+    Guard("DropANMFiles", [&] { ScanFilesByExtension(FileNames, {QStringLiteral(".psd")}, &found); });
+    int added = 0;
+    BeginFill(0);
+    for (const QString& path : found) {
+        if (FCharas->IndexOfFileName(path) >= 0 || QFileInfo(path).suffix().toLower() != QStringLiteral("psd"))
+            continue;
+        TCharaItem* chara = FCharas->AddNew();
+        chara->SetFileName(path);
+        chara->SetName(chara->BaseName());
+        AddFile(path);
+        ++added;
+    }
+    EndFill();
+    Save();
+    return added > 0;
+}
+
+void TCharaPSDListView::DoGetDisplayText(int, int, QString& Text)
+{
+    Text.clear();
+}
+
+void TCharaPSDListView::DoGetHint(int Index, QString& AHint)
+{
+    if (ValidRow(Index))
+        AHint = FCharas->PSDs(Index)->BaseName();
+    TPSDItemListView::DoGetHint(Index, AHint);
+}
+
+QString TCharaPSDListView::PrepareKey(int Index)
+{
+    return FCharas->PSDs(Index)->FileName();
+}
+
+bool TCharaPSDListView::PreparePicture(int Index)
+{
+    const QString path = FCharas->PSDs(Index)->FileName();
+    if (!QFileInfo(path).isFile())
+        return false;
+    TPSDImageAviUtl2* picture = ViewPicture();
+    QString error;
+    try {
+        picture->LoadFromFile(path);
+        error = picture->LoadError();
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (error.isEmpty())
+        return true;
+    ReportStatus(QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error));
+    return false;
+}

@@ -1,0 +1,167 @@
+#include "character/FrameListViewChara.h"
+
+#include "platform/DebugOutput.h"
+
+#include <QLabel>
+#include <QSet>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+TFrameListViewChara::TFrameListViewChara(QWidget* AOwner) : QFrame(AOwner)
+{
+    resize(290, 480);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    PanelTool = new QWidget(this);
+    PanelTool->setObjectName(QStringLiteral("PanelTool"));
+    PanelTool->setFixedHeight(89);
+    auto* toolLayout = new QVBoxLayout(PanelTool);
+    toolLayout->setContentsMargins(0, 0, 0, 0);
+    FFrameToolBar = new TFrameToolBarAction(PanelTool);
+    toolLayout->addWidget(FFrameToolBar);
+    layout->addWidget(PanelTool);
+
+    FListView = new TCharaPSDListView(this);
+    FListView->SetThumbnailSize(TViewStyle::vsReport, 128, 128, true);
+    FListView->SetReadOnly(true);
+    FListView->SetMultiSelect(true);
+    FListView->OnClick = [this](QObject*) { ListClick(); };
+    FListView->OnStatus = [this](QObject*, const QString& Text) { ShowStatus(Text); };
+    layout->addWidget(FListView, 1);
+
+    LabelStatus = new QLabel(this);
+    LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+    LabelStatus->hide();
+    layout->addWidget(LabelStatus);
+
+    DlgOpen = new TOpenDialog(this);
+    DlgOpen->SetOptions(ofAllowMultiSelect);
+    FDialog = new TFormConfirmDialog(this);
+}
+
+TFrameListViewChara::~TFrameListViewChara()
+{
+    FListView->OnClick = nullptr;
+    FListView->OnStatus = nullptr;
+}
+
+void TFrameListViewChara::ShowList(TCharaList* Charas)
+{
+    FCharas = Charas;
+    FListView->ShowList(Charas);
+    ShowToolBar();
+}
+
+void TFrameListViewChara::ShowToolBar()
+{
+    FFrameToolBar->Clear();
+    FFrameToolBar->Add(TToolBarActionKind::taOpen, [this] { OpenFiles(); });
+    FFrameToolBar->Add(TToolBarActionKind::taDelete, [this] { DeleteSelected(); });
+    FFrameToolBar->Add(TToolBarActionKind::taRefresh, [this] { FListView->Refresh(); });
+    FFrameToolBar->Add(TToolBarActionKind::taFace, [this] { DoElementReLoad(); });
+    FFrameToolBar->Add(TToolBarActionKind::taUp, [this] { FListView->ItemUp(); });
+    FFrameToolBar->Add(TToolBarActionKind::taDown, [this] { FListView->ItemDown(); });
+}
+
+void TFrameListViewChara::SetThumbnailSize(int AWidth, int AHeight)
+{
+    FListView->SetThumbnailSize(TViewStyle::vsReport, AHeight, AWidth, true);
+}
+
+bool TFrameListViewChara::DropANMFiles(const QStringList& FileNames)
+{
+    return FListView->DropANMFiles(FileNames);
+}
+
+void TFrameListViewChara::ShowStatus(const QString& Text)
+{
+    LabelStatus->setText(Text);
+    LabelStatus->setVisible(!Text.isEmpty());
+}
+
+void TFrameListViewChara::OpenFiles()
+{
+    platform::Guarded("OpenFiles", [this] {
+        DlgOpen->SetFiles({});
+        DlgOpen->SetFileName(QString());
+        if (!DlgOpen->Execute(this))
+            return;
+        FListView->DropANMFiles(DlgOpen->Files());
+    });
+}
+
+void TFrameListViewChara::DeleteSelected()
+{
+    platform::Guarded("DeleteSelected", [this] {
+        if (!FCharas || FDialog->Execute(QStringLiteral("削除しますか？")) != mrOk)
+            return;
+        QList<int> selected;
+        const int rows = std::min(FCharas->Count(), FListView->Items()->Count());
+        for (int i = 0; i < rows; ++i)
+            if (FListView->Items()->Item(i)->Selected())
+                selected << i;
+        if (selected.isEmpty() || selected.size() == rows)
+            return;
+        const int first = selected.first();
+        // Characters whose files share a base name share their files: they
+        // go only with the last character of that name.
+        QSet<QString> kept;
+        for (int i = 0; i < rows; ++i)
+            if (!selected.contains(i))
+                kept.insert(FCharas->PSDs(i)->BaseName());
+        FListView->BeginFill(0);
+        for (qsizetype k = selected.size() - 1; k >= 0; --k) {
+            const int i = selected[k];
+            const TCharaItem* chara = FCharas->PSDs(i);
+            if (!kept.contains(chara->BaseName()))
+                chara->DeleteFileData();
+            FCharas->Delete(i);
+            FListView->Items()->Delete(i);
+        }
+        FListView->EndFill();
+        FCharas->SaveToFile();
+        const int next = std::min(first, FCharas->Count() - 1);
+        FListView->SetItemIndex(next);
+        if (next >= 0)
+            DoListClick(FCharas->PSDs(next));
+    });
+}
+
+void TFrameListViewChara::ListClick()
+{
+    const int i = FListView->ItemIndex();
+    if (!FCharas || i < 0 || i >= FCharas->Count())
+        return;
+    TCharaItem* chara = FCharas->PSDs(i);
+    setToolTip(chara->Name());
+    DoListClick(chara);
+}
+
+void TFrameListViewChara::DoListClick(TCharaItem* Chara)
+{
+    if (OnListClick)
+        platform::Guarded("OnListClick", [&] { OnListClick(this, Chara); });
+}
+
+void TFrameListViewChara::DoElementReLoad()
+{
+    if (OnElementReLoad)
+        platform::Guarded("OnElementReLoad", [this] { OnElementReLoad(this); });
+}
+
+void TFrameListViewChara::FrameResize()
+{
+    if (FListView->ColumnCount() < 1)
+        return;
+    FListView->SetColumnWidth(0, FListView->viewport()->width());
+    FListView->SetHorzScrollBarVisible(false);
+}
+
+void TFrameListViewChara::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    FrameResize();
+}

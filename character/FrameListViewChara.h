@@ -1,0 +1,77 @@
+#pragma once
+// TFrameListViewChara: the left column of both character tool windows: a
+// tool bar above the thumbnail list of characters. From it the user adds PSD
+// files as characters, deletes characters with their per-character files,
+// reorders them, redraws thumbnails and picks the character the window opens.
+// A one-line status text at the bottom shows what went wrong (a picture that
+// could not be read) and, from the windows, load messages.
+#include "character/CharaPSDListView.h"
+#include "controls/CommonDialogs.h"
+#include "controls/FormConfirmDialog.h"
+#include "controls/FrameToolBarAction.h"
+
+#include <QFrame>
+
+#include <functional>
+
+class QLabel;
+
+// The character the user clicked.
+using TFrameListViewPSDListClick = std::function<void(QObject* Sender, TCharaItem* Chara)>;
+
+class TFrameListViewChara : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TFrameListViewChara(QWidget* AOwner = nullptr);
+    ~TFrameListViewChara() override;
+
+    // Stores the list, shows it and builds the tool bar.
+    void ShowList(TCharaList* Charas);
+    void ShowToolBar();
+    // Square report-style thumbnails of that size, drawn.
+    void SetThumbnailSize(int AWidth, int AHeight);
+    // The list view's DropANMFiles.
+    bool DropANMFiles(const QStringList& FileNames);
+    // Shows Text under the list; an empty text hides the line.
+    void ShowStatus(const QString& Text);
+
+    int ItemIndex() const { return FListView->ItemIndex(); }
+    void SetItemIndex(int Value) { FListView->SetItemIndex(Value); }
+    // The windows' shared picture; the frame keeps it without using it.
+    void SetPSDImage(TPSDImageAviUtl2* Value) { FPSDImage = Value; }
+    TCharaList* Charas() const { return FCharas; }
+
+    TFrameListViewPSDListClick OnListClick;
+    // 表情 was pressed.
+    TNotifyEvent OnElementReLoad;
+
+    // Designed parts.
+    QWidget* PanelTool;
+    TOpenDialog* DlgOpen;
+    QLabel* LabelStatus;
+    TFrameToolBarAction* FFrameToolBar;
+    TCharaPSDListView* FListView;
+    TFormConfirmDialog* FDialog;
+
+    // Chooses PSD files and adds them as characters.
+    void OpenFiles();
+    // Deletes the selected characters (not all of them) after one
+    // confirmation, each with its per-character files unless a character
+    // left in the list shares them, saves the list and opens the character
+    // that took the first deleted position.
+    void DeleteSelected();
+
+protected:
+    // The list view's click: a selected character is announced.
+    void ListClick();
+    void FrameResize();
+    virtual void DoListClick(TCharaItem* Chara);
+    virtual void DoElementReLoad();
+
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    TCharaList* FCharas = nullptr;
+    TPSDImageAviUtl2* FPSDImage = nullptr;
+};

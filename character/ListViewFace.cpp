@@ -1,0 +1,36 @@
+#include "character/ListViewFace.h"
+
+#include "platform/KeyCodes.h"
+
+#include <QFileInfo>
+
+TListViewFace::TListViewFace(QWidget* AOwner) : TPSDEditableListView(AOwner, QStringLiteral("Face/Cache"))
+{
+    FClearSelectionOnMove = false;
+    AddItemShortcuts();
+    FShortcuts->Add(platform::vkF1 + 1, Qt::NoModifier, [this] { ItemEditName(); });
+}
+
+void TListViewFace::ShowList(const QString& PSDFileName, TCharaFaceList* Faces)
+{
+    EndEditThumbnail();
+    if (QFileInfo(PSDFileName).isFile())
+        Guard("ShowList", [&] { ViewPicture()->LoadFromFile(PSDFileName); });
+    FFaces = Faces;
+    Fill(Faces);
+}
+
+void TListViewFace::DoGetDisplayText(int Index, int Column, QString& Text)
+{
+    if (Column == 0 && ModelItem(Index))
+        Text = ModelItem(Index)->Name();
+    TPSDEditableListView::DoGetDisplayText(Index, Column, Text);
+}
+
+QString TListViewFace::PrepareKey(int Index)
+{
+    TPSDImageAviUtl2* picture = ViewPicture();
+    picture->VisibleInit();
+    FFaces->Faces(Index)->Faces()->ElementToPSD(picture);
+    return picture->FileName() + picture->LayerVisibleString();
+}

@@ -1,0 +1,207 @@
+#include "character/PSDThumbnailListView.h"
+
+#include "persistence/AppFolder.h"
+#include "platform/KeyCodes.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <exception>
+
+namespace {
+
+const QString ThumbnailCacheIndex = QStringLiteral("Cache.Ini");
+
+} // namespace
+
+TPSDThumbnailListView::TPSDThumbnailListView(QWidget* AOwner, const QString& CacheFolder)
+    : TListViewThumbnailEditScale(AOwner, std::make_unique<TPSDImageAviUtl2>()),
+      FCache(std::make_unique<TBitmapCache>()), FShortcuts(std::make_unique<TShortcutAction>()),
+      FPicture(static_cast<TPSDImageAviUtl2*>(PSDImage()))
+{
+    if (!GetAppFolderRoot().isEmpty()) {
+        Guard("Cache", [&] {
+            const QString folder = GetAppSubFolder(CacheFolder);
+            FCache->SetCacheFolder(folder);
+            FCache->SetFilename(folder + ThumbnailCacheIndex);
+            FCache->LoadFromFile();
+        });
+    }
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex&) {
+        platform::Guarded("OnClick", [this] {
+            if (OnClick)
+                OnClick(this);
+        });
+    });
+}
+
+TPSDThumbnailListView::~TPSDThumbnailListView()
+{
+    // No row is drawn once the cache is gone.
+    StopThread();
+    FCache.reset();
+}
+
+void TPSDThumbnailListView::SetItemIndex(int Index)
+{
+    if (Index < 0 || Index >= Items()->Count()) {
+        SelectClear();
+        return;
+    }
+    const QModelIndex idx = Items()->index(Index, 0);
+    selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(idx, QAbstractItemView::EnsureVisible);
+}
+
+QString TPSDThumbnailListView::CropKey(const QString& Key, const ThumbnailScaleItem* Item)
+{
+    if (!Item || Item->ThumbnailScale() <= 0)
+        return Key;
+    return Key
+        + QStringLiteral("|%1,%2,%3").arg(Item->ThumbnailX()).arg(Item->ThumbnailY()).arg(Item->ThumbnailScale());
+}
+
+QString TPSDThumbnailListView::CacheKey(int Index)
+{
+    if (!ValidRow(Index))
+        return QString();
+    return CropKey(PrepareKey(Index), ModelItem(Index));
+}
+
+bool TPSDThumbnailListView::PreparePicture(int)
+{
+    return true;
+}
+
+void TPSDThumbnailListView::ReportStatus(const QString& Text)
+{
+    platform::OutputDebugString(Text);
+    if (OnStatus)
+        OnStatus(this, Text);
+}
+
+bool TPSDThumbnailListView::Guard(const char* Where, const std::function<void()>& Body)
+{
+    QString message;
+    try {
+        Body();
+        return true;
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        message = QStringLiteral("unknown error");
+    }
+    platform::Guarded(Where, [&] { ReportStatus(message); });
+    return false;
+}
+
+void TPSDThumbnailListView::Save()
+{
+    Guard("SaveToFile", [this] { SaveModel(); });
+}
+
+bool TPSDThumbnailListView::ComposeRow(int Index)
+{
+    if (!PreparePicture(Index))
+        return false;
+    if (FPicture->Width() <= 0 || FPicture->Height() <= 0)
+        return false;
+    FPicture->Render();
+    return true;
+}
+
+void TPSDThumbnailListView::DoGetDisplayBitmap(int Index, TBitmapEx* Bitmap)
+{
+    if (!Bitmap || Bitmap->isNull() || !ValidRow(Index))
+        return;
+    Guard("DoGetDisplayBitmap", [&] {
+        const int w = Bitmap->width();
+        const int h = Bitmap->height();
+        const QString key = CacheKey(Index);
+        QImage cached;
+        if (FCache->GetCache(key, w, h, cached)) {
+            QPainter painter(Bitmap);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QRect(0, 0, w, h), cached);
+            return;
+        }
+        // A picture that could not be read leaves the row blank and is not
+        // cached, so it is tried again next time.
+        if (!ComposeRow(Index))
+            return;
+        DrawScaledThumbnail(Bitmap, ModelItem(Index));
+        FCache->AddCache(key, w, h, *Bitmap);
+    });
+    // The crop frame shows the picture: while it is open, the picture goes
+    // back to the edited row after another row was drawn.
+    if (Edited() && Index != FEditIndex && ValidRow(FEditIndex))
+        Guard("DoGetDisplayBitmap", [&] {
+            PrepareKey(FEditIndex);
+            ComposeRow(FEditIndex);
+        });
+}
+
+void TPSDThumbnailListView::DoThumbnailEdited()
+{
+    if (!ValidRow(FEditIndex))
+        return;
+    Guard("DoThumbnailEdited", [this] { FCache->DeleteCacheItem(FEditKey, -1, -1); });
+    ReLoadThumbnail(FEditIndex);
+    viewport()->update();
+    Save();
+}
+
+void TPSDThumbnailListView::DblClick(int X)
+{
+    const int i = ItemIndex();
+    if (!ValidRow(i))
+        return;
+    FEditIndex = i;
+    bool ready = false;
+    Guard("DblClick", [&] {
+        FEditKey = CacheKey(i);
+        ready = ComposeRow(i);
+    });
+    const QRect cell = GetCellRect(0, 0);
+    const int column = X >= cell.left() + cell.width() ? 1 : 0;
+    if (column == 0) {
+        // Without a picture there is nothing to crop.
+        if (ready)
+            BeginEditThumbnail(ModelItem(i));
+    } else if (OnDblClick) {
+        platform::Guarded("OnDblClick", [this] { OnDblClick(this); });
+    }
+}
+
+void TPSDThumbnailListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        TListViewThumbnailEditScale::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+    const int x = event->position().toPoint().x();
+    platform::Guarded("DblClick", [&] { DblClick(x); });
+}
+
+void TPSDThumbnailListView::keyPressEvent(QKeyEvent* event)
+{
+    quint16 key = platform::VirtualKeyFromKeyEvent(event);
+    const TShiftState shift = platform::ShiftStateFromModifiers(event->modifiers());
+    bool taken = false;
+    platform::Guarded("KeyDown", [&] {
+        if (key != 0 && OnKeyDown) {
+            OnKeyDown(this, key, shift);
+            if (key == 0) {
+                taken = true;
+                return;
+            }
+        }
+        taken = key != 0 && ShortcutsActive() && FShortcuts->KeyDown(key, shift);
+    });
+    if (taken) {
+        event->accept();
+        return;
+    }
+    TListViewThumbnailEditScale::keyPressEvent(event);
+}
