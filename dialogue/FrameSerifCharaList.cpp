@@ -205,24 +205,12 @@ void TFrameSerifCharaList::ShowItem(TSerifCharaItem* Item)
 void TFrameSerifCharaList::ShowList(TSerifCharaList* Charas)
 {
     FCharas = Charas;
-    FListBox->BeginUpdate();
-    FListBox->ClearItems();
-    if (FCharas)
-        for (TSerifCharaItem* chara : *FCharas)
-            FListBox->AddItem(chara->FName, chara);
-    FListBox->EndUpdate();
-    if (FListBox->Count() > 0) {
-        FListBox->SetItemIndex(0);
-        ShowItem(FCharas->Items(0));
-    } else {
-        ShowItem(nullptr);
-    }
+    ShowItem(serifgrid::FillNameList(FListBox, FCharas));
 }
 
 void TFrameSerifCharaList::ListClick()
 {
-    const int i = FListBox->ItemIndex();
-    ShowItem(i >= 0 ? qobject_cast<TSerifCharaItem*>(FListBox->Objects(i)) : nullptr);
+    ShowItem(serifgrid::SelectedItem<TSerifCharaItem>(FListBox));
 }
 
 void TFrameSerifCharaList::SaveCharas()

@@ -56,24 +56,12 @@ void TFrameSerifWatcherList::ShowItem(TSerifWatcherItem* Item)
 void TFrameSerifWatcherList::ShowList(TSerifWatcherList* Wachers)
 {
     FWachers = Wachers;
-    FListBox->BeginUpdate();
-    FListBox->ClearItems();
-    if (FWachers)
-        for (TSerifWatcherItem* watcher : *FWachers)
-            FListBox->AddItem(watcher->FName, watcher);
-    FListBox->EndUpdate();
-    if (FListBox->Count() > 0) {
-        FListBox->SetItemIndex(0);
-        ShowItem(FWachers->Items(0));
-    } else {
-        ShowItem(nullptr);
-    }
+    ShowItem(serifgrid::FillNameList(FListBox, FWachers));
 }
 
 void TFrameSerifWatcherList::ListClick()
 {
-    const int i = FListBox->ItemIndex();
-    ShowItem(i >= 0 ? qobject_cast<TSerifWatcherItem*>(FListBox->Objects(i)) : nullptr);
+    ShowItem(serifgrid::SelectedItem<TSerifWatcherItem>(FListBox));
 }
 
 void TFrameSerifWatcherList::ListViewDataChange()
