@@ -197,10 +197,11 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // One line of two groups at 1.2-1.5 s and 1.5-1.8 s.
+    // One line of two groups at 1.2-1.5 s and 1.5-1.8 s, the first with two
+    // ruby characters.
     void BuildTelop()
     {
-        FTelop.UpdateFromLyrics({u"あい"_s});
+        FTelop.UpdateFromLyrics({u"[あ](かな)い"_s});
         ASSERT_EQ(FTelop.Syncs()->Count(), 2);
         for (int i = 0; i < 2; ++i) {
             TMusicLyricTelopGroupItem* g = FTelop.Syncs()->GetGroups(i);
@@ -262,6 +263,11 @@ TEST_F(FormMusicLyricTelopPreviewTest, SelectedGroupRedOthersLimeLineSpanGreen)
     EXPECT_EQ(Pixel(b, first - 3, h + 2), Red);
     EXPECT_EQ(Pixel(b, first - 3, 2 * h - 3), Red);
     EXPECT_EQ(Pixel(b, second - 3, h + 2), Lime);
+    // The ruby above: its second character (1.35-1.5 s) framed in gray,
+    // white on red for the selected group.
+    EXPECT_EQ(Pixel(b, first - 3, 2), Red);
+    EXPECT_EQ(Pixel(b, first - 1, 10), 0x808080u);
+    EXPECT_EQ(Pixel(b, second - 3, 2), 0u);
     // The line is on screen from the row's StartOffset (1 s) before its
     // start to its EndOffset (0.2 s) after its end.
     const int lineLeft = int(0.2 * PixPerSec);
