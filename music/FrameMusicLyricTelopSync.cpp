@@ -179,6 +179,8 @@ void TFrameMusicLyricTelopSync::ShowLyric()
     FSelectGroup = nullptr;
     FSelectLine = nullptr;
     FWordIndex = 0;
+    if (FFormPiano)
+        FFormPiano->SetSelectGroup(nullptr);
     FTBarManager->Clear();
     FTBarManager->Attach(ToolBar1);
     FTBarManager->AddPanel(PanelLine);
