@@ -4,7 +4,6 @@
 // objects the pages hand to the host.
 #include "music/FormMusic.h"
 
-#include "controls/ListViewEditPlugin.h"
 #include "controls/Startup.h"
 #include "host/AviUtl2Plugin.h"
 #include "support/AliasManagerFixture.h"
@@ -13,9 +12,9 @@
 #include "support/SmfBuilder.h"
 #include "support/TestDialogRunner.h"
 #include "support/ToolWindowCheck.h"
+#include "LipSyncGridDriver.h"
 #include "../controls/ListBoxTestSupport.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QDragEnterEvent>
@@ -390,29 +389,6 @@ TEST_F(MusicWindowPagesTest, TheOpenAndMusicCommandsChooseAFile)
     EXPECT_EQ(Buttons(), AllButtons());
     EXPECT_EQ(FWindow->TBarManager()->ActiveIndex(), 1);
 }
-
-namespace {
-
-// Picks entry Index of the lip-sync grid's track drop-down, as a user does.
-void ChooseLipSyncTrack(TFrameMusicLipSync* Page, int Index)
-{
-    TListViewRTTI* grid = Page->FPaneConfig->ListView();
-    grid->SelectClear();
-    grid->Items()->Item(0)->SetSelected(true);
-    grid->setFocus();
-    grid->EditBegin(1);
-    QApplication::processEvents();
-    auto* box = qobject_cast<QComboBox*>(grid->ComponentEdit());
-    ASSERT_NE(box, nullptr);
-    if (!box->view()->isVisible())
-        box->showPopup();
-    QApplication::processEvents();
-    box->view()->setCurrentIndex(box->model()->index(Index, 0));
-    QTest::keyClick(box->view(), Qt::Key_Return);
-    QApplication::processEvents();
-}
-
-} // namespace
 
 TEST_F(MusicWindowPagesTest, FromADroppedSongToTheHostsObjects)
 {
