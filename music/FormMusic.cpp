@@ -1,17 +1,333 @@
 #include "music/FormMusic.h"
 
+#include "host/Application.h"
 #include "host/ToolTitles.h"
+#include "persistence/AppFolder.h"
+#include "platform/DebugOutput.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QVBoxLayout>
 
 bool MusicOpen = false;
 
+namespace {
+
+const QString kToolFolder = QStringLiteral("Music");
+
+// The name of the drag file the tools themselves hand out; dropping it back
+// onto the window is no song.
+const QString kDragFileName = QStringLiteral("Temp.object");
+
+// Puts Frame into Panel, filling it.
+template <class F>
+F* FillPanel(QWidget* Panel, F* Frame)
+{
+    Panel->layout()->addWidget(Frame);
+    return Frame;
+}
+
+// A page button of the window's tool bar, appended after the others.
+TToolButton* AddPageButton(TToolBar* Bar, const QString& Caption)
+{
+    auto* button = new TToolButton(Bar);
+    button->SetCaption(Caption);
+    button->SetToolBar(Bar, 1 << 24);
+    return button;
+}
+
+// The song text file is a cache of the music file, kept beside it; it must
+// never stand in the music file's own place.
+bool SongTextIsMusicFile(const QString& SongText, const QString& Music)
+{
+    return SongText == Music || QFileInfo(SongText) == QFileInfo(Music);
+}
+
+QString ErrorText(const std::exception& Error)
+{
+    return QString::fromUtf8(Error.what());
+}
+
+} // namespace
+
 TFormMusic::TFormMusic(QObject* AOwner)
-    : TToolForm(AOwner, std::make_unique<TRTTIFormBounds>(), QStringLiteral("Music"),
-                QStringLiteral("MusicWindow.ini"), MusicOpen)
+    : TToolForm(AOwner, std::make_unique<TRTTIFormBounds>(), kToolFolder, QStringLiteral("MusicWindow.ini"),
+                MusicOpen)
 {
     setWindowTitle(MusicWindowTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     resize(421, 553);
+    FormCreate();
 }
 
-TFormMusic::~TFormMusic() = default;
+TFormMusic::~TFormMusic()
+{
+    FormDestroy();
+}
+
+void TFormMusic::FormCreate()
+{
+    // The window base has fixed the data folder and named the bounds' file.
+    FMusicFolder = GetAppSubFolder(kToolFolder);
+    FProjects = std::make_unique<TMusicProjectList>(FMusicFolder);
+    FSongData = std::make_unique<TSongData>();
+
+    DlgOpen = new TOpenDialog(this);
+    DlgOpen->SetFilter(QStringLiteral("音楽ファイル (*.mid *.midi *.smf *.vsqx *.ust);;"
+                                      "MIDIファイル (*.mid *.midi *.smf);;"
+                                      "VSQXファイル (*.vsqx);;"
+                                      "USTファイル (*.ust)"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The window takes any size the user or its window file gives it; the
+    // pages make do with the room they get.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    ToolBar1 = new TToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->SetButtonWidth(44);
+    ToolBar1->SetButtonHeight(23);
+    ToolBar1->SetShowCaptions(true);
+    ToolBar1->SetAutoSize(true);
+    layout->addWidget(ToolBar1);
+    tbProject = AddPageButton(ToolBar1, QStringLiteral("ファイル"));
+    tbLipSync = AddPageButton(ToolBar1, QStringLiteral("口パク"));
+    tbAliasSync = AddPageButton(ToolBar1, QStringLiteral("同期"));
+    tbLyricTelop = AddPageButton(ToolBar1, QStringLiteral("歌詞"));
+    tbPianoRoll = AddPageButton(ToolBar1, QStringLiteral("ピアノ"));
+    ShowPageButtons(false);
+
+    PanelProject = AddPage("PanelProject");
+    PanelLipSync = AddPage("PanelLipSync");
+    PanelAliasSync = AddPage("PanelAliasSync");
+    PanelLyricTelop = AddPage("PanelLyricTelop");
+    PanelPianoRoll = AddPage("PanelPianoRoll");
+
+    FFrameProject = FillPanel(PanelProject, new TFrameMusicProject(PanelProject));
+    FFrameProject->SetProjects(FProjects.get());
+    FFrameProject->OnProjectOpen = [this](QObject* Sender, int Index) {
+        platform::Guarded("OpenMusicProject", [&] { OpenMusicProject(Sender, Index); });
+    };
+    FFrameProject->OnFileOpenClick = [this](QObject* Sender) {
+        platform::Guarded("AddMusicProjectFromDialog", [&] { AddMusicProjectFromDialog(Sender); });
+    };
+    FFrameProject->OnFileCopyOpenClick = [this](QObject* Sender) {
+        platform::Guarded("ReplaceProjectMusicFile", [&] { ReplaceProjectMusicFile(Sender); });
+    };
+    FFrameProject->OnProjectDeleteIni = [this](QObject* Sender, int Index) {
+        platform::Guarded("ReloadProjectSong", [&] { ReloadProjectSong(Sender, Index); });
+    };
+
+    FFrameLipSync = FillPanel(PanelLipSync, new TFrameMusicLipSync(PanelLipSync));
+    FFrameAliasSync = FillPanel(PanelAliasSync, new TFrameMusicAliasSync(PanelAliasSync));
+    // The lyric-telop page (FFrameLyricTelop) goes into PanelLyricTelop here.
+    FFramePianoRoll = FillPanel(PanelPianoRoll, new TFrameMusicPianoRoll(PanelPianoRoll));
+
+    FTBarManager = std::make_unique<TToolBarPanelManager>();
+    FTBarManager->OnChange = [this](QObject* Sender, qint32 Index) {
+        platform::Guarded("MusicPageChanged", [&] { MusicPageChanged(Sender, Index); });
+    };
+
+    FDrop = std::make_unique<TDropFile>();
+    FDrop->OnDropReceived = [this](QObject* Sender, QWidget* Control, const QStringList& FileNames) {
+        platform::Guarded("MusicFilesDropped", [&] { MusicFilesDropped(Sender, Control, FileNames); });
+    };
+    FDrop->Attach(this);
+}
+
+QFrame* TFormMusic::AddPage(const char* Name)
+{
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QLatin1String(Name));
+    panel->setFrameStyle(QFrame::NoFrame);
+    // Hidden until the page manager shows it.
+    panel->hide();
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    static_cast<QVBoxLayout*>(this->layout())->addWidget(panel, 1);
+    return panel;
+}
+
+void TFormMusic::FormDestroy()
+{
+    // The pages show the projects and the song: they go first.
+    for (QWidget* frame : std::initializer_list<QWidget*>{FFrameProject, FFrameLipSync, FFrameAliasSync,
+                                                          FFramePianoRoll})
+        delete frame;
+    FFrameProject = nullptr;
+    FFrameLipSync = nullptr;
+    FFrameAliasSync = nullptr;
+    FFramePianoRoll = nullptr;
+    FDrop.reset();
+    FTBarManager.reset();
+    FProject = nullptr;
+    FSongData.reset();
+    FProjects.reset();
+}
+
+void TFormMusic::FormShow()
+{
+    TToolForm::FormShow();
+    FTBarManager->Clear();
+    FTBarManager->Attach(ToolBar1);
+    // The first page added is shown at once, which hides the other buttons.
+    for (QFrame* panel : {PanelProject, PanelLipSync, PanelAliasSync, PanelLyricTelop, PanelPianoRoll})
+        FTBarManager->AddPanel(panel);
+    FFrameProject->ShowList();
+}
+
+void TFormMusic::FormClose(TCloseAction& Action)
+{
+    TToolForm::FormClose(Action);
+}
+
+void TFormMusic::ShowPageButtons(bool Visible)
+{
+    for (TToolButton* button : {tbLipSync, tbAliasSync, tbLyricTelop, tbPianoRoll})
+        button->setVisible(Visible);
+}
+
+void TFormMusic::ShowSongError(const char* Where, const std::exception& Error)
+{
+    const QString text = ErrorText(Error);
+    platform::OutputDebugString(QStringLiteral("TFormMusic.%1: %2").arg(QLatin1String(Where), text));
+    const QString caption = Application && !Application->Title().isEmpty() ? Application->Title()
+                                                                           : QCoreApplication::applicationName();
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, this);
+    CommonDialogRunner().ShowModal(box);
+}
+
+void TFormMusic::LoadSongFromMusicFile(TMusicProjectItem* Project)
+{
+    const QString music = Project->MusicFileName();
+    FSongData->LoadFromMusicFile(music);
+    // Without a music file the song text file would be a bare ".ini" in
+    // whatever folder the process runs in.
+    const QString songText = Project->MusicIniFile();
+    if (music.isEmpty() || SongTextIsMusicFile(songText, music))
+        return;
+    try {
+        FSongData->SaveToFile(songText);
+    } catch (const std::exception& e) {
+        // A music folder that cannot be written to (a disc, a shared
+        // folder) still gives a song: it is read anew the next time.
+        platform::OutputDebugString(QStringLiteral("TFormMusic: song text file %1 not written: %2")
+                                        .arg(songText, ErrorText(e)));
+    }
+}
+
+bool TFormMusic::LoadProjectSong(TMusicProjectItem* Project, const char* Where)
+{
+    try {
+        const QString songText = Project->MusicIniFile();
+        if (!Project->MusicFileName().isEmpty() && QFileInfo(songText).isFile())
+            FSongData->LoadFromFile(songText);
+        else
+            LoadSongFromMusicFile(Project);
+        return true;
+    } catch (const std::exception& e) {
+        ShowSongError(Where, e);
+    }
+    return false;
+}
+
+void TFormMusic::OpenMusicProject(QObject*, int Index)
+{
+    if (Index < 0 || Index >= FProjects->Count())
+        return;
+    FProject = FProjects->Projects(Index);
+    if (!LoadProjectSong(FProject, "OpenMusicProject"))
+        return;
+    ShowPageButtons(true);
+    FTBarManager->Activate(mpLipSync);
+}
+
+void TFormMusic::SetProjectMusicFile(TMusicProjectItem* Project, const QString& FileName)
+{
+    Project->SetMusicFileName(FileName);
+    Project->SetProjectName(QFileInfo(FileName).completeBaseName());
+}
+
+void TFormMusic::AddMusicProject(const QString& FileName)
+{
+    SetProjectMusicFile(FProjects->ProjectInsert(0), FileName);
+}
+
+void TFormMusic::SaveProjects(const char* Where)
+{
+    platform::Guarded(Where, [this] { FProjects->SaveToFile(); });
+}
+
+void TFormMusic::AddMusicProjectFromDialog(QObject*)
+{
+    if (!DlgOpen->Execute(this))
+        return;
+    AddMusicProject(DlgOpen->FileName());
+    FFrameProject->ShowList();
+    SaveProjects("AddMusicProjectFromDialog");
+}
+
+void TFormMusic::ReplaceProjectMusicFile(QObject* Sender)
+{
+    const int index = FFrameProject->ItemIndex();
+    if (index < 0 || index >= FProjects->Count() || !DlgOpen->Execute(this))
+        return;
+    SetProjectMusicFile(FProjects->Projects(index), DlgOpen->FileName());
+    FFrameProject->ShowList();
+    SaveProjects("ReplaceProjectMusicFile");
+    OpenMusicProject(Sender, index);
+}
+
+void TFormMusic::ReloadProjectSong(QObject*, int Index)
+{
+    if (Index < 0 || Index >= FProjects->Count())
+        return;
+    TMusicProjectItem* project = FProjects->Projects(Index);
+    try {
+        const QString music = project->MusicFileName();
+        if (music.isEmpty() || QFileInfo(music).isFile())
+            LoadSongFromMusicFile(project);
+        else
+            FSongData->LoadFromFile(project->MusicIniFile());
+    } catch (const std::exception& e) {
+        ShowSongError("ReloadProjectSong", e);
+    }
+}
+
+void TFormMusic::MusicFilesDropped(QObject*, QWidget*, const QStringList& FileNames)
+{
+    for (const QString& name : FileNames)
+        if (QFileInfo(name).fileName() != kDragFileName)
+            AddMusicProject(name);
+    FFrameProject->ShowList();
+    SaveProjects("MusicFilesDropped");
+}
+
+void TFormMusic::MusicPageChanged(QObject*, qint32 Index)
+{
+    // The lyric-telop page's preview (FFrameLyricTelop->PreviewHide()) is hidden here on every change.
+    switch (Index) {
+    case mpProject:
+        // A project must be opened again to reach the other pages.
+        ShowPageButtons(false);
+        break;
+    case mpLipSync:
+        FFrameLipSync->ShowList(FMusicFolder, FProject, FSongData.get());
+        break;
+    case mpAliasSync:
+        FFrameAliasSync->ShowItem(FMusicFolder, FProject, FSongData.get());
+        break;
+    case mpLyricTelop:
+        // FFrameLyricTelop->ShowItem(FMusicFolder, FProject, FSongData.get()) goes here.
+        break;
+    case mpPianoRoll:
+        FFramePianoRoll->ShowItem(FMusicFolder, FProject, FSongData.get());
+        break;
+    default:
+        break;
+    }
+}

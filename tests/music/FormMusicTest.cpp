@@ -1,5 +1,30 @@
+// The music window: its life as a tool window; its pages, locked until a
+// project is opened; songs dropped and opened, the song text file beside each
+// song as the cache of its song; and the road from a dropped song to the
+// objects the pages hand to the host.
 #include "music/FormMusic.h"
+
+#include "controls/Startup.h"
+#include "host/AviUtl2Plugin.h"
+#include "support/AliasManagerFixture.h"
+#include "support/DebugCapture.h"
+#include "support/SimHost.h"
+#include "support/SmfBuilder.h"
+#include "support/TestDialogRunner.h"
 #include "support/ToolWindowCheck.h"
+#include "LipSyncGridDriver.h"
+#include "../controls/ListBoxTestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
 
 class MusicWindowTest : public TempHomeTest
 {
@@ -24,4 +49,430 @@ TEST_F(MusicWindowTest, ReopensMaximisedWithItsNormalPlaceKept)
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(ReadFile(HomePath("Documents/Quillmar/Music/MusicWindow.ini")),
               "\xEF\xBB\xBFWindowState=2\r\nWidth=500\r\nHeight=420\r\nMonitor=1\r\nLeft=120\r\nTop=300\r\n");
+}
+
+namespace {
+
+// A song of two sung notes of half a second each on key Key and Key + 2,
+// the tempo in track 0, the notes and their lyrics in track 1.
+QByteArray TwoNoteSong(int Key, const QByteArray& Lyric = "\xe3\x82\x89")
+{
+    using namespace smf;
+    return Header(1, 2, 480) + Track(Tempo(0, 500000) + EndOfTrack())
+           + Track(smf::Lyric(0, Lyric) + NoteOn(0, Key, 100) + NoteOff(480, Key) + smf::Lyric(0, Lyric)
+                   + NoteOn(0, Key + 2, 100) + NoteOff(480, Key + 2) + EndOfTrack());
+}
+
+class MusicWindowPagesTest : public AliasManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        AliasManagerTest::SetUp();
+        ControlsStartup(TControlsDeliverable::Desktop);
+        FWindow = new TFormMusic(nullptr);
+        FWindow->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.data()));
+    }
+    void TearDown() override
+    {
+        if (FWindow)
+            FWindow->close();
+        ProcessDeferredDeletes();
+        GAviUtl2Plugin = false;
+        EditHandle = nullptr;
+        ControlsShutdown();
+        AliasManagerTest::TearDown();
+    }
+
+public:
+    // Drags Files from the file manager and drops them on the window.
+    void Drop(const QStringList& Files)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& f : Files)
+            urls << QUrl::fromLocalFile(f);
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(FWindow.data(), &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(FWindow.data(), &drop);
+    }
+    TListBox* List() const { return FWindow->FrameProject()->FListBox; }
+    QStringList Rows() const
+    {
+        QStringList rows;
+        for (int i = 0; i < List()->Count(); ++i)
+            rows << List()->ItemText(i);
+        return rows;
+    }
+    // The captions of the page buttons that are not hidden.
+    QStringList Buttons() const
+    {
+        QStringList out;
+        for (int i = 0; i < FWindow->ToolBar1->ButtonCount(); ++i)
+            if (!FWindow->ToolBar1->Buttons(i)->isHidden())
+                out << FWindow->ToolBar1->Buttons(i)->Caption();
+        return out;
+    }
+    static QStringList AllButtons() { return {u"ファイル"_s, u"口パク"_s, u"同期"_s, u"歌詞"_s, u"ピアノ"_s}; }
+    // Opens row Index with a double click, as a user does.
+    void Open(int Index) { DoubleClickRow(List(), Index); }
+    void ClickPage(TToolButton* Button) { QTest::mouseClick(Button, Qt::LeftButton); }
+    // Presses a button of the project page's tool bar by its caption.
+    void Press(const QString& Caption)
+    {
+        TToolBar* bar = FWindow->FrameProject()->FToolBar->ActionToolBar;
+        for (int i = 0; i < bar->ButtonCount(); ++i)
+            if (bar->Buttons(i)->Caption() == Caption) {
+                QTest::mouseClick(bar->Buttons(i), Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no button " << Caption.toStdString();
+    }
+    // The keys of the window's song, note by note.
+    QList<int> SongKeys() const
+    {
+        QList<int> keys;
+        for (int i = 0; i < FWindow->SongData()->Notes()->Count(); ++i)
+            keys << FWindow->SongData()->Notes()->GetNotes(i)->Key();
+        return keys;
+    }
+    // The song text a song file gives.
+    static QByteArray SongTextOf(const QString& MusicFile)
+    {
+        TSongData song;
+        song.LoadFromMusicFile(MusicFile);
+        QStringList lines;
+        song.SaveToStrings(lines);
+        return "\xEF\xBB\xBF" + (lines.join(u"\r\n"_s) + u"\r\n"_s).toUtf8();
+    }
+    // Every file below Folder named ".ini" and nothing more.
+    static QStringList BareIniFilesBelow(const QString& Folder)
+    {
+        QStringList out;
+        QDirIterator it(Folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            if (QFileInfo(f).fileName() == u".ini"_s)
+                out << f;
+        }
+        return out;
+    }
+    QString MusicFolder() const { return HomePath(u"Documents/Quillmar/Music/"_s); }
+
+    QPointer<TFormMusic> FWindow;
+};
+
+} // namespace
+
+TEST_F(MusicWindowPagesTest, PagesAreLockedUntilAProjectIsOpenedAndDropsBecomeProjects)
+{
+    EXPECT_EQ(FWindow->MusicFolder(), MusicFolder());
+    ASSERT_EQ(FWindow->ToolBar1->ButtonCount(), 5);
+    QStringList captions;
+    for (int i = 0; i < 5; ++i)
+        captions << FWindow->ToolBar1->Buttons(i)->Caption();
+    EXPECT_EQ(captions, AllButtons());
+    EXPECT_EQ(FWindow->tbProject->size(), QSize(44, 23));
+    EXPECT_EQ(Buttons(), QStringList{u"ファイル"_s});
+    EXPECT_EQ(FWindow->TBarManager()->ActiveIndex(), 0);
+    EXPECT_TRUE(FWindow->PanelProject->isVisible());
+    EXPECT_EQ(FWindow->Project(), nullptr);
+    EXPECT_EQ(FWindow->DlgOpen->Filter(), u"音楽ファイル (*.mid *.midi *.smf *.vsqx *.ust);;"
+                                          "MIDIファイル (*.mid *.midi *.smf);;VSQXファイル (*.vsqx);;"
+                                          "USTファイル (*.ust)"_s);
+
+    // The tools' own drag file adds nothing.
+    const QString temp = WriteFile(u"Documents/Quillmar/Temp/Temp.object"_s, "[0]\r\n");
+    Drop({temp});
+    EXPECT_EQ(Rows(), QStringList());
+
+    // The last of several files ends first; each gets a folder of its own.
+    const QString a = WriteFile(u"songs/a.mid"_s, TwoNoteSong(60));
+    const QString b = WriteFile(u"songs/b.song.ust"_s, "[#SETTING]\r\n");
+    Drop({a, temp, b});
+    EXPECT_EQ(Rows(), (QStringList{u"b.song"_s, u"a"_s}));
+    EXPECT_EQ(FWindow->Projects()->Projects(0)->MusicFileName(), b);
+    EXPECT_EQ(FWindow->Projects()->Projects(1)->MusicFileName(), a);
+    TMusicProjectList saved(MusicFolder());
+    ASSERT_EQ(saved.Count(), 2);
+    EXPECT_EQ(saved.Projects(0)->ProjectName(), u"b.song"_s);
+    EXPECT_EQ(saved.Projects(1)->MusicFileName(), a);
+    EXPECT_NE(saved.Projects(0)->FolderName(), saved.Projects(1)->FolderName());
+    EXPECT_TRUE(QFileInfo(saved.GetAbsoluteFolderByIndex(0)).isDir());
+    EXPECT_TRUE(QFileInfo(saved.GetAbsoluteFolderByIndex(1)).isDir());
+    // Nothing is opened by a drop.
+    EXPECT_EQ(Buttons(), QStringList{u"ファイル"_s});
+    EXPECT_FALSE(QFile::exists(HomePath(u"songs/a.ini"_s)));
+}
+
+TEST_F(MusicWindowPagesTest, OpeningAProjectUnlocksThePagesAndTheFilePageLocksThemAgain)
+{
+    Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
+    Open(0);
+    EXPECT_EQ(FWindow->Project(), FWindow->Projects()->Projects(0));
+    EXPECT_EQ(Buttons(), AllButtons());
+    EXPECT_EQ(FWindow->TBarManager()->ActiveIndex(), 1);
+    EXPECT_TRUE(FWindow->tbLipSync->Down());
+    EXPECT_TRUE(FWindow->PanelLipSync->isVisible());
+    EXPECT_FALSE(FWindow->PanelProject->isVisible());
+    // The lip-sync page shows the song's lyrics.
+    EXPECT_EQ(FWindow->FrameLipSync()->EditLyric->text(), u"らら"_s);
+
+    const QString folder = FWindow->Projects()->GetAbsoluteFolderByIndex(0) + u'/';
+    ClickPage(FWindow->tbPianoRoll);
+    EXPECT_TRUE(FWindow->PanelPianoRoll->isVisible());
+    EXPECT_TRUE(QFile::exists(folder + u"PianoRoll.Ini"_s));
+    EXPECT_EQ(FWindow->FramePianoRoll()->PianoRoll()->Filename(), folder + u"PianoRoll.Ini"_s);
+    ClickPage(FWindow->tbAliasSync);
+    EXPECT_TRUE(FWindow->PanelAliasSync->isVisible());
+    EXPECT_EQ(FWindow->FrameAliasSync()->AliasSync()->Filename(), folder + u"AliasSync.Ini"_s);
+    ClickPage(FWindow->tbLyricTelop);
+    EXPECT_TRUE(FWindow->PanelLyricTelop->isVisible());
+    EXPECT_EQ(FWindow->TBarManager()->ActiveIndex(), 3);
+
+    ClickPage(FWindow->tbProject);
+    EXPECT_EQ(Buttons(), QStringList{u"ファイル"_s});
+    EXPECT_TRUE(FWindow->PanelProject->isVisible());
+    // The project stays chosen; it must only be opened again.
+    EXPECT_EQ(FWindow->Project(), FWindow->Projects()->Projects(0));
+    Open(0);
+    EXPECT_EQ(Buttons(), AllButtons());
+}
+
+TEST_F(MusicWindowPagesTest, TheSongTextFileIsTheCacheUntilTheRefreshCommand)
+{
+    const QString music = WriteFile(u"songs/s.mid"_s, TwoNoteSong(60));
+    const QString cache = HomePath(u"songs/s.ini"_s);
+    const QByteArray first = SongTextOf(music);
+    Drop({music});
+    Open(0);
+    EXPECT_EQ(SongKeys(), (QList<int>{60, 62}));
+    EXPECT_EQ(ReadFile(cache), first);
+
+    // A changed music file is not read while its song text file is there.
+    WriteFile(u"songs/s.mid"_s, TwoNoteSong(72));
+    ClickPage(FWindow->tbProject);
+    Open(0);
+    EXPECT_EQ(SongKeys(), (QList<int>{60, 62}));
+    EXPECT_EQ(ReadFile(cache), first);
+
+    // 更新 reads the music file and rebuilds the cache; the open project
+    // stays open.
+    ClickPage(FWindow->tbProject);
+    Press(u"更新"_s);
+    EXPECT_EQ(SongKeys(), (QList<int>{72, 74}));
+    EXPECT_EQ(ReadFile(cache), SongTextOf(music));
+    EXPECT_NE(ReadFile(cache), first);
+    EXPECT_EQ(FWindow->Project(), FWindow->Projects()->Projects(0));
+    Open(0);
+    EXPECT_EQ(SongKeys(), (QList<int>{72, 74}));
+
+    // A music file gone: the refresh reads the song text file.
+    ASSERT_TRUE(QFile::remove(music));
+    ClickPage(FWindow->tbProject);
+    Press(u"更新"_s);
+    EXPECT_EQ(SongKeys(), (QList<int>{72, 74}));
+}
+
+TEST_F(MusicWindowPagesTest, ABrokenSongIsShownOnceAndWritesNoCache)
+{
+    const QString music = WriteFile(u"songs/bad.mid"_s, "MThx\0\0\0\6\0\1\0\1\1\xE0"_ba);
+    Drop({music});
+    TTestDialogRunner runner;
+    QStringList shown;
+    runner.OnModal = [&](QDialog& Dialog) {
+        auto* box = qobject_cast<QMessageBox*>(&Dialog);
+        ASSERT_NE(box, nullptr);
+        shown << box->text();
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    };
+    TDebugOutputCapture debug;
+    Open(0);
+    EXPECT_EQ(shown, QStringList{u"Invalid SMF header"_s});
+    EXPECT_TRUE(debug.Lines.contains(u"TFormMusic.OpenMusicProject: Invalid SMF header"_s)) << debug.Lines.join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(HomePath(u"songs/bad.ini"_s)));
+    // The project is chosen, but no page is reached.
+    EXPECT_EQ(FWindow->Project(), FWindow->Projects()->Projects(0));
+    EXPECT_EQ(Buttons(), QStringList{u"ファイル"_s});
+    EXPECT_EQ(FWindow->TBarManager()->ActiveIndex(), 0);
+
+    shown.clear();
+    Press(u"更新"_s);
+    EXPECT_EQ(shown, QStringList{u"Invalid SMF header"_s});
+    EXPECT_FALSE(QFile::exists(HomePath(u"songs/bad.ini"_s)));
+    EXPECT_EQ(Buttons(), QStringList{u"ファイル"_s});
+}
+
+TEST_F(MusicWindowPagesTest, AProjectWithoutAMusicFileWritesNoSongTextFile)
+{
+    // Any relative name would land in the process's folder: a fresh one
+    // inside the temporary home.
+    struct TCurrentFolder
+    {
+        QString Old = QDir::currentPath();
+        ~TCurrentFolder() { QDir::setCurrent(Old); }
+    } restore;
+    ASSERT_TRUE(QDir().mkpath(HomePath(u"cwd"_s)));
+    ASSERT_TRUE(QDir::setCurrent(HomePath(u"cwd"_s)));
+    FWindow->Projects()->ProjectInsert(0)->SetProjectName(u"copy"_s);
+    FWindow->FrameProject()->ShowList();
+    Open(0);
+    EXPECT_EQ(Buttons(), AllButtons());
+    EXPECT_EQ(FWindow->SongData()->Notes()->Count(), 0);
+    ClickPage(FWindow->tbProject);
+    Press(u"更新"_s);
+    EXPECT_EQ(BareIniFilesBelow(Home()), QStringList());
+}
+
+TEST_F(MusicWindowPagesTest, ASongTextFileThatCannotBeWrittenDoesNotStopTheSong)
+{
+    // Tests run as root, which writes into read-only folders: a folder in
+    // the song text file's place makes the write fail for anyone.
+    const QString music = WriteFile(u"songs/s.mid"_s, TwoNoteSong(60));
+    ASSERT_TRUE(QDir().mkpath(HomePath(u"songs/s.ini"_s)));
+    Drop({music});
+    TTestDialogRunner runner;
+    int modals = 0;
+    runner.OnModal = [&](QDialog&) { ++modals; };
+    TDebugOutputCapture debug;
+    Open(0);
+    EXPECT_EQ(modals, 0);
+    EXPECT_EQ(Buttons(), AllButtons());
+    EXPECT_EQ(SongKeys(), (QList<int>{60, 62}));
+    EXPECT_EQ(FWindow->FrameLipSync()->EditLyric->text(), u"らら"_s);
+    EXPECT_TRUE(debug.Lines.join(u'\n').contains(HomePath(u"songs/s.ini"_s))) << debug.Lines.join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo(HomePath(u"songs/s.ini"_s)).isDir());
+}
+
+TEST_F(MusicWindowPagesTest, ADroppedSongTextFileIsReadButNeverOverwritten)
+{
+    const QByteArray text = SongTextOf(WriteFile(u"songs/s.mid"_s, TwoNoteSong(65)));
+    const QString ini = WriteFile(u"songs/x.ini"_s, text);
+    Drop({ini});
+    Open(0);
+    EXPECT_EQ(SongKeys(), (QList<int>{65, 67}));
+    ClickPage(FWindow->tbProject);
+    Press(u"更新"_s);
+    EXPECT_EQ(ReadFile(ini), text);
+    Open(0);
+    EXPECT_EQ(SongKeys(), (QList<int>{65, 67}));
+}
+
+TEST_F(MusicWindowPagesTest, TheOpenAndMusicCommandsChooseAFile)
+{
+    TTestDialogRunner runner;
+    // Cancelled: nothing.
+    Press(u"開く"_s);
+    EXPECT_EQ(runner.Seen, QStringList{u"open:|||files"_s});
+    EXPECT_EQ(Rows(), QStringList());
+
+    runner.Answer = WriteFile(u"songs/first.vsqx"_s, "<vsq4/>");
+    Press(u"開く"_s);
+    runner.Answer = WriteFile(u"songs/second.mid"_s, TwoNoteSong(60));
+    Press(u"開く"_s);
+    EXPECT_EQ(Rows(), (QStringList{u"second"_s, u"first"_s}));
+    EXPECT_EQ(TMusicProjectList(MusicFolder()).Count(), 2);
+    EXPECT_EQ(Buttons(), QStringList{u"ファイル"_s});
+
+    // 音楽 gives the selected project another file and opens it.
+    ClickRow(List(), 1);
+    runner.Answer = WriteFile(u"songs/third.mid"_s, TwoNoteSong(50));
+    Press(u"音楽"_s);
+    EXPECT_EQ(Rows(), (QStringList{u"second"_s, u"third"_s}));
+    TMusicProjectList saved(MusicFolder());
+    EXPECT_EQ(saved.Projects(1)->MusicFileName(), runner.Answer);
+    EXPECT_EQ(FWindow->Project(), FWindow->Projects()->Projects(1));
+    EXPECT_EQ(SongKeys(), (QList<int>{50, 52}));
+    EXPECT_EQ(Buttons(), AllButtons());
+    EXPECT_EQ(FWindow->TBarManager()->ActiveIndex(), 1);
+}
+
+TEST_F(MusicWindowPagesTest, FromADroppedSongToTheHostsObjects)
+{
+    TSimHost host;
+    EditHandle = host.Handle();
+    GAviUtl2Plugin = true;
+    host.CursorFrame = 100;
+
+    const QString music = WriteFile(u"songs/曲.mid"_s, TwoNoteSong(60));
+    const QString songText = HomePath(u"songs/曲.ini"_s);
+    Drop({music});
+    Open(0);
+    EXPECT_EQ(ReadFile(songText), SongTextOf(music));
+    const QString folder = FWindow->Projects()->GetAbsoluteFolderByIndex(0) + u'/';
+
+    // Lip sync: a second item on track 2, saved at once.
+    TFrameMusicLipSync* lipSync = FWindow->FrameLipSync();
+    ASSERT_TRUE(lipSync->isVisible());
+    lipSync->FFrameList->SetItemIndex(0);
+    lipSync->FFrameList->tbCopyClick();
+    ClickRow(lipSync->FFrameList->FListBox, 1);
+    ChooseLipSyncTrack(lipSync, 2);
+    EXPECT_EQ(ReadFile(folder + u"LipSync.Ini"_s),
+              u"\uFEFF[0]\r\nTrackIndex=1\r\nCaption=新しい同期データ\r\nHint=\r\n"
+              "[1]\r\nTrackIndex=2\r\nCaption=新しい同期データ（コピー）\r\nHint=\r\n"_s.toUtf8());
+    // The first item dragged out: the song input of the song text file.
+    lipSync->FFrameList->SetItemIndex(0);
+    TDragShellFile* drag = lipSync->FFrameList->FDrag;
+    QStringList files;
+    drag->OnDragRequest(drag, files);
+    EXPECT_EQ(files, QStringList{AliasManager->FileName()});
+    EXPECT_EQ(QString::fromUtf8(ReadFile(AliasManager->FileName())), Crlf(R"(
+[0]
+layer=2
+frame=30,110
+[0.0]
+effect.name=ソング入力@Quillmar_Script
+ファイル=%1
+トラック=1
+)").arg(songText));
+
+    // Piano roll: sent to レイヤー 3 at the cursor.
+    ClickPage(FWindow->tbPianoRoll);
+    TFrameMusicPianoRollSend* send = FWindow->FramePianoRoll()->FFrameSend;
+    ASSERT_TRUE(send->isVisible());
+    send->LBoxLayer->SetItemIndex(2);
+    EXPECT_EQ(send->LBoxLayer->ItemText(2), u"レイヤー 3"_s);
+    QTest::mouseClick(send->Button1, Qt::LeftButton);
+    ASSERT_EQ(host.ObjectCount(), 1);
+    const TSimHost::TObject* o = host.Object(host.HandleOf(1));
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->Layer, 2);
+    EXPECT_EQ(o->Start, 101);
+    EXPECT_EQ(o->End, 101);
+    EXPECT_EQ(o->Alias, Crlf(R"(
+[0]
+layer=2
+frame=30,110
+[0.0]
+effect.name=動画ファイル
+再生位置=0.000,33333.300,再生範囲,0
+再生速度=100.00
+ファイル=ピアノロール:1920_1080_1_30_1.quillmarbase
+トラック=0
+ループ再生=0
+音声付き=0
+YUV=
+[0.1]
+effect.name=映像再生
+X=0.00
+Y=0.00
+Z=0.00
+中心X=0.00
+中心Y=0.00
+中心Z=0.00
+X軸回転=0.00
+Y軸回転=0.00
+Z軸回転=0.00
+拡大率=100.000
+縦横比=0.000
+透明度=0.00
+[0.2]
+effect.name=Quillmar PianoRoll
+ピアノロールファイル=%1
+表示倍率=1.00
+)").arg(folder + u"PianoRoll.Ini"_s)) << o->Alias.toStdString();
 }

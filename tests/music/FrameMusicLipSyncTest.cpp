@@ -6,6 +6,7 @@
 #include "music/song/SongData.h"
 #include "support/AliasManagerFixture.h"
 #include "support/SmfBuilder.h"
+#include "LipSyncGridDriver.h"
 #include "../controls/ListBoxTestSupport.h"
 
 #include <QComboBox>
@@ -71,23 +72,7 @@ public:
         return row->Caption() + u'=' + row->Strings()[index];
     }
     // Picks entry Index of the track row's drop-down, as a user would.
-    void ChooseTrack(int Index)
-    {
-        TListViewRTTI* grid = FFrame->FPaneConfig->ListView();
-        grid->SelectClear();
-        grid->Items()->Item(0)->SetSelected(true);
-        grid->setFocus();
-        grid->EditBegin(1);
-        QApplication::processEvents();
-        auto* box = qobject_cast<QComboBox*>(grid->ComponentEdit());
-        ASSERT_NE(box, nullptr);
-        if (!box->view()->isVisible())
-            box->showPopup();
-        QApplication::processEvents();
-        box->view()->setCurrentIndex(box->model()->index(Index, 0));
-        QTest::keyClick(box->view(), Qt::Key_Return);
-        QApplication::processEvents();
-    }
+    void ChooseTrack(int Index) { ChooseLipSyncTrack(FFrame.get(), Index); }
 
     QString FMusic;
     TSongData FSong;
