@@ -1,27 +1,15 @@
 #include "music/FrameMusicLyricTelopConfig.h"
 
 #include "controls/ListViewEditPlugin.h"
+#include "music/MusicPanelLayout.h"
 #include "music/render/MusicLyricTelop.h"
 #include "platform/DebugOutput.h"
 
 #include <QFontDatabase>
-#include <QVBoxLayout>
-
-namespace {
-
-QVBoxLayout* FillLayout(QWidget* Parent)
-{
-    auto* layout = new QVBoxLayout(Parent);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
-
-} // namespace
 
 TFrameMusicLyricTelopConfig::TFrameMusicLyricTelopConfig(QWidget* AOwner) : QFrame(AOwner)
 {
-    QVBoxLayout* layout = FillLayout(this);
+    QVBoxLayout* layout = MusicFillLayout(this);
     Splitter1 = new QSplitter(Qt::Vertical, this);
     Splitter1->setHandleWidth(6);
     Splitter1->setChildrenCollapsible(false);
@@ -30,13 +18,13 @@ TFrameMusicLyricTelopConfig::TFrameMusicLyricTelopConfig(QWidget* AOwner) : QFra
     PanelStyle = new QWidget(Splitter1);
     PanelStyle->setObjectName(QStringLiteral("PanelStyle"));
     FPaneConfigStyle = new TConfigPanel(PanelStyle);
-    QVBoxLayout* style = FillLayout(PanelStyle);
+    QVBoxLayout* style = MusicFillLayout(PanelStyle);
     style->addWidget(FPaneConfigStyle);
     style->addStretch(1);
     PanelRow = new QWidget(Splitter1);
     PanelRow->setObjectName(QStringLiteral("PanelRow"));
     FPaneConfigRow = new TConfigPanel(PanelRow);
-    QVBoxLayout* row = FillLayout(PanelRow);
+    QVBoxLayout* row = MusicFillLayout(PanelRow);
     row->addWidget(FPaneConfigRow);
     row->addStretch(1);
     Splitter1->addWidget(PanelStyle);

@@ -1,5 +1,6 @@
 #include "music/FrameMusicLyricTelopSync.h"
 
+#include "music/MusicPanelLayout.h"
 #include "music/render/MusicLyricTelop.h"
 #include "music/render/MusicLyricTelopLayout.h"
 #include "music/render/SaturateInt.h"
@@ -8,19 +9,10 @@
 #include "platform/KeyCodes.h"
 
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
-
-QVBoxLayout* FillLayout(QWidget* Parent)
-{
-    auto* layout = new QVBoxLayout(Parent);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
 
 // The step of a length change and of a line move, in seconds.
 constexpr double LineStepSec = 0.1;
@@ -36,7 +28,7 @@ TFrameMusicLyricTelopSync::TFrameMusicLyricTelopSync(QWidget* AOwner)
       FTelopNote(std::make_unique<TMusicLyricTelopNote>()),
       FRender(std::make_unique<TMusicLyricTelopRender>())
 {
-    QVBoxLayout* layout = FillLayout(this);
+    QVBoxLayout* layout = MusicFillLayout(this);
 
     PanelTrack = new QWidget(this);
     auto* track = new QHBoxLayout(PanelTrack);
@@ -66,11 +58,11 @@ TFrameMusicLyricTelopSync::TFrameMusicLyricTelopSync(QWidget* AOwner)
 
     PanelLine = new QWidget(this);
     PanelLine->setObjectName(QStringLiteral("PanelLine"));
-    FillLayout(PanelLine)->addWidget(FFrameLine = new TFrameMusicLyricTelopSyncLine(PanelLine));
+    MusicFillLayout(PanelLine)->addWidget(FFrameLine = new TFrameMusicLyricTelopSyncLine(PanelLine));
     layout->addWidget(PanelLine, 1);
     PanelWord = new QWidget(this);
     PanelWord->setObjectName(QStringLiteral("PanelWord"));
-    FillLayout(PanelWord)->addWidget(FFrameWord = new TFrameMusicLyricTelopSyncWord(PanelWord));
+    MusicFillLayout(PanelWord)->addWidget(FFrameWord = new TFrameMusicLyricTelopSyncWord(PanelWord));
     PanelWord->hide();
     layout->addWidget(PanelWord, 1);
 
@@ -179,6 +171,8 @@ void TFrameMusicLyricTelopSync::ShowLyric()
     FSelectGroup = nullptr;
     FSelectLine = nullptr;
     FWordIndex = 0;
+    if (FFormPiano)
+        FFormPiano->SetSelectGroup(nullptr);
     FTBarManager->Clear();
     FTBarManager->Attach(ToolBar1);
     FTBarManager->AddPanel(PanelLine);

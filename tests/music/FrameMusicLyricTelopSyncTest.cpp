@@ -286,6 +286,12 @@ TEST_F(SyncPageTest, TheResetKeyEmptiesTheDocumentAndBothLists)
 {
     ClickLine(1);
     ASSERT_NE(FPage->SelectedGroup(), nullptr);
+    // Showing the page again forgets the chosen group, in the window too.
+    FPage->ShowLyric();
+    EXPECT_EQ(FPage->SelectedGroup(), nullptr);
+    EXPECT_EQ(FPage->FormPiano()->SelectGroup(), nullptr);
+    EXPECT_EQ(FPage->WordIndex(), 0);
+    ClickLine(1);
     KeyOnLines(Qt::Key_F5);
     EXPECT_EQ(FResets, 1);
     EXPECT_EQ(FTelop.Lines()->Count(), 0);
@@ -301,5 +307,6 @@ TEST_F(SyncPageTest, TheResetKeyEmptiesTheDocumentAndBothLists)
     FPage->PreviewShow();
     FPage->ShowLyric();
     EXPECT_EQ(FPage->FFrameLine->LBoxLyric->Count(), 2);
+    EXPECT_EQ(FPage->FormPiano()->SelectGroup(), nullptr);
     EXPECT_EQ(Group(0)->StartSec(), 1.0);
 }
