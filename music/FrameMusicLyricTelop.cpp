@@ -1,5 +1,6 @@
 #include "music/FrameMusicLyricTelop.h"
 
+#include "music/MusicPanelLayout.h"
 #include "music/render/MusicLyricTelop.h"
 #include "music/render/MusicLyricTelopLayout.h"
 #include "platform/DebugOutput.h"
@@ -7,19 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QVBoxLayout>
-
-namespace {
-
-QVBoxLayout* FillLayout(QWidget* Parent)
-{
-    auto* layout = new QVBoxLayout(Parent);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
-
-} // namespace
 
 TFrameMusicLyricTelop::TFrameMusicLyricTelop(QWidget* AOwner)
     : QFrame(AOwner),
@@ -27,7 +15,7 @@ TFrameMusicLyricTelop::TFrameMusicLyricTelop(QWidget* AOwner)
       FLayout(std::make_unique<TMusicLyricTelopLayout>())
 {
     resize(400, 480);
-    QVBoxLayout* layout = FillLayout(this);
+    QVBoxLayout* layout = MusicFillLayout(this);
 
     ToolBar1 = new TToolBar(this);
     ToolBar1->SetShowCaptions(true);
@@ -51,7 +39,7 @@ TFrameMusicLyricTelop::TFrameMusicLyricTelop(QWidget* AOwner)
 
     const auto addPanel = [&](const char* Name, QWidget* Frame, QWidget* Panel) {
         Panel->setObjectName(QLatin1String(Name));
-        FillLayout(Panel)->addWidget(Frame);
+        MusicFillLayout(Panel)->addWidget(Frame);
         Panel->hide();
         layout->addWidget(Panel, 1);
     };

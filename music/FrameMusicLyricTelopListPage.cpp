@@ -1,13 +1,13 @@
 #include "music/FrameMusicLyricTelopListPage.h"
 
 #include "music/LyricTelopSamplePreview.h"
+#include "music/MusicPanelLayout.h"
 #include "music/render/MusicLyricTelop.h"
 #include "music/render/MusicLyricTelopConfig.h"
 #include "music/render/MusicLyricTelopRender.h"
 #include "platform/DebugOutput.h"
 #include "platform/SystemColors.h"
 
-#include <QVBoxLayout>
 
 TFrameMusicLyricTelopListPage::TFrameMusicLyricTelopListPage(QWidget* AOwner)
     : QFrame(AOwner),
@@ -20,9 +20,7 @@ TFrameMusicLyricTelopListPage::TFrameMusicLyricTelopListPage(QWidget* AOwner)
     FLyricItem->AnalyzeLyricLine();
     FRender->SetLyric(FLyricItem.get());
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = MusicFillLayout(this);
     FPaneConfig = new TConfigPanel(this);
     FPaneConfig->setObjectName(QStringLiteral("PaneConfig"));
     layout->addWidget(FPaneConfig);

@@ -1,13 +1,13 @@
 #include "music/FrameMusicLyricTelopLyric.h"
 
 #include "music/LyricTelopSamplePreview.h"
+#include "music/MusicPanelLayout.h"
 #include "music/render/MusicLyricTelop.h"
 #include "music/render/MusicLyricTelopConfig.h"
 #include "music/render/MusicLyricTelopRender.h"
 #include "platform/DebugOutput.h"
 
 #include <QTextBlock>
-#include <QVBoxLayout>
 
 const QStringList TFrameMusicLyricTelopLyric::PlaceholderLines = {
     QStringLiteral("ここに歌詞を入力してください。"),
@@ -34,9 +34,7 @@ TFrameMusicLyricTelopLyric::TFrameMusicLyricTelopLyric(QWidget* AOwner)
     FRows->AddNew();
     FRender->SetLyric(FLyricItem.get());
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = MusicFillLayout(this);
     FMemoLyric = new TMusicLyricTelopMemo(this);
     FMemoLyric->setObjectName(QStringLiteral("MemoLyric"));
     layout->addWidget(FMemoLyric);
