@@ -1,0 +1,214 @@
+#include "music/FrameMusicLyricTelop.h"
+
+#include "music/MusicPanelLayout.h"
+#include "music/render/MusicLyricTelop.h"
+#include "music/render/MusicLyricTelopLayout.h"
+#include "platform/DebugOutput.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+TFrameMusicLyricTelop::TFrameMusicLyricTelop(QWidget* AOwner)
+    : QFrame(AOwner),
+      FLyricTelop(std::make_unique<TMusicLyricTelop>()),
+      FLayout(std::make_unique<TMusicLyricTelopLayout>())
+{
+    resize(400, 480);
+    QVBoxLayout* layout = MusicFillLayout(this);
+
+    ToolBar1 = new TToolBar(this);
+    ToolBar1->SetShowCaptions(true);
+    ToolBar1->SetButtonWidth(46);
+    ToolBar1->SetButtonHeight(23);
+    ToolBar1->SetAutoSize(true);
+    int left = 1;
+    const auto addButton = [&](const QString& Caption) {
+        auto* button = new TToolButton(ToolBar1);
+        button->SetCaption(Caption);
+        button->SetToolBar(ToolBar1, left);
+        left += button->width();
+        return button;
+    };
+    tbLyric = addButton(QStringLiteral("歌詞"));
+    tbSync = addButton(QStringLiteral("同期"));
+    tbStyle = addButton(QStringLiteral("装飾"));
+    tbRow = addButton(QStringLiteral("行設定"));
+    tbSend = addButton(QStringLiteral("送信"));
+    layout->addWidget(ToolBar1);
+
+    const auto addPanel = [&](const char* Name, QWidget* Frame, QWidget* Panel) {
+        Panel->setObjectName(QLatin1String(Name));
+        MusicFillLayout(Panel)->addWidget(Frame);
+        Panel->hide();
+        layout->addWidget(Panel, 1);
+    };
+    PanelLyric = new QWidget(this);
+    FFrameLyric = new TFrameMusicLyricTelopLyric(PanelLyric);
+    addPanel("PanelLyric", FFrameLyric, PanelLyric);
+    PanelSync = new QWidget(this);
+    FFrameSync = new TFrameMusicLyricTelopSync(PanelSync);
+    addPanel("PanelSync", FFrameSync, PanelSync);
+    PanelStyle = new QWidget(this);
+    FFrameStyle = new TFrameMusicLyricTelopStyle(PanelStyle);
+    addPanel("PanelStyle", FFrameStyle, PanelStyle);
+    PanelRow = new QWidget(this);
+    FFRameRow = new TFrameMusicLyricTelopRow(PanelRow);
+    addPanel("PanelRow", FFRameRow, PanelRow);
+    PanelSend = new QWidget(this);
+    FFrameSend = new TFrameMusicLyricTelopSend(PanelSend);
+    addPanel("PanelSend", FFrameSend, PanelSend);
+
+    FFrameSync->SetLyricTelop(FLyricTelop.get());
+    FFrameLyric->OnLyricChange = [this](QObject*) { FrameLyricLyricChange(); };
+    FTBarManager = std::make_unique<TToolBarPanelManager>();
+    FTBarManager->OnChange = [this](QObject*, qint32 Index) {
+        platform::Guarded("lyric telop sub-page", [this, Index] { TBarManagerChange(Index); });
+    };
+}
+
+TFrameMusicLyricTelop::~TFrameMusicLyricTelop()
+{
+    FFrameLyric->OnLyricChange = nullptr;
+    FTBarManager->OnChange = nullptr;
+    // What was typed since the save timer last fired must not be lost.
+    platform::Guarded("lyric telop close", [this] { TakeLyric(); });
+    SaveDocument("lyric telop close");
+    platform::Guarded("lyric telop close", [this] {
+        FFrameLyric->PreviewHide();
+        FFrameSync->PreviewHide();
+    });
+    FFrameSync->OnLyricReset = nullptr;
+    FFrameSync->OnSecChange = nullptr;
+    // The sub-pages show the document and go first.
+    delete FFrameLyric;
+    FFrameLyric = nullptr;
+    delete FFrameSync;
+    FFrameSync = nullptr;
+    delete FFrameStyle;
+    FFrameStyle = nullptr;
+    delete FFRameRow;
+    FFRameRow = nullptr;
+    delete FFrameSend;
+    FFrameSend = nullptr;
+    FTBarManager.reset();
+    FLayout.reset();
+    FLyricTelop.reset();
+}
+
+QStringList TFrameMusicLyricTelop::SplitLyricLines(const QString& Lyric)
+{
+    if (Lyric.isEmpty())
+        return {};
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = Lyric.split(breaks);
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void TFrameMusicLyricTelop::ShowItem(const QString& ProjectFolder, TMusicProjectItem* Project, TSongData* SongData)
+{
+    // The document shown so far keeps what was edited since its last save:
+    // the style and row edits and the lyric typed since.
+    if (!FLyricTelop->Filename().isEmpty()) {
+        platform::Guarded("lyric telop switch", [this] { TakeLyric(); });
+        SaveDocument("lyric telop switch");
+    }
+
+    FProject = Project;
+    FSongData = SongData;
+    FFrameSync->SetSongData(SongData);
+
+    FLyricTelop->SetFilename(MusicProjectPageFile(ProjectFolder, Project, QLatin1String(DocumentFileName)));
+    platform::Guarded("lyric telop file", [this] {
+        // A missing file (or no usable folder) gives an empty document.
+        FLyricTelop->LoadFromFile();
+    });
+    FFrameLyric->SetLyric(FLyricTelop->Base()->Lyric());
+
+    FFrameSync->OnLyricReset = [this](QObject*) { FLyricTelop->Clear(); };
+    FFrameSync->OnSecChange = [](QObject*, double) {};
+
+    FTBarManager->Clear();
+    FTBarManager->Attach(ToolBar1);
+    FTBarManager->AddPanel(PanelLyric);
+    FTBarManager->AddPanel(PanelSync);
+    FTBarManager->AddPanel(PanelStyle);
+    FTBarManager->AddPanel(PanelRow);
+    FTBarManager->AddPanel(PanelSend);
+}
+
+void TFrameMusicLyricTelop::PreviewHide()
+{
+    FFrameLyric->PreviewHide();
+    FFrameSync->PreviewHide();
+    FFrameStyle->PreviewHide();
+    FFRameRow->PreviewHide();
+}
+
+void TFrameMusicLyricTelop::TBarManagerChange(int Index)
+{
+    PreviewHide();
+    switch (Index) {
+    case 0:
+        UpdateLyricTelop();
+        FFrameLyric->PreviewShow();
+        break;
+    case 1:
+        FFrameSync->SetLyricTelop(FLyricTelop.get());
+        UpdateLyricTelop();
+        FFrameSync->SetLayout(FLayout.get());
+        FFrameSync->SetLyricTelop(FLyricTelop.get());
+        FFrameSync->PreviewShow();
+        FFrameSync->ShowLyric();
+        break;
+    case 2:
+        FFrameStyle->ShowStyles(FLyricTelop->Styles(), FLyricTelop->Rows());
+        FFrameStyle->PreviewShow();
+        break;
+    case 3:
+        FFRameRow->ShowRows(FLyricTelop->Styles(), FLyricTelop->Rows());
+        FFRameRow->PreviewShow();
+        break;
+    case 4:
+        FFrameSend->ShowSend(FProject ? FProject->MusicFileName() : QString(), FLyricTelop.get());
+        break;
+    default:
+        break;
+    }
+}
+
+void TFrameMusicLyricTelop::FrameLyricLyricChange()
+{
+    TakeLyric();
+}
+
+void TFrameMusicLyricTelop::TakeLyric()
+{
+    FLyricTelop->Base()->SetLyric(FFrameLyric->Lyric());
+}
+
+void TFrameMusicLyricTelop::UpdateLyricTelop()
+{
+    FFrameSync->SetLyricTelop(FLyricTelop.get());
+    // The lines are rebuilt from the text on screen: the text saved with
+    // them must be that same text, or the next visit rebuilds them from an
+    // older one.
+    TakeLyric();
+    FLyricTelop->UpdateFromLyrics(SplitLyricLines(FLyricTelop->Base()->Lyric()));
+    FFrameSync->MakeLyricSync();
+    FLyricTelop->UpdateTime();
+    SaveDocument("lyric telop save");
+}
+
+void TFrameMusicLyricTelop::SaveDocument(const char* Where)
+{
+    platform::Guarded(Where, [this] {
+        const QString file = FLyricTelop->Filename();
+        // A project deleted meanwhile keeps its folder deleted.
+        if (file.isEmpty() || !QFileInfo(file).absoluteDir().exists())
+            return;
+        FLyricTelop->SaveToFile();
+    });
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The lyric sub-page of the lyric-telop page: the lyric edit, one telop line
+// per text line. The line under the caret is shown in a preview window in
+// the default style and row (never the document's), and one second after
+// the last edit the page is told to take the text over.
+#include "music/FormMusicPreview.h"
+#include "music/MusicLyricTelopMemo.h"
+
+#include <QFrame>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class TMusicLyricTelopConfigRowList;
+class TMusicLyricTelopConfigStyleList;
+class TMusicLyricTelopItem;
+class TMusicLyricTelopTestRender;
+
+class TFrameMusicLyricTelopLyric : public QFrame
+{
+    Q_OBJECT
+public:
+    // The placeholder of an empty lyric, one text line each.
+    static const QStringList PlaceholderLines;
+
+    explicit TFrameMusicLyricTelopLyric(QWidget* AOwner = nullptr);
+    ~TFrameMusicLyricTelopLyric() override;
+
+    // The edit's lyric (empty while the placeholder shows).
+    QString Lyric() const;
+    // Sets the placeholder and then the edit's text; raises nothing.
+    void SetLyric(const QString& Value);
+
+    // Makes the preview window when there is none, hands it the sample
+    // renderer and shows it.
+    void PreviewShow();
+    // Saves the place of an existing preview window and hides it.
+    void PreviewHide();
+    // Hands the existing preview window the sample renderer again.
+    void ShowLyric();
+
+    // The save timer fired: it stops and OnLyricChange is raised.
+    void TimerSaveTimer();
+
+    TMusicLyricTelopTestRender* Render() const { return FRender.get(); }
+    TMusicLyricTelopMemo* MemoLyric() const { return FMemoLyric; }
+    // Null before the first PreviewShow.
+    TFormMusicPreview* FormPreview() const { return FFormPreview; }
+    int LastLyricLine() const { return FLastLyricLine; }
+
+    // Stopped at first; restarted by every edit.
+    QTimer* TimerSave;
+    std::function<void(QObject* Sender)> OnLyricChange;
+
+protected:
+    virtual void DoLyricChange();
+
+private:
+    // The memo line holding the start of the selection.
+    int CaretLine() const;
+    // Draws the caret line into the sample renderer and refreshes the
+    // preview window.
+    void PreviewCaretLine();
+    void MemoLyricChange();
+    void MemoLyricCaretMove();
+
+    QPointer<TFormMusicPreview> FFormPreview;
+    TMusicLyricTelopMemo* FMemoLyric;
+    std::unique_ptr<TMusicLyricTelopTestRender> FRender;
+    std::unique_ptr<TMusicLyricTelopItem> FLyricItem;
+    std::unique_ptr<TMusicLyricTelopConfigStyleList> FStyles;
+    std::unique_ptr<TMusicLyricTelopConfigRowList> FRows;
+    int FLastLyricLine = 0;
+};
