@@ -123,7 +123,7 @@ void TFormMusic::FormCreate()
 
     FFrameLipSync = FillPanel(PanelLipSync, new TFrameMusicLipSync(PanelLipSync));
     FFrameAliasSync = FillPanel(PanelAliasSync, new TFrameMusicAliasSync(PanelAliasSync));
-    // The lyric-telop page (FFrameLyricTelop) goes into PanelLyricTelop here.
+    FFrameLyricTelop = FillPanel(PanelLyricTelop, new TFrameMusicLyricTelop(PanelLyricTelop));
     FFramePianoRoll = FillPanel(PanelPianoRoll, new TFrameMusicPianoRoll(PanelPianoRoll));
 
     FTBarManager = std::make_unique<TToolBarPanelManager>();
@@ -156,11 +156,12 @@ void TFormMusic::FormDestroy()
 {
     // The pages show the projects and the song: they go first.
     for (QWidget* frame : std::initializer_list<QWidget*>{FFrameProject, FFrameLipSync, FFrameAliasSync,
-                                                          FFramePianoRoll})
+                                                          FFrameLyricTelop, FFramePianoRoll})
         delete frame;
     FFrameProject = nullptr;
     FFrameLipSync = nullptr;
     FFrameAliasSync = nullptr;
+    FFrameLyricTelop = nullptr;
     FFramePianoRoll = nullptr;
     FDrop.reset();
     FTBarManager.reset();
@@ -309,7 +310,8 @@ void TFormMusic::MusicFilesDropped(QObject*, QWidget*, const QStringList& FileNa
 
 void TFormMusic::MusicPageChanged(QObject*, qint32 Index)
 {
-    // The lyric-telop page's preview (FFrameLyricTelop->PreviewHide()) is hidden here on every change.
+    // The telop page's preview windows belong to that page only.
+    FFrameLyricTelop->PreviewHide();
     switch (Index) {
     case mpProject:
         // A project must be opened again to reach the other pages.
@@ -322,7 +324,7 @@ void TFormMusic::MusicPageChanged(QObject*, qint32 Index)
         FFrameAliasSync->ShowItem(FMusicFolder, FProject, FSongData.get());
         break;
     case mpLyricTelop:
-        // FFrameLyricTelop->ShowItem(FMusicFolder, FProject, FSongData.get()) goes here.
+        FFrameLyricTelop->ShowItem(FMusicFolder, FProject, FSongData.get());
         break;
     case mpPianoRoll:
         FFramePianoRoll->ShowItem(FMusicFolder, FProject, FSongData.get());

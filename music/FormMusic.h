@@ -11,6 +11,7 @@
 #include "host/Form.h"
 #include "music/FrameMusicAliasSync.h"
 #include "music/FrameMusicLipSync.h"
+#include "music/FrameMusicLyricTelop.h"
 #include "music/FrameMusicPianoRoll.h"
 #include "music/FrameMusicProject.h"
 #include "music/MusicProject.h"
@@ -63,6 +64,7 @@ public:
     TFrameMusicProject* FrameProject() const { return FFrameProject; }
     TFrameMusicLipSync* FrameLipSync() const { return FFrameLipSync; }
     TFrameMusicAliasSync* FrameAliasSync() const { return FFrameAliasSync; }
+    TFrameMusicLyricTelop* FrameLyricTelop() const { return FFrameLyricTelop; }
     TFrameMusicPianoRoll* FramePianoRoll() const { return FFramePianoRoll; }
 
     // The controls, as the layout names them.
@@ -113,7 +115,7 @@ private:
     TFrameMusicProject* FFrameProject = nullptr;
     TFrameMusicLipSync* FFrameLipSync = nullptr;
     TFrameMusicAliasSync* FFrameAliasSync = nullptr;
-    // The lyric-telop page (FFrameLyricTelop) fills PanelLyricTelop here.
+    TFrameMusicLyricTelop* FFrameLyricTelop = nullptr;
     TFrameMusicPianoRoll* FFramePianoRoll = nullptr;
 };
 

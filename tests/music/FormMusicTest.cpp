@@ -3,6 +3,9 @@
 // song as the cache of its song; and the road from a dropped song to the
 // objects the pages hand to the host.
 #include "music/FormMusic.h"
+#include "music/FrameMusicLyricTelopLyric.h"
+#include "music/FrameMusicLyricTelopSend.h"
+#include "music/MusicLyricTelopMemo.h"
 
 #include "controls/Startup.h"
 #include "host/AviUtl2Plugin.h"
@@ -475,4 +478,71 @@ effect.name=Quillmar PianoRoll
 ピアノロールファイル=%1
 表示倍率=1.00
 )").arg(folder + u"PianoRoll.Ini"_s)) << o->Alias.toStdString();
+
+    // Lyric telop: two lines typed, synchronised on the sync sub-page, sent
+    // to レイヤー 3; the base runs to the last group's end + 0.2 s + 1 s.
+    ClickPage(FWindow->tbLyricTelop);
+    TFrameMusicLyricTelop* telop = FWindow->FrameLyricTelop();
+    ASSERT_TRUE(telop->isVisible());
+    FWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FWindow.data()));
+    TMusicLyricTelopMemo* memo = telop->FFrameLyric->MemoLyric();
+    memo->setFocus();
+    for (const QChar ch : u"あ\nい"_s) {
+        if (ch == u'\n') {
+            QTest::keyClick(memo, Qt::Key_Return);
+            continue;
+        }
+        QTest::sendKeyEvent(QTest::Press, memo, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, memo, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+    ClickPage(telop->tbSync);
+    TMusicLyricTelop* doc = telop->LyricTelop();
+    ASSERT_EQ(doc->Lines()->Count(), 2);
+    TMusicLyricTelopItem* last = doc->Lines()->GetLines(1);
+    ASSERT_GT(last->Groups()->Count(), 0);
+    EXPECT_DOUBLE_EQ(last->Groups()->GetGroups(last->Groups()->Count() - 1)->EndSec(), 1.0);
+    ClickPage(telop->tbSend);
+    TFrameMusicLyricTelopSend* telopSend = telop->FFrameSend;
+    ASSERT_TRUE(telopSend->isVisible());
+    telopSend->LBoxLayer->SetItemIndex(2);
+    QTest::mouseClick(telopSend->Button1, Qt::LeftButton);
+    ASSERT_EQ(host.ObjectCount(), 2);
+    const TSimHost::TObject* t = host.Object(host.HandleOf(2));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Layer, 2);
+    EXPECT_EQ(t->Start, 101);
+    EXPECT_EQ(t->End, 101);
+    EXPECT_EQ(t->Alias, Crlf(R"(
+[0]
+layer=2
+frame=30,110
+[0.0]
+effect.name=動画ファイル
+再生位置=0.000,33333.300,再生範囲,0
+再生速度=100.00
+ファイル=歌詞テロップ:1920_1080_2.2_30_1.quillmarbase
+トラック=0
+ループ再生=0
+音声付き=0
+YUV=
+[0.1]
+effect.name=映像再生
+X=0.00
+Y=0.00
+Z=0.00
+中心X=0.00
+中心Y=0.00
+中心Z=0.00
+X軸回転=0.00
+Y軸回転=0.00
+Z軸回転=0.00
+拡大率=100.000
+縦横比=0.000
+透明度=0.00
+[0.2]
+effect.name=Quillmar LyricTelop
+音楽ファイル=%1
+歌詞テロップファイル=%2
+)").arg(music, folder + u"LyricTelopData.Ini"_s)) << t->Alias.toStdString();
 }
