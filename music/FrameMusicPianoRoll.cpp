@@ -4,13 +4,13 @@
 #include "host/AliasFilters.h"
 #include "host/AliasManager.h"
 #include "host/HostEdit.h"
+#include "music/MusicPanelLayout.h"
 #include "music/song/SongData.h"
 #include "platform/DebugOutput.h"
 #include "platform/SystemColors.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -37,14 +37,6 @@ const TPianoRollRow kConfigVRows[] = {
     {"BlackKeyTopOffset", "黒鍵 上オフセット", "白鍵上端からのオフセット量（px）"},
     {"BlackKeyPadding", "黒鍵 余白", "黒鍵の見た目用余白（px）"},
 };
-
-QVBoxLayout* FillLayout(QWidget* Parent)
-{
-    auto* layout = new QVBoxLayout(Parent);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
 
 } // namespace
 
@@ -86,7 +78,7 @@ QString BuildPianoRollAlias(TMusicPianoRoll* PianoRoll, int Layer, bool Send)
 
 TFrameMusicPianoRollConfigV::TFrameMusicPianoRollConfigV(QWidget* AOwner) : QFrame(AOwner)
 {
-    QVBoxLayout* layout = FillLayout(this);
+    QVBoxLayout* layout = MusicFillLayout(this);
     FPanelConfig = new TConfigPanel(this);
     layout->addWidget(FPanelConfig);
     layout->addStretch(1);
@@ -122,7 +114,7 @@ void TFrameMusicPianoRollConfigV::DoConfigChange()
 
 TFrameMusicPianoRollConfig::TFrameMusicPianoRollConfig(QWidget* AOwner) : QFrame(AOwner)
 {
-    QVBoxLayout* layout = FillLayout(this);
+    QVBoxLayout* layout = MusicFillLayout(this);
     PanelMenu = new QWidget(this);
     PanelMenu->setFixedHeight(25);
     auto* menu = new QHBoxLayout(PanelMenu);
@@ -137,7 +129,7 @@ TFrameMusicPianoRollConfig::TFrameMusicPianoRollConfig(QWidget* AOwner) : QFrame
     layout->addWidget(PanelMenu);
 
     PanelV = new QWidget(this);
-    FillLayout(PanelV)->addWidget(FFrameV = new TFrameMusicPianoRollConfigV(PanelV));
+    MusicFillLayout(PanelV)->addWidget(FFrameV = new TFrameMusicPianoRollConfigV(PanelV));
     layout->addWidget(PanelV, 1);
     FFrameV->OnConfigChange = [this](QObject*) { DoConfigChange(); };
 }
@@ -167,7 +159,7 @@ void TFrameMusicPianoRollConfig::DoConfigChange()
 
 TFrameMusicPianoRollSend::TFrameMusicPianoRollSend(QWidget* AOwner) : QFrame(AOwner)
 {
-    QVBoxLayout* layout = FillLayout(this);
+    QVBoxLayout* layout = MusicFillLayout(this);
     Panel1 = new QLabel(QStringLiteral("出力先レイヤー"), this);
     Panel1->setFixedHeight(17);
     layout->addWidget(Panel1);
@@ -226,7 +218,7 @@ TFrameMusicPianoRoll::TFrameMusicPianoRoll(QWidget* AOwner)
 {
     FRender->SetPianoRoll(FPianoRoll.get());
     resize(400, 480);
-    QVBoxLayout* layout = FillLayout(this);
+    QVBoxLayout* layout = MusicFillLayout(this);
 
     ToolBar1 = new TToolBar(this);
     ToolBar1->SetShowCaptions(true);
@@ -246,12 +238,12 @@ TFrameMusicPianoRoll::TFrameMusicPianoRoll(QWidget* AOwner)
 
     PanelConfig = new QWidget(this);
     PanelConfig->setObjectName(QStringLiteral("PanelConfig"));
-    FillLayout(PanelConfig)->addWidget(FFrameConfig = new TFrameMusicPianoRollConfig(PanelConfig));
+    MusicFillLayout(PanelConfig)->addWidget(FFrameConfig = new TFrameMusicPianoRollConfig(PanelConfig));
     PanelConfig->hide();
     layout->addWidget(PanelConfig, 1);
     PanelSend = new QWidget(this);
     PanelSend->setObjectName(QStringLiteral("PanelSend"));
-    FillLayout(PanelSend)->addWidget(FFrameSend = new TFrameMusicPianoRollSend(PanelSend));
+    MusicFillLayout(PanelSend)->addWidget(FFrameSend = new TFrameMusicPianoRollSend(PanelSend));
     layout->addWidget(PanelSend, 1);
 
     FFrameConfig->OnConfigChange = [this](QObject*) { ConfigChange(); };
