@@ -1,0 +1,215 @@
+#include "character/FrameCharaPSDEdit.h"
+
+#include "character/PSDImageAviUtl2.h"
+#include "platform/DebugOutput.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+QVBoxLayout* FillLayout(QWidget* Parent)
+{
+    auto* layout = new QVBoxLayout(Parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+TToolButton* AddButton(TToolBar* Bar, const char* Name, const QString& Caption)
+{
+    auto* button = new TToolButton(Bar);
+    button->setObjectName(QString::fromLatin1(Name));
+    button->SetCaption(Caption);
+    // Past every button already there: the new one goes last.
+    button->SetToolBar(Bar, 1 << 20);
+    return button;
+}
+
+template <class TPage>
+TPage* AddPage(QVBoxLayout* Layout, QWidget*& Panel, const char* Name)
+{
+    Panel = new QWidget(Layout->parentWidget());
+    Panel->setObjectName(QString::fromLatin1(Name));
+    Panel->hide();
+    auto* page = new TPage(Panel);
+    FillLayout(Panel)->addWidget(page);
+    Layout->addWidget(Panel, 1);
+    return page;
+}
+
+} // namespace
+
+TFrameCharaPSDEdit::TFrameCharaPSDEdit(QWidget* AOwner) : QFrame(AOwner)
+{
+    resize(640, 480);
+    QVBoxLayout* layout = FillLayout(this);
+
+    PanelToolBar = new QWidget(this);
+    PanelToolBar->setObjectName(QStringLiteral("PanelToolBar"));
+    ToolBar1 = new TToolBar(PanelToolBar);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->SetAutoSize(true);
+    ToolBar1->SetButtonHeight(23);
+    ToolBar1->SetButtonWidth(81);
+    ToolBar1->SetShowCaptions(true);
+    ToolButton1 = AddButton(ToolBar1, "ToolButton1", QStringLiteral("服装"));
+    ToolButton3 = AddButton(ToolBar1, "ToolButton3", QStringLiteral("目パチ・口パク"));
+    tbAnime = AddButton(ToolBar1, "tbAnime", QStringLiteral("アニメーション"));
+    ToolButton4 = AddButton(ToolBar1, "ToolButton4", QStringLiteral("設定"));
+    FillLayout(PanelToolBar)->addWidget(ToolBar1);
+    layout->addWidget(PanelToolBar);
+
+    FTBarManager = std::make_unique<TToolBarPanelManager>();
+    FTBarManager->OnChange = [this](QObject*, qint32 Index) {
+        platform::Guarded("costume editor page", [&] { TBarManagerChange(Index); });
+    };
+
+    FFrameDress = AddPage<TFrameCharaPSDDress>(layout, PanelDress, "PanelDress");
+    FFrameLipTalk = AddPage<TFrameCharaPSDLipTalk>(layout, PanelLipTalk, "PanelLipTalk");
+    FFrameAnime = AddPage<TFrameCharaPSDAnime>(layout, PanelAnime, "PanelAnime");
+    FFrameConfig = AddPage<TFrameCharaPSDConfig>(layout, PanelConfig, "PanelConfig");
+
+    FFrameDress->OnChange = [this](QObject*) { PageChange(); };
+    FFrameConfig->OnChange = [this](QObject*) { PageChange(); };
+    FFrameLipTalk->OnChange = [this](QObject*) { DoDataChange(); };
+    FFrameAnime->OnChange = [this](QObject*) { DoDataChange(); };
+    FFrameLipTalk->OnListClick = [this](QObject*) { PageListClick(); };
+    FFrameAnime->OnListClick = [this](QObject*) { PageListClick(); };
+    // Qt paints every widget through a back buffer already: nothing to turn
+    // on for flicker-free drawing.
+}
+
+TFrameCharaPSDEdit::~TFrameCharaPSDEdit()
+{
+    // The owner may be partly freed already: the picture is restored, but
+    // nobody is told.
+    OnChange = nullptr;
+    OnDataChange = nullptr;
+    OnPreview = nullptr;
+    OnEditCancel = nullptr;
+    platform::Guarded("costume editor close", [this] { RestoreLayer(); });
+    FTBarManager->OnChange = nullptr;
+
+    FFrameDress->OnChange = nullptr;
+    FFrameConfig->OnChange = nullptr;
+    FFrameLipTalk->OnChange = nullptr;
+    FFrameAnime->OnChange = nullptr;
+    FFrameLipTalk->OnListClick = nullptr;
+    FFrameAnime->OnListClick = nullptr;
+    delete FFrameConfig;
+    FFrameConfig = nullptr;
+    delete FFrameAnime;
+    FFrameAnime = nullptr;
+    delete FFrameLipTalk;
+    FFrameLipTalk = nullptr;
+    delete FFrameDress;
+    FFrameDress = nullptr;
+    FTBarManager.reset();
+}
+
+void TFrameCharaPSDEdit::ShowPSD(TCharaPSDItem* Psd, TPSDElementList* Elements)
+{
+    FConfig = Psd;
+    FElements = Elements;
+    FLayerStr.clear();
+
+    // Adding the first panel opens page 0; with nothing remembered that
+    // restores nothing.
+    FTBarManager->Clear();
+    FTBarManager->Attach(ToolBar1);
+    for (QWidget* panel : {PanelDress, PanelLipTalk, PanelAnime, PanelConfig})
+        FTBarManager->AddPanel(panel);
+
+    View();
+}
+
+void TFrameCharaPSDEdit::View()
+{
+    FFrameDress->ShowDress(FConfig);
+    FFrameLipTalk->ShowConfig(FConfig, FElements);
+    FFrameConfig->ShowItem(FConfig);
+}
+
+void TFrameCharaPSDEdit::SetPsdImage(TPSDImageAviUtl2* Value)
+{
+    FPsdImage = Value;
+    FFrameDress->SetPsdImage(Value);
+    FFrameLipTalk->SetPSDImage(Value);
+    FFrameAnime->SetPSDImage(Value);
+}
+
+bool TFrameCharaPSDEdit::RestoreLayer()
+{
+    if (FLayerStr.isEmpty())
+        return false;
+    // Forgotten first: whatever the handlers below do, it is put back once.
+    const QString remembered = FLayerStr;
+    FLayerStr.clear();
+    if (FPsdImage) {
+        FPsdImage->SetLayerVisibleString(remembered);
+        FPsdImage->Render();
+    }
+    return true;
+}
+
+void TFrameCharaPSDEdit::UndoLayer()
+{
+    if (!RestoreLayer())
+        return;
+    DoChange();
+    FFrameDress->View();
+}
+
+void TFrameCharaPSDEdit::TBarManagerChange(int Index)
+{
+    if (Index == 1 || Index == 2) {
+        // Between the two viewing pages the visibility from before the
+        // first one stays remembered: what the other page showed for
+        // viewing must not be restored into the costume.
+        if (FLayerStr.isEmpty() && FPsdImage)
+            FLayerStr = FPsdImage->LayerVisibleString();
+    } else {
+        UndoLayer();
+    }
+    if (Index == 2)
+        FFrameAnime->ShowConfig(FConfig, FElements);
+}
+
+void TFrameCharaPSDEdit::PageChange()
+{
+    if (FPsdImage && FConfig)
+        FPsdImage->ApplyFlip(FConfig->Base()->Inversion());
+    DoChange();
+}
+
+void TFrameCharaPSDEdit::PageListClick()
+{
+    if (FPsdImage)
+        FPsdImage->Render();
+    FFrameDress->View();
+    DoPreview();
+}
+
+void TFrameCharaPSDEdit::DoChange()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+void TFrameCharaPSDEdit::DoPreview()
+{
+    if (OnPreview)
+        OnPreview(this);
+}
+
+void TFrameCharaPSDEdit::DoEditCancel()
+{
+    if (OnEditCancel)
+        OnEditCancel(this);
+}
+
+void TFrameCharaPSDEdit::DoDataChange()
+{
+    if (OnDataChange)
+        OnDataChange(this);
+}
