@@ -32,11 +32,7 @@ const TToolBarActionDef& ToolBarActionDef(TToolBarActionKind Kind)
     return Defs[std::size_t(i >= 0 && i < ToolBarActionKindCount ? i : 0)];
 }
 
-namespace {
-
-// The pictures of the actions, in the order of the table: simple glyphs on a
-// transparent 32 x 32 square.
-QImage ActionPicture(TToolBarActionKind Kind)
+QImage ToolBarActionPicture(TToolBarActionKind Kind)
 {
     QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
@@ -108,8 +104,6 @@ QImage ActionPicture(TToolBarActionKind Kind)
     return img;
 }
 
-} // namespace
-
 TFrameToolBarAction::TFrameToolBarAction(QWidget* AOwner) : QWidget(AOwner)
 {
     resize(640, 54);
@@ -117,7 +111,7 @@ TFrameToolBarAction::TFrameToolBarAction(QWidget* AOwner) : QWidget(AOwner)
     imgList->SetWidth(32);
     imgList->SetHeight(32);
     for (int i = 0; i < ToolBarActionKindCount; ++i)
-        imgList->Add(ActionPicture(TToolBarActionKind(i)));
+        imgList->Add(ToolBarActionPicture(TToolBarActionKind(i)));
 
     ActionToolBar = new TToolBar(this);
     ActionToolBar->SetButtonHeight(54);

@@ -40,6 +40,8 @@ struct TToolBarActionDef
 
 // The constant row of Kind.
 const TToolBarActionDef& ToolBarActionDef(TToolBarActionKind Kind);
+// The picture of Kind: a simple glyph on a transparent 32 x 32 square.
+QImage ToolBarActionPicture(TToolBarActionKind Kind);
 
 class TFrameToolBarAction : public QWidget
 {
