@@ -6,7 +6,6 @@
 #include "host/AliasManager.h"
 #include "platform/DebugOutput.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 TFrameListViewFace::TFrameListViewFace(QWidget* AOwner) : QFrame(AOwner)
@@ -55,23 +54,12 @@ TFrameListViewFace::TFrameListViewFace(QWidget* AOwner) : QFrame(AOwner)
     viewLayout->addWidget(ToolBar1);
     layout->addWidget(PanelView, 1);
 
-    PanelEdit = new QWidget(this);
-    PanelEdit->setObjectName(QStringLiteral("PanelEdit"));
-    auto* editLayout = new QVBoxLayout(PanelEdit);
-    editLayout->setContentsMargins(0, 0, 0, 0);
-    editLayout->setSpacing(0);
-    PanelMenu = new QWidget(PanelEdit);
-    PanelMenu->setObjectName(QStringLiteral("PanelMenu"));
-    PanelMenu->setFixedHeight(24);
-    auto* menuLayout = new QHBoxLayout(PanelMenu);
-    menuLayout->setContentsMargins(0, 0, 0, 0);
-    btnClose = new QPushButton(QStringLiteral("閉じる"), PanelMenu);
+    const TPSDListEditPanel edit = NewPSDListEditPanel(this);
+    PanelEdit = edit.Panel;
+    PanelMenu = edit.Menu;
+    btnClose = edit.Close;
     connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
-    menuLayout->addWidget(btnClose);
-    menuLayout->addStretch(1);
-    editLayout->addWidget(PanelMenu);
     layout->addWidget(PanelEdit, 1);
-    PanelEdit->hide();
 
     FFormPreview = new TFormPSDPreview(this);
 
@@ -81,7 +69,7 @@ TFrameListViewFace::TFrameListViewFace(QWidget* AOwner) : QFrame(AOwner)
 
     FFrameEdit = new TFrameFaceEdit(PanelEdit);
     FFrameEdit->OnChange = [this](QObject*) { DoEditChange(); };
-    editLayout->addWidget(FFrameEdit, 1);
+    edit.Layout->addWidget(FFrameEdit, 1);
 
     FDrag = new TDragShellFile(this);
     FDrag->Attach(FListView);
@@ -119,18 +107,7 @@ void TFrameListViewFace::ShowList(const QString& PSDFileName, TCharaFaceList* Fa
 
 void TFrameListViewFace::ViewChange(bool Edited)
 {
-    if (Edited) {
-        PanelEdit->show();
-        PanelView->hide();
-        TFormPSDPreview* preview = EnsurePSDPreview(FFormPreview, this, FPsdImage);
-        preview->show();
-        preview->View();
-    } else {
-        PanelEdit->hide();
-        PanelView->show();
-        if (FFormPreview)
-            FFormPreview->hide();
-    }
+    SwitchPSDListMode(Edited, PanelEdit, PanelView, FFormPreview, this, FPsdImage);
 }
 
 void TFrameListViewFace::EditFace()
@@ -176,17 +153,8 @@ void TFrameListViewFace::DoDragRequest(QStringList& FileNames)
 
 void TFrameListViewFace::tbClick(QObject* Sender)
 {
-    auto* button = qobject_cast<TToolButton*>(Sender);
-    if (!button)
-        return;
-    switch (button->Tag()) {
-    case 0: FListView->ItemAdd(); break;
-    case 1: FListView->ItemCopy(); break;
-    case 2: FListView->ItemDelete(); break;
-    case 3: FListView->ItemUp(); break;
-    case 4: FListView->ItemDown(); break;
-    default: break;
-    }
+    if (auto* button = qobject_cast<TToolButton*>(Sender))
+        RunPSDListCommand(FListView, button->Tag());
 }
 
 void TFrameListViewFace::btnCloseClick()

@@ -1,8 +1,11 @@
 #include "character/PSDListFrameTools.h"
 
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 QImage PSDListToolPicture(TPSDListToolPicture Kind)
 {
@@ -93,6 +96,28 @@ TToolButton* AddPSDListToolButton(TToolBar* Bar, const QString& Caption, const Q
     return button;
 }
 
+TPSDListEditPanel NewPSDListEditPanel(QWidget* Parent)
+{
+    TPSDListEditPanel p;
+    p.Panel = new QWidget(Parent);
+    p.Panel->setObjectName(QStringLiteral("PanelEdit"));
+    p.Panel->hide();
+    p.Layout = new QVBoxLayout(p.Panel);
+    p.Layout->setContentsMargins(0, 0, 0, 0);
+    p.Layout->setSpacing(0);
+    p.Menu = new QWidget(p.Panel);
+    p.Menu->setObjectName(QStringLiteral("PanelMenu"));
+    p.Menu->setFixedHeight(24);
+    auto* menuLayout = new QHBoxLayout(p.Menu);
+    menuLayout->setContentsMargins(0, 0, 0, 0);
+    p.Close = new QPushButton(QStringLiteral("閉じる"), p.Menu);
+    p.Close->setObjectName(QStringLiteral("btnClose"));
+    menuLayout->addWidget(p.Close);
+    menuLayout->addStretch(1);
+    p.Layout->addWidget(p.Menu);
+    return p;
+}
+
 TFormPSDPreview* EnsurePSDPreview(QPointer<TFormPSDPreview>& Holder, QWidget* Owner, TPSDImageAviUtl2* Image)
 {
     if (!Holder) {
@@ -118,6 +143,23 @@ void HidePSDListHorzScrollBar(TListViewEx* View)
     if (View->ColumnCount() > 0)
         View->SetColumnWidth(0, View->viewport()->width());
     View->SetHorzScrollBarVisible(false);
+}
+
+void SwitchPSDListMode(bool Edited, QWidget* PanelEdit, QWidget* PanelView, QPointer<TFormPSDPreview>& Holder,
+                       QWidget* Owner, TPSDImageAviUtl2* Image)
+{
+    if (Edited) {
+        PanelEdit->show();
+        PanelView->hide();
+        TFormPSDPreview* preview = EnsurePSDPreview(Holder, Owner, Image);
+        preview->show();
+        preview->View();
+    } else {
+        if (Holder)
+            Holder->hide();
+        PanelView->show();
+        PanelEdit->hide();
+    }
 }
 
 namespace {
