@@ -1,0 +1,191 @@
+#include "character/FrameListViewFace.h"
+
+#include "character/PSDListFrameTools.h"
+#include "character/SwitchedOnLayerNames.h"
+#include "controls/FrameToolBarAction.h"
+#include "host/AliasManager.h"
+#include "platform/DebugOutput.h"
+
+#include <QVBoxLayout>
+
+TFrameListViewFace::TFrameListViewFace(QWidget* AOwner) : QFrame(AOwner)
+{
+    resize(320, 480);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    PanelView = new QWidget(this);
+    PanelView->setObjectName(QStringLiteral("PanelView"));
+    auto* viewLayout = new QVBoxLayout(PanelView);
+    viewLayout->setContentsMargins(0, 0, 0, 0);
+    viewLayout->setSpacing(0);
+    PanelToolButton = new QWidget(PanelView);
+    PanelToolButton->setObjectName(QStringLiteral("PanelToolButton"));
+    PanelToolButton->setFixedHeight(41);
+    PanelToolButton->hide();
+    viewLayout->addWidget(PanelToolButton);
+
+    ImageList1 = new TImageList(this);
+    ToolBar1 = NewPSDListToolBar(PanelView, ImageList1);
+    const int add = ImageList1->Add(ToolBarActionPicture(TToolBarActionKind::taAdd));
+    const int copy = ImageList1->Add(ToolBarActionPicture(TToolBarActionKind::taCopy));
+    const int del = ImageList1->Add(ToolBarActionPicture(TToolBarActionKind::taDelete));
+    const int refresh = ImageList1->Add(ToolBarActionPicture(TToolBarActionKind::taRefresh));
+    const int up = ImageList1->Add(ToolBarActionPicture(TToolBarActionKind::taUp));
+    const int down = ImageList1->Add(ToolBarActionPicture(TToolBarActionKind::taDown));
+    const int zoomIn = ImageList1->Add(PSDListToolPicture(TPSDListToolPicture::tpZoomIn));
+    const int zoomOut = ImageList1->Add(PSDListToolPicture(TPSDListToolPicture::tpZoomOut));
+    tsAdd = AddPSDListToolButton(ToolBar1, QStringLiteral("追加"), QString(), 0, add);
+    tbCopy = AddPSDListToolButton(ToolBar1, QStringLiteral("複製"), QStringLiteral("表情データをコピー"), 1, copy);
+    tbDelete = AddPSDListToolButton(ToolBar1, QStringLiteral("削除"), QStringLiteral("表情データを削除"), 2, del);
+    tbRefresh = AddPSDListToolButton(ToolBar1, QStringLiteral("更新"), QStringLiteral("サムネイル表示更新"), 0, refresh);
+    ToolButton1 = AddPSDListToolButton(ToolBar1, {}, {}, 0, -1, TToolButtonStyle::tbsSeparator);
+    ToolButton2 = AddPSDListToolButton(ToolBar1, {}, {}, 0, -1, TToolButtonStyle::tbsSeparator);
+    tbUp = AddPSDListToolButton(ToolBar1, QStringLiteral("上へ"), QStringLiteral("上へ移動"), 3, up);
+    tbDown = AddPSDListToolButton(ToolBar1, QStringLiteral("下へ"), QStringLiteral("下へ移動"), 4, down);
+    tbZoomIn = AddPSDListToolButton(ToolBar1, QStringLiteral("拡大"), QStringLiteral("サムネイル拡大"), 0, zoomIn);
+    tbZoomOut = AddPSDListToolButton(ToolBar1, QStringLiteral("縮小"), QStringLiteral("サムネイル縮小"), 0, zoomOut);
+    for (TToolButton* b : {tsAdd, tbCopy, tbDelete, tbUp, tbDown})
+        b->OnClick = [this](QObject* Sender) { tbClick(Sender); };
+    tbRefresh->OnClick = [this](QObject*) { FListView->Refresh(); };
+    tbZoomIn->OnClick = [this](QObject*) { FListView->ZoomIn(); };
+    tbZoomOut->OnClick = [this](QObject*) { FListView->ZoomOut(); };
+    viewLayout->addWidget(ToolBar1);
+    layout->addWidget(PanelView, 1);
+
+    const TPSDListEditPanel edit = NewPSDListEditPanel(this);
+    PanelEdit = edit.Panel;
+    PanelMenu = edit.Menu;
+    btnClose = edit.Close;
+    connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+    layout->addWidget(PanelEdit, 1);
+
+    FFormPreview = new TFormPSDPreview(this);
+
+    FListView = new TListViewFace(PanelView);
+    FListView->OnDblClick = [this](QObject*) { EditFace(); };
+    viewLayout->addWidget(FListView, 1);
+
+    FFrameEdit = new TFrameFaceEdit(PanelEdit);
+    FFrameEdit->OnChange = [this](QObject*) { DoEditChange(); };
+    edit.Layout->addWidget(FFrameEdit, 1);
+
+    FDrag = new TDragShellFile(this);
+    FDrag->Attach(FListView);
+    FDrag->OnDragRequest = [this](QObject*, QStringList& FileNames) { DoDragRequest(FileNames); };
+    SelectRowOnPress(FListView);
+}
+
+TFrameListViewFace::~TFrameListViewFace()
+{
+    FDrag->OnDragRequest = nullptr;
+    FListView->OnDblClick = nullptr;
+    FListView->OnZoomChange = nullptr;
+    FFrameEdit->OnChange = nullptr;
+    FreePSDPreview(FFormPreview);
+}
+
+void TFrameListViewFace::SetPsdImage(TPSDImageAviUtl2* Value)
+{
+    FPsdImage = Value;
+    FFrameEdit->SetPsdImage(Value);
+    EnsurePSDPreview(FFormPreview, this, Value)->ShowImage(Value);
+}
+
+void TFrameListViewFace::ShowList(const QString& PSDFileName, TCharaFaceList* Faces)
+{
+    FFaces = Faces;
+    FFrameEdit->SetElements(FPsdImage ? FPsdImage->Elements() : nullptr);
+    if (FFaces && FFaces->Count() == 0)
+        FFaces->AddNew();
+    ViewChange(false);
+    FListView->ShowList(PSDFileName, FFaces);
+    ViewPreview();
+    HidePSDListHorzScrollBar(FListView);
+}
+
+void TFrameListViewFace::ViewChange(bool Edited)
+{
+    SwitchPSDListMode(Edited, PanelEdit, PanelView, FFormPreview, this, FPsdImage);
+}
+
+void TFrameListViewFace::EditFace()
+{
+    platform::Guarded("TFrameListViewFace.EditFace", [this] {
+        TCharaFaceItem* face = SelectedFace();
+        if (!face || !FPsdImage)
+            return;
+        FPsdImage->VisibleInit();
+        face->Faces()->ElementToPSD(FPsdImage);
+        FFrameEdit->ShowImage(face->Faces());
+        ViewChange(true);
+    });
+}
+
+void TFrameListViewFace::DoEditChange()
+{
+    platform::Guarded("TFrameListViewFace.DoEditChange", [this] {
+        TCharaFaceItem* face = SelectedFace();
+        if (!face)
+            return;
+        const int i = FListView->ItemIndex();
+        face->SetName(GetSwitchedOnLayerNames(FPsdImage));
+        ViewPreview();
+        FListView->Items()->Item(i)->SetCaption(face->Name());
+        FFaces->SaveToFile();
+        FListView->ReLoadThumbnail(i);
+    });
+}
+
+void TFrameListViewFace::DoDragRequest(QStringList& FileNames)
+{
+    TCharaFaceItem* face = SelectedFace();
+    if (!face || !AliasManager)
+        return;
+    AliasManager->SetObjectName(QString());
+    AliasManager->Clear();
+    AliasManager->AddFace()->SetFaceStr(face->FaceStr());
+    AliasManager->SaveToAlias();
+    FileNames.clear();
+    FileNames.append(AliasManager->FileName());
+}
+
+void TFrameListViewFace::tbClick(QObject* Sender)
+{
+    if (auto* button = qobject_cast<TToolButton*>(Sender))
+        RunPSDListCommand(FListView, button->Tag());
+}
+
+void TFrameListViewFace::btnCloseClick()
+{
+    platform::Guarded("TFrameListViewFace.btnCloseClick", [this] {
+        ViewChange(false);
+        FListView->EndEditThumbnail();
+    });
+}
+
+TCharaFaceItem* TFrameListViewFace::SelectedFace() const
+{
+    const int i = FListView->ItemIndex();
+    if (!FFaces || i < 0 || i >= FFaces->Count() || i >= FListView->Items()->Count())
+        return nullptr;
+    return FFaces->Faces(i);
+}
+
+void TFrameListViewFace::ViewPreview()
+{
+    if (FFormPreview)
+        FFormPreview->View();
+}
+
+void TFrameListViewFace::FrameResize()
+{
+    HidePSDListHorzScrollBar(FListView);
+}
+
+void TFrameListViewFace::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    FrameResize();
+}

@@ -1,0 +1,199 @@
+#include "character/PSDListFrameTools.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QImage PSDListToolPicture(TPSDListToolPicture Kind)
+{
+    QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(40, 60, 140);
+    p.setPen(QPen(ink, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    switch (Kind) {
+    case TPSDListToolPicture::tpZoomIn:
+    case TPSDListToolPicture::tpZoomOut:
+        p.drawEllipse(QRectF(4, 4, 18, 18));
+        p.drawLine(QPointF(19, 19), QPointF(28, 28));
+        p.drawLine(QPointF(9, 13), QPointF(17, 13));
+        if (Kind == TPSDListToolPicture::tpZoomIn)
+            p.drawLine(QPointF(13, 9), QPointF(13, 17));
+        break;
+    case TPSDListToolPicture::tpPSD:
+        // A standing figure.
+        p.drawEllipse(QRectF(11, 3, 10, 10));
+        p.drawLine(QPointF(16, 13), QPointF(16, 22));
+        p.drawLine(QPointF(8, 17), QPointF(24, 17));
+        p.drawLine(QPointF(16, 22), QPointF(10, 29));
+        p.drawLine(QPointF(16, 22), QPointF(22, 29));
+        break;
+    case TPSDListToolPicture::tpWear: {
+        // A shirt.
+        QPainterPath shirt;
+        shirt.moveTo(11, 4);
+        shirt.lineTo(3, 10);
+        shirt.lineTo(7, 15);
+        shirt.lineTo(10, 13);
+        shirt.lineTo(10, 28);
+        shirt.lineTo(22, 28);
+        shirt.lineTo(22, 13);
+        shirt.lineTo(25, 15);
+        shirt.lineTo(29, 10);
+        shirt.lineTo(21, 4);
+        shirt.quadTo(16, 9, 11, 4);
+        p.drawPath(shirt);
+        break;
+    }
+    case TPSDListToolPicture::tpPicture:
+        // A framed landscape.
+        p.drawRect(QRectF(3, 6, 26, 20));
+        p.drawPolyline(QPolygonF{QPointF(5, 24), QPointF(13, 15), QPointF(18, 20), QPointF(22, 16), QPointF(27, 22)});
+        p.drawEllipse(QPointF(22, 11), 2, 2);
+        break;
+    }
+    return img;
+}
+
+TToolBar* NewPSDListToolBar(QWidget* Parent, TImageList* Images)
+{
+    Images->SetWidth(32);
+    Images->SetHeight(32);
+    auto* bar = new TToolBar(Parent);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->SetButtonWidth(39);
+    bar->SetButtonHeight(54);
+    bar->SetShowCaptions(true);
+    bar->SetAutoSize(true);
+    bar->SetImages(Images);
+    return bar;
+}
+
+TToolButton* AddPSDListToolButton(TToolBar* Bar, const QString& Caption, const QString& Hint, qint64 Tag,
+                                  int ImageIndex, TToolButtonStyle Style)
+{
+    auto* button = new TToolButton(Bar);
+    button->SetStyle(Style);
+    if (Style == TToolButtonStyle::tbsSeparator) {
+        button->SetWidth(8);
+    } else {
+        button->SetCaption(Caption);
+        button->SetHint(Hint);
+        button->SetShowHint(!Hint.isEmpty());
+        button->SetTag(Tag);
+        button->SetImageIndex(ImageIndex);
+    }
+    // Past every button: the new one goes to the end.
+    const int end = Bar->ButtonCount() > 0
+                        ? Bar->Buttons(Bar->ButtonCount() - 1)->x() + Bar->Buttons(Bar->ButtonCount() - 1)->width()
+                        : 0;
+    button->SetToolBar(Bar, end + 1);
+    return button;
+}
+
+TPSDListEditPanel NewPSDListEditPanel(QWidget* Parent)
+{
+    TPSDListEditPanel p;
+    p.Panel = new QWidget(Parent);
+    p.Panel->setObjectName(QStringLiteral("PanelEdit"));
+    p.Panel->hide();
+    p.Layout = new QVBoxLayout(p.Panel);
+    p.Layout->setContentsMargins(0, 0, 0, 0);
+    p.Layout->setSpacing(0);
+    p.Menu = new QWidget(p.Panel);
+    p.Menu->setObjectName(QStringLiteral("PanelMenu"));
+    p.Menu->setFixedHeight(24);
+    auto* menuLayout = new QHBoxLayout(p.Menu);
+    menuLayout->setContentsMargins(0, 0, 0, 0);
+    p.Close = new QPushButton(QStringLiteral("閉じる"), p.Menu);
+    p.Close->setObjectName(QStringLiteral("btnClose"));
+    menuLayout->addWidget(p.Close);
+    menuLayout->addStretch(1);
+    p.Layout->addWidget(p.Menu);
+    return p;
+}
+
+TFormPSDPreview* EnsurePSDPreview(QPointer<TFormPSDPreview>& Holder, QWidget* Owner, TPSDImageAviUtl2* Image)
+{
+    if (!Holder) {
+        Holder = new TFormPSDPreview(Owner);
+        Holder->ShowImage(Image);
+    }
+    return Holder.data();
+}
+
+void FreePSDPreview(QPointer<TFormPSDPreview>& Holder)
+{
+    if (!Holder)
+        return;
+    if (Holder->isVisible())
+        Holder->close();
+    // Closing asked for a deferred free; freeing now cancels it, so the
+    // window is freed exactly once.
+    delete Holder.data();
+}
+
+void HidePSDListHorzScrollBar(TListViewEx* View)
+{
+    if (View->ColumnCount() > 0)
+        View->SetColumnWidth(0, View->viewport()->width());
+    View->SetHorzScrollBarVisible(false);
+}
+
+void SwitchPSDListMode(bool Edited, QWidget* PanelEdit, QWidget* PanelView, QPointer<TFormPSDPreview>& Holder,
+                       QWidget* Owner, TPSDImageAviUtl2* Image)
+{
+    if (Edited) {
+        PanelEdit->show();
+        PanelView->hide();
+        TFormPSDPreview* preview = EnsurePSDPreview(Holder, Owner, Image);
+        preview->show();
+        preview->View();
+    } else {
+        if (Holder)
+            Holder->hide();
+        PanelView->show();
+        PanelEdit->hide();
+    }
+}
+
+namespace {
+
+class TRowPressSelector : public QObject
+{
+public:
+    explicit TRowPressSelector(TListViewEx* View) : QObject(View), FView(View) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched == FView->viewport() && Event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(Event);
+            if (mouse->button() == Qt::LeftButton) {
+                const int row = FView->indexAt(mouse->position().toPoint()).row();
+                TListItem* item = row >= 0 && row < FView->Items()->Count() ? FView->Items()->Item(row) : nullptr;
+                if (item && !item->Selected()) {
+                    FView->SelectClear();
+                    item->SetSelected(true);
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    TListViewEx* FView;
+};
+
+} // namespace
+
+void SelectRowOnPress(TListViewEx* View)
+{
+    // Filters installed last see events first.
+    View->viewport()->installEventFilter(new TRowPressSelector(View));
+}
