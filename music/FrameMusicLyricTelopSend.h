@@ -5,12 +5,8 @@
 // document file. The object is created in the host at its cursor on the
 // chosen layer, or saved as the alias file that a drag from the layer list
 // offers.
-#include "controls/ListBox.h"
-#include "persistence/DragAgent.h"
+#include "music/FrameMusicLayerSend.h"
 
-#include <QFrame>
-#include <QLabel>
-#include <QPushButton>
 #include <QString>
 
 class TAliasManagerInputBase;
@@ -27,36 +23,23 @@ TAliasManagerInputBase* AddLyricTelopBase(TMusicLyricTelop* LyricTelop);
 // The lyric-telop filter of Base, naming the music file and the document.
 void AddLyricTelopFilter(TAliasManagerInputBase* Base, const QString& MusicFileName, TMusicLyricTelop* LyricTelop);
 
-class TFrameMusicLyricTelopSend : public QFrame
+class TFrameMusicLyricTelopSend : public TFrameMusicLayerSend
 {
     Q_OBJECT
 public:
-    static constexpr int LayerCount = 100;
-
     explicit TFrameMusicLyricTelopSend(QWidget* AOwner = nullptr);
-    ~TFrameMusicLyricTelopSend() override;
 
     // Remembers the music file and the document (not owned) and lists
     // "レイヤー 1" to "レイヤー 100".
     void ShowSend(const QString& SongFileName, TMusicLyricTelop* LyricTelop);
-    // Sends the object to the selected layer (entry n is layer n - 1; -1
-    // without a selection).
-    void Button1Click();
 
     TMusicLyricTelop* LyricTelop() const { return FLyricTelop; }
     const QString& SongFileName() const { return FSongFileName; }
-    TDragShellFile* Drag() const { return FDrag; }
-
-    QLabel* Panel1;
-    TListBox* LBoxLayer;
-    QPushButton* Button1;
 
 protected:
-    // The drag's file request: the object saved as the alias file.
-    void DragRequest(QStringList& FileNames);
+    QString BuildAlias(int Layer, bool Send) override;
 
 private:
-    TDragShellFile* FDrag;
     TMusicLyricTelop* FLyricTelop = nullptr;
     QString FSongFileName;
 };

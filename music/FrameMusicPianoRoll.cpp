@@ -3,7 +3,6 @@
 #include "controls/ListViewEditPlugin.h"
 #include "host/AliasFilters.h"
 #include "host/AliasManager.h"
-#include "host/HostEdit.h"
 #include "music/MusicPanelLayout.h"
 #include "music/song/SongData.h"
 #include "platform/DebugOutput.h"
@@ -65,13 +64,7 @@ QString BuildPianoRollAlias(TMusicPianoRoll* PianoRoll, int Layer, bool Send)
         return QString();
     AliasManager->Clear();
     AddPianoRollFilter(AddPianoRollBase(PianoRoll), PianoRoll);
-    const int f = GetCursorFrame();
-    if (Send) {
-        CreateObjectFromAlias(f + 1, f + 1, Layer, AliasManager->SaveToText());
-        return QString();
-    }
-    AliasManager->SaveToAlias();
-    return AliasManager->FileName();
+    return HandOverMusicAlias(Layer, Send);
 }
 
 // TFrameMusicPianoRollConfigV ---------------------------------------------------------------
@@ -157,56 +150,19 @@ void TFrameMusicPianoRollConfig::DoConfigChange()
 
 // TFrameMusicPianoRollSend ------------------------------------------------------------------
 
-TFrameMusicPianoRollSend::TFrameMusicPianoRollSend(QWidget* AOwner) : QFrame(AOwner)
+TFrameMusicPianoRollSend::TFrameMusicPianoRollSend(QWidget* AOwner) : TFrameMusicLayerSend(AOwner, "piano-roll send")
 {
-    QVBoxLayout* layout = MusicFillLayout(this);
-    Panel1 = new QLabel(QStringLiteral("出力先レイヤー"), this);
-    Panel1->setFixedHeight(17);
-    layout->addWidget(Panel1);
-    LBoxLayer = new TListBox(this);
-    LBoxLayer->setObjectName(QStringLiteral("LBoxLayer"));
-    LBoxLayer->SetItemHeight(15);
-    LBoxLayer->setFixedHeight(97);
-    layout->addWidget(LBoxLayer);
-    Button1 = new QPushButton(QStringLiteral("指定レイヤーに送信"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setFixedHeight(25);
-    layout->addWidget(Button1);
-    layout->addStretch(1);
-
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { platform::Guarded("piano-roll send", [this] { Button1Click(); }); });
-    FDrag = new TDragShellFile(this);
-    FDrag->Attach(LBoxLayer);
-    FDrag->OnDragRequest = [this](QObject*, QStringList& FileNames) { DragRequest(FileNames); };
-}
-
-TFrameMusicPianoRollSend::~TFrameMusicPianoRollSend()
-{
-    FDrag->OnDragRequest = nullptr;
 }
 
 void TFrameMusicPianoRollSend::ShowSend(TMusicPianoRoll* PianoRoll)
 {
-    LBoxLayer->BeginUpdate();
-    LBoxLayer->ClearItems();
-    for (int i = 1; i <= LayerCount; ++i)
-        LBoxLayer->AddItem(QStringLiteral("レイヤー ") + QString::number(i));
-    LBoxLayer->EndUpdate();
+    ShowLayers();
     FPianoRoll = PianoRoll;
 }
 
-void TFrameMusicPianoRollSend::Button1Click()
+QString TFrameMusicPianoRollSend::BuildAlias(int Layer, bool Send)
 {
-    BuildPianoRollAlias(FPianoRoll, LBoxLayer->ItemIndex(), true);
-}
-
-void TFrameMusicPianoRollSend::DragRequest(QStringList& FileNames)
-{
-    const QString file = BuildPianoRollAlias(FPianoRoll, -1, false);
-    FileNames.clear();
-    if (!file.isEmpty())
-        FileNames.append(file);
+    return BuildPianoRollAlias(FPianoRoll, Layer, Send);
 }
 
 // TFrameMusicPianoRoll ----------------------------------------------------------------------

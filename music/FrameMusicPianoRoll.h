@@ -11,6 +11,7 @@
 #include "controls/ToolBar.h"
 #include "controls/ToolBarPanelManager.h"
 #include "music/FormMusicPreview.h"
+#include "music/FrameMusicLayerSend.h"
 #include "music/MusicProject.h"
 #include "music/render/MusicPianoRoll.h"
 #include "music/render/MusicPianoRollRender.h"
@@ -84,35 +85,22 @@ private:
 
 // The send sub-page: the target layer and the send button; dragging from
 // the layer list hands over the object as an alias file.
-class TFrameMusicPianoRollSend : public QFrame
+class TFrameMusicPianoRollSend : public TFrameMusicLayerSend
 {
     Q_OBJECT
 public:
-    static constexpr int LayerCount = 100;
-
     explicit TFrameMusicPianoRollSend(QWidget* AOwner = nullptr);
-    ~TFrameMusicPianoRollSend() override;
 
     // Lists "レイヤー 1" to "レイヤー 100" and remembers PianoRoll (not
     // owned).
     void ShowSend(TMusicPianoRoll* PianoRoll);
-    // Sends the object to the selected layer (entry n is layer n - 1; -1
-    // without a selection).
-    void Button1Click();
 
     TMusicPianoRoll* PianoRoll() const { return FPianoRoll; }
-    TDragShellFile* Drag() const { return FDrag; }
-
-    QLabel* Panel1;
-    TListBox* LBoxLayer;
-    QPushButton* Button1;
 
 protected:
-    // The drag's file request: the object saved as the alias file.
-    void DragRequest(QStringList& FileNames);
+    QString BuildAlias(int Layer, bool Send) override;
 
 private:
-    TDragShellFile* FDrag;
     TMusicPianoRoll* FPianoRoll = nullptr;
 };
 

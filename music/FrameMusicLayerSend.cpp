@@ -1,0 +1,68 @@
+#include "music/FrameMusicLayerSend.h"
+
+#include "host/AliasManager.h"
+#include "host/HostEdit.h"
+#include "music/MusicPanelLayout.h"
+#include "platform/DebugOutput.h"
+
+QString HandOverMusicAlias(int Layer, bool Send)
+{
+    const int f = GetCursorFrame();
+    if (Send) {
+        CreateObjectFromAlias(f + 1, f + 1, Layer, AliasManager->SaveToText());
+        return QString();
+    }
+    AliasManager->SaveToAlias();
+    return AliasManager->FileName();
+}
+
+TFrameMusicLayerSend::TFrameMusicLayerSend(QWidget* AOwner, const char* Name) : QFrame(AOwner)
+{
+    QVBoxLayout* layout = MusicFillLayout(this);
+    Panel1 = new QLabel(QStringLiteral("出力先レイヤー"), this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(17);
+    layout->addWidget(Panel1);
+    LBoxLayer = new TListBox(this);
+    LBoxLayer->setObjectName(QStringLiteral("LBoxLayer"));
+    LBoxLayer->SetItemHeight(15);
+    LBoxLayer->setFixedHeight(97);
+    layout->addWidget(LBoxLayer);
+    Button1 = new QPushButton(QStringLiteral("指定レイヤーに送信"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setFixedHeight(25);
+    layout->addWidget(Button1);
+    layout->addStretch(1);
+
+    connect(Button1, &QPushButton::clicked, this, [this, Name] { platform::Guarded(Name, [this] { Button1Click(); }); });
+    FDrag = new TDragShellFile(this);
+    FDrag->Attach(LBoxLayer);
+    FDrag->OnDragRequest = [this](QObject*, QStringList& FileNames) { DragRequest(FileNames); };
+}
+
+TFrameMusicLayerSend::~TFrameMusicLayerSend()
+{
+    FDrag->OnDragRequest = nullptr;
+}
+
+void TFrameMusicLayerSend::ShowLayers()
+{
+    LBoxLayer->BeginUpdate();
+    LBoxLayer->ClearItems();
+    for (int i = 1; i <= LayerCount; ++i)
+        LBoxLayer->AddItem(QStringLiteral("レイヤー ") + QString::number(i));
+    LBoxLayer->EndUpdate();
+}
+
+void TFrameMusicLayerSend::Button1Click()
+{
+    BuildAlias(LBoxLayer->ItemIndex(), true);
+}
+
+void TFrameMusicLayerSend::DragRequest(QStringList& FileNames)
+{
+    const QString file = BuildAlias(-1, false);
+    FileNames.clear();
+    if (!file.isEmpty())
+        FileNames.append(file);
+}
