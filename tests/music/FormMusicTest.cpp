@@ -6,6 +6,7 @@
 #include "music/FrameMusicLyricTelopLyric.h"
 #include "music/FrameMusicLyricTelopSend.h"
 #include "music/MusicLyricTelopMemo.h"
+#include "music/render/MusicLyricTelop.h"
 
 #include "controls/Startup.h"
 #include "host/AviUtl2Plugin.h"
