@@ -6,6 +6,7 @@
 #include "controls/Startup.h"
 #include "host/HostEdit.h"
 #include "platform/SystemColors.h"
+#include "support/LocaleGuard.h"
 #include "support/SimHost.h"
 
 #include <QApplication>
@@ -22,6 +23,10 @@ namespace {
 class CostumeSettingsPageTest : public ::testing::Test
 {
 protected:
+    // The grids show and read numbers with the user's decimal separator;
+    // these cases type and expect ".".
+    const TLocaleGuard FLocale{QLocale::c()};
+
     void SetUp() override
     {
         ControlsStartup(TControlsDeliverable::Desktop);
