@@ -207,7 +207,7 @@ void TFrameListViewCharaPSD::ItemRead()
         TCharaPSDItem* costume = SelectedCostume();
         if (!costume)
             return;
-        // Only what was read is kept: a read that changed nothing saves nothing.
+        // A read that found nothing to read changed nothing and saves nothing.
         if (costume->Base()->LoadFromAviUtl2Object())
             SaveList();
         FFrameEdit->View();
