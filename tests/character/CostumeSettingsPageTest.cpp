@@ -6,9 +6,9 @@
 #include "controls/Startup.h"
 #include "host/HostEdit.h"
 #include "platform/SystemColors.h"
-#include "support/LocaleGuard.h"
 #include "support/SimHost.h"
 
+#include <QLocale>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -23,10 +23,6 @@ namespace {
 class CostumeSettingsPageTest : public ::testing::Test
 {
 protected:
-    // The grids show and read numbers with the user's decimal separator;
-    // these cases type and expect ".".
-    const TLocaleGuard FLocale{QLocale::c()};
-
     void SetUp() override
     {
         ControlsStartup(TControlsDeliverable::Desktop);
@@ -268,12 +264,13 @@ TEST_F(CostumeSettingsPageTest, EditsStoreTheChosenValueAndReportIt)
     Choose(Page->FPanelBase->ListView(), u"ソング"_s, u"あり"_s);
     EXPECT_EQ(Costume.Base()->FSongStyle, 1);
     EXPECT_EQ(Costume.Base()->FLipStyle, 0) << "the song row switches the song lip-sync";
-    Type(Page->FPanelBase->ListView(), u"拡大率"_s, u"150.5"_s);
+    // The grid reads and shows decimals in the user's locale.
+    Type(Page->FPanelBase->ListView(), u"拡大率"_s, QLocale().toString(150.5));
     EXPECT_EQ(Costume.Base()->FScale, 150.5);
     EXPECT_EQ(Changes, 3);
 
     Page->ToolBar1->Buttons(1)->click();
-    Type(Page->FPanelEyeBlink->ListView(), u"早さ"_s, u"0.5"_s);
+    Type(Page->FPanelEyeBlink->ListView(), u"早さ"_s, QLocale().toString(0.5));
     EXPECT_EQ(Costume.EyeSyncBlink()->FEyeSpeed, 0.5);
 
     Page->ToolBar1->Buttons(2)->click();
@@ -316,7 +313,7 @@ TEST_F(CostumeSettingsPageTest, ReadAndWriteGoThroughTheFocusedHostObject)
         EXPECT_EQ(Costume.Base()->FX, 12.5);
         EXPECT_EQ(Costume.Base()->FScale, 80);
         EXPECT_EQ(Costume.Base()->FInversion, 2) << "not bound to the host";
-        EXPECT_EQ(Page->FPanelBase->ListView()->Propertys()->GetValue(u"X"_s), u"12.5"_s);
+        EXPECT_EQ(Page->FPanelBase->ListView()->Propertys()->GetValue(u"X"_s), QLocale().toString(12.5));
         EXPECT_EQ(Changes, 1) << "a successful read is reported";
 
         Costume.Base()->FY = -40;
