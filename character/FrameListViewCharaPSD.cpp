@@ -1,0 +1,314 @@
+#include "character/FrameListViewCharaPSD.h"
+
+#include "character/PSDListFrameTools.h"
+#include "character/SwitchedOnLayerNames.h"
+#include "controls/FrameToolBarAction.h"
+#include "host/AliasBuilders.h"
+#include "host/AliasManager.h"
+#include "host/AviUtl2Plugin.h"
+#include "persistence/AppFolder.h"
+#include "persistence/BitmapEx.h"
+#include "platform/DebugOutput.h"
+
+#include <QVBoxLayout>
+
+TFrameListViewCharaPSD::TFrameListViewCharaPSD(QWidget* AOwner)
+    : QFrame(AOwner), FShortcuts(std::make_unique<TShortcutAction>())
+{
+    resize(320, 480);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    const TPSDListEditPanel edit = NewPSDListEditPanel(this);
+    PanelEdit = edit.Panel;
+    PanelMenu = edit.Menu;
+    btnClose = edit.Close;
+    connect(btnClose, &QPushButton::clicked, this,
+            [this] { platform::Guarded("TFrameListViewCharaPSD.btnCloseClick", [this] { ViewChange(false); }); });
+    layout->addWidget(PanelEdit, 1);
+
+    PanelView = new QWidget(this);
+    PanelView->setObjectName(QStringLiteral("PanelView"));
+    auto* viewLayout = new QVBoxLayout(PanelView);
+    viewLayout->setContentsMargins(0, 0, 0, 0);
+    viewLayout->setSpacing(0);
+    ImageList1 = new TImageList(this);
+    ToolBar1 = NewPSDListToolBar(PanelView, ImageList1);
+    auto action = [this](TToolBarActionKind Kind) { return ImageList1->Add(ToolBarActionPicture(Kind)); };
+    auto own = [this](TPSDListToolPicture Kind) { return ImageList1->Add(PSDListToolPicture(Kind)); };
+    const auto sep = TToolButtonStyle::tbsSeparator;
+    const auto check = TToolButtonStyle::tbsCheck;
+    tsAdd = AddPSDListToolButton(ToolBar1, QStringLiteral("追加"), QStringLiteral("データを新規作成"), 0,
+                                 action(TToolBarActionKind::taAdd));
+    tbCopy = AddPSDListToolButton(ToolBar1, QStringLiteral("複製"), QStringLiteral("データをコピー"), 1,
+                                  action(TToolBarActionKind::taCopy));
+    tbDelete = AddPSDListToolButton(ToolBar1, QStringLiteral("削除"), QStringLiteral("データを削除する"), 2,
+                                    action(TToolBarActionKind::taDelete));
+    tbRefresh = AddPSDListToolButton(ToolBar1, QStringLiteral("更新"), QString(), 0,
+                                     action(TToolBarActionKind::taRefresh));
+    tbUp = AddPSDListToolButton(ToolBar1, QStringLiteral("上へ"), QStringLiteral("上へ移動"), 3,
+                                action(TToolBarActionKind::taUp));
+    ToolButton1 = AddPSDListToolButton(ToolBar1, {}, {}, 0, -1, sep);
+    tbDown = AddPSDListToolButton(ToolBar1, QStringLiteral("下へ"), QStringLiteral("下へ移動"), 4,
+                                  action(TToolBarActionKind::taDown));
+    tbRead = AddPSDListToolButton(ToolBar1, QStringLiteral("読込"), QStringLiteral("立ち絵の設定を縮小"), 0,
+                                  action(TToolBarActionKind::taRead));
+    tbWrite = AddPSDListToolButton(ToolBar1, QStringLiteral("書込"), QStringLiteral("立ち絵の設定を反映"), 0,
+                                   action(TToolBarActionKind::taWrite));
+    ToolButton2 = AddPSDListToolButton(ToolBar1, {}, {}, 0, -1, sep);
+    tbPSD = AddPSDListToolButton(ToolBar1, QStringLiteral("立絵"), QStringLiteral("立ち絵をD&D"), 0,
+                                 own(TPSDListToolPicture::tpPSD), check);
+    tbWear = AddPSDListToolButton(ToolBar1, QStringLiteral("服装"), QStringLiteral("服装設定をD&D"), 0,
+                                  own(TPSDListToolPicture::tpWear), check);
+    tbPicture = AddPSDListToolButton(ToolBar1, QStringLiteral("画像"), QStringLiteral("画像をD&D"), 0,
+                                     own(TPSDListToolPicture::tpPicture), check);
+    ToolButton3 = AddPSDListToolButton(ToolBar1, {}, {}, 0, -1, sep);
+    tbZoomIn = AddPSDListToolButton(ToolBar1, QStringLiteral("拡大"), QStringLiteral("サムネイル表示を拡大"), 0,
+                                    own(TPSDListToolPicture::tpZoomIn));
+    tbZoomOut = AddPSDListToolButton(ToolBar1, QStringLiteral("縮小"), QStringLiteral("サムネイル表示を縮小"), 0,
+                                     own(TPSDListToolPicture::tpZoomOut));
+    for (TToolButton* b : {tsAdd, tbCopy, tbDelete, tbUp, tbDown})
+        b->OnClick = [this](QObject* Sender) { tsClick(Sender); };
+    tbRefresh->OnClick = [this](QObject*) { FListView->Refresh(); };
+    tbRead->OnClick = [this](QObject*) { ItemRead(); };
+    tbWrite->OnClick = [this](QObject*) { ItemWrite(); };
+    tbZoomIn->OnClick = [this](QObject*) { FListView->ZoomIn(); };
+    tbZoomOut->OnClick = [this](QObject*) { FListView->ZoomOut(); };
+    // The three roads are one group: road 1 is chosen at creation.
+    for (TToolButton* b : {tbPSD, tbWear, tbPicture})
+        b->SetGrouped(true);
+    tbPSD->SetDown(true);
+    tbRead->setEnabled(GAviUtl2Plugin);
+    tbWrite->setEnabled(GAviUtl2Plugin);
+    viewLayout->addWidget(ToolBar1);
+    layout->addWidget(PanelView, 1);
+    MenuPop = new QMenu(this);
+
+    FFormPreview = new TFormPSDPreview(this);
+
+    FListView = new TCharaListView(PanelView);
+    FListView->OnClick = [this](QObject*) { ListClick(); };
+    FListView->OnDblClick = [this](QObject*) { ViewChange(true); };
+    FListView->OnKeyDown = [this](QObject*, quint16& Key, TShiftState Shift) { ListKeyDown(Key, Shift); };
+    viewLayout->addWidget(FListView, 1);
+
+    FFrameEdit = new TFrameCharaPSDEdit(PanelEdit);
+    FFrameEdit->OnChange = [this](QObject*) { DoEditChange(); };
+    FFrameEdit->OnDataChange = [this](QObject*) { DoEditDataChange(); };
+    FFrameEdit->OnPreview = [this](QObject*) { ViewPreview(); };
+    FFrameEdit->OnEditCancel = [](QObject*) {};
+    edit.Layout->addWidget(FFrameEdit, 1);
+
+    using namespace platform;
+    FShortcuts->Add(vkUp, Qt::ControlModifier, [this] { FListView->ItemUp(); });
+    FShortcuts->Add(vkDown, Qt::ControlModifier, [this] { FListView->ItemDown(); });
+    FShortcuts->Add(quint16(vkF1 + 1), Qt::NoModifier, [this] { FListView->ItemEditName(); });
+
+    FDrag = new TDragShellFile(this);
+    FDrag->Attach(FListView);
+    FDrag->OnDragRequest = [this](QObject*, QStringList& FileNames) { DoDragRequest(FileNames); };
+    SelectRowOnPress(FListView);
+}
+
+TFrameListViewCharaPSD::~TFrameListViewCharaPSD()
+{
+    // The editor puts a viewing state back into the picture when it goes;
+    // nothing of this frame may hear of it while its parts are being freed.
+    FFrameEdit->OnChange = nullptr;
+    FFrameEdit->OnDataChange = nullptr;
+    FFrameEdit->OnPreview = nullptr;
+    FFrameEdit->OnEditCancel = nullptr;
+    FDrag->OnDragRequest = nullptr;
+    FListView->OnClick = nullptr;
+    FListView->OnDblClick = nullptr;
+    FListView->OnKeyDown = nullptr;
+    FListView->OnZoomChange = nullptr;
+    FreePSDPreview(FFormPreview);
+}
+
+void TFrameListViewCharaPSD::SetPsdImage(TPSDImageAviUtl2* Value)
+{
+    FPsdImage = Value;
+    FFrameEdit->SetPsdImage(Value);
+    EnsurePSDPreview(FFormPreview, this, Value)->ShowImage(Value);
+}
+
+void TFrameListViewCharaPSD::ShowList(const QString& PSDFileName, TCharaPSDList* CharaPSDs,
+                                      TPSDElementList* Elements)
+{
+    FPSDFileName = PSDFileName;
+    FCharaPSDs = CharaPSDs;
+    FElements = Elements;
+    if (FCharaPSDs && FCharaPSDs->Count() == 0)
+        FCharaPSDs->AddNew()->SetName(NewCostumeCaption);
+    if (FCharaPSDs && FCharaPSDs->Count() > 0)
+        FFrameEdit->ShowPSD(FCharaPSDs->PSDs(0), FElements);
+    FListView->ShowList(PSDFileName, FCharaPSDs);
+    ViewChange(false);
+    ViewPreview();
+    HidePSDListHorzScrollBar(FListView);
+}
+
+void TFrameListViewCharaPSD::ViewChange(bool Edited)
+{
+    SwitchPSDListMode(Edited, PanelEdit, PanelView, FFormPreview, this, FPsdImage);
+}
+
+int TFrameListViewCharaPSD::GetDragMode() const
+{
+    if (tbPSD->Down())
+        return 1;
+    if (tbWear->Down())
+        return 2;
+    if (tbPicture->Down())
+        return 3;
+    return 0;
+}
+
+void TFrameListViewCharaPSD::ListClick()
+{
+    platform::Guarded("TFrameListViewCharaPSD.ListClick", [this] {
+        TCharaPSDItem* costume = SelectedCostume();
+        if (!costume)
+            return;
+        if (FPsdImage) {
+            FPsdImage->SetLayerVisibleString(costume->Dress()->LayerStr());
+            FPsdImage->Render();
+        }
+        FFrameEdit->ShowPSD(costume, FElements);
+    });
+}
+
+void TFrameListViewCharaPSD::DoEditChange()
+{
+    platform::Guarded("TFrameListViewCharaPSD.DoEditChange", [this] {
+        TCharaPSDItem* costume = SelectedCostume();
+        if (!costume || !FPsdImage)
+            return;
+        const int i = FListView->ItemIndex();
+        costume->Dress()->FLayerStr = FPsdImage->LayerVisibleString();
+        costume->SetName(GetSwitchedOnLayerNames(FPsdImage));
+        FListView->Items()->Item(i)->SetCaption(costume->Name());
+        ViewPreview();
+        SaveList();
+        FListView->ReLoadThumbnail(i);
+    });
+}
+
+void TFrameListViewCharaPSD::DoEditDataChange()
+{
+    SaveList();
+}
+
+void TFrameListViewCharaPSD::ItemRead()
+{
+    platform::Guarded("TFrameListViewCharaPSD.ItemRead", [this] {
+        TCharaPSDItem* costume = SelectedCostume();
+        if (!costume)
+            return;
+        // A read that found nothing to read changed nothing and saves nothing.
+        if (costume->Base()->LoadFromAviUtl2Object())
+            SaveList();
+        FFrameEdit->View();
+    });
+}
+
+void TFrameListViewCharaPSD::ItemWrite()
+{
+    platform::Guarded("TFrameListViewCharaPSD.ItemWrite", [this] {
+        if (TCharaPSDItem* costume = SelectedCostume())
+            costume->Base()->SaveToAviUtl2Object();
+    });
+}
+
+void TFrameListViewCharaPSD::DoDragRequest(QStringList& FileNames)
+{
+    TCharaPSDItem* costume = SelectedCostume();
+    if (!costume)
+        return;
+    switch (GetDragMode()) {
+    case 1: DragObjectFile(costume, FileNames); break;
+    case 2: DragDressFile(costume, FileNames); break;
+    case 3: DragPictureFile(costume, FileNames); break;
+    default: break;
+    }
+}
+
+void TFrameListViewCharaPSD::DragObjectFile(TCharaPSDItem* Item, QStringList& FileNames)
+{
+    if (!FPsdImage || !AliasManager)
+        return;
+    const QString file = MakePSDAlias(FPSDFileName, FPsdImage, Item, false);
+    FileNames.clear();
+    FileNames.append(file);
+}
+
+void TFrameListViewCharaPSD::DragDressFile(TCharaPSDItem* Item, QStringList& FileNames)
+{
+    if (!AliasManager)
+        return;
+    AliasManager->SetObjectName(QString());
+    AliasManager->Clear();
+    AliasManager->AddDress()->SetDressStr(Item->Dress()->LayerStr());
+    AliasManager->SaveToAlias();
+    FileNames.clear();
+    FileNames.append(AliasManager->FileName());
+}
+
+void TFrameListViewCharaPSD::DragPictureFile(TCharaPSDItem* Item, QStringList& FileNames)
+{
+    if (!FPsdImage)
+        return;
+    FPsdImage->SetLayerVisibleString(Item->Dress()->LayerStr());
+    FPsdImage->Render();
+    TBitmapEx bitmap(FPsdImage->Bitmap());
+    const QString file = GetAppFilePath(QStringLiteral("Temp"), QStringLiteral("Temp.png"));
+    bitmap.SaveToFile(file);
+    FileNames.clear();
+    FileNames.append(file);
+}
+
+void TFrameListViewCharaPSD::tsClick(QObject* Sender)
+{
+    if (auto* button = qobject_cast<TToolButton*>(Sender))
+        RunPSDListCommand(FListView, button->Tag());
+}
+
+void TFrameListViewCharaPSD::ListKeyDown(quint16& Key, TShiftState Shift)
+{
+    FShortcuts->KeyDown(Key, Shift);
+}
+
+TCharaPSDItem* TFrameListViewCharaPSD::SelectedCostume() const
+{
+    const int i = FListView->ItemIndex();
+    if (!FCharaPSDs || i < 0 || i >= FCharaPSDs->Count() || i >= FListView->Items()->Count())
+        return nullptr;
+    return FCharaPSDs->PSDs(i);
+}
+
+void TFrameListViewCharaPSD::ViewPreview()
+{
+    if (FFormPreview)
+        FFormPreview->View();
+}
+
+void TFrameListViewCharaPSD::SaveList()
+{
+    platform::Guarded("TFrameListViewCharaPSD.SaveList", [this] {
+        if (FCharaPSDs)
+            FCharaPSDs->SaveToFile();
+    });
+}
+
+void TFrameListViewCharaPSD::FrameResize()
+{
+    HidePSDListHorzScrollBar(FListView);
+}
+
+void TFrameListViewCharaPSD::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    FrameResize();
+}

@@ -1,0 +1,503 @@
+// The costume page: showing a character's costumes, a click loading a
+// costume into the editor, storing and naming a costume on every editor
+// change, the drag roads, the host buttons, its keys and the preview window
+// it holds.
+#include "PSDListFrameFixture.h"
+#include "character/FrameListViewCharaPSD.h"
+#include "host/AliasBuilders.h"
+#include "host/AviUtl2Plugin.h"
+#include "support/SimHost.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Hair "*plain" and eyes open in the file; "+*ribbon" and "*shut" hidden.
+const QList<TLayerNode> Alice = {G(u"hair"_s, {L(u"+*ribbon"_s, false), L(u"*plain"_s)}),
+                                 G(u"face"_s, {G(u"eyes"_s, {L(u"*open"_s), L(u"*shut"_s, false)})}),
+                                 L(u"body"_s)};
+
+// Sets GAviUtl2Plugin for one scope.
+class TPluginFlag
+{
+public:
+    explicit TPluginFlag(bool Value) : FOld(GAviUtl2Plugin) { GAviUtl2Plugin = Value; }
+    ~TPluginFlag() { GAviUtl2Plugin = FOld; }
+
+private:
+    bool FOld;
+};
+
+class CostumeListFrameTest : public PSDListFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        PSDListFrameTest::SetUp();
+        FPsd = WritePicture(Alice, u"pics/Alice.psd"_s);
+        FPicture.LoadFromFile(FPsd);
+        ASSERT_EQ(FPicture.LoadError(), QString());
+        FFileLayers = FPicture.LayerVisibleString();
+        FRibbon = LayersWith(u"hair"_s, u"+*ribbon"_s);
+        FShut = LayersWith(u"eyes"_s, u"*shut"_s);
+        FCostumes.SetFileName(GetAppFilePath(u"Chara"_s, u"Alice.Ini"_s));
+        MakeFrame();
+    }
+    void TearDown() override
+    {
+        FFrame.reset();
+        PSDListFrameTest::TearDown();
+    }
+
+    void MakeFrame()
+    {
+        FFrame.reset();
+        FFrame = std::make_unique<TFrameListViewCharaPSD>();
+        FFrame->resize(420, 520);
+        FFrame->SetPsdImage(&FPicture);
+        FFrame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(FFrame.get()));
+    }
+    // The file's visibility with one part switched on.
+    QString LayersWith(const QString& Element, const QString& Part)
+    {
+        TPSDImageAviUtl2 p;
+        p.LoadFromFile(FPsd);
+        p.SetElementPart(Element, Part);
+        return p.LayerVisibleString();
+    }
+    TCharaPSDItem* AddCostume(const QString& Name, const QString& Layers)
+    {
+        TCharaPSDItem* c = FCostumes.AddNew();
+        c->SetName(Name);
+        c->Dress()->FLayerStr = Layers;
+        return c;
+    }
+    void ShowCostumes()
+    {
+        FFrame->ShowList(FPsd, &FCostumes, FPicture.Elements());
+        QApplication::processEvents();
+    }
+    TCharaListView* View() const { return FFrame->FListView; }
+    QStringList Captions() const
+    {
+        QStringList out;
+        for (int i = 0; i < View()->Items()->Count(); ++i)
+            out << View()->Items()->Item(i)->Caption();
+        return out;
+    }
+    QStringList Names() const
+    {
+        QStringList out;
+        for (const TCharaPSDItem* c : FCostumes)
+            out << c->Name();
+        return out;
+    }
+    QString SavedFile() const { return QString::fromUtf8(ReadFile(FCostumes.FileName())); }
+    // The editor reports a change with the shared picture as it stands.
+    void EditorChange()
+    {
+        ASSERT_TRUE(FFrame->FFrameEdit->OnChange);
+        FFrame->FFrameEdit->OnChange(FFrame->FFrameEdit);
+    }
+
+    QString FPsd;
+    QString FFileLayers;
+    QString FRibbon;
+    QString FShut;
+    TPSDImageAviUtl2 FPicture;
+    TCharaPSDList FCostumes;
+    std::unique_ptr<TFrameListViewCharaPSD> FFrame;
+};
+
+} // namespace
+
+TEST_F(CostumeListFrameTest, ToolBarButtonsInOrderWithTheirCaptionsHintsAndTags)
+{
+    struct Row
+    {
+        QString Caption;
+        QString Hint;
+        qint64 Tag;
+    };
+    const QList<Row> expected = {
+        {u"追加"_s, u"データを新規作成"_s, 0}, {u"複製"_s, u"データをコピー"_s, 1},
+        {u"削除"_s, u"データを削除する"_s, 2}, {u"更新"_s, QString(), 0},
+        {u"上へ"_s, u"上へ移動"_s, 3},         {QString(), QString(), 0},
+        {u"下へ"_s, u"下へ移動"_s, 4},         {u"読込"_s, u"立ち絵の設定を縮小"_s, 0},
+        {u"書込"_s, u"立ち絵の設定を反映"_s, 0}, {QString(), QString(), 0},
+        {u"立絵"_s, u"立ち絵をD&D"_s, 0},      {u"服装"_s, u"服装設定をD&D"_s, 0},
+        {u"画像"_s, u"画像をD&D"_s, 0},        {QString(), QString(), 0},
+        {u"拡大"_s, u"サムネイル表示を拡大"_s, 0}, {u"縮小"_s, u"サムネイル表示を縮小"_s, 0},
+    };
+    TToolBar* bar = FFrame->ToolBar1;
+    ASSERT_EQ(bar->ButtonCount(), expected.size());
+    for (int i = 0; i < bar->ButtonCount(); ++i) {
+        SCOPED_TRACE(i);
+        TToolButton* b = bar->Buttons(i);
+        EXPECT_EQ(b->Caption(), expected[i].Caption);
+        EXPECT_EQ(b->Hint(), expected[i].Hint);
+        EXPECT_EQ(b->Tag(), expected[i].Tag);
+        EXPECT_EQ(b->Style() == TToolButtonStyle::tbsSeparator, expected[i].Caption.isEmpty());
+        EXPECT_EQ(b->Style() == TToolButtonStyle::tbsCheck, i >= 10 && i <= 12);
+        if (b->Style() != TToolButtonStyle::tbsSeparator) {
+            EXPECT_GE(b->ImageIndex(), 0);
+        }
+    }
+    EXPECT_EQ(bar->ButtonHeight(), 54);
+    EXPECT_EQ(FFrame->PanelMenu->height(), 24);
+    EXPECT_EQ(FFrame->btnClose->text(), u"閉じる"_s);
+    EXPECT_TRUE(FFrame->MenuPop->isHidden());
+
+    // Road 1 at creation; the roads are one group.
+    EXPECT_EQ(FFrame->GetDragMode(), 1);
+    QTest::mouseClick(FFrame->tbPicture, Qt::LeftButton);
+    EXPECT_EQ(FFrame->GetDragMode(), 3);
+    EXPECT_FALSE(FFrame->tbPSD->Down());
+    QTest::mouseClick(FFrame->tbWear, Qt::LeftButton);
+    EXPECT_EQ(FFrame->GetDragMode(), 2);
+    FFrame->tbWear->SetDown(false);
+    EXPECT_EQ(FFrame->GetDragMode(), 0);
+}
+
+TEST_F(CostumeListFrameTest, ShowListOfAnEmptyListAppendsANewCostumeWithoutSaving)
+{
+    ShowCostumes();
+    ASSERT_EQ(FCostumes.Count(), 1);
+    EXPECT_EQ(FCostumes.PSDs(0)->Name(), u"新しい立ち絵"_s);
+    EXPECT_EQ(Captions(), QStringList{u"新しい立ち絵"_s});
+    EXPECT_FALSE(QFile::exists(FCostumes.FileName()));
+    EXPECT_EQ(FFrame->FFrameEdit->Config(), FCostumes.PSDs(0));
+    EXPECT_EQ(FFrame->FFrameEdit->Elements(), FPicture.Elements());
+    EXPECT_EQ(FFrame->PSDFileName(), FPsd);
+    EXPECT_TRUE(FFrame->PanelView->isVisible());
+    EXPECT_FALSE(FFrame->PanelEdit->isVisible());
+    EXPECT_FALSE(View()->horizontalScrollBar()->isVisible());
+
+    // A list with costumes loads its first one.
+    TCharaPSDList other;
+    other.AddNew()->SetName(u"x"_s);
+    other.AddNew()->SetName(u"y"_s);
+    FFrame->ShowList(FPsd, &other, FPicture.Elements());
+    EXPECT_EQ(other.Count(), 2);
+    EXPECT_EQ(FFrame->FFrameEdit->Config(), other.PSDs(0));
+}
+
+TEST_F(CostumeListFrameTest, ViewChangeSwitchesPanelsAndThePreview)
+{
+    AddCostume(u"a"_s, FFileLayers);
+    ShowCostumes();
+    View()->SetItemIndex(0);
+    ASSERT_TRUE(View()->OnDblClick);
+    View()->OnDblClick(View());
+    EXPECT_TRUE(FFrame->PanelEdit->isVisible());
+    EXPECT_FALSE(FFrame->PanelView->isVisible());
+    ASSERT_TRUE(FFrame->FFormPreview);
+    EXPECT_TRUE(FFrame->FFormPreview->isVisible());
+    EXPECT_EQ(FFrame->FFormPreview->PsdImage(), &FPicture);
+
+    QTest::mouseClick(FFrame->btnClose, Qt::LeftButton);
+    EXPECT_FALSE(FFrame->PanelEdit->isVisible());
+    EXPECT_TRUE(FFrame->PanelView->isVisible());
+    EXPECT_FALSE(FFrame->FFormPreview->isVisible());
+
+    // A preview closed and freed is made anew; the frame frees its window.
+    QPointer<TFormPSDPreview> first = FFrame->FFormPreview.data();
+    first->close();
+    ProcessDeferredDeletes();
+    ASSERT_TRUE(first.isNull());
+    FFrame->ViewChange(false);
+    FFrame->ViewChange(true);
+    QPointer<TFormPSDPreview> second = FFrame->FFormPreview.data();
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->PsdImage(), &FPicture);
+    FFrame.reset();
+    EXPECT_TRUE(second.isNull());
+    ProcessDeferredDeletes();
+}
+
+TEST_F(CostumeListFrameTest, AClickAppliesTheCostumeAndLoadsItIntoTheEditor)
+{
+    AddCostume(u"a"_s, FFileLayers);
+    AddCostume(u"shut"_s, FShut);
+    ShowCostumes();
+    EXPECT_EQ(FFrame->FFrameEdit->Config(), FCostumes.PSDs(0));
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      View()->visualRect(View()->model()->index(1, 0)).center());
+    EXPECT_EQ(View()->ItemIndex(), 1);
+    EXPECT_EQ(FPicture.LayerVisibleString(), FShut);
+    EXPECT_TRUE(FPicture.Rendered());
+    EXPECT_EQ(FFrame->FFrameEdit->Config(), FCostumes.PSDs(1));
+    EXPECT_FALSE(QFile::exists(FCostumes.FileName())) << "a click saves nothing";
+}
+
+TEST_F(CostumeListFrameTest, AnEditorChangeStoresLayersAndAutomaticNameAndSaves)
+{
+    struct Case
+    {
+        const char* Name;
+        QString Start;                       // the costume's layers before
+        std::function<void(TPSDImageAviUtl2&)> Edit; // the editor's change of the picture
+        QString Expected;                    // the automatic name
+    };
+    const QList<Case> cases = {
+        {"a file-hidden layer with markers shown", FFileLayers,
+         [](TPSDImageAviUtl2& p) { p.SetElementPart(u"hair"_s, u"+*ribbon"_s); }, u"ribbon"_s},
+        {"two hidden layers, in tree order", FFileLayers,
+         [](TPSDImageAviUtl2& p) {
+             p.SetElementPart(u"eyes"_s, u"*shut"_s);
+             p.SetElementPart(u"hair"_s, u"+*ribbon"_s);
+         },
+         u"ribbon shut"_s},
+        {"the file's own visibility", FShut, [](TPSDImageAviUtl2& p) { p.VisibleInit(); }, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FCostumes.Clear();
+        AddCostume(u"other"_s, FFileLayers);
+        AddCostume(u"typed by F2"_s, c.Start);
+        ShowCostumes();
+        View()->SetItemIndex(1);
+        FFrame->ListClick();
+        const QString keyBefore = View()->CacheKey(1);
+        c.Edit(FPicture);
+        const QString layers = FPicture.LayerVisibleString();
+        EditorChange();
+        TCharaPSDItem* costume = FCostumes.PSDs(1);
+        EXPECT_EQ(costume->Dress()->LayerStr(), layers);
+        EXPECT_EQ(costume->Name(), c.Expected);
+        EXPECT_EQ(View()->Items()->Item(1)->Caption(), c.Expected) << "the row takes the name as it is";
+        EXPECT_EQ(Names(), (QStringList{u"other"_s, c.Expected}));
+        TCharaPSDList saved;
+        saved.SetFileName(FCostumes.FileName());
+        saved.LoadFromFile();
+        ASSERT_EQ(saved.Count(), 2);
+        EXPECT_EQ(saved.PSDs(1)->Name(), c.Expected);
+        EXPECT_EQ(saved.PSDs(1)->Dress()->LayerStr(), layers);
+        EXPECT_EQ(View()->CacheKey(1) != keyBefore, layers != c.Start) << "thumbnail keyed by the new layers";
+        QFile::remove(FCostumes.FileName());
+    }
+}
+
+TEST_F(CostumeListFrameTest, AnEditorDataChangeOnlySaves)
+{
+    AddCostume(u"plain"_s, FFileLayers);
+    ShowCostumes();
+    View()->SetItemIndex(0);
+    // A part shown for viewing and a value changed on a page.
+    FPicture.SetElementPart(u"eyes"_s, u"*shut"_s);
+    FCostumes.PSDs(0)->EyeSyncBlink()->FEye0 = 7;
+    ASSERT_TRUE(FFrame->FFrameEdit->OnDataChange);
+    FFrame->FFrameEdit->OnDataChange(FFrame->FFrameEdit);
+    EXPECT_EQ(FCostumes.PSDs(0)->Name(), u"plain"_s);
+    EXPECT_EQ(FCostumes.PSDs(0)->Dress()->LayerStr(), FFileLayers);
+    TCharaPSDList saved;
+    saved.SetFileName(FCostumes.FileName());
+    saved.LoadFromFile();
+    ASSERT_EQ(saved.Count(), 1);
+    EXPECT_EQ(saved.PSDs(0)->EyeSyncBlink()->FEye0, 7);
+    EXPECT_EQ(saved.PSDs(0)->Dress()->LayerStr(), FFileLayers);
+}
+
+TEST_F(CostumeListFrameTest, AnF2RenameIsReplacedByTheNextChange)
+{
+    AddCostume(u"a"_s, FFileLayers);
+    ShowCostumes();
+    View()->SetItemIndex(0);
+    View()->setFocus();
+    QTest::keyClick(View(), Qt::Key_F2);
+    QLineEdit* editor = View()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(u"typed"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(FCostumes.PSDs(0)->Name(), u"typed"_s);
+    FPicture.SetElementPart(u"hair"_s, u"+*ribbon"_s);
+    EditorChange();
+    EXPECT_EQ(FCostumes.PSDs(0)->Name(), u"ribbon"_s);
+}
+
+TEST_F(CostumeListFrameTest, APressWritesTheFileOfTheChosenRoad)
+{
+    TCharaPSDItem* costume = AddCostume(u"shut"_s, FShut);
+    AddCostume(u"plain"_s, FFileLayers);
+    ShowCostumes();
+    const QString png = GetAppFilePath(u"Temp"_s, u"Temp.png"_s);
+
+    // What road 1 hands over: the costume alias builder's own file.
+    const QByteArray characterObject = [&] {
+        MakePSDAlias(FPsd, &FPicture, costume, false);
+        const QByteArray bytes = ReadFile(TempObject());
+        QFile::remove(TempObject());
+        return bytes;
+    }();
+    ASSERT_FALSE(characterObject.isEmpty());
+    // It carries the pressed costume's layers and the character's file.
+    EXPECT_TRUE(characterObject.contains(("服装データ=" + FShut + "\r\n").toUtf8()));
+    EXPECT_TRUE(characterObject.contains(("PSDファイル=" + FPsd + "\r\n").toUtf8()));
+    // What road 3 hands over: a picture composed from the costume's string.
+    TPSDImageAviUtl2 composed;
+    composed.LoadFromFile(FPsd);
+    composed.SetLayerVisibleString(FShut);
+    const QImage expectedPicture = QImage(composed.Bitmap()).convertToFormat(QImage::Format_ARGB32);
+
+    struct Case
+    {
+        const char* Name;
+        TToolButton* Road; // null: no road chosen
+        QString File;
+        QByteArray Bytes;  // empty: checked separately
+    };
+    const QList<Case> cases = {
+        {"立絵", FFrame->tbPSD, TempObject(), characterObject},
+        {"服装", FFrame->tbWear, TempObject(), Crlf((R"(
+[0]
+layer=2
+frame=30,110
+[0.0]
+effect.name=服装設定@Quillmar_Script
+服装=)" + FShut.toStdString() + "\n").c_str())},
+        {"画像", FFrame->tbPicture, png, {}},
+        {"no road", nullptr, QString(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(TempObject());
+        QFile::remove(png);
+        for (TToolButton* b : {FFrame->tbPSD, FFrame->tbWear, FFrame->tbPicture})
+            b->SetDown(b == c.Road);
+        // The editor shows something else at the moment.
+        FPicture.SetElementPart(u"hair"_s, u"+*ribbon"_s);
+        View()->SetItemIndex(1);
+        PressRow(View(), 0);
+        EXPECT_EQ(View()->ItemIndex(), 0);
+        QStringList files;
+        FFrame->DoDragRequest(files);
+        if (c.File.isEmpty()) {
+            EXPECT_EQ(files, QStringList());
+            EXPECT_FALSE(QFile::exists(TempObject()));
+            EXPECT_FALSE(QFile::exists(png));
+            continue;
+        }
+        EXPECT_EQ(files, QStringList{c.File});
+        if (c.Road == FFrame->tbPicture) {
+            QImage written(png);
+            ASSERT_FALSE(written.isNull());
+            EXPECT_EQ(written.convertToFormat(QImage::Format_ARGB32), expectedPicture);
+            EXPECT_FALSE(QFile::exists(TempObject()));
+        } else {
+            EXPECT_EQ(ReadFile(c.File), c.Bytes);
+        }
+    }
+
+    // No selection: nothing offered.
+    FFrame->tbPSD->SetDown(true);
+    View()->SetItemIndex(-1);
+    QFile::remove(TempObject());
+    QStringList files;
+    FFrame->DoDragRequest(files);
+    EXPECT_EQ(files, QStringList());
+    EXPECT_FALSE(QFile::exists(TempObject()));
+}
+
+TEST_F(CostumeListFrameTest, HostButtonsOnlyInThePluginAndAReadSaves)
+{
+    EXPECT_FALSE(FFrame->tbRead->isEnabled());
+    EXPECT_FALSE(FFrame->tbWrite->isEnabled());
+
+    TPluginFlag plugin(true);
+    MakeFrame();
+    EXPECT_TRUE(FFrame->tbRead->isEnabled());
+    EXPECT_TRUE(FFrame->tbWrite->isEnabled());
+    AddCostume(u"a"_s, FFileLayers);
+    ShowCostumes();
+    View()->SetItemIndex(0);
+
+    TSimHost host;
+    EditHandle = host.Handle();
+    // Nothing focused: nothing read, nothing saved.
+    QTest::mouseClick(FFrame->tbRead, Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(FCostumes.FileName()));
+
+    const ObjectHandle obj = host.AddObject(1, 0, 99);
+    host.SetItem(obj, u"映像再生"_s, u"X"_s, u"33"_s);
+    host.Focus = obj;
+    QTest::mouseClick(FFrame->tbRead, Qt::LeftButton);
+    EXPECT_EQ(FCostumes.PSDs(0)->Base()->FX, 33);
+    TCharaPSDList saved;
+    saved.SetFileName(FCostumes.FileName());
+    saved.LoadFromFile();
+    ASSERT_EQ(saved.Count(), 1);
+    EXPECT_EQ(saved.PSDs(0)->Base()->FX, 33);
+
+    FCostumes.PSDs(0)->Base()->FX = -4;
+    QTest::mouseClick(FFrame->tbWrite, Qt::LeftButton);
+    EXPECT_EQ(host.Item(obj, u"映像再生"_s, u"X"_s), std::optional<QString>(u"-4"_s));
+    HostEditShutdown();
+}
+
+TEST_F(CostumeListFrameTest, CtrlUpMovesOnceAlsoInThePlugin)
+{
+    for (bool inPlugin : {false, true}) {
+        SCOPED_TRACE(inPlugin);
+        TPluginFlag plugin(inPlugin);
+        FCostumes.Clear();
+        AddCostume(u"a"_s, FFileLayers);
+        AddCostume(u"b"_s, FFileLayers);
+        AddCostume(u"c"_s, FFileLayers);
+        ShowCostumes();
+        View()->SetItemIndex(2);
+        View()->setFocus();
+        QTest::keyClick(View(), Qt::Key_Up, Qt::ControlModifier);
+        EXPECT_EQ(Names(), (QStringList{u"a"_s, u"c"_s, u"b"_s}));
+        QTest::keyClick(View(), Qt::Key_Down, Qt::ControlModifier);
+        EXPECT_EQ(Names(), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
+    }
+}
+
+TEST_F(CostumeListFrameTest, FreeingTheFrameOnTheLipSyncPageRaisesNothingAndRestoresThePicture)
+{
+    AddCostume(u"plain"_s, FFileLayers);
+    ShowCostumes();
+    View()->SetItemIndex(0);
+    FFrame->ListClick();
+    FFrame->ViewChange(true);
+    TFrameCharaPSDEdit* editor = FFrame->FFrameEdit;
+    editor->ToolBar1->Buttons(1)->click();
+    ASSERT_EQ(editor->TBarManager()->ActiveIndex(), 1);
+
+    // A part of the element shown on the page is shown for viewing only.
+    TFramePSDElementPartsList* parts = editor->FFrameLipTalk->FFrameParts;
+    TPSDElementList* elements = FPicture.Elements();
+    int e = 0;
+    while (e < elements->Count() && elements->Items(e)->Name() != parts->Element())
+        ++e;
+    ASSERT_LT(e, elements->Count()) << parts->Element().toStdString();
+    TPSDElementParts* list = elements->Items(e)->Parts();
+    for (int i = 0; i < list->Count() && FPicture.LayerVisibleString() == FFileLayers; ++i) {
+        parts->FListBox->SetItemIndex(i);
+        parts->FListBox->OnClick(parts->FListBox);
+    }
+    ASSERT_NE(FPicture.LayerVisibleString(), FFileLayers) << "a part shown for viewing";
+    ASSERT_FALSE(QFile::exists(FCostumes.FileName()));
+
+    FFrame.reset();
+    EXPECT_EQ(FPicture.LayerVisibleString(), FFileLayers) << "the viewing state is put back";
+    EXPECT_TRUE(FPicture.Rendered());
+    EXPECT_EQ(FCostumes.PSDs(0)->Name(), u"plain"_s) << "no change reached the freed frame";
+    EXPECT_EQ(FCostumes.PSDs(0)->Dress()->LayerStr(), FFileLayers);
+    EXPECT_FALSE(QFile::exists(FCostumes.FileName())) << "nothing saved";
+    ProcessDeferredDeletes();
+}
