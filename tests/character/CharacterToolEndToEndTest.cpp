@@ -297,21 +297,27 @@ TEST_F(CharacterToolEndToEndTest, ANewUserMakesACostumeAndAFaceAndFindsThemAgain
     }
 
     const qint32 eyeOpen = PartIndex(w->Elements(), u"eyes"_s, u"*open"_s);
+    const qint32 eyeClosed = PartIndex(w->Elements(), u"eyes"_s, u"*closed"_s);
     ASSERT_GT(eyeOpen, 0);
+    ASSERT_GT(eyeClosed, 0);
     {
-        SCOPED_TRACE("an eye part set to 開き is saved at once, the layers untouched");
+        SCOPED_TRACE("eye parts set to 開き and 閉じ are saved at once, the layers untouched");
         editor->ToolBar1->Buttons(1)->click();
         ASSERT_EQ(editor->TBarManager()->ActiveIndex(), 1);
         TFrameCharaPSDLipTalk* page = editor->FFrameLipTalk;
         ASSERT_EQ(page->FFrameParts->Element(), u"eyes"_s);
         ClickPart(page->FFrameParts, w->Elements(), u"*open"_s);
         page->MenuEye5->trigger();
-        // The user then looks at the other eye part: only for viewing.
+        EXPECT_EQ(SavedCostumes(costumeFile)->PSDs(0)->EyeSyncBlink()->FEye5, eyeOpen) << "saved at once";
+        // The closed eyes show on the picture while they are assigned: only
+        // for viewing, never the costume's layers.
         ClickPart(page->FFrameParts, w->Elements(), u"*closed"_s);
         EXPECT_NE(picture->LayerVisibleString(), ribbonLayers);
+        page->MenuEye1->trigger();
         const std::unique_ptr<TCharaPSDList> saved = SavedCostumes(costumeFile);
         ASSERT_EQ(saved->Count(), 1);
         EXPECT_EQ(saved->PSDs(0)->EyeSyncBlink()->FEye5, eyeOpen);
+        EXPECT_EQ(saved->PSDs(0)->EyeSyncBlink()->FEye1, eyeClosed);
         EXPECT_EQ(saved->PSDs(0)->Base()->FEyeStyle, 1);
         EXPECT_EQ(saved->PSDs(0)->Dress()->LayerStr(), ribbonLayers);
         EXPECT_EQ(saved->PSDs(0)->Name(), u"ribbon"_s);
@@ -333,7 +339,8 @@ TEST_F(CharacterToolEndToEndTest, ANewUserMakesACostumeAndAFaceAndFindsThemAgain
         ASSERT_EQ(saved->Count(), 1);
         EXPECT_EQ(saved->PSDs(0)->Base()->FInversion, 1);
         EXPECT_EQ(saved->PSDs(0)->Dress()->LayerStr(), costumeLayers);
-        EXPECT_EQ(saved->PSDs(0)->EyeSyncBlink()->FEye5, eyeOpen) << "the eye part stays";
+        EXPECT_EQ(saved->PSDs(0)->EyeSyncBlink()->FEye5, eyeOpen) << "the eye parts stay";
+        EXPECT_EQ(saved->PSDs(0)->EyeSyncBlink()->FEye1, eyeClosed);
         EXPECT_EQ(saved->PSDs(0)->Name(), u"hat:flipx ribbon"_s);
     }
     // Named after every layer it shows that the file hides, the mirror
@@ -360,7 +367,8 @@ TEST_F(CharacterToolEndToEndTest, ANewUserMakesACostumeAndAFaceAndFindsThemAgain
         QFile::remove(TempObject());
         PressRow(costumes->FListView, 0);
         const QString text = QString::fromUtf8(ReadFile(TempObject()));
-        const std::string open = std::to_string(eyeOpen);
+        // The eye states between 閉じ and 開き are filled in from those two.
+        const std::string open = std::to_string(eyeOpen), closed = std::to_string(eyeClosed);
         const QString expected = QString::fromUtf8(Crlf((R"(
 [0]
 layer=2
@@ -393,8 +401,8 @@ effect.name=Quillmar 目パチ
 間隔（秒）=4.00
 速度（秒）=0.25
 無し=0
-閉じ=)" + open + R"(
-ほぼ閉じ=)" + open + R"(
+閉じ=)" + closed + R"(
+ほぼ閉じ=)" + closed + R"(
 半開き=)" + open + R"(
 ほぼ開き=)" + open + R"(
 開き=)" + open + R"(
@@ -486,6 +494,7 @@ effect.name=表情設定@Quillmar_Script
         EXPECT_EQ(costume->Dress()->LayerStr(), costumeLayers);
         EXPECT_EQ(costume->Base()->FInversion, 1);
         EXPECT_EQ(costume->EyeSyncBlink()->FEye5, eyeOpen);
+        EXPECT_EQ(costume->EyeSyncBlink()->FEye1, eyeClosed);
         ASSERT_EQ(w->Faces()->Count(), 1);
         EXPECT_EQ(w->Faces()->Faces(0)->Name(), u"smile"_s);
         EXPECT_EQ(w->FramePSD()->FListView->ZoomIndex(), 3);
