@@ -251,7 +251,7 @@ TEST_F(CharacterToolEndToEndTest, ANewUserMakesACostumeAndAFaceAndFindsThemAgain
     {
         SCOPED_TRACE("the file dropped on the window becomes the open character");
         EXPECT_EQ(w->Charas()->Count(), 0);
-        DropFiles(w, {psd});
+        ASSERT_NO_FATAL_FAILURE(DropFiles(w, {psd}));
         ASSERT_EQ(w->Charas()->Count(), 1);
         EXPECT_EQ(w->Charas()->PSDs(0)->FileName(), psd);
         EXPECT_EQ(picture->FileName(), psd);
@@ -273,7 +273,7 @@ TEST_F(CharacterToolEndToEndTest, ANewUserMakesACostumeAndAFaceAndFindsThemAgain
     TFrameCharaPSDEdit* editor = costumes->FFrameEdit;
     {
         SCOPED_TRACE("a double-click on the costume opens the editor and the preview");
-        DoubleClickRowText(costumes->FListView, 0);
+        ASSERT_NO_FATAL_FAILURE(DoubleClickRowText(costumes->FListView, 0));
         EXPECT_TRUE(costumes->PanelEdit->isVisible());
         EXPECT_FALSE(costumes->PanelView->isVisible());
         ASSERT_TRUE(costumes->FFormPreview);
@@ -286,7 +286,7 @@ TEST_F(CharacterToolEndToEndTest, ANewUserMakesACostumeAndAFaceAndFindsThemAgain
     QString ribbonLayers;
     {
         SCOPED_TRACE("the ribbon switched on in the layer tree is stored and names the costume");
-        ClickTreeNode(editor->FFrameDress->FTreeView, u"+ribbon"_s);
+        ASSERT_NO_FATAL_FAILURE(ClickTreeNode(editor->FFrameDress->FTreeView, u"+ribbon"_s));
         ribbonLayers = picture->LayerVisibleString();
         EXPECT_NE(ribbonLayers, fileLayers);
         const std::unique_ptr<TCharaPSDList> saved = SavedCostumes(costumeFile);
@@ -306,12 +306,12 @@ TEST_F(CharacterToolEndToEndTest, ANewUserMakesACostumeAndAFaceAndFindsThemAgain
         ASSERT_EQ(editor->TBarManager()->ActiveIndex(), 1);
         TFrameCharaPSDLipTalk* page = editor->FFrameLipTalk;
         ASSERT_EQ(page->FFrameParts->Element(), u"eyes"_s);
-        ClickPart(page->FFrameParts, w->Elements(), u"*open"_s);
+        ASSERT_NO_FATAL_FAILURE(ClickPart(page->FFrameParts, w->Elements(), u"*open"_s));
         page->MenuEye5->trigger();
         EXPECT_EQ(SavedCostumes(costumeFile)->PSDs(0)->EyeSyncBlink()->FEye5, eyeOpen) << "saved at once";
         // The closed eyes show on the picture while they are assigned: only
         // for viewing, never the costume's layers.
-        ClickPart(page->FFrameParts, w->Elements(), u"*closed"_s);
+        ASSERT_NO_FATAL_FAILURE(ClickPart(page->FFrameParts, w->Elements(), u"*closed"_s));
         EXPECT_NE(picture->LayerVisibleString(), ribbonLayers);
         page->MenuEye1->trigger();
         const std::unique_ptr<TCharaPSDList> saved = SavedCostumes(costumeFile);
@@ -329,7 +329,8 @@ TEST_F(CharacterToolEndToEndTest, ANewUserMakesACostumeAndAFaceAndFindsThemAgain
         editor->ToolBar1->Buttons(3)->click();
         ASSERT_EQ(editor->TBarManager()->ActiveIndex(), 3);
         EXPECT_EQ(picture->LayerVisibleString(), ribbonLayers) << "leaving the part page puts the costume back";
-        ChooseSetting(editor->FFrameConfig->FPanelBase->ListView(), u"反転"_s, u"左右反転"_s);
+        TListViewRTTI* grid = editor->FFrameConfig->FPanelBase->ListView();
+        ASSERT_NO_FATAL_FAILURE(ChooseSetting(grid, u"反転"_s, u"左右反転"_s));
         EXPECT_TRUE(Shows(*picture, u"hat:flipx"_s)) << "the mirror variant of the hat shows";
         EXPECT_FALSE(Shows(*picture, u"hat"_s));
         EXPECT_TRUE(Shows(*picture, u"+ribbon"_s));
@@ -445,12 +446,12 @@ PSDファイル=)" + psd.toStdString() + R"(
         EXPECT_FALSE(w->PanelPSD->isVisible());
         ASSERT_EQ(w->Faces()->Count(), 1);
         EXPECT_EQ(w->Faces()->Faces(0)->Name(), u"新しい表情"_s);
-        DoubleClickRowText(faces->FListView, 0);
+        ASSERT_NO_FATAL_FAILURE(DoubleClickRowText(faces->FListView, 0));
         EXPECT_TRUE(faces->PanelEdit->isVisible());
         TFaceElementEditPanel* rows = faces->FFrameEdit->PanelElement();
         ASSERT_EQ(rows->RowCount(), 2);
         ASSERT_EQ(rows->Rows(1)->FComboBox->itemText(2), u"*smile"_s);
-        ChooseFacePart(rows, 1, 2);
+        ASSERT_NO_FATAL_FAILURE(ChooseFacePart(rows, 1, 2));
         EXPECT_EQ(w->Faces()->Faces(0)->Name(), u"smile"_s);
         TCharaFaceList saved;
         saved.SetFilename(faceFile);
