@@ -251,6 +251,7 @@ TEST_F(CharacterToolEndToEndTest, ANewUserMakesACostumeAndAFaceAndFindsThemAgain
     {
         SCOPED_TRACE("the file dropped on the window becomes the open character");
         EXPECT_EQ(w->Charas()->Count(), 0);
+        EXPECT_FALSE(QFile::exists(elementFile));
         ASSERT_NO_FATAL_FAILURE(DropFiles(w, {psd}));
         ASSERT_EQ(w->Charas()->Count(), 1);
         EXPECT_EQ(w->Charas()->PSDs(0)->FileName(), psd);
@@ -287,6 +288,7 @@ TEST_F(CharacterToolEndToEndTest, ANewUserMakesACostumeAndAFaceAndFindsThemAgain
     {
         SCOPED_TRACE("the ribbon switched on in the layer tree is stored and names the costume");
         ASSERT_NO_FATAL_FAILURE(ClickTreeNode(editor->FFrameDress->FTreeView, u"+ribbon"_s));
+        EXPECT_TRUE(Shows(*picture, u"+ribbon"_s));
         ribbonLayers = picture->LayerVisibleString();
         EXPECT_NE(ribbonLayers, fileLayers);
         const std::unique_ptr<TCharaPSDList> saved = SavedCostumes(costumeFile);
@@ -481,6 +483,7 @@ effect.name=表情設定@Quillmar_Script
 
     {
         SCOPED_TRACE("after closing and opening again everything is back");
+        EXPECT_FALSE(QFile::exists(windowFile)) << "the zoom steps are written when the window closes";
         CloseWindow();
         const QString bounds = QString::fromUtf8(ReadFile(windowFile));
         EXPECT_TRUE(bounds.contains(u"PSDZoomIndex=3\r\n"_s)) << bounds.toStdString();
