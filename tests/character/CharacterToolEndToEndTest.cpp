@@ -83,9 +83,12 @@ protected:
     }
     void TearDown() override
     {
+        // A window left open by a failed step is closed as the user would,
+        // so that its open flag does not outlive the test.
         if (FWindowUnderTest)
-            delete FWindowUnderTest.data();
+            FWindowUnderTest->close();
         ProcessDeferredDeletes();
+        delete FWindowUnderTest.data();
         ControlsShutdown();
         PSDListFrameTest::TearDown();
     }
