@@ -33,14 +33,7 @@ void TFormChara::FormCreate()
 {
     CreateModels();
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    // The window takes any size the user or its window file gives it.
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
-    PanelSelect = NewPanel(this, "PanelSelect", new QVBoxLayout);
-    PanelSelect->setFixedWidth(129);
-    layout->addWidget(PanelSelect);
+    QBoxLayout* layout = NewWindowLayout();
     auto* pageLayout = new QVBoxLayout;
     PanelPage = NewPanel(this, "PanelPage", pageLayout);
     layout->addWidget(PanelPage, 1);

@@ -56,6 +56,19 @@ QFrame* TFormCharaBase::NewPanel(QWidget* Parent, const char* Name, QBoxLayout* 
     return panel;
 }
 
+QBoxLayout* TFormCharaBase::NewWindowLayout()
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The window takes any size the user or its window file gives it.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    PanelSelect = NewPanel(this, "PanelSelect", new QVBoxLayout);
+    PanelSelect->setFixedWidth(129);
+    layout->addWidget(PanelSelect);
+    return layout;
+}
+
 void TFormCharaBase::CreateModels()
 {
     // The window base has fixed the data folder.

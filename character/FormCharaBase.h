@@ -49,6 +49,9 @@ protected:
 
     // A panel without a border, named Name, whose contents fill it.
     static QFrame* NewPanel(QWidget* Parent, const char* Name, QBoxLayout* Layout);
+    // The window's row layout with the character list's column PanelSelect
+    // (129 wide) at its left; the window adds its pages to the right.
+    QBoxLayout* NewWindowLayout();
     // The character list (read from its file), the lists and the picture.
     void CreateModels();
     // The character list frame in PanelSelect and the face frame in

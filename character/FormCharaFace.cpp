@@ -2,7 +2,7 @@
 
 #include "host/ToolTitles.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QVBoxLayout>
 
 bool CharaFaceOpen = false;
@@ -29,13 +29,7 @@ TFormCharaFaceBound& TFormCharaFace::FormBound() const
 void TFormCharaFace::FormCreate()
 {
     CreateModels();
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
-    PanelSelect = NewPanel(this, "PanelSelect", new QVBoxLayout);
-    PanelSelect->setFixedWidth(129);
-    layout->addWidget(PanelSelect);
+    QBoxLayout* layout = NewWindowLayout();
     PanelFace = NewPanel(this, "PanelFace", new QVBoxLayout);
     layout->addWidget(PanelFace, 1);
     CreateFrames();
