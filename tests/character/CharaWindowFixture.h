@@ -17,10 +17,15 @@ class CharaWindowTest : public PSDListFrameTest
 protected:
     void TearDown() override
     {
+        // Closed as a user closes them, which also clears the tools' open
+        // flags for the tests that follow in this process.
+        for (const QPointer<TToolForm>& w : std::as_const(FWindows))
+            if (w)
+                w->close();
+        ProcessDeferredDeletes();
         for (const QPointer<TToolForm>& w : std::as_const(FWindows))
             delete w.data();
         FWindows.clear();
-        ProcessDeferredDeletes();
         PSDListFrameTest::TearDown();
     }
 
