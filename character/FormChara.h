@@ -1,7 +1,17 @@
 #pragma once
-// The character tool window (tool 1, "PSD").
-#include "host/Form.h"
+// The character tool window (tool 1, "PSD"): the character list on the left
+// and, on the right, two pages switched by a small tool bar: the costumes
+// (立ち絵) and the faces (表情) of the open character. The window owns the
+// open character's costume, face and element lists and one picture that all
+// its frames share. PSD files dropped on the window become characters.
+#include "character/FormCharaBase.h"
+#include "character/FrameListViewCharaPSD.h"
+#include "controls/ToolBar.h"
+#include "controls/ToolBarPanelManager.h"
+#include "persistence/DropFile.h"
 #include "persistence/RTTIFormPosition.h"
+
+#include <QFrame>
 
 #include <memory>
 
@@ -25,12 +35,48 @@ protected:
     int FFaceZoomIndex = 2;
 };
 
-class TFormChara : public TToolForm
+class TFormChara : public TFormCharaBase
 {
     Q_OBJECT
 public:
+    // The pages, in the order of the page buttons.
+    enum TCharaPage { cpPSD, cpFace, cpEmpty };
+
     explicit TFormChara(QObject* AOwner = nullptr);
     ~TFormChara() override;
+
+    // Dropped PSD files become characters; when any was added, the first
+    // character of the list opens. Lets no exception out.
+    void DropReceived(QObject* Sender, QWidget* Control, const QStringList& FileNames);
+
+    TFormCharaBound& FormBound() const;
+    TToolBarPanelManager* TBarManager() const { return FTBarManager.get(); }
+    TFrameListViewCharaPSD* FramePSD() const { return FFramePSD; }
+    TDropFile* Drop() const { return FDrop.get(); }
+
+    // The controls, as the layout names them (PanelSelect and PanelFace are
+    // the base's).
+    QFrame* PanelPage;
+    QFrame* PanelToolBar;
+    TToolBar* ToolBar1;
+    TToolButton* ToolButton1;
+    TToolButton* ToolButton2;
+    QFrame* PanelPSD;
+    // The third page: empty.
+    QFrame* PanelEmpty;
+
+protected:
+    void FormCreate();
+    void FormShow() override;
+    void FormDestroy();
+    void ShowPages(const QString& FileName, bool Opened) override;
+    int FaceZoomIndex() const override { return FormBound().FaceZoomIndex(); }
+    void SetFaceZoomIndex(int Value) override { FormBound().SetFaceZoomIndex(Value); }
+
+private:
+    std::unique_ptr<TToolBarPanelManager> FTBarManager;
+    std::unique_ptr<TDropFile> FDrop;
+    TFrameListViewCharaPSD* FFramePSD = nullptr;
 };
 
 // True from the character window's show handler to its close handler.

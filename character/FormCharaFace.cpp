@@ -2,14 +2,40 @@
 
 #include "host/ToolTitles.h"
 
+#include <QBoxLayout>
+#include <QVBoxLayout>
+
 bool CharaFaceOpen = false;
 
 TFormCharaFace::TFormCharaFace(QObject* AOwner)
-    : TToolForm(AOwner, std::make_unique<TFormCharaFaceBound>(), QStringLiteral("Face"),
-                QStringLiteral("FaceWindow.ini"), CharaFaceOpen)
+    : TFormCharaBase(AOwner, std::make_unique<TFormCharaFaceBound>(), QStringLiteral("Face"),
+                     QStringLiteral("FaceWindow.ini"), CharaFaceOpen)
 {
     setWindowTitle(CharaFaceWindowTitle);
     resize(624, 441);
+    FormCreate();
 }
 
-TFormCharaFace::~TFormCharaFace() = default;
+TFormCharaFace::~TFormCharaFace()
+{
+    FormDestroy();
+}
+
+TFormCharaFaceBound& TFormCharaFace::FormBound() const
+{
+    return static_cast<TFormCharaFaceBound&>(Bound());
+}
+
+void TFormCharaFace::FormCreate()
+{
+    CreateModels();
+    QBoxLayout* layout = NewWindowLayout();
+    PanelFace = NewPanel(this, "PanelFace", new QVBoxLayout);
+    layout->addWidget(PanelFace, 1);
+    CreateFrames();
+}
+
+void TFormCharaFace::FormDestroy()
+{
+    FreeCharaParts();
+}

@@ -142,8 +142,9 @@ void TFrameListViewCharaPSD::ShowList(const QString& PSDFileName, TCharaPSDList*
     FElements = Elements;
     if (FCharaPSDs && FCharaPSDs->Count() == 0)
         FCharaPSDs->AddNew()->SetName(NewCostumeCaption);
-    if (FCharaPSDs && FCharaPSDs->Count() > 0)
-        FFrameEdit->ShowPSD(FCharaPSDs->PSDs(0), FElements);
+    // Without costumes the editor lets go of the one it showed: it belonged
+    // to the list before, which its owner may have emptied.
+    FFrameEdit->ShowPSD(FCharaPSDs && FCharaPSDs->Count() > 0 ? FCharaPSDs->PSDs(0) : nullptr, FElements);
     FListView->ShowList(PSDFileName, FCharaPSDs);
     ViewChange(false);
     ViewPreview();

@@ -97,6 +97,9 @@ void TFrameListViewFace::ShowList(const QString& PSDFileName, TCharaFaceList* Fa
 {
     FFaces = Faces;
     FFrameEdit->SetElements(FPsdImage ? FPsdImage->Elements() : nullptr);
+    // The face the editor showed belonged to the list before, which its
+    // owner may have emptied or refilled.
+    FFrameEdit->ShowImage(nullptr);
     if (FFaces && FFaces->Count() == 0)
         FFaces->AddNew();
     ViewChange(false);

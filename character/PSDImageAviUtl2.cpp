@@ -25,6 +25,13 @@ void TPSDImageAviUtl2::LoadFromFile(const QString& AFileName)
     FFlip->ParseFromPSD(this);
 }
 
+void TPSDImageAviUtl2::Clear()
+{
+    FFlip->Clear();
+    FElements->Clear();
+    TPSDImage::Clear();
+}
+
 bool TPSDImageAviUtl2::HasStarLayer()
 {
     return HasStarLayerInTrees(Trees());

@@ -32,6 +32,8 @@ public:
     // star and derives the elements and the mirror families. Nothing is
     // composed. A load that fails leaves no elements and no families.
     void LoadFromFile(const QString& AFileName) override;
+    // An empty picture without elements or families.
+    void Clear() override;
 
     // Some layer of the tree has a name beginning with "*".
     bool HasStarLayer();

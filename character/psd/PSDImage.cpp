@@ -52,6 +52,17 @@ void TPSDImage::NotifyReload()
     }
 }
 
+void TPSDImage::Clear()
+{
+    NotifyReload();
+    FRendered = false;
+    FComposedVisible.clear();
+    ClearPicture();
+    FFileName.clear();
+    FLoadError.clear();
+    FBitmap = TBitmapEx();
+}
+
 void TPSDImage::LoadFromFile(const QString& AFileName)
 {
     NotifyReload();

@@ -43,6 +43,10 @@ public:
     // Empty after a load that read the file's layers; else why the last load
     // did not ("Not a .psd file", "Not a PSD file" or the error's message).
     QString LoadError() const { return FLoadError; }
+    // Empties the picture as a failed load does (the reload listeners are
+    // told first) and forgets its file name and load error: a window that
+    // cannot show a file shows nothing rather than the file before.
+    virtual void Clear();
 
     int Width() const { return int(FWidth); }
     int Height() const { return int(FHeight); }

@@ -61,6 +61,19 @@ inline QByteArray PictureBytes(const QList<TLayerNode>& Nodes)
     return b.Build();
 }
 
+// A group of Count layers and Count more layers beside it, so that a
+// layer tree's worker has many messages in flight.
+inline QList<TLayerNode> Crowd(const QString& Prefix, int Count)
+{
+    QList<TLayerNode> group, nodes;
+    for (int i = 0; i < Count; ++i)
+        group << L(QStringLiteral("%1 in %2").arg(Prefix).arg(i), i % 3 != 0);
+    nodes << G(Prefix + QStringLiteral(" group"), group);
+    for (int i = 0; i < Count; ++i)
+        nodes << L(QStringLiteral("%1 %2").arg(Prefix).arg(i), i % 2 == 0);
+    return nodes;
+}
+
 // A picture whose whole composition a test can ask for.
 class TTestPicture : public TPSDImageAviUtl2
 {

@@ -5,19 +5,6 @@
 
 namespace {
 
-// A group of Count layers and Count more layers beside it, so that the
-// worker has many messages in flight.
-QList<TLayerNode> Crowd(const QString& Prefix, int Count)
-{
-    QList<TLayerNode> group, nodes;
-    for (int i = 0; i < Count; ++i)
-        group << L(QStringLiteral("%1 in %2").arg(Prefix).arg(i), i % 3 != 0);
-    nodes << G(Prefix + QStringLiteral(" group"), group);
-    for (int i = 0; i < Count; ++i)
-        nodes << L(QStringLiteral("%1 %2").arg(Prefix).arg(i), i % 2 == 0);
-    return nodes;
-}
-
 class TreeViewReloadTest : public PsdFileTreeViewTest
 {
 protected:

@@ -2,6 +2,7 @@
 // the program ending with its main window, neither earlier nor later.
 #include "desktop/Desktop.h"
 
+#include "character/FormChara.h"
 #include "character/FormCharaFace.h"
 #include "controls/ToolbarCaptions_p.h"
 #include "dialogue/FormSerif.h"
@@ -135,6 +136,28 @@ TEST_F(DesktopTest, TheFirstArgumentChoosesTheMainWindow)
         EXPECT_EQ(pageButtons, c.MainWindow == "TFormSerif" ? 8 : 0);
         EXPECT_EQ(projectPage, c.MainWindow == "TFormSerif");
     }
+}
+
+// "PSD" and "Face" make the working character windows the main window.
+TEST_F(DesktopTest, TheCharacterToolsRunWithTheirPages)
+{
+    bool costumes = false;
+    EXPECT_EQ(Run({"PSD"}, [&] {
+                  const auto* w = qobject_cast<TFormChara*>(Application->MainForm());
+                  costumes = w && w->FrameList()->isVisible() && w->FramePSD()->isVisible()
+                             && w->ToolButton1->Down();
+                  Application->MainForm()->close();
+              }),
+              0);
+    EXPECT_TRUE(costumes);
+    bool faces = false;
+    EXPECT_EQ(Run({"Face"}, [&] {
+                  const auto* w = qobject_cast<TFormCharaFace*>(Application->MainForm());
+                  faces = w && w->FrameList()->isVisible() && w->FrameFace()->isVisible();
+                  Application->MainForm()->close();
+              }),
+              0);
+    EXPECT_TRUE(faces);
 }
 
 TEST_F(DesktopTest, RegistersTheSixToolsInOrder)

@@ -6,15 +6,20 @@
 // destroyed. These tests also run in a build with AddressSanitizer.
 #include "PluginFixture.h"
 
+#include "character/CharaList.h"
 #include "character/FormChara.h"
+#include "character/FormCharaFace.h"
 #include "dialogue/FormSerif.h"
 #include "explorer/FrameExplorerHist.h"
 #include "host/Application.h"
 #include "host/BootManager.h"
+#include "persistence/AppFolder.h"
 #include "plugin/ToolForms.h"
 #include "support/FakeMonitors.h"
+#include "support/PsdBuilder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 
 #include <stdexcept>
@@ -115,6 +120,45 @@ TEST_F(PluginTest, AWindowOfTheSameToolFromTheRegistryDoesNotReviveAFreedOne)
     ASSERT_TRUE(BootManager->RunByID(1));
     EXPECT_EQ(BootManager->Entries()[0].Instance, fromRegistry);
     EXPECT_EQ(WindowsOf("TFormChara").size(), 2);
+}
+
+// The 立ち絵 and 表情 buttons open the working windows: the listed
+// character opens on the costume page and on the face page.
+TEST_F(PluginTest, TheCharacterButtonsOpenTheWorkingWindows)
+{
+    Register();
+    QImage body(4, 4, QImage::Format_ARGB32);
+    body.fill(Qt::red);
+    psd::Builder picture;
+    picture.Width = 8;
+    picture.Height = 8;
+    picture.Layers = {psd::ImageLayer(body, 0, 0, psd::Raw, 8, "body")};
+    const QString file = HomePath(QStringLiteral("alice.psd"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(picture.Build());
+    }
+    TCharaList charas;
+    charas.SetFilename(GetAppFilePath(QStringLiteral("PSD"), QStringLiteral("PSDList.Ini")));
+    charas.AddNew()->SetFileName(file);
+    charas.SaveToFile();
+
+    ASSERT_TRUE(Command(1001));
+    auto* chara = qobject_cast<TFormChara*>(GCharaForm.data());
+    ASSERT_NE(chara, nullptr);
+    EXPECT_TRUE(chara->FrameList()->isVisible());
+    EXPECT_TRUE(chara->FramePSD()->isVisible());
+    EXPECT_EQ(chara->PsdImage()->FileName(), file);
+    EXPECT_EQ(chara->FramePSD()->FListView->Items()->Count(), 1);
+
+    ASSERT_TRUE(Command(1002));
+    auto* face = qobject_cast<TFormCharaFace*>(GCharaFaceForm.data());
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(face->FrameList()->isVisible());
+    EXPECT_TRUE(face->FrameFace()->isVisible());
+    EXPECT_EQ(face->PsdImage()->FileName(), file);
+    EXPECT_EQ(face->FrameFace()->FListView->Items()->Count(), 1);
 }
 
 TEST_F(PluginTest, TheDialogueWindowComesBackFromTheTray)

@@ -1,0 +1,160 @@
+#include "character/FormCharaBase.h"
+
+#include "persistence/AppFolder.h"
+#include "platform/DebugOutput.h"
+
+#include <QBoxLayout>
+#include <QFileInfo>
+
+#include <exception>
+
+namespace {
+
+// Why the picture of Path could not be read; empty when it was. A picture
+// that could not be read is emptied: the window shows nothing rather than
+// the character before.
+QString LoadPicture(TPSDImageAviUtl2& Picture, const QString& Path)
+{
+    if (!QFileInfo(Path).isFile()) {
+        Picture.Clear();
+        return QStringLiteral("PSDファイルが見つかりません: ") + Path;
+    }
+    QString reason;
+    try {
+        Picture.LoadFromFile(Path);
+        reason = Picture.LoadError();
+    } catch (const std::exception& e) {
+        reason = Picture.LoadError().isEmpty() ? QString::fromUtf8(e.what()) : Picture.LoadError();
+    }
+    if (reason.isEmpty())
+        return QString();
+    Picture.Clear();
+    return QStringLiteral("PSDファイルを読み込めません: ") + Path + QStringLiteral(" (") + reason + u')';
+}
+
+} // namespace
+
+TFormCharaBase::TFormCharaBase(QObject* AOwner, std::unique_ptr<TRTTIFormBounds> Bound, const QString& SubFolder,
+                               const QString& FileName, bool& OpenFlag)
+    : TToolForm(AOwner, std::move(Bound), SubFolder, FileName, OpenFlag)
+{
+}
+
+TFormCharaBase::~TFormCharaBase()
+{
+    FreeCharaParts();
+}
+
+QFrame* TFormCharaBase::NewPanel(QWidget* Parent, const char* Name, QBoxLayout* Layout)
+{
+    auto* panel = new QFrame(Parent);
+    panel->setObjectName(QLatin1String(Name));
+    panel->setFrameStyle(QFrame::NoFrame);
+    panel->setLayout(Layout);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    return panel;
+}
+
+QBoxLayout* TFormCharaBase::NewWindowLayout()
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The window takes any size the user or its window file gives it.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    PanelSelect = NewPanel(this, "PanelSelect", new QVBoxLayout);
+    PanelSelect->setFixedWidth(129);
+    layout->addWidget(PanelSelect);
+    return layout;
+}
+
+void TFormCharaBase::CreateModels()
+{
+    // The window base has fixed the data folder.
+    FCharas = std::make_unique<TCharaList>();
+    FCharas->SetFilename(GetAppFilePath(QStringLiteral("PSD"), QStringLiteral("PSDList.Ini")));
+    platform::Guarded("LoadCharaList", [this] { FCharas->LoadFromFile(); });
+    FCharaPSDs = std::make_unique<TCharaPSDList>();
+    FFaces = std::make_unique<TCharaFaceList>();
+    FElements = std::make_unique<TPSDElementList>();
+    FPsdImage = std::make_unique<TPSDImageAviUtl2>();
+}
+
+void TFormCharaBase::CreateFrames()
+{
+    FFrameList = new TFrameListViewChara(PanelSelect);
+    PanelSelect->layout()->addWidget(FFrameList);
+    FFrameList->SetThumbnailSize(64, 64);
+    FFrameList->SetPSDImage(FPsdImage.get());
+    FFrameList->OnListClick = [this](QObject* Sender, TCharaItem* Chara) { OpenChara(Sender, Chara); };
+
+    FFrameFace = new TFrameListViewFace(PanelFace);
+    PanelFace->layout()->addWidget(FFrameFace);
+    FFrameFace->SetPsdImage(FPsdImage.get());
+    FFrameFace->OnChange = [](QObject*) {};
+    FFrameFace->SetOnZoomChange([this](QObject*, int ZoomIndex) { SetFaceZoomIndex(ZoomIndex); });
+}
+
+void TFormCharaBase::FreeCharaParts()
+{
+    if (FFrameList) {
+        FFrameList->OnListClick = nullptr;
+        FFrameList->OnElementReLoad = nullptr;
+    }
+    if (FFrameFace) {
+        FFrameFace->SetOnZoomChange(nullptr);
+        FFrameFace->OnChange = nullptr;
+    }
+    delete FFrameList;
+    FFrameList = nullptr;
+    delete FFrameFace;
+    FFrameFace = nullptr;
+    FElements.reset();
+    FFaces.reset();
+    FCharaPSDs.reset();
+    FPsdImage.reset();
+    FCharas.reset();
+}
+
+void TFormCharaBase::FormShow()
+{
+    TToolForm::FormShow();
+    FFrameList->ShowList(FCharas.get());
+    if (FCharas->Count() > 0) {
+        FFrameList->SetItemIndex(0);
+        OpenChara(this, FCharas->PSDs(0));
+    }
+}
+
+void TFormCharaBase::OpenChara(QObject*, TCharaItem* Chara)
+{
+    platform::Guarded("OpenChara", [&] {
+        if (!Chara)
+            return;
+        const QString failure = LoadPicture(*FPsdImage, Chara->FileName());
+        if (failure.isEmpty()) {
+            platform::Guarded("LoadCharaPSD", [&] { Chara->LoadCharaPSD(FCharaPSDs.get()); });
+            platform::Guarded("LoadCharaFace", [&] { Chara->LoadCharaFace(FFaces.get()); });
+            platform::Guarded("LoadCharaElements",
+                              [&] { Chara->LoadCharaElements(FElements.get(), FPsdImage.get()); });
+        } else {
+            // Without a file name no save can reach the character's files.
+            FCharaPSDs->Clear();
+            FCharaPSDs->SetFileName(QString());
+            FFaces->Clear();
+            FFaces->SetFilename(QString());
+            FElements->Clear();
+            FElements->SetFileName(QString());
+        }
+        FFrameList->ShowStatus(failure);
+        ShowPages(failure.isEmpty() ? Chara->FileName() : QString(), failure.isEmpty());
+    });
+}
+
+void TFormCharaBase::ShowPages(const QString& FileName, bool Opened)
+{
+    FFrameFace->SetZoomIndex(FaceZoomIndex());
+    FFrameFace->ShowList(FileName, Opened ? FFaces.get() : nullptr);
+    FFrameFace->setEnabled(Opened);
+}

@@ -1,0 +1,252 @@
+// The character and face tool windows as a user meets them: the first
+// listed character opens, dropped PSD files become characters, the page
+// buttons, the zoom steps kept in the window files, and characters whose
+// PSD file is missing or cannot be read.
+#include "CharaWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QList<TLayerNode> Picture = {G(u"eyes"_s, {L(u"*open"_s), L(u"*shut"_s, false)}),
+                                   G(u"mouth"_s, {L(u"*a"_s), L(u"*n"_s, false)}), L(u"body"_s)};
+
+// The captions of a list view's rows.
+template <class V>
+QStringList Rows(V* View)
+{
+    QStringList out;
+    for (int i = 0; i < View->Items()->Count(); ++i)
+        out << View->Items()->Item(i)->Caption();
+    return out;
+}
+
+// The character list's row Row clicked.
+void ClickChara(TFrameListViewChara* Frame, int Row)
+{
+    Frame->FListView->SetItemIndex(Row);
+    Frame->FListView->OnClick(Frame->FListView);
+}
+
+TEST_F(CharaWindowTest, TheFirstListedCharacterOpensInBothWindows)
+{
+    const QString a = WritePicture(Picture, u"a.psd"_s);
+    const QString b = WritePicture(Picture, u"b.psd"_s);
+    ListCharas({a, b});
+
+    TFormChara* chara = Open<TFormChara>();
+    EXPECT_EQ(Rows(chara->FrameList()->FListView).size(), 2);
+    EXPECT_EQ(chara->FrameList()->ItemIndex(), 0);
+    EXPECT_EQ(chara->PsdImage()->FileName(), a);
+    EXPECT_EQ(chara->FramePSD()->PSDFileName(), a);
+    EXPECT_EQ(Rows(chara->FramePSD()->FListView), QStringList{u"新しい立ち絵"_s});
+    EXPECT_EQ(chara->FrameFace()->FListView->Items()->Count(), 1);
+    // The elements come from the picture and are kept for the character.
+    EXPECT_EQ(chara->Elements()->Count(), 2);
+    EXPECT_EQ(CharaFiles(), QStringList{u"Element/a.Ini"_s});
+    EXPECT_TRUE(chara->FramePSD()->isEnabled());
+    EXPECT_TRUE(Status(chara->FrameList()).isEmpty());
+    // The costume page comes first.
+    EXPECT_TRUE(chara->ToolButton1->Down());
+    EXPECT_TRUE(chara->PanelPSD->isVisible());
+    EXPECT_FALSE(chara->PanelFace->isVisible());
+    EXPECT_NE(chara->Drop()->FindTarget(chara), nullptr);
+    Close(chara);
+
+    TFormCharaFace* face = Open<TFormCharaFace>();
+    EXPECT_EQ(face->FrameList()->ItemIndex(), 0);
+    EXPECT_EQ(face->PsdImage()->FileName(), a);
+    EXPECT_EQ(face->FrameFace()->FListView->Items()->Count(), 1);
+    EXPECT_TRUE(face->FrameFace()->isVisible());
+
+    // Another character chosen in the list opens in its place.
+    ClickChara(face->FrameList(), 1);
+    EXPECT_EQ(face->PsdImage()->FileName(), b);
+    EXPECT_EQ(CharaFiles(), (QStringList{u"Element/a.Ini"_s, u"Element/b.Ini"_s}));
+}
+
+TEST_F(CharaWindowTest, AnEmptyCharacterListOpensNothing)
+{
+    TFormChara* chara = Open<TFormChara>();
+    EXPECT_EQ(chara->Charas()->Count(), 0);
+    EXPECT_EQ(chara->FrameList()->FListView->Items()->Count(), 0);
+    EXPECT_EQ(chara->FramePSD()->FListView->Items()->Count(), 0);
+    EXPECT_EQ(chara->FrameFace()->FListView->Items()->Count(), 0);
+    EXPECT_TRUE(chara->PsdImage()->FileName().isEmpty());
+    TFormCharaFace* face = Open<TFormCharaFace>();
+    EXPECT_EQ(face->FrameFace()->FListView->Items()->Count(), 0);
+    EXPECT_TRUE(face->PsdImage()->FileName().isEmpty());
+    Close(chara);
+    Close(face);
+    EXPECT_TRUE(CharaFiles().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(GetAppFilePath(u"PSD"_s, u"PSDList.Ini"_s)));
+}
+
+// The first character of the list opens after a drop that added any, not
+// one of the dropped files; a drop that adds nothing opens nothing.
+TEST_F(CharaWindowTest, DroppedPSDFilesOpenTheFirstCharacterOfTheList)
+{
+    const QString a = WritePicture(Picture, u"a.psd"_s);
+    const QString x = WritePicture(Picture, u"x.psd"_s);
+    ListCharas({a, x});
+    TFormChara* w = Open<TFormChara>();
+    ClickChara(w->FrameList(), 1);
+    ASSERT_EQ(w->PsdImage()->FileName(), x);
+
+    const QString b = WritePicture(Picture, u"b.psd"_s);
+    const QString c = WritePicture(Picture, u"c.psd"_s);
+    w->DropReceived(nullptr, w, {b, c});
+    EXPECT_EQ(w->Charas()->Count(), 4);
+    EXPECT_EQ(w->PsdImage()->FileName(), a);
+    EXPECT_EQ(w->FrameList()->ItemIndex(), 0);
+    EXPECT_EQ(w->FrameList()->FListView->Items()->Count(), 4);
+
+    ClickChara(w->FrameList(), 1);
+    const QString text = WriteFile(u"note.txt"_s, "text");
+    w->DropReceived(nullptr, w, {a, text});
+    EXPECT_EQ(w->Charas()->Count(), 4);
+    EXPECT_EQ(w->PsdImage()->FileName(), x);
+}
+
+TEST_F(CharaWindowTest, ThePageButtonsEndBothEditModes)
+{
+    ListCharas({WritePicture(Picture, u"a.psd"_s)});
+    TFormChara* w = Open<TFormChara>();
+    for (TToolButton* button : {w->ToolButton2, w->ToolButton1, w->ToolButton2}) {
+        SCOPED_TRACE(button->Caption().toStdString());
+        w->FramePSD()->ViewChange(true);
+        w->FrameFace()->ViewChange(true);
+        button->click();
+        EXPECT_TRUE(button->Down());
+        EXPECT_EQ(w->PanelFace->isVisible(), button == w->ToolButton2);
+        EXPECT_EQ(w->PanelPSD->isVisible(), button == w->ToolButton1);
+        for (QWidget* edit : {w->FramePSD()->PanelEdit, w->FrameFace()->PanelEdit})
+            EXPECT_FALSE(edit->isVisibleTo(edit->parentWidget()));
+        EXPECT_FALSE(w->FramePSD()->FFormPreview->isVisible());
+        EXPECT_FALSE(w->FrameFace()->FFormPreview->isVisible());
+    }
+}
+
+TEST_F(CharaWindowTest, TheFaceButtonOfTheCharacterListShowsTheFacePage)
+{
+    ListCharas({WritePicture(Picture, u"a.psd"_s)});
+    TFormChara* w = Open<TFormChara>();
+    TToolBar* bar = w->FrameList()->FFrameToolBar->ActionToolBar;
+    TToolButton* faceButton = nullptr;
+    for (int i = 0; i < bar->ButtonCount(); ++i)
+        if (bar->Buttons(i)->Caption() == u"表情"_s)
+            faceButton = bar->Buttons(i);
+    ASSERT_NE(faceButton, nullptr);
+    w->FramePSD()->ViewChange(true);
+    faceButton->click();
+    EXPECT_TRUE(w->ToolButton2->Down());
+    EXPECT_FALSE(w->ToolButton1->Down());
+    EXPECT_TRUE(w->PanelFace->isVisible());
+    EXPECT_FALSE(w->PanelPSD->isVisible());
+    EXPECT_FALSE(w->FramePSD()->FFormPreview->isVisible());
+}
+
+// Each window keeps its own zoom steps in its own file, written when it
+// closes, and shows its lists with them when it opens again.
+TEST_F(CharaWindowTest, ZoomStepsComeBackAfterClosingAndReopening)
+{
+    ListCharas({WritePicture(Picture, u"a.psd"_s)});
+    TFormChara* chara = Open<TFormChara>();
+    chara->FramePSD()->tbZoomIn->click();
+    EXPECT_EQ(chara->FormBound().PSDZoomIndex(), 3);
+    EXPECT_EQ(chara->FormBound().FaceZoomIndex(), 2);
+    const QString dressIni = GetAppFilePath(u"Dress"_s, u"DressWindow.ini"_s);
+    EXPECT_FALSE(QFileInfo::exists(dressIni));
+    Close(chara);
+    EXPECT_TRUE(ReadFile(dressIni).startsWith("\xEF\xBB\xBF" "PSDZoomIndex=3\r\nFaceZoomIndex=2\r\n"));
+
+    TFormCharaFace* face = Open<TFormCharaFace>();
+    EXPECT_EQ(face->FrameFace()->FListView->ZoomIndex(), 2);
+    face->FrameFace()->tbZoomOut->click();
+    Close(face);
+    const QString faceIni = GetAppFilePath(u"Face"_s, u"FaceWindow.ini"_s);
+    EXPECT_TRUE(ReadFile(faceIni).startsWith("\xEF\xBB\xBF" "FaceZoomIndex=1\r\n"));
+
+    chara = Open<TFormChara>();
+    EXPECT_EQ(chara->FramePSD()->FListView->ZoomIndex(), 3);
+    EXPECT_EQ(chara->FrameFace()->FListView->ZoomIndex(), 2);
+    face = Open<TFormCharaFace>();
+    EXPECT_EQ(face->FrameFace()->FListView->ZoomIndex(), 1);
+}
+
+// A character whose PSD file is missing or cannot be read shows empty,
+// disabled pages and says why; nothing is written for it, and choosing it
+// again after the file came back opens it.
+TEST_F(CharaWindowTest, AMissingOrUnreadablePictureLeavesEmptyDisabledPagesAndWritesNothing)
+{
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Bytes; // empty: no file
+        QString Status;   // after the path
+    };
+    const QByteArray picture = PictureBytes(Picture);
+    const std::vector<TCase> cases = {
+        {"missing", {}, {}},
+        {"not a PSD", "not a picture at all", u" (Not a PSD file)"_s},
+        {"cut short", picture.left(60), {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString good = WritePicture(Picture, u"good.psd"_s);
+        const QString bad = HomePath(u"bad.psd"_s);
+        QFile::remove(bad);
+        if (!c.Bytes.isEmpty())
+            WriteFile(u"bad.psd"_s, c.Bytes);
+        ListCharas({good, bad});
+
+        auto check = [&](auto* w, TFrameListViewChara* list, QWidget* page, auto* pageView) {
+            ClickChara(list, 1);
+            const QString status = Status(list);
+            if (c.Bytes.isEmpty())
+                EXPECT_EQ(status, u"PSDファイルが見つかりません: "_s + bad);
+            else if (!c.Status.isEmpty())
+                EXPECT_EQ(status, u"PSDファイルを読み込めません: "_s + bad + c.Status);
+            else
+                EXPECT_TRUE(status.startsWith(u"PSDファイルを読み込めません: "_s + bad + u" ("_s))
+                    << status.toStdString();
+            EXPECT_EQ(w->Charas()->Count(), 2);
+            EXPECT_TRUE(w->PsdImage()->FileName().isEmpty());
+            EXPECT_EQ(w->PsdImage()->Width(), 0);
+            EXPECT_EQ(w->CharaPSDs()->Count(), 0);
+            EXPECT_EQ(w->Faces()->Count(), 0);
+            EXPECT_EQ(w->Elements()->Count(), 0);
+            EXPECT_FALSE(page->isEnabled());
+            EXPECT_EQ(pageView->Items()->Count(), 0);
+        };
+        TFormChara* chara = Open<TFormChara>();
+        check(chara, chara->FrameList(), chara->FramePSD(), chara->FramePSD()->FListView);
+        EXPECT_FALSE(chara->FrameFace()->isEnabled());
+        EXPECT_EQ(chara->FrameFace()->FListView->Items()->Count(), 0);
+        // Nothing the disabled pages could still be asked to save reaches a file.
+        chara->FramePSD()->DoEditChange();
+        chara->FramePSD()->DoEditDataChange();
+        chara->FrameFace()->DoEditChange();
+        TFormCharaFace* face = Open<TFormCharaFace>();
+        check(face, face->FrameList(), face->FrameFace(), face->FrameFace()->FListView);
+        Close(face);
+        EXPECT_FALSE(CharaFiles().join(u' ').contains(u"bad"_s)) << CharaFiles().join(u' ').toStdString();
+
+        // The file is back: choosing the character again opens it.
+        WriteFile(u"bad.psd"_s, picture);
+        ClickChara(chara->FrameList(), 1);
+        EXPECT_EQ(chara->PsdImage()->FileName(), bad);
+        EXPECT_TRUE(Status(chara->FrameList()).isEmpty());
+        EXPECT_TRUE(chara->FramePSD()->isEnabled());
+        EXPECT_TRUE(chara->FrameFace()->isEnabled());
+        EXPECT_EQ(chara->FramePSD()->FListView->Items()->Count(), 1);
+        EXPECT_TRUE(CharaFiles().contains(u"Element/bad.Ini"_s));
+        Close(chara);
+        for (const QString& f : CharaFiles())
+            QFile::remove(GetAppFilePath(f.section(u'/', 0, 0), f.section(u'/', 1)));
+    }
+}
+
+} // namespace
