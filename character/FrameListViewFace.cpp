@@ -3,6 +3,7 @@
 #include "character/PSDListFrameTools.h"
 #include "character/SwitchedOnLayerNames.h"
 #include "controls/FrameToolBarAction.h"
+#include "controls/RowPressSelect.h"
 #include "host/AliasManager.h"
 #include "platform/DebugOutput.h"
 

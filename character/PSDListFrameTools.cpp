@@ -1,7 +1,6 @@
 #include "character/PSDListFrameTools.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -160,40 +159,4 @@ void SwitchPSDListMode(bool Edited, QWidget* PanelEdit, QWidget* PanelView, QPoi
         PanelView->show();
         PanelEdit->hide();
     }
-}
-
-namespace {
-
-class TRowPressSelector : public QObject
-{
-public:
-    explicit TRowPressSelector(TListViewEx* View) : QObject(View), FView(View) {}
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (Watched == FView->viewport() && Event->type() == QEvent::MouseButtonPress) {
-            auto* mouse = static_cast<QMouseEvent*>(Event);
-            if (mouse->button() == Qt::LeftButton) {
-                const int row = FView->indexAt(mouse->position().toPoint()).row();
-                TListItem* item = row >= 0 && row < FView->Items()->Count() ? FView->Items()->Item(row) : nullptr;
-                if (item && !item->Selected()) {
-                    FView->SelectClear();
-                    item->SetSelected(true);
-                }
-            }
-        }
-        return false;
-    }
-
-private:
-    TListViewEx* FView;
-};
-
-} // namespace
-
-void SelectRowOnPress(TListViewEx* View)
-{
-    // Filters installed last see events first.
-    View->viewport()->installEventFilter(new TRowPressSelector(View));
 }

@@ -68,8 +68,3 @@ void SwitchPSDListMode(bool Edited, QWidget* PanelEdit, QWidget* PanelView, QPoi
 // Stretches View's column over its client width and hides the horizontal
 // scroll bar.
 void HidePSDListHorzScrollBar(TListViewEx* View);
-
-// From now on every left-button press on a row of View selects that row
-// before anything else sees the press: a file drag attached to View earlier
-// then asks for the files of the pressed row, not of the row selected before.
-void SelectRowOnPress(TListViewEx* View);

@@ -1,5 +1,6 @@
 #include "dialogue/FrameSerifSceneMsg.h"
 
+#include "controls/RowPressSelect.h"
 #include "dialogue/SerifAviUtl2.h"
 #include "dialogue/SerifToolBar.h"
 #include "host/AviUtl2Plugin.h"
@@ -75,6 +76,7 @@ TFrameSerifSceneMsg::TFrameSerifSceneMsg(QWidget* AOwner)
 
     FDrag = new TDragShellFile(this);
     FDrag->Attach(FLbox);
+    SelectRowOnPress(FLbox);
     FDrag->OnDragRequest = [this](QObject*, QStringList& FileNames) { DragRequest(FileNames); };
 
     using namespace platform;

@@ -7,6 +7,7 @@
 // (normal and alias views) or an object file built from the row (sound and
 // picture views).
 #include "controls/ListViewThumbnail.h"
+#include "controls/RowPressSelect.h"
 #include "controls/ShortcutAction.h"
 #include "explorer/ExplorerFileItem.h"
 #include "explorer/ExplorerFolderList.h"
@@ -34,12 +35,15 @@ using TExplorerListViewZoomChangeEvent = std::function<void(QObject* Sender, int
 void ExplorerGuarded(const char* Where, const std::function<void()>& Body);
 
 // Makes a view's drag source: attached to View, its requests answered by
-// View's Handler.
+// View's Handler. The drag asks for the files when the button goes down,
+// before the view itself handles the press: the pressed row is selected
+// first, so that the drag carries it and not the row selected before.
 template <class V>
 TDragShellFile* AttachExplorerDrag(V* View, void (V::*Handler)(QStringList&))
 {
     auto* drag = new TDragShellFile(View);
     drag->Attach(View);
+    SelectRowOnPress(View);
     drag->OnDragRequest = [View, Handler](QObject*, QStringList& FileNames) { (View->*Handler)(FileNames); };
     return drag;
 }

@@ -127,7 +127,7 @@ void TALiasItem::SaveToAlias(const QString& FileName) const
 // TALiasList
 
 TALiasList::TALiasList()
-    : FTempFileName(GetAppFilePath(QStringLiteral("Temp"), QStringLiteral("Temp.object")))
+    : FTempFileName(GetAppFilePath(QStringLiteral("Temp"), TempAliasFileName))
 {
 }
 

@@ -16,6 +16,11 @@
 #include <QString>
 #include <QStringList>
 
+// The object file the tools write in the data folder's "Temp" for a drag or
+// for the host to read. Files of that name dropped back on a tool are the
+// tools' own, never material.
+inline const QString TempAliasFileName = QStringLiteral("Temp.object");
+
 // One number of a "frame" line.
 class TAliasFrameItem : public TRTTIPersistentIni
 {

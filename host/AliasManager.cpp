@@ -1,5 +1,6 @@
 #include "host/AliasManager.h"
 
+#include "host/AliasList.h"
 #include "persistence/AppFolder.h"
 #include "persistence/SectionFileManager.h"
 #include "persistence/TextAutoDetect.h"
@@ -13,7 +14,7 @@ TAliasManager::TAliasManager(QObject* parent)
     : TRTTIPersistentIni(parent), FStrings(std::make_unique<TAliasStringList>())
 {
     FixAppFolderRoot();
-    FFileName = GetAppFilePath(QStringLiteral("Temp"), QStringLiteral("Temp.object"));
+    FFileName = GetAppFilePath(QStringLiteral("Temp"), TempAliasFileName);
 }
 
 TAliasManager::~TAliasManager() = default;

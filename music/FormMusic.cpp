@@ -1,5 +1,6 @@
 #include "music/FormMusic.h"
 
+#include "host/AliasList.h"
 #include "host/Application.h"
 #include "host/ToolTitles.h"
 #include "persistence/AppFolder.h"
@@ -15,10 +16,6 @@ bool MusicOpen = false;
 namespace {
 
 const QString kToolFolder = QStringLiteral("Music");
-
-// The name of the drag file the tools themselves hand out; dropping it back
-// onto the window is no song.
-const QString kDragFileName = QStringLiteral("Temp.object");
 
 // Puts Frame into Panel, filling it.
 template <class F>
@@ -302,7 +299,7 @@ void TFormMusic::ReloadProjectSong(QObject*, int Index)
 void TFormMusic::MusicFilesDropped(QObject*, QWidget*, const QStringList& FileNames)
 {
     for (const QString& name : FileNames)
-        if (QFileInfo(name).fileName() != kDragFileName)
+        if (QFileInfo(name).fileName() != TempAliasFileName)
             AddMusicProject(name);
     FFrameProject->ShowList();
     SaveProjects("MusicFilesDropped");

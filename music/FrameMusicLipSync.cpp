@@ -1,5 +1,6 @@
 #include "music/FrameMusicLipSync.h"
 
+#include "controls/RowPressSelect.h"
 #include "host/AliasManager.h"
 #include "music/MusicConfigRows.h"
 #include "music/song/SongData.h"
@@ -58,6 +59,7 @@ TFrameListViewMusicLipSync::TFrameListViewMusicLipSync(QWidget* AOwner) : QFrame
 
     FDrag = new TDragShellFile(this);
     FDrag->Attach(FListBox);
+    SelectRowOnPress(FListBox);
     FDrag->OnDragRequest = [this](QObject*, QStringList& FileNames) { DragRequest(FileNames); };
 }
 

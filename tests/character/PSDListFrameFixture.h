@@ -9,9 +9,9 @@
 #include "host/AliasManager.h"
 #include "host/HostEdit.h"
 #include "host/Startup.h"
+#include "support/DragPress.h"
 #include "support/ToolWindowCheck.h"
 
-#include <QMouseEvent>
 
 class PSDListFrameTest : public ThumbnailListTest
 {
@@ -41,18 +41,5 @@ protected:
     }
     static QString TempObject() { return AliasManager->FileName(); }
 
-    // A left-button press and release in the middle of row Row of View,
-    // sent straight to its viewport with explicit buttons.
-    static void PressRow(TListViewEx* View, int Row)
-    {
-        const QRect rect = View->visualRect(View->model()->index(Row, 0));
-        const QPoint at = rect.center();
-        QWidget* port = View->viewport();
-        QMouseEvent press(QEvent::MouseButtonPress, at, port->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(port, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, port->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(port, &release);
-    }
+    static void PressRow(TListViewEx* View, int Row) { PressViewRow(View, Row); }
 };

@@ -6,6 +6,7 @@
 #include "dialogue/SerifSceneList.h"
 #include "host/AviUtl2Plugin.h"
 #include "support/AliasManagerFixture.h"
+#include "support/DragPress.h"
 #include "support/SimHost.h"
 #include "SerifLinesTestSupport.h"
 
@@ -224,6 +225,23 @@ TEST_F(SerifLinesFrame, CtrlASelectsAllThroughTheKeyTable)
     ClickListRow(Lbox(), 1);
     QTest::keyClick(Lbox(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(Lbox()->SelCount(), 3);
+}
+
+// The drag asks for its file while the button goes down: a press on a line
+// that is not selected drags that line, not the one selected before.
+TEST_F(SerifLinesFrame, APressOnAnotherLineDragsThatLine)
+{
+    ClickListRow(Lbox(), 0);
+    ASSERT_TRUE(Lbox()->Selected(0));
+    QStringList offered;
+    RecordDragOffers(FFrame->Drag(), offered);
+    PressViewRow(Lbox(), 2);
+    ASSERT_EQ(offered.size(), 1);
+    const QString text = QString::fromUtf8(ReadFile(offered[0]));
+    EXPECT_TRUE(text.contains(u"セリフ=three"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"セリフ=one"_s));
+    EXPECT_EQ(Lbox()->SelCount(), 1);
+    EXPECT_TRUE(Lbox()->Selected(2));
 }
 
 TEST_F(SerifLinesFrame, ADragWithOnlyACaretLineOffersAnAliasFileOfThatLine)

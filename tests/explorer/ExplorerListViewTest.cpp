@@ -5,6 +5,7 @@
 #include "explorer/ExplorerListViewPicture.h"
 #include "ExplorerFixtures.h"
 #include "support/DebugCapture.h"
+#include "support/DragPress.h"
 
 #include <QApplication>
 #include <QDir>
@@ -310,8 +311,9 @@ TEST_F(ExplorerListViewTest, CaptionEditsSetTheNameOnlyWhenConfirmed)
 
 TEST_F(ExplorerListViewTest, EachViewOffersItsOwnFilesToADrag)
 {
-    const QString folder = MakeFolder(*this, u"D"_s, {u"x.wav"_s});
+    const QString folder = MakeFolder(*this, u"D"_s, {u"x.wav"_s, u"y.wav"_s});
     const QString row = folder + u"/x.wav"_s;
+    const QString other = folder + u"/y.wav"_s;
     const QString temp = GetAppFolderRoot() + u"Temp/Temp.object"_s;
     struct Case {
         const char* view;
@@ -359,5 +361,20 @@ TEST_F(ExplorerListViewTest, EachViewOffersItsOwnFilesToADrag)
             EXPECT_TRUE(QString::fromUtf8(ReadFile(temp)).contains(row)) << ReadFile(temp).toStdString();
         else
             EXPECT_FALSE(QFile::exists(temp));
+
+        // The drag asks when the button goes down: a press on another row
+        // offers that row, not the one selected before.
+        QStringList pressed;
+        RecordDragOffers(drag, pressed);
+        QFile::remove(temp);
+        ASSERT_EQ(view->FileNames(1), other);
+        PressViewRow(view.get(), 1);
+        EXPECT_EQ(view->ItemIndex(), 1);
+        if (c.offered == temp) {
+            EXPECT_EQ(pressed, QStringList{temp});
+            EXPECT_TRUE(QString::fromUtf8(ReadFile(temp)).contains(other)) << ReadFile(temp).toStdString();
+        } else {
+            EXPECT_EQ(pressed, QStringList{other});
+        }
     }
 }

@@ -5,6 +5,7 @@
 #include "music/FrameMusicLipSync.h"
 #include "music/song/SongData.h"
 #include "support/AliasManagerFixture.h"
+#include "support/DragPress.h"
 #include "support/SmfBuilder.h"
 #include "LipSyncGridDriver.h"
 #include "../controls/ListBoxTestSupport.h"
@@ -246,4 +247,14 @@ effect.name=ソング入力@Quillmar_Script
 ファイル=/songs/曲.ini
 トラック=3
 )").toUtf8());
+
+    // The drag asks while the button goes down: a press on the other item
+    // offers that item, not the one selected before.
+    FFrame->FFrameList->SetItemIndex(1);
+    QStringList offered;
+    RecordDragOffers(drag, offered);
+    PressViewRow(Box(), 0);
+    EXPECT_EQ(offered, QStringList{temp});
+    EXPECT_TRUE(ReadFile(temp).contains("トラック=2\r\n")) << ReadFile(temp).toStdString();
+    EXPECT_EQ(FFrame->FFrameList->ItemIndex(), 0);
 }
