@@ -243,3 +243,19 @@ void TSongNoteList::AddNoteOff(int TrackIndex, int Key, double TimeSec)
     IndexInsert(position, note);
     MarkIndexCurrent();
 }
+
+TSongNoteItem* TSongNoteList::AppendNote(int TrackIndex, int Key, int Velocity, double StartSec, double EndSec,
+                                         const QString& Lyric)
+{
+    // A new note is in no list yet, so no index can go stale by its fields:
+    // they are set without the setters' generation count.
+    auto note = std::make_unique<TSongNoteItem>();
+    note->FTrackIndex = TrackIndex;
+    note->FKey = Key;
+    note->FVelocity = Velocity;
+    note->FStartSec = StartSec;
+    note->FEndSec = EndSec;
+    note->FLyric = Lyric;
+    Add(note.get());
+    return note.release();
+}
