@@ -5,6 +5,8 @@
 #include "music/song/SongSMFHeader.h"
 #include "persistence/TextAutoDetect.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -33,11 +35,24 @@ quint32 TempoOf(const TSongSMFEvent& Event)
     return quint32(b[0]) << 16 | quint32(b[1]) << 8 | quint32(b[2]);
 }
 
-QString DecodeMeta(const TSongSMFEvent& Event)
+// The texts of meta events. A song repeats its few syllables many times:
+// each text is decoded once and shared by the notes that hold it.
+class TMetaTexts
 {
-    // A view of the file's bytes as they are: no copy.
-    return DecodeUtf8OrAnsiCodePage(QByteArray::fromRawData(Event.MetaData.data(), Event.MetaData.size()));
-}
+public:
+    const QString& Decode(const TSongSMFEvent& Event)
+    {
+        // A view of the file's bytes as they are: no copy to look it up.
+        const QByteArray bytes = QByteArray::fromRawData(Event.MetaData.data(), Event.MetaData.size());
+        auto it = FTexts.find(bytes);
+        if (it == FTexts.end())
+            it = FTexts.insert(QByteArray(bytes.constData(), bytes.size()), DecodeUtf8OrAnsiCodePage(bytes));
+        return *it;
+    }
+
+private:
+    QHash<QByteArray, QString> FTexts;
+};
 
 // The notes of a track through the song's note protocol.
 class TProtocolNotes
@@ -143,6 +158,7 @@ template <class Notes, class Clock>
 void ReadTracks(const QByteArray& Bytes, const std::vector<TSongSMFChunk>& Chunks, TSongData* SongData,
                 Notes& Sink, Clock&& MakeClock)
 {
+    TMetaTexts texts;
     for (int k = 0; k < int(Chunks.size()); ++k) {
         auto clock = MakeClock();
         Sink.StartTrack(k);
@@ -163,9 +179,9 @@ void ReadTracks(const QByteArray& Bytes, const std::vector<TSongSMFChunk>& Chunk
                 if (e.Status != MetaStatus)
                     break;
                 if (e.MetaType == MetaTrackName)
-                    SongData->Tracks()->AddTrackName(k, DecodeMeta(e));
+                    SongData->Tracks()->AddTrackName(k, texts.Decode(e));
                 else if (e.MetaType == MetaLyric)
-                    Sink.Lyric(k, clock(e.Tick), DecodeMeta(e));
+                    Sink.Lyric(k, clock(e.Tick), texts.Decode(e));
                 break;
             default:
                 break;
