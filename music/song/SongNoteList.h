@@ -33,6 +33,9 @@ public:
     // A copy of another note's published properties (a fast path for notes;
     // any other source as every settings object copies).
     void Assign(TPersistent* Source) override;
+    // The lines every settings object writes, written straight from the
+    // fields for a plain note (a song holds tens of thousands).
+    void SerializeToStrings(QObject* Instance, QStringList& Dest) override;
 
     double StartSec() const { return FStartSec; }
     void SetStartSec(double Value);
