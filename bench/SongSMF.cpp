@@ -76,17 +76,22 @@ void BM_SMFReaderChords(benchmark::State& state)
 }
 BENCHMARK(BM_SMFReaderChords)->Unit(benchmark::kMillisecond);
 
+// The whole load: reader, regrouping, syllables and vowels, beat grid.
+void LoadWhole(benchmark::State& state, const QString& Path, int Notes)
+{
+    TSongData song;
+    for (auto _ : state) {
+        song.LoadFromMusicFile(Path);
+        if (song.Notes()->Count() != Notes)
+            state.SkipWithError("notes lost");
+    }
+    state.SetItemsProcessed(state.iterations() * Notes);
+}
+
 void BM_SMFLoadChords(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QString path = WriteChordSong(dir);
-    TSongData song;
-    for (auto _ : state) {
-        song.LoadFromMusicFile(path);
-        if (song.Notes()->Count() != kChordSongNotes)
-            state.SkipWithError("notes lost");
-    }
-    state.SetItemsProcessed(state.iterations() * kChordSongNotes);
+    LoadWhole(state, WriteChordSong(dir), kChordSongNotes);
 }
 BENCHMARK(BM_SMFLoadChords)->Unit(benchmark::kMillisecond);
 
@@ -120,14 +125,7 @@ BENCHMARK(BM_SMFEventsOnly)->Unit(benchmark::kMillisecond);
 void BM_SMFLoadFromMusicFile(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QString path = WriteSong(dir);
-    TSongData song;
-    for (auto _ : state) {
-        song.LoadFromMusicFile(path);
-        if (song.Tracks()->Count() != kTracks)
-            state.SkipWithError("tracks lost");
-    }
-    state.SetItemsProcessed(state.iterations() * kTracks * kNotesPerTrack);
+    LoadWhole(state, WriteSong(dir), kTracks * kNotesPerTrack);
 }
 BENCHMARK(BM_SMFLoadFromMusicFile)->Unit(benchmark::kMillisecond);
 
