@@ -1,9 +1,7 @@
 #include "music/song/SongData.h"
 
 #include "music/song/SongAIUEO.h"
-#include "music/song/SongReaderSMF.h"
-#include "music/song/SongReaderUST.h"
-#include "music/song/SongReaderVSQX.h"
+#include "music/song/SongReader.h"
 #include "persistence/SectionFileManager.h"
 #include "persistence/TextAutoDetect.h"
 #include "persistence/TextFile.h"
@@ -165,20 +163,7 @@ void TSongData::RebuildBeats()
 bool TSongData::LoadFromMusicFile(const QString& FileName)
 {
     ClearSongLists();
-    std::unique_ptr<TSongReader> reader;
-    switch (MusicFileKind(FileName)) {
-    case TMusicFileKind::SMF:
-        reader = std::make_unique<TSongReaderSMF>();
-        break;
-    case TMusicFileKind::UST:
-        reader = std::make_unique<TSongReaderUST>();
-        break;
-    case TMusicFileKind::VSQX:
-        reader = std::make_unique<TSongReaderVSQX>();
-        break;
-    case TMusicFileKind::None:
-        break;
-    }
+    const std::unique_ptr<TSongReader> reader = CreateSongReader(FileName);
     if (reader)
         reader->LoadFromFile(FileName, this);
     RebuildTracks();

@@ -1,6 +1,9 @@
 #include "music/song/SongReader.h"
 
 #include "music/song/SongData.h"
+#include "music/song/SongReaderSMF.h"
+#include "music/song/SongReaderUST.h"
+#include "music/song/SongReaderVSQX.h"
 #include "persistence/TextFile.h"
 
 #include <QFileInfo>
@@ -59,4 +62,19 @@ TMusicFileKind MusicFileKind(const QString& FileName)
     if (ext == u"vsq" || ext == u"vsqx")
         return TMusicFileKind::VSQX;
     return TMusicFileKind::None;
+}
+
+std::unique_ptr<TSongReader> CreateSongReader(const QString& FileName)
+{
+    switch (MusicFileKind(FileName)) {
+    case TMusicFileKind::SMF:
+        return std::make_unique<TSongReaderSMF>();
+    case TMusicFileKind::UST:
+        return std::make_unique<TSongReaderUST>();
+    case TMusicFileKind::VSQX:
+        return std::make_unique<TSongReaderVSQX>();
+    case TMusicFileKind::None:
+        break;
+    }
+    return nullptr;
 }

@@ -6,6 +6,7 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -59,3 +60,7 @@ enum class TMusicFileKind {
 
 // The kind of a song file by its extension, compared without regard to case.
 TMusicFileKind MusicFileKind(const QString& FileName);
+
+// The reader of a song file's kind (MusicFileKind); null for a file of no
+// known kind.
+std::unique_ptr<TSongReader> CreateSongReader(const QString& FileName);

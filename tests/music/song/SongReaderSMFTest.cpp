@@ -245,8 +245,12 @@ TEST_F(SongSMFTest, LoadFromMusicFileChoosesTheReaderByExtension)
         {"a.vsq", TMusicFileKind::VSQX},  {"a.vsqx", TMusicFileKind::VSQX}, {"a.txt", TMusicFileKind::None},
         {"mid", TMusicFileKind::None},    {"a.mid.bak", TMusicFileKind::None},
     };
-    for (const auto& k : kinds)
+    for (const auto& k : kinds) {
         EXPECT_EQ(MusicFileKind(QString::fromLatin1(k.name)), k.kind) << k.name;
+        const std::unique_ptr<TSongReader> reader = CreateSongReader(QString::fromLatin1(k.name));
+        EXPECT_EQ(dynamic_cast<TSongReaderSMF*>(reader.get()) != nullptr, k.kind == TMusicFileKind::SMF) << k.name;
+        EXPECT_EQ(reader != nullptr, k.kind != TMusicFileKind::None) << k.name;
+    }
 
     const QByteArray file = Header(0, 1, 480) + Track(Tempo(0, 500000) + Lyric(0, "\x82\xA0") + NoteOn(0, 60, 100)
                                                       + NoteOff(960, 60) + EndOfTrack());
