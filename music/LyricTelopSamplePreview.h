@@ -5,12 +5,22 @@
 #include "music/FormMusicPreview.h"
 
 #include <QPointer>
+#include <QString>
 
 class TAviUtl2Render;
 class TMusicLyricTelopConfigRowList;
 class TMusicLyricTelopConfigStyleList;
 class TMusicLyricTelopItem;
 class TMusicLyricTelopTestRender;
+
+// The titles of the lyric telop's previews: the telop picture (the lyric,
+// style and row pages and the sync page) and the sync page's note and lyric
+// strips.
+inline const QString LyricTelopPreviewTitle = QStringLiteral("プレビュー - 歌詞");
+inline const QString LyricTelopSyncPreviewTitle = QStringLiteral("プレビュー - 同期");
+// The window file of the telop picture's place (one place: those windows are
+// shown one at a time).
+inline const QString LyricTelopPreviewBoundFile = QStringLiteral("LyricPreviewWindow.ini");
 
 // Makes the window when there is none (a window of Owner, freed with it),
 // hands it Render and shows it.
