@@ -232,7 +232,7 @@ void TFrameMusicLyricTelopSync::PreviewShow()
     if (!FFormPreview) {
         FFormPreview = new TFormMusicPreview(this);
         FFormPreview->setWindowTitle(LyricTelopPreviewTitle);
-        FFormPreview->SetBoundFileName(LyricTelopPreviewBoundFile);
+        FFormPreview->SetBoundFileName(LyricTelopSyncPreviewBoundFile);
     }
     FFormPiano->SetLayout(FLayout);
     FFormPiano->SetLyricTelop(FLyricTelop);

@@ -18,9 +18,11 @@ class TMusicLyricTelopTestRender;
 // strips.
 inline const QString LyricTelopPreviewTitle = QStringLiteral("プレビュー - 歌詞");
 inline const QString LyricTelopSyncPreviewTitle = QStringLiteral("プレビュー - 同期");
-// The window file of the telop picture's place (one place: those windows are
-// shown one at a time).
+// The window files of the telop picture's places: one for the lyric, style
+// and row pages (shown one at a time), one for the sync page, which shows
+// it beside its note and lyric strips.
 inline const QString LyricTelopPreviewBoundFile = QStringLiteral("LyricPreviewWindow.ini");
+inline const QString LyricTelopSyncPreviewBoundFile = QStringLiteral("LyricSyncPreviewWindow.ini");
 
 // Makes the window when there is none (a window of Owner, freed with it),
 // hands it Render and shows it.

@@ -7,7 +7,8 @@ class QWidget;
 // Marks Form as a preview window, so that the placing of the others keeps
 // clear of it.
 void MarkMusicPreview(QWidget* Form);
-// Moves Preview to the right of the window its owner lives in (its parent's
-// top-level window), below every other marked preview shown there, kept on
-// that window's screen. Nothing for a preview without an owner widget.
+// Moves Preview beside the window its owner lives in (its parent's
+// top-level window), top edges aligned, below every other marked preview
+// shown there: to the right, or to the left where only that side lies on
+// the screen. Nothing for a preview without an owner widget.
 void PlaceMusicPreviewBeside(QWidget* Preview);
