@@ -16,7 +16,7 @@ void Open(benchmark::State& State, const QString& Path)
         image.LoadFromFile(Path);
         for (TPsdFileLayer* layer : image.Layers())
             layer->LoadImage();
-        benchmark::DoNotOptimize(image.Layers()[0]->Channels()[0]->Plane().constData());
+        benchmark::DoNotOptimize(image.Layers()[0]->Channels()[0]->ScanLine(0));
     }
 }
 
@@ -40,7 +40,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
-    psdbench::Folder() = &dir;
+    psdbench::UseFolder(dir);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

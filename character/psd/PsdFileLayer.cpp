@@ -1,6 +1,5 @@
 #include "character/psd/PsdFileLayer.h"
 
-#include "character/psd/PSDImage.h"
 #include "character/psd/PsdChannelDecode.h"
 #include "character/psd/PsdFileTree.h"
 #include "platform/AnsiCodePage.h"
@@ -95,6 +94,29 @@ QString TPsdFileLayer::Name() const
     return platform::DecodeAnsiCodePage(FNameShifJis);
 }
 
+QString TPsdFileLayer::AnmGroup2() const
+{
+    if (!FHasPath)
+        return QString();
+    QList<const QString*> names;
+    qsizetype length = 0;
+    for (const TPsdFileLayer* g = FPathGroup; g; g = g->FPathGroup)
+        if (!g->FPathName.isEmpty()) {
+            names.append(&g->FPathName);
+            length += g->FPathName.size() + 1;
+        }
+    QString path;
+    path.reserve(length);
+    for (qsizetype i = names.size() - 1; i >= 0; --i)
+        path += *names[i] + QLatin1Char('/');
+    return path;
+}
+
+QString TPsdFileLayer::AnmText() const
+{
+    return FHasPath ? AnmGroup2() + FAnmName : QString();
+}
+
 bool TPsdFileLayer::TreeVisible() const
 {
     return FTree && FTree->Visible();
@@ -106,27 +128,43 @@ void TPsdFileLayer::SetTreeVisible(bool Value)
         FTree->SetVisible(Value);
 }
 
-void TPsdFileLayer::LoadFromBitmap(const TFileStreamBuf& Stream)
+QByteArray TPsdFileChannel::Plane() const
 {
-    DecodeFrom(Stream.Buffer());
+    if (!FPlaneData)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char*>(FPlaneData), qsizetype(FPlaneRect.width()) * FPlaneRect.height());
 }
 
-void TPsdFileLayer::LoadImage()
+bool TPsdFileLayer::LoadFromBitmap(const TFileStreamBuf& Stream)
 {
-    if (FOwner)
-        DecodeFrom(FOwner->FileBytes());
+    // The reader's bytes may go before the layer: the planes are copies.
+    return DecodeFrom(Stream.Data(), Stream.Size(), false);
 }
 
-void TPsdFileLayer::DecodeFrom(const QByteArray& File)
+bool TPsdFileLayer::LoadImage()
+{
+    return DecodeFrom(FSource.Bytes, FSource.Size, true);
+}
+
+void TPsdFileLayer::UnloadImage()
+{
+    for (TPsdFileChannel* channel : FChannels)
+        TPsdChannelDecoder::Unload(*channel);
+    FImageLoaded = false;
+}
+
+bool TPsdFileLayer::DecodeFrom(const quint8* File, qint64 Size, bool MayRefer)
 {
     if (FImageLoaded)
-        return;
-    const int width = FOwner ? FOwner->Width() : 0;
-    const int height = FOwner ? FOwner->Height() : 0;
-    const int depth = FOwner ? FOwner->DataBit() : 8;
+        return true;
     for (TPsdFileChannel* channel : FChannels)
-        TPsdChannelDecoder::Decode(File, *channel, width, height, depth);
+        if (!TPsdChannelDecoder::Decode(File, Size, *channel, FSource.CanvasWidth, FSource.CanvasHeight,
+                                        FSource.Depth, MayRefer)) {
+            UnloadImage();
+            return false;
+        }
     FImageLoaded = true;
+    return true;
 }
 
 TPsdFileLayer* TPsdFileLayers::Add()
