@@ -224,6 +224,13 @@ template <class Draw>
 bool TPSDImage::DrawVisible(const Draw& DrawLayer)
 {
     MarkDrawn();
+    // The planes of every layer to draw first, side by side.
+    QList<TPsdFileLayer*> drawn;
+    for (TPsdFileTree* node : FTreeLists)
+        if (node->FDrawn && node->Layer() && node->Layer()->LayerType() == 0 && !node->Layer()->ImageLoaded())
+            drawn.append(node->Layer());
+    if (!TPsdFileLayer::LoadImages(drawn))
+        return false;
     for (TPsdFileTree* node : FTreeLists)
         if (node->FDrawn && node->Layer() && node->Layer()->LayerType() == 0) {
             if (!node->Layer()->LoadImage())

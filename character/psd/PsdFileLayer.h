@@ -177,6 +177,10 @@ public:
     bool LoadFromBitmap(const TFileStreamBuf& Stream);
     // The same from the layer's source.
     bool LoadImage();
+    // LoadImage for every layer of Layers, their channels decoded side by
+    // side on the threads Qt's pool has free. False when memory ran out for
+    // any of them (those keep no planes).
+    static bool LoadImages(const QList<TPsdFileLayer*>& Layers);
     const TPsdChannelSource& Source() const { return FSource; }
     void SetSource(const TPsdChannelSource& Value) { FSource = Value; }
     // Frees the decoded planes; the next LoadImage decodes them again.
