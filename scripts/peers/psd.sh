@@ -50,10 +50,22 @@ PY
 const fs = require("fs");
 const path = require("path");
 const [folder, runs, modules] = process.argv.slice(2);
-const need = (name) => require(path.join(modules, name));
-const agPsd = need("ag-psd");
-const webtoon = need("@webtoon/psd").default;
+const { pathToFileURL } = require("url");
+const agPsd = require(path.join(modules, "ag-psd"));
+// Pixels only, no canvas: the layers' pixel data as plain image data.
+agPsd.initializeCanvas(
+    () => { throw new Error("no canvas"); },
+    (width, height) => ({ width, height, data: new Uint8ClampedArray(width * height * 4) }));
+// A reader that cannot read the file reports NaN rather than ending the run.
 const median = async (f) => {
+    try {
+        return await timed(f);
+    } catch (e) {
+        console.error(`peer failed: ${e.message}`);
+        return NaN;
+    }
+};
+const timed = async (f) => {
     const times = [];
     for (let i = 0; i < 2; ++i) await f(); // warm the JIT
     for (let i = 0; i < Number(runs); ++i) {
@@ -65,9 +77,13 @@ const median = async (f) => {
     return times[Math.floor(times.length / 2)];
 };
 (async () => {
+    // An ECMAScript module: imported by the file its package names.
+    const webtoonDir = path.join(modules, "@webtoon", "psd");
+    const webtoonMain = JSON.parse(fs.readFileSync(path.join(webtoonDir, "package.json"))).main;
+    const webtoon = (await import(pathToFileURL(path.join(webtoonDir, webtoonMain)).href)).default;
     for (const file of ["wide.psd", "hd.psd"]) {
         const bytes = fs.readFileSync(path.join(folder, file));
-        const ag = await median(() => agPsd.readPsd(bytes, { useImageData: true }));
+        const ag = await median(() => agPsd.readPsd(bytes, { useImageData: true, skipThumbnail: true }));
         console.log(`${file}\tag-psd (JavaScript, every layer)\t${ag}`);
         const wt = await median(async () => {
             const psd = webtoon.parse(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length));
@@ -123,7 +139,7 @@ print("%-24s %10s" % ("file", "Quillmar") + "".join(" %38s" % n for n in names) 
 for file, title in (("wide.psd", "2000x800, 7 layers"), ("hd.psd", "1920x1080, 4 layers")):
     mine = float(ours[file])
     row = dict(peers[file])
-    fastest = min(row.values())
+    fastest = min([v for v in row.values() if v == v] or [float("nan")])
     print("%-24s %10.2f" % (title, mine) + "".join(" %38.2f" % row[n] for n in names) + " %13.2fx" % (fastest / mine))
 PY
 }
