@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -81,6 +82,11 @@ void TSongData::ClearSongLists()
 QString TSongData::MergeSmallKana(const QString& Lyric)
 {
     static const QString smallKana = u"ゃゅょャュョぁぃぅぇ"_s;
+    // Most lyrics hold none: they are answered as they are, shared. The
+    // small kana all lie in the kana block.
+    if (std::none_of(Lyric.begin() + (Lyric.isEmpty() ? 0 : 1), Lyric.end(),
+                     [](QChar c) { return c.unicode() >= 0x3041 && c.unicode() <= 0x30EE && smallKana.contains(c); }))
+        return Lyric;
     QString merged;
     merged.reserve(Lyric.size());
     qsizetype i = 0;
