@@ -273,8 +273,9 @@ void TFormMusic::MusicFilesDropped(QObject*, QWidget*, const QStringList& FileNa
 
 void TFormMusic::MusicPageChanged(QObject*, qint32 Index)
 {
-    // The telop page's preview windows belong to that page only.
+    // A page's preview windows belong to that page only.
     FFrameLyricTelop->PreviewHide();
+    FFramePianoRoll->PreviewHide();
     switch (Index) {
     case mpProject:
         // A project must be opened again to reach the other pages.

@@ -102,6 +102,12 @@ QString TSongData::MergeSmallKana(const QString& Lyric)
 
 void TSongData::RebuildTracks()
 {
+    // The readers list the tracks with the names the file gives them; the
+    // regrouping below rebuilds the list from the notes and must keep them.
+    QHash<int, QString> names;
+    for (const TSongTrackItem* track : *FTracks)
+        if (!track->TrackName().isEmpty() && !names.contains(track->TrackIndex()))
+            names.insert(track->TrackIndex(), track->TrackName());
     FTracks->Clear();
     double length = 0;
     for (TSongNoteItem* note : *FNotes) {
@@ -109,7 +115,7 @@ void TSongData::RebuildTracks()
             length = note->EndSec();
         int t = FTracks->IndexOfTrack(note->TrackIndex());
         if (t < 0) {
-            FTracks->AddTrackName(note->TrackIndex(), QString());
+            FTracks->AddTrackName(note->TrackIndex(), names.value(note->TrackIndex()));
             t = FTracks->Count() - 1;
         }
         TSongNoteListEx* notes = FTracks->GetTracks(t)->Notes();
