@@ -1,14 +1,14 @@
 #include "dialogue/SerifWatcherList.h"
 
 #include "platform/DebugOutput.h"
+#include "platform/Numeric.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QTimer>
 
-#include <cmath>
-#include <limits>
+#include <algorithm>
 
 TSerifWatcherItem::TSerifWatcherItem(QObject* parent)
     : TRTTIPersistentIni(parent), FWatch(std::make_unique<TFolderWatch>()), FTimer(new QTimer(this))
@@ -26,12 +26,8 @@ TSerifWatcherItem::~TSerifWatcherItem()
 
 int TSerifWatcherItem::SettleInterval() const
 {
-    const double ms = FDelaySec * 1000;
-    if (!(ms > 0)) // negative, zero or not a number
-        return 0;
-    if (ms >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    return int(std::nearbyint(ms));
+    // Negative, zero or not a number: no wait.
+    return std::max(0, platform::RoundSaturated(FDelaySec * 1000));
 }
 
 void TSerifWatcherItem::Start()
