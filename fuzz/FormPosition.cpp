@@ -5,7 +5,7 @@
 // places the window the same way again.
 #include "fuzz/support/FuzzSupport.h"
 
-#include "persistence/RTTIFormPosition.h"
+#include "controls/RTTIFormPosition.h"
 #include "platform/Monitors.h"
 
 #include <QWidget>
@@ -40,7 +40,7 @@ QStringList Lines(TRTTIFormBounds& Bounds)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    fuzz::Initialize(argc, argv);
+    fuzz::Initialize(argc, argv, [](int& Argc, char** Argv) -> QCoreApplication* { return new QApplication(Argc, Argv); });
     platform::SetMonitorSource(&TwoMonitors);
     gFolder = fuzz::DataFolder() + QStringLiteral("FuzzWindows");
     return 0;

@@ -7,7 +7,7 @@
 // buttons drive. Closing the window hides it (its place is saved); the page
 // that made it frees it.
 #include "host/Form.h"
-#include "persistence/RTTIFormPosition.h"
+#include "controls/RTTIFormPosition.h"
 
 #include <QImage>
 #include <QPushButton>

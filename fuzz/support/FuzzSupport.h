@@ -4,6 +4,7 @@
 // a data folder of their own, files made from the input, and the checks that
 // end the run with a report when a property does not hold.
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QMap>
 #include <QStringList>
 #include <QString>
@@ -17,8 +18,11 @@ namespace fuzz {
 // temporary home (HOME, the XDG folders, TMPDIR and the Windows-style base
 // variables point into it, so the real data folder is never touched), makes
 // "Quillmar" the data-folder root below it and silences diagnostics. The
-// home is removed when the process ends.
-void Initialize(int* argc, char*** argv);
+// home is removed when the process ends. The application is a
+// QGuiApplication (the readers need no widgets); a target that works with
+// widgets hands Make, which creates its QApplication.
+using TMakeApplication = QCoreApplication* (*)(int& Argc, char** Argv);
+void Initialize(int* argc, char*** argv, TMakeApplication Make = nullptr);
 
 // The temporary home of Initialize.
 QString Home();

@@ -1,5 +1,4 @@
-#include "persistence/DragAgent.h"
-#include "persistence/Startup.h"
+#include "controls/DragAgent.h"
 #include "platform/SystemClipboard.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
@@ -43,7 +42,7 @@ protected:
     void SetUp() override
     {
         TempHomeTest::SetUp();
-        PersistenceStartup();
+        DragAgentStartup();
         FOldHandler = SetDoDragDropHandler([this](IDataObject* data, IDropSource* source, quint32 ok, quint32* effect) {
             Drags.push_back(data->Files());
             OkEffects.push_back(ok);
@@ -79,7 +78,7 @@ protected:
     void TearDown() override
     {
         SetDoDragDropHandler(FOldHandler);
-        PersistenceShutdown();
+        DragAgentShutdown();
         TempHomeTest::TearDown();
     }
 
@@ -408,16 +407,16 @@ TEST(DragAgentStartupTest, StartupInitialisesDragsAndRegistersPng)
     EXPECT_EQ(effect, DROPEFFECT_NONE);
     EXPECT_EQ(DoDragDrop(nullptr, &source, DROPEFFECT_COPY, &effect), E_INVALIDARG);
 
-    PersistenceStartup();
+    DragAgentStartup();
     EXPECT_TRUE(OleIsInitialized());
     EXPECT_EQ(ClipboardFormatMimeType(RegisterClipboardFormat(QStringLiteral("PNG"))), QStringLiteral("PNG"));
-    PersistenceShutdown();
+    DragAgentShutdown();
     EXPECT_FALSE(OleIsInitialized());
 
     // Shut-down balances only its own initialisation.
     OleInitialize();
-    PersistenceStartup();
-    PersistenceShutdown();
+    DragAgentStartup();
+    DragAgentShutdown();
     EXPECT_TRUE(OleIsInitialized());
     OleUninitialize();
 }
