@@ -500,3 +500,16 @@ void TListViewThumbnail::resizeEvent(QResizeEvent* event)
     if (FIconView)
         FIconView->setGeometry(rect());
 }
+
+void TListViewThumbnail::DoWheelScroll(int WheelDelta, TShiftState Shift, bool& Handled)
+{
+    if (!FWheelZoom || !(Shift & Qt::ControlModifier)) {
+        TListViewEx::DoWheelScroll(WheelDelta, Shift, Handled);
+        return;
+    }
+    Handled = true;
+    if (WheelDelta > 0)
+        ZoomIn();
+    else if (WheelDelta < 0)
+        ZoomOut();
+}

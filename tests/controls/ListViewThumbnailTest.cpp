@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -454,4 +455,52 @@ TEST_F(ListViewThumbnailTest, ShownRowsFollowThePictureHeight)
     const QRgb p = shot.pixel(20, row1.top() + 20);
     EXPECT_NEAR(qRed(p), qRed(FView->Colour) * 215 / 255, 1);
     EXPECT_EQ(shot.pixel(200, row1.top() + 2), qRgb(0xC0, 0xC0, 0xFF));
+}
+
+namespace {
+
+// Counts its zoom steps; wheel zoom is switched by the test.
+class TZoomingThumbnail : public TListViewThumbnail
+{
+public:
+    using TListViewThumbnail::SetWheelZoom;
+    void ZoomIn() override { Steps << QStringLiteral("in"); }
+    void ZoomOut() override { Steps << QStringLiteral("out"); }
+    QStringList Steps;
+};
+
+} // namespace
+
+// Ctrl and the wheel zoom a view with zoom steps, one step per turn, and the
+// turn goes no further; without Ctrl, or in a view without wheel zoom, the
+// wheel goes to the ordinary wheel handling.
+TEST(ListViewThumbnailWheel, CtrlWheelZoomsViewsWithZoomSteps)
+{
+    const struct {
+        bool WheelZoom;
+        Qt::KeyboardModifiers Modifiers;
+        int Delta;
+        QStringList Steps;
+        bool Passed;
+    } cases[] = {
+        {true, Qt::ControlModifier, 120, {QStringLiteral("in")}, false},
+        {true, Qt::ControlModifier, -120, {QStringLiteral("out")}, false},
+        {true, Qt::ControlModifier | Qt::ShiftModifier, -120, {QStringLiteral("out")}, false},
+        {true, Qt::ControlModifier, 0, {}, false},
+        {true, Qt::NoModifier, 120, {}, true},
+        {false, Qt::ControlModifier, 120, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.WheelZoom << " " << int(c.Modifiers) << " " << c.Delta);
+        TZoomingThumbnail view;
+        view.SetWheelZoom(c.WheelZoom);
+        bool passed = false;
+        view.OnWheelScrollRequest = [&](QObject*, int, TShiftState, bool&) { passed = true; };
+        const QPointF pos(10, 10);
+        QWheelEvent e(pos, view.viewport()->mapToGlobal(pos), QPoint(), QPoint(0, c.Delta), Qt::NoButton, c.Modifiers,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.viewport(), &e);
+        EXPECT_EQ(view.Steps, c.Steps);
+        EXPECT_EQ(passed, c.Passed);
+    }
 }
