@@ -97,6 +97,13 @@ void WriteFile(const QString& Path, const QByteArray& Bytes)
             QStringLiteral("cannot write ") + Path);
 }
 
+QByteArray ReadFile(const QString& Path)
+{
+    QFile file(Path);
+    Require(file.open(QIODevice::ReadOnly), QStringLiteral("cannot read ") + Path);
+    return file.readAll();
+}
+
 TTreeState SnapshotTree(const QString& Root, const QStringList& Skip)
 {
     TTreeState state;

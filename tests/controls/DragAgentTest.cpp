@@ -2,6 +2,7 @@
 #include "platform/SystemClipboard.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
+#include "support/TestWindow.h"
 
 #include <QListWidget>
 #include <QMimeData>
@@ -372,8 +373,7 @@ TEST_F(DragAgentTest, ErrorsNeverLeaveTheEventHandler)
 {
     QWidget widget;
     widget.resize(100, 100);
-    widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_TRUE(ShowAndWait(&widget));
     Agent.Attach(&widget);
     Files = {HomePath(QStringLiteral("gone.png"))};
     static QStringList warnings;

@@ -1,6 +1,7 @@
 #include "controls/ListViewEx.h"
 #include "platform/DebugOutput.h"
 #include "support/QtPrinters.h"
+#include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -51,8 +52,7 @@ protected:
 
     void Show()
     {
-        FWindow->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+        ASSERT_TRUE(ShowAndWait(FWindow.get()));
         QApplication::processEvents();
     }
 

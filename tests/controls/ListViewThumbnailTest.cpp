@@ -1,6 +1,7 @@
 #include "controls/ListViewThumbnail.h"
 #include "support/QtPrinters.h"
 #include "support/Watchdog.h"
+#include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -295,8 +296,7 @@ TEST_F(ListViewThumbnailTest, IconStyleAppendsOneImagePerDraw)
     EXPECT_EQ(FView->Items()->Item(2)->ImageIndex(), 5);
 
     // The icon display shows the items with their images.
-    FWindow->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+    ASSERT_TRUE(ShowAndWait(FWindow.get()));
     EXPECT_TRUE(FView->IconView()->isVisible());
     EXPECT_EQ(FView->IconView()->viewMode(), QListView::IconMode);
     EXPECT_FALSE(FView->Items()->data(FView->Items()->index(2, 0), Qt::DecorationRole).isNull());
@@ -443,8 +443,7 @@ TEST_F(ListViewThumbnailTest, ShownRowsFollowThePictureHeight)
 {
     FView->SetThumbnailSize(TViewStyle::vsReport, 40, 40, true);
     Fill(Files(3));
-    FWindow->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+    ASSERT_TRUE(ShowAndWait(FWindow.get()));
     WaitForPass();
     QApplication::processEvents();
     EXPECT_EQ(FView->ItemRect(1).height(), 40);

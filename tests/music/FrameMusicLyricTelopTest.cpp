@@ -10,6 +10,7 @@
 #include "platform/KeyCodes.h"
 #include "support/DebugCapture.h"
 #include "support/TempHome.h"
+#include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,8 +64,7 @@ public:
     {
         FPage = std::make_unique<TFrameMusicLyricTelop>();
         FPage->resize(400, 480);
-        FPage->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FPage.get()));
+        ASSERT_TRUE(ShowAndWait(FPage.get()));
     }
     void Show(TMusicProjectItem& Project) { FPage->ShowItem(FMusic, &Project, &FSong); }
     QString File(const char* Folder) const { return FMusic + QLatin1String(Folder) + u"/LyricTelopData.Ini"_s; }

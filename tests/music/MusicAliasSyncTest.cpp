@@ -9,6 +9,7 @@
 #include "support/AliasManagerFixture.h"
 #include "support/DebugCapture.h"
 #include "support/SimHost.h"
+#include "support/TestWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,8 +181,7 @@ protected:
         Song(500000, {1.0, 2.0});
         FFrame = std::make_unique<TFrameMusicAliasSync>();
         FFrame->resize(400, 300);
-        FFrame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FFrame.get()));
+        ASSERT_TRUE(ShowAndWait(FFrame.get()));
         WriteFile(u"Music/p/AliasSync.Ini"_s, "TrackIndex=1\r\nAliasSyncFile=" + FTemplate.toUtf8()
                                                    + "\r\nAliasSyncLayer=5\r\n");
         FFrame->ShowItem(FMusic, &FProject, &FSong);

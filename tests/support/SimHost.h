@@ -81,6 +81,9 @@ public:
     // Runs the registered edit-menu callback as the host would (under the
     // same switches as an edit call). False when none is registered.
     bool ClickEditMenu();
+    // The log without the edit calls themselves: the members called inside
+    // them.
+    QStringList MemberCalls() const;
 
     static constexpr char kStaleChar = '#';
 
