@@ -425,8 +425,7 @@ TEST_F(CostumeListFrameTest, HostButtonsOnlyInThePluginAndAReadSaves)
     ShowCostumes();
     View()->SetItemIndex(0);
 
-    TSimHost host;
-    EditHandle = host.Handle();
+    TEditSimHost host;
     // Nothing focused: nothing read, nothing saved.
     QTest::mouseClick(FFrame->tbRead, Qt::LeftButton);
     EXPECT_FALSE(QFile::exists(FCostumes.FileName()));

@@ -142,12 +142,10 @@ TEST_F(MusicAliasSyncTest, FramesBeyondTheIntRangeAreHeldThere)
 {
     // At 2^31 - 1 frames per second the second beat (0.5 s) lies past the
     // last int frame number: held there, and the end frame one below.
-    TSimHost host;
+    TEditSimHost host;
     host.Rate = std::numeric_limits<int>::max();
-    EditHandle = host.Handle();
     Song(500000, {0.0, 2.0});
     FBuilder.Build(&FAlias, &FSong, &FConfig);
-    EditHandle = nullptr;
     ASSERT_EQ(FAlias.Count(), 5);
     EXPECT_EQ(FAlias.Alias(0)->Frames().StartFrame(), 0);
     EXPECT_EQ(FAlias.Alias(0)->Frames().EndFrame(), 1073741822);
@@ -348,8 +346,7 @@ TEST_F(FrameMusicAliasSyncTest, DesktopWritesTheCopiesToTempObject)
 
 TEST_F(FrameMusicAliasSyncTest, TwoPressesInTheHostLeaveOneSetOfCopies)
 {
-    TSimHost host;
-    EditHandle = host.Handle();
+    TEditSimHost host;
     GAviUtl2Plugin = true;
     // Someone else's object on the same layer, after the copies.
     const ObjectHandle foreign = host.AddObject(5, 200, 300);

@@ -12,6 +12,7 @@
 // The host's callbacks carry no user data, so the simulation is reached
 // through one current instance: at most one TSimHost may exist at a time.
 #include "host/HostAbi.h"
+#include "host/HostEdit.h"
 
 #include <QList>
 #include <QMap>
@@ -127,4 +128,19 @@ private:
     static ObjectHandle DoGetFocusObject();
     static void DoSetFocusObject(ObjectHandle Obj);
     static void DoSetCursorLayerFrame(int32_t Layer, int32_t Frame);
+};
+
+// A simulated host that is the plug-in's edit host for as long as it lives:
+// EditHandle points at it from construction and is cleared on destruction
+// (unless the test pointed it elsewhere meanwhile), so a test that stops at
+// a failed assertion never leaves the handle on a destroyed host.
+class TEditSimHost : public TSimHost
+{
+public:
+    TEditSimHost() { EditHandle = Handle(); }
+    ~TEditSimHost()
+    {
+        if (EditHandle == Handle())
+            EditHandle = nullptr;
+    }
 };
