@@ -252,6 +252,7 @@ TEST_F(ListViewExTest, SelectRowSelectsOnlyThatRowAndShowsIt)
                 rows << i;
         return rows;
     };
+    FView->SetMultiSelect(true);
     FView->SelectAll();
     ASSERT_EQ(selectedRows().size(), 40);
 
