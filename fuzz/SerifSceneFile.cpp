@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     const QString fileName = gDir->filePath(QStringLiteral("Scene.ini"));
     {
         QFile file(fileName);
-        Require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot write the input");
+        fuzz::Require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot write the input");
         file.write(reinterpret_cast<const char*>(Data), qint64(Size));
     }
     TSerifSceneList list;
