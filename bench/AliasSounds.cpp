@@ -109,12 +109,3 @@ void BuildAndSaveSounds(benchmark::State& State)
 BENCHMARK(BuildAndSaveSounds)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,6 +2,8 @@
 // and in the picture view, on its first show (no list file yet) and on a
 // later show (its list file present), and the watch's report of 100 new
 // files added to the shown 10,000. The data folder lies in a temporary home.
+#include "bench/support/BenchMain.h"
+#include "bench/support/BenchWidgets.h"
 #include "explorer/ExplorerListView.h"
 #include "explorer/ExplorerListViewPicture.h"
 #include "persistence/AppFolder.h"
@@ -136,14 +138,9 @@ BENCHMARK(BM_WatchAdd100To10000)->Iterations(5)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    Bench();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // Non-picture rows show the desktop's file icons, as in the tool.
+    return bench::Run(argc, argv, bench::MakeWidgetApplication, [] {
+        FileIconsStartup();
+        Bench();
+    });
 }

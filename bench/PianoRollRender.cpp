@@ -63,12 +63,3 @@ void BM_PianoRollRenderHorizontal(benchmark::State& state)
 BENCHMARK(BM_PianoRollRenderHorizontal)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

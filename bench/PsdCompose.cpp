@@ -2,6 +2,7 @@
 // of 7 layers, (b) the same for the 1920 x 1080 picture of 4 layers, (c)
 // Render after the mouth of a 2000 x 3000 character of 60 layers switched
 // from one "*" part to another.
+#include "bench/support/BenchMain.h"
 #include "PsdBenchFiles.h"
 #include "character/psd/PSDImage.h"
 
@@ -111,15 +112,6 @@ BENCHMARK(BM_PsdSwitchMouth2000x3000x60)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     QTemporaryDir dir;
-    psdbench::UseFolder(dir);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::Run(argc, argv, nullptr, [&] { psdbench::UseFolder(dir); });
 }

@@ -1,5 +1,6 @@
 // PSD opening speed: read, parse and decode every plane of the two shared
 // pictures; read a file of deeply nested groups and build its tree.
+#include "bench/support/BenchMain.h"
 #include "PsdBenchFiles.h"
 #include "character/psd/PSDImage.h"
 
@@ -71,15 +72,6 @@ BENCHMARK(BM_PsdOpen1920x1080x4)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     QTemporaryDir dir;
-    psdbench::UseFolder(dir);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::Run(argc, argv, nullptr, [&] { psdbench::UseFolder(dir); });
 }

@@ -130,12 +130,3 @@ void BM_SMFLoadFromMusicFile(benchmark::State& state)
 BENCHMARK(BM_SMFLoadFromMusicFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -59,12 +59,3 @@ void BM_SongNoteProtocol(benchmark::State& state)
 BENCHMARK(BM_SongNoteProtocol)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -7,6 +7,8 @@
 // counter ui_ms_per_picture is the user-interface thread's own work per
 // picture, which must not grow with the entries the cache already holds (the
 // cold fill runs over an empty cache and over one of 10,000 other entries).
+#include "bench/support/BenchMain.h"
+#include "bench/support/BenchWidgets.h"
 #include "controls/ListViewThumbnail.h"
 #include "persistence/BitmapCache.h"
 #include "persistence/BitmapEx.h"
@@ -173,13 +175,5 @@ BENCHMARK(BM_ThumbnailFillWarmCache)->Iterations(1)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::Run(argc, argv, bench::MakeWidgetApplication, FileIconsStartup);
 }

@@ -8,8 +8,8 @@
 #include "character/FrameListViewCharaPSD.h"
 #include "controls/ToolBar.h"
 #include "controls/ToolBarPanelManager.h"
-#include "persistence/DropFile.h"
-#include "persistence/RTTIFormPosition.h"
+#include "controls/DropFile.h"
+#include "controls/RTTIFormPosition.h"
 
 #include <QFrame>
 

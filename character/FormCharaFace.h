@@ -3,7 +3,7 @@
 // the faces of the open character on the right. Like the character window it
 // owns the open character's lists and one picture its frames share.
 #include "character/FormCharaBase.h"
-#include "persistence/RTTIFormPosition.h"
+#include "controls/RTTIFormPosition.h"
 
 // The face window's file: its bounds and the zoom step of its face list.
 class TFormCharaFaceBound : public TRTTIFormBounds

@@ -6,7 +6,7 @@
 // through a QPointer and make a new one when it has gone.
 #include "character/PSDImageAviUtl2.h"
 #include "host/Form.h"
-#include "persistence/RTTIFormPosition.h"
+#include "controls/RTTIFormPosition.h"
 
 #include <QPointer>
 

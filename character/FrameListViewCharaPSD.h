@@ -15,7 +15,7 @@
 #include "controls/ImageList.h"
 #include "controls/ShortcutAction.h"
 #include "controls/ToolBar.h"
-#include "persistence/DragAgent.h"
+#include "controls/DragAgent.h"
 
 #include <QFrame>
 #include <QMenu>

@@ -12,7 +12,7 @@
 #include "character/ListViewFace.h"
 #include "controls/ImageList.h"
 #include "controls/ToolBar.h"
-#include "persistence/DragAgent.h"
+#include "controls/DragAgent.h"
 
 #include <QFrame>
 #include <QPointer>

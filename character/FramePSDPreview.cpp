@@ -2,6 +2,7 @@
 
 #include "character/PSDImageAviUtl2.h"
 #include "platform/DebugOutput.h"
+#include "platform/Numeric.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -18,12 +19,6 @@
 namespace {
 
 constexpr int CheckerCell = 16;
-
-// Rounds to the nearest integer, halves to the even neighbour.
-int RoundHalfEven(double Value)
-{
-    return int(std::nearbyint(Value));
-}
 
 // The image control: shows its picture bitmap at its top-left corner.
 class TPreviewImage : public QWidget
@@ -218,11 +213,11 @@ void TFramePSDPreview::ZoomIn()
     ++FScaleIndex;
     const double s = Scale();
     const QSize client = FScrBox->viewport()->size();
-    FImagePsd->resize(RoundHalfEven(client.width() * s), RoundHalfEven(client.height() * s));
+    FImagePsd->resize(platform::RoundSaturated(client.width() * s), platform::RoundSaturated(client.height() * s));
     QScrollBar* v = FScrBox->verticalScrollBar();
     QScrollBar* h = FScrBox->horizontalScrollBar();
-    v->setValue(RoundHalfEven(v->value() * s / before));
-    h->setValue(RoundHalfEven(h->value() * s / before));
+    v->setValue(platform::RoundSaturated(v->value() * s / before));
+    h->setValue(platform::RoundSaturated(h->value() * s / before));
     ReDraw();
 }
 
@@ -233,7 +228,7 @@ void TFramePSDPreview::ZoomOut()
     --FScaleIndex;
     const double s = Scale();
     const QSize client = FScrBox->viewport()->size();
-    FImagePsd->resize(RoundHalfEven(client.width() * s), RoundHalfEven(client.height() * s));
+    FImagePsd->resize(platform::RoundSaturated(client.width() * s), platform::RoundSaturated(client.height() * s));
     ReDraw();
     FScrBox->verticalScrollBar()->setValue(FImagePsd->height() / 4);
     FScrBox->horizontalScrollBar()->setValue(FImagePsd->width() / 4);

@@ -22,7 +22,6 @@
 #include "persistence/RTTIPersistentIniList.h"
 #include "platform/DebugOutput.h"
 
-#include <QWheelEvent>
 
 #include <functional>
 #include <memory>
@@ -206,6 +205,7 @@ public:
     TPSDEditableListView(QWidget* AOwner, const QString& CacheFolder) : TBase(AOwner, CacheFolder)
     {
         ApplyZoomSize();
+        this->SetWheelZoom(true);
     }
 
     // Inserts a new item before the selected one (appends one without a
@@ -265,7 +265,7 @@ public:
         FZoomIndex = Value;
         ApplyZoomSize();
     }
-    void ZoomIn()
+    void ZoomIn() override
     {
         if (FZoomIndex >= PSDListMaxZoomIndex)
             return;
@@ -274,7 +274,7 @@ public:
         if (OnZoomChange)
             OnZoomChange(this, FZoomIndex);
     }
-    void ZoomOut()
+    void ZoomOut() override
     {
         if (FZoomIndex <= 0)
             return;
@@ -296,19 +296,6 @@ protected:
             return;
         this->FModel->Items(Item->Index())->SetName(NewCaption);
         this->Save();
-    }
-    // Ctrl and the wheel zoom instead of scrolling.
-    void DoWheelScroll(int WheelDelta, TShiftState Shift, bool& Handled) override
-    {
-        if (!(Shift & Qt::ControlModifier)) {
-            TBase::DoWheelScroll(WheelDelta, Shift, Handled);
-            return;
-        }
-        Handled = true;
-        if (WheelDelta > 0)
-            ZoomIn();
-        else if (WheelDelta < 0)
-            ZoomOut();
     }
     // The shortcuts of both lists; the face list adds F2.
     void AddItemShortcuts()

@@ -2,6 +2,7 @@
 #include "controls/FrameColorPickerDialog_p.h"
 
 #include "persistence/IniValueCodec.h"
+#include "platform/Numeric.h"
 #include "platform/ScreenCapture.h"
 
 #include <QApplication>
@@ -23,11 +24,6 @@ using platform::RGBColor;
 using platform::TColor;
 
 namespace {
-
-int RoundHalfEven(double Value)
-{
-    return int(std::nearbyint(Value));
-}
 
 int RedOf(TColor C)
 {
@@ -98,9 +94,9 @@ QIcon EyedropperIcon()
 TColor HuePaletteColor(double A, double K)
 {
     const double rad = std::numbers::pi / 180.0;
-    const int r = RoundHalfEven((std::cos(A * rad) + 1) * K);
-    const int g = RoundHalfEven((std::cos((A - 120) * rad) + 1) * K);
-    const int b = RoundHalfEven((std::cos((A - 240) * rad) + 1) * K);
+    const int r = platform::RoundSaturated((std::cos(A * rad) + 1) * K);
+    const int g = platform::RoundSaturated((std::cos((A - 120) * rad) + 1) * K);
+    const int b = platform::RoundSaturated((std::cos((A - 240) * rad) + 1) * K);
     return RGBColor(ClampByte(r), ClampByte(g), ClampByte(b));
 }
 
@@ -146,8 +142,8 @@ TColor HSVToRGB(double H, double S, double V)
     } else {
         r = c, g = 0, b = x;
     }
-    return RGBColor(ClampByte(RoundHalfEven((r + m) * 255)), ClampByte(RoundHalfEven((g + m) * 255)),
-                    ClampByte(RoundHalfEven((b + m) * 255)));
+    return RGBColor(ClampByte(platform::RoundSaturated((r + m) * 255)), ClampByte(platform::RoundSaturated((g + m) * 255)),
+                    ClampByte(platform::RoundSaturated((b + m) * 255)));
 }
 
 // TFrameColorPickerRGBEdit ---------------------------------------------------------
@@ -316,7 +312,7 @@ void TColorPickerHueBar::paintEvent(QPaintEvent*)
         if (hue < 0)
             hue += 360;
     }
-    const int yh = r.top() + RoundHalfEven(hue / 360 * (h - 1));
+    const int yh = r.top() + platform::RoundSaturated(hue / 360 * (h - 1));
     const int right = r.left() + r.width();
     OutlineRect(p, r.left(), yh - 3, right, yh + 3, Qt::black);
     OutlineRect(p, r.left() + 1, yh - 2, right - 1, yh + 2, Qt::white);
@@ -398,8 +394,8 @@ void TColorPickerSVArea::paintEvent(QPaintEvent*)
     const TColor rgb = ColorToRGB(FColor);
     const int mx = std::max({RedOf(rgb), GreenOf(rgb), BlueOf(rgb)});
     const int mn = std::min({RedOf(rgb), GreenOf(rgb), BlueOf(rgb)});
-    const int x = RoundHalfEven((1 - double(mn) / std::max(1, mx)) * (w - 1));
-    const int y = RoundHalfEven((1 - double(mx) / 255) * (h - 1));
+    const int x = platform::RoundSaturated((1 - double(mn) / std::max(1, mx)) * (w - 1));
+    const int y = platform::RoundSaturated((1 - double(mx) / 255) * (h - 1));
     p.setRenderHint(QPainter::Antialiasing, true);
     OutlineEllipse(p, x - 4, y - 4, x + 4, y + 4, Qt::black);
     OutlineEllipse(p, x - 3, y - 3, x + 3, y + 3, Qt::white);

@@ -1,5 +1,6 @@
 #include "controls/ListViewEditPluginDialogFolder.h"
 
+#include "controls/FileIcons.h"
 #include "controls/ListViewEditPlugin.h"
 
 #include <QCoreApplication>
@@ -62,7 +63,7 @@ bool TListViewEditPluginFolder::GetFileInfo(const TItemIdList& pList, const TIte
 
 QList<QIcon> TListViewEditPluginFolder::GetImageIcon(const TItemIdList&)
 {
-    return platform::ShellSmallImageList();
+    return ShellSmallImageList();
 }
 
 int TListViewEditPluginFolder::GetImageIndex(const TItemIdList& p, quint32 Flags)

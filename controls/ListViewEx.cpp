@@ -397,6 +397,17 @@ void TListViewEx::SelectClear()
         selectionModel()->clearSelection();
 }
 
+void TListViewEx::SelectRow(int Index)
+{
+    SelectClear();
+    if (Index < 0 || Index >= FItems->Count())
+        return;
+    TListItem* item = FItems->Item(Index);
+    item->SetSelected(true);
+    item->SetFocused(true);
+    scrollTo(FItems->index(Index, 0));
+}
+
 void TListViewEx::BeginEdit(int Index)
 {
     if (Index < 0 || Index >= FItems->Count() || FReadOnly || FViewStyle == TViewStyle::vsIcon)

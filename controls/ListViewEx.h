@@ -129,6 +129,9 @@ public:
     void selectAll() override;
     void SelectAll() { selectAll(); }
     void SelectClear();
+    // Selects only item Index, focuses it and scrolls it into view; an index
+    // outside the items leaves no item selected.
+    void SelectRow(int Index);
     // Starts editing the caption of item Index.
     void BeginEdit(int Index);
     void ColumnAlign(int aColmun);

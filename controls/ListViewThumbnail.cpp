@@ -1,6 +1,7 @@
 #include "controls/ListViewThumbnail.h"
 
 #include "platform/DebugOutput.h"
+#include "platform/Numeric.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -34,12 +35,6 @@ public:
     const int Index;
     const int Serial;
 };
-
-// Rounds to the nearest integer, halves to the even neighbour.
-int RoundHalfEven(double Value)
-{
-    return int(std::nearbyint(Value));
-}
 
 // The file name without folder and without its last extension.
 QString CaptionOfFile(const QString& FileName)
@@ -144,7 +139,7 @@ void TListViewThumbnail::SetThumbnailSize(TViewStyle AStyle, int AHeight, int AW
         if (AStyle == TViewStyle::vsReport) {
             // Twice the display-scaled size, reduced smoothly when drawn.
             const double s = (logicalDpiX() / 96.0) * 2;
-            FBitmap.SetSize(RoundHalfEven(AWidth * s), RoundHalfEven(AHeight * s));
+            FBitmap.SetSize(platform::RoundSaturated(AWidth * s), platform::RoundSaturated(AHeight * s));
         } else {
             FBitmap.SetSize(AWidth, AHeight);
         }
@@ -468,8 +463,8 @@ void TListViewThumbnail::DrawItem(QPainter* Canvas, TListItem* Item, const QRect
             const double bw = FBitmap.width();
             const double bh = FBitmap.height();
             const double scale = qMin(h / bw, h / bh);
-            const int w = RoundHalfEven(bw * scale);
-            const int h2 = RoundHalfEven(bh * scale);
+            const int w = platform::RoundSaturated(bw * scale);
+            const int h2 = platform::RoundSaturated(bh * scale);
             QImage opaque = FBitmap.copy();
             for (int y = 0; y < opaque.height(); ++y) {
                 auto* px = reinterpret_cast<quint32*>(opaque.scanLine(y));
@@ -504,4 +499,17 @@ void TListViewThumbnail::resizeEvent(QResizeEvent* event)
     TListViewEx::resizeEvent(event);
     if (FIconView)
         FIconView->setGeometry(rect());
+}
+
+void TListViewThumbnail::DoWheelScroll(int WheelDelta, TShiftState Shift, bool& Handled)
+{
+    if (!FWheelZoom || !(Shift & Qt::ControlModifier)) {
+        TListViewEx::DoWheelScroll(WheelDelta, Shift, Handled);
+        return;
+    }
+    Handled = true;
+    if (WheelDelta > 0)
+        ZoomIn();
+    else if (WheelDelta < 0)
+        ZoomOut();
 }

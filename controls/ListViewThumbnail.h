@@ -103,7 +103,17 @@ public:
     TListViewThumbnailGetDisplayTextEvent OnGetDisplayText;
     TListViewThumbnailGetDisplayBitmapEvent OnGetDisplayBitmap;
 
+    // One zoom step of a view that has zoom steps; the base has none.
+    virtual void ZoomIn() {}
+    virtual void ZoomOut() {}
+
 protected:
+    // With wheel zoom on (views with zoom steps), Ctrl and the wheel zoom
+    // instead of scrolling and the turn is consumed; otherwise the wheel
+    // scrolls as in any list view.
+    void SetWheelZoom(bool Value) { FWheelZoom = Value; }
+    void DoWheelScroll(int WheelDelta, TShiftState Shift, bool& Handled) override;
+
     virtual void DoGetDisplayText(int Index, int Column, QString& Text);
     // Paints the picture of item Index into Bitmap, at Bitmap's size.
     virtual void DoGetDisplayBitmap(int Index, TBitmapEx* Bitmap);
@@ -140,6 +150,7 @@ private:
     int FDrawIndex = -1;
     std::atomic<bool> FDrawComplete{false};
     bool FDrawThmbnail = false;
+    bool FWheelZoom = false;
     std::vector<bool> FThumbReady;
     QListView* FIconView = nullptr;
 

@@ -1,5 +1,7 @@
 #include "controls/ListViewThumbnailEditScale.h"
 
+#include "platform/Numeric.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
@@ -27,10 +29,7 @@ private:
 
 // Region arithmetic runs wide and saturates, so that a huge side or offset
 // read from a file cannot overflow.
-int Saturate(qint64 Value)
-{
-    return int(std::clamp<qint64>(Value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
+using platform::SaturateToInt;
 
 bool IsInside(const QWidget* Control, const QWidget* W)
 {
@@ -210,8 +209,8 @@ void TFramePsdFileImageScale::MoveBy(int X, int Y)
 {
     if (FPSDScale) {
         const qint64 s = FPSDScale->ThumbnailScale();
-        FPSDScale->SetThumbnailX(Saturate(FPSDScale->ThumbnailX() + (qint64(X) - FMouseDnX) * s / 100));
-        FPSDScale->SetThumbnailY(Saturate(FPSDScale->ThumbnailY() + (qint64(Y) - FMouseDnY) * s / 100));
+        FPSDScale->SetThumbnailX(SaturateToInt(FPSDScale->ThumbnailX() + (qint64(X) - FMouseDnX) * s / 100));
+        FPSDScale->SetThumbnailY(SaturateToInt(FPSDScale->ThumbnailY() + (qint64(Y) - FMouseDnY) * s / 100));
     }
     FMouseDnX = X;
     FMouseDnY = Y;
@@ -221,18 +220,18 @@ void TFramePsdFileImageScale::ZoomIn(int X, int Y)
 {
     if (!FPSDScale || FPSDScale->ThumbnailScale() < 32)
         return;
-    FPSDScale->SetThumbnailScale(Saturate(qint64(FPSDScale->ThumbnailScale()) * 3 / 5));
-    FPSDScale->SetThumbnailX(Saturate(FPSDScale->ThumbnailX() - qint64(X) * 3 / 5));
-    FPSDScale->SetThumbnailY(Saturate(FPSDScale->ThumbnailY() - qint64(Y) * 3 / 5));
+    FPSDScale->SetThumbnailScale(SaturateToInt(qint64(FPSDScale->ThumbnailScale()) * 3 / 5));
+    FPSDScale->SetThumbnailX(SaturateToInt(FPSDScale->ThumbnailX() - qint64(X) * 3 / 5));
+    FPSDScale->SetThumbnailY(SaturateToInt(FPSDScale->ThumbnailY() - qint64(Y) * 3 / 5));
 }
 
 void TFramePsdFileImageScale::ZoomOut(int X, int Y)
 {
     if (!FPSDScale || FPSDScale->ThumbnailScale() > PictureWidth())
         return;
-    FPSDScale->SetThumbnailX(Saturate(FPSDScale->ThumbnailX() + qint64(X) * 3 / 5));
-    FPSDScale->SetThumbnailY(Saturate(FPSDScale->ThumbnailY() + qint64(Y) * 3 / 5));
-    FPSDScale->SetThumbnailScale(Saturate(qint64(FPSDScale->ThumbnailScale()) * 5 / 3));
+    FPSDScale->SetThumbnailX(SaturateToInt(FPSDScale->ThumbnailX() + qint64(X) * 3 / 5));
+    FPSDScale->SetThumbnailY(SaturateToInt(FPSDScale->ThumbnailY() + qint64(Y) * 3 / 5));
+    FPSDScale->SetThumbnailScale(SaturateToInt(qint64(FPSDScale->ThumbnailScale()) * 5 / 3));
 }
 
 void TFramePsdFileImageScale::ImageScaleMouseDown(Qt::MouseButton Button, int X, int Y)

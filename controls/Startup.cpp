@@ -1,5 +1,7 @@
 #include "controls/Startup.h"
 
+#include "controls/DragAgent.h"
+#include "controls/FileIcons.h"
 #include "controls/ListViewEditPluginDialog.h"
 #include "controls/ListViewEditPluginDialogFolder.h"
 #include "controls/ListViewEditPluginLib.h"
@@ -11,6 +13,9 @@ bool GFolderEditorStarted = false;
 
 void ControlsStartup(TControlsDeliverable Deliverable)
 {
+    // Drag support for the loading thread and the "PNG" clipboard format.
+    DragAgentStartup();
+    FileIconsStartup();
     // Before any window exists, so that every caption finds a Japanese font.
     platform::SubstituteWindowsFonts();
     ListViewEditPluginLibStartup();
@@ -27,4 +32,6 @@ void ControlsShutdown()
     GFolderEditorStarted = false;
     ListViewEditPluginDialogShutdown();
     ListViewEditPluginLibShutdown();
+    FileIconsShutdown();
+    DragAgentShutdown();
 }

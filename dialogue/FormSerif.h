@@ -28,7 +28,7 @@
 #include "dialogue/SerifTrayIcon.h"
 #include "dialogue/SerifWatcherList.h"
 #include "host/Form.h"
-#include "persistence/RTTIFormPosition.h"
+#include "controls/RTTIFormPosition.h"
 
 #include <QFrame>
 #include <QString>

@@ -4,7 +4,7 @@
 // the words of the dialogue text objects of the layer chosen below it.
 #include "controls/ListBoxEdit.h"
 #include "controls/ListViewRTTI.h"
-#include "persistence/DragAgent.h"
+#include "controls/DragAgent.h"
 #include "persistence/RTTIPersistent.h"
 
 #include <QFrame>

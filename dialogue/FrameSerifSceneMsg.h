@@ -16,7 +16,7 @@
 #include "dialogue/SerifMsgMenu.h"
 #include "dialogue/SerifSceneMsgListBoxEditor.h"
 #include "controls/ToolBar.h"
-#include "persistence/DragAgent.h"
+#include "controls/DragAgent.h"
 
 #include <QFrame>
 #include <QTimer>

@@ -2,10 +2,12 @@
 
 #include "host/AliasManager.h"
 #include "host/HostEdit.h"
+#include "platform/Numeric.h"
 
 #include <QList>
 
-#include <cmath>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -20,15 +22,13 @@ struct TPlacedLine
 int gMinLayer = -1;
 QList<TPlacedLine> gPlaced;
 
-// Halves to the even neighbour (the default rounding mode).
-int RoundFrames(double Value)
+// A gap or a length in whole frames, rounded up. Gaps come from the settings
+// and lengths from WAV headers that may be damaged: a negative or NaN value
+// counts as no frames, a huge or infinite one as the most a frame position
+// can hold.
+int CeilFramesCount(double Value)
 {
-    return int(std::nearbyint(Value));
-}
-
-int CeilFrames(double Value)
-{
-    return int(std::ceil(Value));
+    return std::max(0, platform::CeilSaturated(Value));
 }
 
 } // namespace
@@ -73,10 +73,13 @@ QString SendSerifToAviUtl2(const QString& ProjectFolder, const TSerifSceneMsgLis
     gMinLayer = -1;
     gPlaced.clear();
     const double spf = GetSecondsPerFrame();
-    const int insertFrame = GetCursorFrame() + 1;
-    int pos = RoundFrames(GetCursorTime() / spf) + 1;
-    const int gapStart = CeilFrames(Config->FSecStart / spf);
-    const int gapEnd = CeilFrames(Config->FSecEnd / spf);
+    const int insertFrame = platform::SaturateToInt(qint64(GetCursorFrame()) + 1);
+    // Positions run in 64 bits and are cut to the frame range where they are
+    // used, so that huge gaps or lengths pile up at the last frame instead of
+    // wrapping round to negative frames.
+    qint64 pos = qint64(platform::RoundSaturated(GetCursorTime() / spf)) + 1;
+    const int gapStart = CeilFramesCount(Config->FSecStart / spf);
+    const int gapEnd = CeilFramesCount(Config->FSecEnd / spf);
 
     AliasManager->Clear();
     for (TSerifSceneMsgItem* line : *Lines) {
@@ -84,11 +87,11 @@ QString SendSerifToAviUtl2(const QString& ProjectFolder, const TSerifSceneMsgLis
         if (index < 0)
             continue;
         const TSerifCharaItem* chara = Charas->GetCharas(index);
-        const int len = CeilFrames(line->FWaveLength / spf);
-        pos += gapStart;
-        AddSerifAudio(ProjectFolder, line, chara, pos, len, 1);
-        AddSerifInput(line, chara, pos, len, 1);
-        pos += len + gapEnd + 1;
+        const int len = CeilFramesCount(line->FWaveLength / spf);
+        pos = std::min<qint64>(pos + gapStart, std::numeric_limits<int>::max());
+        AddSerifAudio(ProjectFolder, line, chara, int(pos), len, 1);
+        AddSerifInput(line, chara, int(pos), len, 1);
+        pos += qint64(len) + gapEnd + 1;
     }
 
     QString result;
@@ -103,7 +106,7 @@ QString SendSerifToAviUtl2(const QString& ProjectFolder, const TSerifSceneMsgLis
                     placed.Line->FIsOutput = true;
                 }
             }
-            SetCursorFrame(pos);
+            SetCursorFrame(platform::SaturateToInt(pos));
         }
     } else {
         AliasManager->SaveToAlias();
@@ -120,8 +123,8 @@ QString BuildSerifViewAlias(int LayerView)
     AliasManager->Clear();
     TAliasManagerScriptSerifOutput* view = AliasManager->AddSerifOut();
     view->SetLayerView(LayerView);
-    view->SetFrameStart(RoundFrames(0 / spf));
-    view->SetFrameLength(RoundFrames(5 / spf));
+    view->SetFrameStart(platform::RoundSaturated(0 / spf));
+    view->SetFrameLength(platform::RoundSaturated(5 / spf));
     AliasManager->SaveToAlias();
     return AliasManager->FileName();
 }

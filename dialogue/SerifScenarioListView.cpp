@@ -126,17 +126,6 @@ void TSerifScenarioCharaListView::ShowCharas(TSerifScenarioCharaList* Charas)
     EndUpdate();
 }
 
-void TSerifScenarioCharaListView::SelectRow(int Index)
-{
-    SelectClear();
-    if (Index < 0 || Index >= Items()->Count())
-        return;
-    TListItem* item = Items()->Item(Index);
-    item->SetSelected(true);
-    item->SetFocused(true);
-    scrollTo(model()->index(Index, 0));
-}
-
 void TSerifScenarioCharaListView::ItemPaste()
 {
     if (!FCharas)
@@ -297,17 +286,6 @@ void TSerifScenarioMsgListView::ShowMsg(TSerifScenarioCharaList* Charas, TSerifS
     ColumnAlign(1);
     ShowRows();
     EndUpdate();
-}
-
-void TSerifScenarioMsgListView::SelectRow(int Index)
-{
-    SelectClear();
-    if (Index < 0 || Index >= Items()->Count())
-        return;
-    TListItem* item = Items()->Item(Index);
-    item->SetSelected(true);
-    item->SetFocused(true);
-    scrollTo(model()->index(Index, 0));
 }
 
 void TSerifScenarioMsgListView::ItemClear()

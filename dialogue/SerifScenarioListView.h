@@ -64,8 +64,6 @@ protected:
     void AssignKey(const QString& Key);
 
 private:
-    void SelectRow(int Index);
-
     TSerifScenarioCharaList* FCharas = nullptr;
     std::unique_ptr<TSerifAnalyzerCharaList> FColorCharas;
     int FKeyColWidth = 40;
@@ -107,7 +105,6 @@ protected:
     bool AssignKey(const QString& Key);
 
 private:
-    void SelectRow(int Index);
     void ShowRows();
 
     TSerifScenarioMsgList* FMsgs = nullptr;

@@ -2,6 +2,7 @@
 
 #include "host/SoundDuration.h"
 #include "platform/DebugOutput.h"
+#include "platform/Numeric.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,12 +33,8 @@ TSerifWatcherItem::~TSerifWatcherItem()
 
 int TSerifWatcherItem::SettleInterval() const
 {
-    const double ms = FDelaySec * 1000;
-    if (!(ms > 0)) // negative, zero or not a number
-        return 0;
-    if (ms >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    return int(std::nearbyint(ms));
+    // Negative, zero or not a number: no wait.
+    return std::max(0, platform::RoundSaturated(FDelaySec * 1000));
 }
 
 namespace {

@@ -11,7 +11,7 @@
 #include "controls/ShortcutAction.h"
 #include "explorer/ExplorerFileItem.h"
 #include "explorer/ExplorerFolderList.h"
-#include "persistence/DragAgent.h"
+#include "controls/DragAgent.h"
 #include "persistence/FolderList.h"
 #include "persistence/FolderWatch.h"
 #include "platform/DebugOutput.h"

@@ -46,6 +46,7 @@ TExplorerListViewPicture::TExplorerListViewPicture(QWidget* AOwner)
     SetFiles(std::make_unique<TExplorerFilePictureList>());
     FZoomIndex = DefaultZoomIndex;
     ApplyZoomSize();
+    SetWheelZoom(true);
     if (!GetAppFolderRoot().isEmpty()) {
         const QString folder = GetAppSubFolder(QStringLiteral("Explorer/Cache"));
         FCache->SetCacheFolder(folder);
@@ -95,19 +96,6 @@ void TExplorerListViewPicture::ApplyZoomIndex(int ZoomIndex)
     FZoomIndex = ZoomIndex;
     ApplyZoomSize();
     DoZoomChange(FZoomIndex);
-}
-
-void TExplorerListViewPicture::DoWheelScroll(int WheelDelta, TShiftState Shift, bool& Handled)
-{
-    if (!(Shift & Qt::ControlModifier)) {
-        TExplorerListView::DoWheelScroll(WheelDelta, Shift, Handled);
-        return;
-    }
-    Handled = true;
-    if (WheelDelta > 0)
-        ZoomIn();
-    else if (WheelDelta < 0)
-        ZoomOut();
 }
 
 void TExplorerListViewPicture::DoGetDisplayBitmap(int Index, TBitmapEx* Bitmap)

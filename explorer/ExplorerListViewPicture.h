@@ -38,8 +38,6 @@ public:
 
 protected:
     void DoGetDisplayBitmap(int Index, TBitmapEx* Bitmap) override;
-    // Ctrl+wheel zooms (and is always consumed); the plain wheel scrolls.
-    void DoWheelScroll(int WheelDelta, TShiftState Shift, bool& Handled) override;
     void DragRequest(QStringList& FileNames);
 
 private:

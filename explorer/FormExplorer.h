@@ -7,8 +7,8 @@
 #include "explorer/FrameExplorerHist.h"
 #include "explorer/FrameExplorerListView.h"
 #include "host/Form.h"
-#include "persistence/DropFile.h"
-#include "persistence/RTTIFormPosition.h"
+#include "controls/DropFile.h"
+#include "controls/RTTIFormPosition.h"
 
 #include <QFrame>
 #include <QString>

@@ -5,18 +5,9 @@
 
 #include "character/CharaPSDList.h"
 
-#include <QFile>
-
 namespace {
 
 QString gFolder;
-
-QByteArray ReadAll(const QString& Path)
-{
-    QFile f(Path);
-    fuzz::Require(f.open(QIODevice::ReadOnly), "a saved costume file cannot be read");
-    return f.readAll();
-}
 
 } // namespace
 
@@ -37,17 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     TCharaPSDList list;
     list.SetFileName(file);
     list.LoadFromFile();
-    const QString saved = gFolder + QStringLiteral("/Saved.Ini");
-    list.SetFileName(saved);
-    list.SaveToFile();
-    const QByteArray first = ReadAll(saved);
-
-    TCharaPSDList again;
-    again.SetFileName(saved);
-    again.LoadFromFile();
-    fuzz::Require(again.Count() == list.Count(), "a saved costume file gives another costume count");
-    again.SaveToFile();
-    fuzz::Require(ReadAll(saved) == first, "a saved costume file saves to other bytes");
+    fuzz::RequireRoundTrip<TCharaPSDList>(list, gFolder + QStringLiteral("/Saved.Ini"), "a costume file",
+                                          [](TCharaPSDList& Doc, TCharaPSDList& Back) {
+                                              fuzz::Require(Back.Count() == Doc.Count(),
+                                                            "a saved costume file gives another costume count");
+                                          });
 
     // A copy of each costume writes what the costume writes.
     for (int i = 0; i < list.Count(); ++i) {

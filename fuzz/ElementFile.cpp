@@ -5,18 +5,10 @@
 
 #include "character/PSDElementList.h"
 
-#include <QFile>
 
 namespace {
 
 QString gFolder;
-
-QByteArray ReadAll(const QString& Path)
-{
-    QFile f(Path);
-    fuzz::Require(f.open(QIODevice::ReadOnly), "a saved element file cannot be read");
-    return f.readAll();
-}
 
 } // namespace
 
@@ -37,22 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     TPSDElementList list;
     list.SetFileName(file);
     list.LoadFromFile();
-    const QString saved = gFolder + QStringLiteral("/Saved.Ini");
-    list.SetFileName(saved);
-    list.SaveToFile();
-    const QByteArray first = ReadAll(saved);
-
-    TPSDElementList again;
-    again.SetFileName(saved);
-    again.LoadFromFile();
-    fuzz::Require(again.Count() == list.Count(), "a saved element file gives another element count");
-    for (int i = 0; i < list.Count(); ++i) {
-        fuzz::Require(again[i]->Name() == list[i]->Name(), "an element name does not read back");
-        fuzz::Require(again[i]->Caption() == list[i]->Caption(), "an element caption does not read back");
-        fuzz::Require(again[i]->PartsStr() == list[i]->PartsStr(), "an element's parts do not read back");
-    }
-    again.SaveToFile();
-    fuzz::Require(ReadAll(saved) == first, "a saved element file saves to other bytes");
+    fuzz::RequireRoundTrip<TPSDElementList>(
+        list, gFolder + QStringLiteral("/Saved.Ini"), "an element file", [](TPSDElementList& Doc, TPSDElementList& Back) {
+            fuzz::Require(Back.Count() == Doc.Count(), "a saved element file gives another element count");
+            for (int i = 0; i < Doc.Count(); ++i) {
+                fuzz::Require(Back[i]->Name() == Doc[i]->Name(), "an element name does not read back");
+                fuzz::Require(Back[i]->Caption() == Doc[i]->Caption(), "an element caption does not read back");
+                fuzz::Require(Back[i]->PartsStr() == Doc[i]->PartsStr(), "an element's parts do not read back");
+            }
+        });
     fuzz::RequireNothingOutsideDataFolder(before, "the element file");
     return 0;
 }

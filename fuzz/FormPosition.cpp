@@ -5,9 +5,10 @@
 // places the window the same way again.
 #include "fuzz/support/FuzzSupport.h"
 
-#include "persistence/RTTIFormPosition.h"
+#include "controls/RTTIFormPosition.h"
 #include "platform/Monitors.h"
 
+#include <QApplication>
 #include <QWidget>
 
 namespace {
@@ -40,7 +41,9 @@ QStringList Lines(TRTTIFormBounds& Bounds)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    fuzz::Initialize(argc, argv);
+    // The window places are read onto a window: this target needs widgets.
+    fuzz::Initialize(argc, argv,
+                     [](int& Argc, char** Argv) -> QCoreApplication* { return new QApplication(Argc, Argv); });
     platform::SetMonitorSource(&TwoMonitors);
     gFolder = fuzz::DataFolder() + QStringLiteral("FuzzWindows");
     return 0;

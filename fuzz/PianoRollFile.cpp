@@ -1,6 +1,7 @@
 // The piano-roll file: any bytes read as "PianoRoll.Ini" must load, draw in
 // both styles at several seconds without crashing, and once saved and loaded,
 // saving again must give the same file.
+#include "fuzz/support/FuzzSupport.h"
 #include "music/render/MusicPianoRoll.h"
 #include "music/render/MusicPianoRollRender.h"
 
@@ -12,16 +13,6 @@
 #include <cstdlib>
 #include <exception>
 #include <limits>
-
-namespace {
-
-QByteArray ReadAll(const QString& Path)
-{
-    QFile file(Path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -53,20 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The first save rounds every number to the file's precision; from then
     // on a load and save must change nothing.
-    const QString first = dir.filePath(QStringLiteral("first.ini"));
-    const QString second = dir.filePath(QStringLiteral("second.ini"));
     try {
-        roll.SetFilename(first);
-        roll.SaveToFile();
-        TMusicPianoRoll back;
-        back.SetFilename(first);
-        back.LoadFromFile();
-        back.SetFilename(second);
-        back.SaveToFile();
+        fuzz::RequireRoundTrip(roll, dir.filePath(QStringLiteral("Saved.ini")), "a piano-roll file");
     } catch (const std::exception&) {
         return 0; // the temporary folder cannot be written: nothing to compare
     }
-    if (ReadAll(first) != ReadAll(second))
-        std::abort();
     return 0;
 }

@@ -4,6 +4,7 @@
 // bytes again (a scene read from the flat form also writes its lines into
 // MsgsStr the first time, so the first save may differ).
 #include "dialogue/SerifSceneList.h"
+#include "fuzz/support/FuzzSupport.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -20,20 +21,6 @@ namespace {
 QCoreApplication* gApp = nullptr;
 QTemporaryDir* gDir = nullptr;
 
-QByteArray ReadAll(const QString& FileName)
-{
-    QFile file(FileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void Require(bool Condition, const char* Message)
-{
-    if (!Condition) {
-        std::fprintf(stderr, "%s\n", Message);
-        std::abort();
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -49,27 +36,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     const QString fileName = gDir->filePath(QStringLiteral("Scene.ini"));
     {
         QFile file(fileName);
-        Require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot write the input");
+        fuzz::Require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot write the input");
         file.write(reinterpret_cast<const char*>(Data), qint64(Size));
     }
     TSerifSceneList list;
     list.SetFilename(fileName);
     list.LoadFromFile();
-    QByteArray saved;
-    for (int round = 0; round < 3; ++round) {
-        list.SaveToFile();
-        const QByteArray previous = saved;
-        saved = ReadAll(fileName);
-        TSerifSceneList again;
-        again.SetFilename(fileName);
-        again.LoadFromFile();
-        Require(again.Version() == 1, "a saved scene file is not read as the nested form");
-        Require(again.Count() == list.Count(), "scenes lost on the way back");
-        for (int i = 0; i < list.Count(); ++i)
-            Require(again.GetScenes(i)->Msgs()->Count() == list.GetScenes(i)->Msgs()->Count(),
-                    "lines lost on the way back");
-        Require(round < 2 || saved == previous, "a scene file read back does not save the same again");
-        list.LoadFromFile();
-    }
+    const auto sameScenes = [](TSerifSceneList& Doc, TSerifSceneList& Back) {
+        fuzz::Require(Back.Version() == 1, "a saved scene file is not read as the nested form");
+        fuzz::Require(Back.Count() == Doc.Count(), "scenes lost on the way back");
+        for (int i = 0; i < Doc.Count(); ++i)
+            fuzz::Require(Back.GetScenes(i)->Msgs()->Count() == Doc.GetScenes(i)->Msgs()->Count(),
+                          "lines lost on the way back");
+    };
+    // Read from the flat form, the first save may differ from the next; so
+    // the list is saved once and read back before the round trip.
+    const QString saved = gDir->filePath(QStringLiteral("Saved.ini"));
+    list.SetFilename(saved);
+    list.SaveToFile();
+    TSerifSceneList nested;
+    nested.SetFilename(saved);
+    nested.LoadFromFile();
+    sameScenes(list, nested);
+    fuzz::RequireRoundTrip<TSerifSceneList>(nested, saved, "a scene file", sameScenes);
     return 0;
 }

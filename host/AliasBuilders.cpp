@@ -4,6 +4,7 @@
 #include "host/AliasManager.h"
 #include "host/HostEdit.h"
 #include "host/SoundDuration.h"
+#include "platform/Numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,28 +12,14 @@
 
 namespace {
 
-// A frame number from a frame count that is already whole.
-qint32 ToFrame(double Value)
-{
-    if (std::isnan(Value))
-        return 0;
-    constexpr double lo = std::numeric_limits<qint32>::min();
-    constexpr double hi = std::numeric_limits<qint32>::max();
-    return qint32(std::clamp(Value, lo, hi));
-}
-
-// To the nearest frame, halves to the even one.
-qint32 RoundFrame(double Value)
-{
-    return ToFrame(std::nearbyint(Value));
-}
+using platform::RoundSaturated;
 
 // Up to the next whole frame. A quotient that misses a whole number only by
 // the rounding of the seconds per frame (10 s at 1/30 s giving
 // 300.00000000000006) counts as that whole number, not one frame more.
 qint32 CeilFrame(double Value)
 {
-    return ToFrame(std::ceil(Value - 1e-9 * std::max(1.0, std::fabs(Value))));
+    return platform::CeilSaturated(Value - 1e-9 * std::max(1.0, std::fabs(Value)));
 }
 
 // The global builder; HostStartup creates it before any tool can call.
@@ -60,7 +47,7 @@ QString MakeSoundAlias(IAliasSoundItem* Item)
     TAliasManagerObjectSound* sound = builder.AddSound();
     sound->SetSound(Item);
     sound->SetLayer(0);
-    sound->SetFrameStart(RoundFrame(0 / spf));
+    sound->SetFrameStart(RoundSaturated(0 / spf));
     sound->SetFrameLength(CeilFrame(d / spf));
 
     if (Item) {
@@ -72,11 +59,11 @@ QString MakeSoundAlias(IAliasSoundItem* Item)
         const qint32 mode = Item->FadeMode();
         qint32 fadeIn = start;
         if (mode == 1 || mode == 3) {
-            fadeIn = std::clamp(RoundFrame(std::max(0.0, Item->FadeIn()) / spf), start, end);
+            fadeIn = std::clamp(RoundSaturated(std::max(0.0, Item->FadeIn()) / spf), start, end);
             AddPosition(*sound, fadeIn);
         }
         if (mode == 2 || mode == 3) {
-            const qint32 fadeOut = RoundFrame((d - std::max(0.0, Item->FadeOut())) / spf);
+            const qint32 fadeOut = RoundSaturated((d - std::max(0.0, Item->FadeOut())) / spf);
             AddPosition(*sound, std::clamp(fadeOut, fadeIn, end));
         }
     }
@@ -94,8 +81,8 @@ QString MakePictureAlias(IAliasPictureItem* Item)
     TAliasManagerObjectPicture* picture = builder.AddPicture();
     picture->SetPicture(Item);
     picture->SetLayer(0);
-    picture->SetFrameStart(RoundFrame(0 / spf));
-    picture->SetFrameLength(RoundFrame(3 / spf));
+    picture->SetFrameStart(RoundSaturated(0 / spf));
+    picture->SetFrameLength(RoundSaturated(3 / spf));
     builder.SaveToAlias();
     return builder.FileName();
 }

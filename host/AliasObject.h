@@ -6,6 +6,7 @@
 #include "host/AliasStringList.h"
 #include "persistence/RTTIPersistent.h"
 #include "persistence/RTTIPersistentIniList.h"
+#include "platform/Numeric.h"
 
 #include <QList>
 #include <QString>
@@ -75,9 +76,11 @@ public:
     void SetFrameStart(qint32 Value) { FFrameStart = Value; }
     qint32 FrameEnd() const { return FFrameEnd; }
     void SetFrameEnd(qint32 Value) { FFrameEnd = Value; }
-    // FrameEnd - FrameStart; setting it moves the end, never the start.
-    qint32 FrameLength() const { return FFrameEnd - FFrameStart; }
-    void SetFrameLength(qint32 Value) { FFrameEnd = FFrameStart + Value; }
+    // FrameEnd - FrameStart; setting it moves the end, never the start. Both
+    // run wide and saturate: a start near the end of the frame range plus a
+    // long length stays at the last frame instead of wrapping round.
+    qint32 FrameLength() const { return platform::SaturateToInt(qint64(FFrameEnd) - FFrameStart); }
+    void SetFrameLength(qint32 Value) { FFrameEnd = platform::SaturateToInt(qint64(FFrameStart) + Value); }
     qint32 Group() const { return FGroup; }
     void SetGroup(qint32 Value) { FGroup = Value; }
     // The positions as list text; setting it replaces the positions.

@@ -5,7 +5,7 @@
 // that decides what closing does: nothing, hide (the default), free the
 // window, or minimise it. A freed window is destroyed once control is back in
 // the event loop, never inside its own handler.
-#include "persistence/RTTIFormPosition.h"
+#include "controls/RTTIFormPosition.h"
 
 #include <QObject>
 #include <QPointer>

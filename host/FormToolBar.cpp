@@ -4,7 +4,7 @@
 #include "host/ToolBarIcons.h"
 #include "host/WriteLog.h"
 #include "persistence/AppFolder.h"
-#include "persistence/RTTIFormPosition.h"
+#include "controls/RTTIFormPosition.h"
 
 #include <QPalette>
 

@@ -16,8 +16,8 @@
 #include "music/FrameMusicProject.h"
 #include "music/MusicProject.h"
 #include "music/song/SongData.h"
-#include "persistence/DropFile.h"
-#include "persistence/RTTIFormPosition.h"
+#include "controls/DropFile.h"
+#include "controls/RTTIFormPosition.h"
 
 #include <QFrame>
 #include <QString>

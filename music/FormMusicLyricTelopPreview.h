@@ -7,8 +7,8 @@
 // buttons drive. Closing the window hides it (its place is saved); the page
 // that made it frees it.
 #include "host/Form.h"
+#include "controls/RTTIFormPosition.h"
 #include "music/LyricTelopPreviewPaintBoxes.h"
-#include "persistence/RTTIFormPosition.h"
 
 #include <QPushButton>
 #include <QScrollBar>

@@ -6,6 +6,7 @@
 #include "music/render/MusicPianoRollConfig.h"
 #include "persistence/AppFolder.h"
 #include "platform/DebugOutput.h"
+#include "platform/Numeric.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -23,12 +24,7 @@ constexpr quint32 MaxMs = std::numeric_limits<quint32>::max();
 // negative time counts as 0, the position being unsigned.
 quint32 SecToMs(double Sec)
 {
-    const double ms = Sec * 1000.0;
-    if (std::isnan(ms) || ms <= 0)
-        return 0;
-    if (ms >= double(MaxMs))
-        return MaxMs;
-    return quint32(std::nearbyint(ms));
+    return platform::RoundSaturated<quint32>(Sec * 1000.0);
 }
 
 quint32 AddMs(quint32 A, quint32 B)
@@ -72,8 +68,8 @@ void TMusicPreviewPaintBox::PaintBuffer()
     if (w <= 0 || h <= 0)
         return;
     const double scale = std::min(double(cw) / w, double(ch) / h);
-    const int dw = RoundToInt32(w * scale);
-    const int dh = RoundToInt32(h * scale);
+    const int dw = platform::RoundSaturated(w * scale);
+    const int dh = platform::RoundSaturated(h * scale);
     const int left = (cw - dw) / 2;
     const int top = (ch - dh) / 2;
     QPainter painter(&FBuffer);
@@ -268,7 +264,7 @@ void TFormMusicPreview::SetSongData(TSongData*)
 
 void TFormMusicPreview::SetMaxSec(double MaxSec)
 {
-    TrackBar1->setMaximum(MaxSec <= 0 ? 0 : std::max(0, RoundToInt32(MaxSec * TrackFramesPerSec)));
+    TrackBar1->setMaximum(MaxSec <= 0 ? 0 : std::max(0, platform::RoundSaturated(MaxSec * TrackFramesPerSec)));
 }
 
 void TFormMusicPreview::SetPositionSec(double Sec)
@@ -286,7 +282,7 @@ void TFormMusicPreview::View()
 void TFormMusicPreview::MoveTrackBar()
 {
     FUpdatingUI = true;
-    TrackBar1->setValue(RoundToInt32(FPositionMs / 1000.0 * TrackFramesPerSec));
+    TrackBar1->setValue(platform::RoundSaturated(FPositionMs / 1000.0 * TrackFramesPerSec));
     FUpdatingUI = false;
 }
 

@@ -6,7 +6,7 @@
 // (its place is saved); the page that made it frees it.
 #include "host/Form.h"
 #include "music/MMTimer.h"
-#include "persistence/RTTIFormPosition.h"
+#include "controls/RTTIFormPosition.h"
 
 #include <QImage>
 #include <QLabel>

@@ -5,7 +5,7 @@
 // offers the same object saved as the alias file. The pages differ only in
 // the object they build.
 #include "controls/ListBox.h"
-#include "persistence/DragAgent.h"
+#include "controls/DragAgent.h"
 
 #include <QFrame>
 #include <QLabel>

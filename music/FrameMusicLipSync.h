@@ -8,7 +8,7 @@
 #include "controls/ToolBar.h"
 #include "music/MusicProject.h"
 #include "music/song/MusicLipSync.h"
-#include "persistence/DragAgent.h"
+#include "controls/DragAgent.h"
 
 #include <QFrame>
 #include <QLineEdit>

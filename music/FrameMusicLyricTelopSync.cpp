@@ -4,7 +4,7 @@
 #include "music/MusicPanelLayout.h"
 #include "music/render/MusicLyricTelop.h"
 #include "music/render/MusicLyricTelopLayout.h"
-#include "music/render/SaturateInt.h"
+#include "platform/Numeric.h"
 #include "music/song/SongData.h"
 #include "platform/DebugOutput.h"
 #include "platform/KeyCodes.h"
@@ -399,7 +399,7 @@ void TFrameMusicLyricTelopSync::ScaleOrLength(int Step)
         if (Step < 0 && line->Len() < 0)
             line->SetLen(LineStepSec);
     } else {
-        group->SetSyncScale(SaturateToInt(qint64(group->SyncScale()) + Step));
+        group->SetSyncScale(platform::SaturateToInt(qint64(group->SyncScale()) + Step));
         MakeLyricSync();
     }
     ViewPiano();

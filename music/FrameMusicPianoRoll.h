@@ -15,7 +15,7 @@
 #include "music/MusicProject.h"
 #include "music/render/MusicPianoRoll.h"
 #include "music/render/MusicPianoRollRender.h"
-#include "persistence/DragAgent.h"
+#include "controls/DragAgent.h"
 
 #include <QComboBox>
 #include <QFrame>

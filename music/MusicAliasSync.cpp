@@ -2,31 +2,16 @@
 
 #include "host/HostEdit.h"
 #include "music/song/SongData.h"
+#include "platform/Numeric.h"
 
 #include <QFileInfo>
 
 #include <cmath>
 #include <limits>
 
-namespace {
-
-int SaturatedInt(double Value)
-{
-    if (std::isnan(Value))
-        return 0;
-    const double t = std::trunc(Value);
-    if (t <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    if (t >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    return int(t);
-}
-
-} // namespace
-
 int SecondsToFrame(double Seconds, double TickSec)
 {
-    return SaturatedInt(Seconds / TickSec);
+    return platform::SaturatingCast(Seconds / TickSec);
 }
 
 bool TMusicAliasSyncBuilder::Build(TALiasList* AAlias, TSongData* ASong, TMusicAliasSync* AConfig)

@@ -1,7 +1,6 @@
 #include "persistence/BitmapEx.h"
 
 #include "persistence/TextFile.h"
-#include "platform/FileIcons.h"
 #include "platform/GifImage.h"
 
 #include <QBuffer>
@@ -310,6 +309,17 @@ bool LoadJpegFile(const QString& FileName, TBitmapEx& Source)
 
 } // namespace
 
+namespace {
+
+TFileIconSource gFileIconSource;
+
+} // namespace
+
+void SetFileIconSource(TFileIconSource Source)
+{
+    gFileIconSource = std::move(Source);
+}
+
 bool TImageLoader::LoadToBitmap(const QString& FileName, TBitmapEx& DestBitmap)
 {
     const QString ext = LowerExtensionWithDot(FileName);
@@ -337,7 +347,7 @@ void TImageLoader::LoadShellIcon(const QString& FileName, TBitmapEx& Source)
     // The parent-folder entry gets the generic folder icon, whatever is on
     // the disk. The largest icons the desktop offers are 256 pixels wide.
     const bool parentEntry = QFileInfo(FileName).fileName() == QLatin1String("..");
-    const QImage icon = platform::GetFileIconImage(FileName, parentEntry, 256);
+    const QImage icon = gFileIconSource ? gFileIconSource(FileName, parentEntry, 256) : QImage();
     if (icon.isNull())
         return;
     DrawIconFitted(Source, icon, icon.width(), icon.height());

@@ -14,9 +14,17 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 using platform::TPngTransparencyMode;
+
+// The picture of a file's icon at up to Size x Size pixels (with FolderOnly
+// the generic folder icon), or a null image when there is none. The icons
+// come from the widget side, which installs its source at start-up; without
+// one every file is a file without an icon.
+using TFileIconSource = std::function<QImage(const QString& FileName, bool FolderOnly, int Size)>;
+void SetFileIconSource(TFileIconSource Source);
 
 // A picture file that exists but cannot be decoded.
 class EInvalidGraphic : public std::runtime_error

@@ -3,7 +3,6 @@
 #include "persistence/BitmapCache.h"
 #include "persistence/ListBoxRTTIItem.h"
 #include "persistence/ProjectManager.h"
-#include "persistence/RTTIFormPosition.h"
 
 #include <cstring>
 
@@ -30,8 +29,6 @@ const std::vector<TSettingsClassInfo>& TSettingsClassRegistry::All()
 
 void RegisterPersistenceSettingsClasses()
 {
-    QM_REGISTER_SETTINGS_CLASS(TRTTIFormPosition);
-    QM_REGISTER_SETTINGS_CLASS(TRTTIFormBounds);
     QM_REGISTER_SETTINGS_CLASS(TListBoxRTTIItem);
     QM_REGISTER_SETTINGS_CLASS(TProjectInfo);
     QM_REGISTER_SETTINGS_CLASS(TBitmapCacheItem);

@@ -1,17 +1,15 @@
 #include "persistence/Startup.h"
 
 #include "persistence/AppFolder.h"
-#include "persistence/DragAgent.h"
 
 void PersistenceStartup()
 {
-    // Drag support for the loading thread and the "PNG" clipboard format.
-    DragAgentStartup();
+    // Nothing to start: the data-folder root is set by whoever loads the
+    // module, and drag support belongs to the controls.
 }
 
 void PersistenceShutdown()
 {
-    DragAgentShutdown();
     // The data-folder root lives only as long as the module is loaded.
     ClearAppFolderRoot();
 }

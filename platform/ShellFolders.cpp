@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFileIconProvider>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -10,8 +9,6 @@
 namespace platform {
 
 namespace {
-
-enum TIconIndex { iiFolder, iiFolderOpen, iiDrive, iiHome, iiDesktop };
 
 QDir::Filters FiltersOf(quint32 Flags)
 {
@@ -111,20 +108,6 @@ int ShellIconIndex(const TItemIdList& Full, quint32 Flags)
         return iiHome;
     }
     return (Flags & SHGFI_OPENICON) ? iiFolderOpen : iiFolder;
-}
-
-QList<QIcon> ShellSmallImageList()
-{
-    QFileIconProvider provider;
-    const QIcon folder = provider.icon(QFileIconProvider::Folder);
-    QIcon open = folder;
-    QList<QIcon> list(iiDesktop + 1);
-    list[iiFolder] = folder;
-    list[iiFolderOpen] = open;
-    list[iiDrive] = provider.icon(QFileIconProvider::Drive);
-    list[iiHome] = folder;
-    list[iiDesktop] = provider.icon(QFileIconProvider::Desktop);
-    return list;
 }
 
 } // namespace platform

@@ -4,8 +4,8 @@
 // it, and every folder's sub-folders by name. A place in the namespace is an
 // absolute item-identifier list; a child the enumeration hands out is a
 // relative list of one identifier, which is combined with its parent's.
-// Icons come from one system image list of small icons, by index.
-#include <QIcon>
+// Icons come from one system image list of small icons, by index (the list
+// itself is drawn by the widget side).
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,9 +50,9 @@ QString ShellDisplayName(const TItemIdList& Full);
 QString ShellPathOf(const TItemIdList& Full);
 // Those of the Query attributes that the item has.
 quint32 ShellAttributes(const TItemIdList& Full, quint32 Query);
+// The places of the system image list of small icons.
+enum TShellIconIndex { iiFolder, iiFolderOpen, iiDrive, iiHome, iiDesktop };
 // The item's index in the system image list, for the given icon flags.
 int ShellIconIndex(const TItemIdList& Full, quint32 Flags);
-// The system image list of small icons.
-QList<QIcon> ShellSmallImageList();
 
 } // namespace platform

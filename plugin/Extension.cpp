@@ -1,7 +1,7 @@
 // The load and unload code of the plug-in library. The modules start when
 // the host loads the library, before it calls anything, and stop at
 // UninitializePlugin.
-#include "plugin/Plugin.h"
+#include "plugin/PluginRuntime.h"
 #include "plugin/QtApplication.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,5 @@
 #include "plugin/Plugin.h"
+#include "plugin/PluginRuntime.h"
 
 #include "character/FormChara.h"
 #include "character/FormCharaFace.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The plug-in's boundary with the host: the four functions the host finds by
-// name, the edit-menu callback, and the start-up and shut-down of the
-// modules the plug-in is built from.
+// name (the edit-menu callback and the modules' start-up and shut-down are in
+// plugin/PluginRuntime.h).
 //
 // The host calls everything here on its user-interface thread: first
 // InitializePlugin, then RegisterPlugin with its function table, and
@@ -26,17 +26,3 @@ QM_PLUGIN_EXPORT void RegisterPlugin(HostTable* Host) noexcept;
 QM_PLUGIN_EXPORT void UninitializePlugin() noexcept;
 // The host's logger is not used; the argument is not read.
 QM_PLUGIN_EXPORT void InitializeLogger(void* Logger) noexcept;
-
-// The edit-menu entry "Quillmar": opens the navigation window.
-void OnMenuClick(EditSection* Edit) noexcept;
-
-// The deliverable's start-up: every module's start-up in dependency order
-// (persistence, control kit with the plug-in's cell editors, host bridge,
-// character module). Runs when the library is loaded, and again from
-// InitializePlugin after an earlier UninitializePlugin. Does nothing while
-// the modules run.
-void ExtensionStartup();
-// Frees the plug-in's windows (tool windows opened from the editor window or
-// the edit menu, the editor window), shuts the modules down in reverse order
-// and frees the Qt application object if the plug-in made it.
-void ExtensionShutdown();

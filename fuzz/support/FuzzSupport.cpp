@@ -3,12 +3,12 @@
 #include "persistence/AppFolder.h"
 #include "platform/DebugOutput.h"
 
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -36,7 +36,7 @@ void SetEnv(const char* Name, const QString& Value)
 
 } // namespace
 
-void Initialize(int*, char***)
+void Initialize(int*, char***, TMakeApplication Make)
 {
     if (gHome)
         return;
@@ -60,7 +60,10 @@ void Initialize(int*, char***)
     qInstallMessageHandler(Quiet);
     platform::SetDebugOutputSink([](const QString&) {});
     // The application lives until the process ends (its arguments must too).
-    new QApplication(gArgc, gArgv);
+    if (Make)
+        Make(gArgc, gArgv);
+    else
+        new QGuiApplication(gArgc, gArgv);
     SetAppFolderRoot(QStringLiteral("Quillmar"));
     Require(!GetAppFolderRoot().isEmpty() && GetAppFolderRoot().startsWith(home + u'/'),
             "the data folder is not below the temporary home");
@@ -92,6 +95,13 @@ void WriteFile(const QString& Path, const QByteArray& Bytes)
     QFile file(Path);
     Require(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(Bytes) == Bytes.size(),
             QStringLiteral("cannot write ") + Path);
+}
+
+QByteArray ReadFile(const QString& Path)
+{
+    QFile file(Path);
+    Require(file.open(QIODevice::ReadOnly), QStringLiteral("cannot read ") + Path);
+    return file.readAll();
 }
 
 TTreeState SnapshotTree(const QString& Root, const QStringList& Skip)

@@ -4,12 +4,14 @@
 // a data folder of their own, files made from the input, and the checks that
 // end the run with a report when a property does not hold.
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QMap>
 #include <QStringList>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace fuzz {
 
@@ -17,8 +19,11 @@ namespace fuzz {
 // temporary home (HOME, the XDG folders, TMPDIR and the Windows-style base
 // variables point into it, so the real data folder is never touched), makes
 // "Quillmar" the data-folder root below it and silences diagnostics. The
-// home is removed when the process ends.
-void Initialize(int* argc, char*** argv);
+// home is removed when the process ends. The application is a
+// QGuiApplication (the readers need no widgets); a target that works with
+// widgets hands Make, which creates its QApplication.
+using TMakeApplication = QCoreApplication* (*)(int& Argc, char** Argv);
+void Initialize(int* argc, char*** argv, TMakeApplication Make = nullptr);
 
 // The temporary home of Initialize.
 QString Home();
@@ -36,6 +41,8 @@ inline QByteArray Bytes(const uint8_t* Data, size_t Size)
 void ResetFolder(const QString& Folder);
 // Writes Bytes to Path (folders created); aborts when it cannot.
 void WriteFile(const QString& Path, const QByteArray& Bytes);
+// The bytes of Path; aborts when it cannot be read.
+QByteArray ReadFile(const QString& Path);
 
 // The state of every file, folder and link below Root: kind, size and content
 // (links by target), keyed by path relative to Root. Paths below any of the
@@ -56,5 +63,33 @@ void RequireNothingOutsideDataFolder(const TTreeState& Before, const char* What)
 // when Condition is false.
 void Require(bool Condition, const char* What);
 void Require(bool Condition, const QString& What);
+
+// The load-save-reload round trip of a document file (a settings-text
+// document with SetFileName or SetFilename, LoadFromFile and SaveToFile):
+// Doc, as read from the input, is saved to Saved; a second document reads
+// Saved, Check compares the two (when given) and the second is saved again:
+// that save must give the bytes of the first. What names the document in
+// the report.
+template <class T>
+void RequireRoundTrip(T& Doc, const QString& Saved, const char* What,
+                      const std::function<void(T& Doc, T& Back)>& Check = {})
+{
+    const auto setFile = [&Saved](T& D) {
+        if constexpr (requires { D.SetFileName(Saved); })
+            D.SetFileName(Saved);
+        else
+            D.SetFilename(Saved);
+    };
+    setFile(Doc);
+    Doc.SaveToFile();
+    const QByteArray first = ReadFile(Saved);
+    T back;
+    setFile(back);
+    back.LoadFromFile();
+    if (Check)
+        Check(Doc, back);
+    back.SaveToFile();
+    Require(ReadFile(Saved) == first, QStringLiteral("%1 read back saves to other bytes").arg(QLatin1String(What)));
+}
 
 } // namespace fuzz

@@ -1,6 +1,6 @@
 #include "music/render/MusicLyricTelop.h"
 
-#include "music/render/SaturateInt.h"
+#include "platform/Numeric.h"
 #include "persistence/SectionFileManager.h"
 #include "persistence/TextAutoDetect.h"
 #include "persistence/TextFile.h"
@@ -157,7 +157,7 @@ void TMusicLyricTelopItem::MakeLayout(int AWidth, int AHeight, TMusicLyricTelopC
     const TMusicLyricTelopConfigRow* row = ViewRow(ARows);
     if (!row)
         return;
-    LayoutWords(0, SaturateToInt(AHeight / 2 - qint64(FRow) * row->RowHeight()), AWidth, AHeight,
+    LayoutWords(0, platform::SaturateToInt(AHeight / 2 - qint64(FRow) * row->RowHeight()), AWidth, AHeight,
                 TMusicLyricTelopAlign::mlaCenter);
 }
 
@@ -176,8 +176,8 @@ void TMusicLyricTelopItem::LayoutWords(int BaseX, int BaseY, int AreaWidth, int 
     const qint64 bottom = qint64(BaseY) + AreaHeight / 2;
     for (TMusicLyricTelopGroupItem* group : *FGroups)
         for (TMusicLyricTelopWordItem* word : *group->Lyrics()) {
-            word->SetX(SaturateToInt(x));
-            word->SetY(SaturateToInt(bottom - word->Height()));
+            word->SetX(platform::SaturateToInt(x));
+            word->SetY(platform::SaturateToInt(bottom - word->Height()));
             x += word->Width();
         }
     // Each group's ruby centred over its lyric characters, standing on them.
@@ -192,9 +192,9 @@ void TMusicLyricTelopItem::LayoutWords(int BaseX, int BaseY, int AreaWidth, int 
         for (const TMusicLyricTelopWordItem* word : rubis)
             width += word->Width();
         qint64 rx = (left + right) / 2 - width / 2;
-        const int y = SaturateToInt(qint64(lyrics.First()->Y()) - rubis.First()->Height());
+        const int y = platform::SaturateToInt(qint64(lyrics.First()->Y()) - rubis.First()->Height());
         for (TMusicLyricTelopWordItem* word : rubis) {
-            word->SetX(SaturateToInt(rx));
+            word->SetX(platform::SaturateToInt(rx));
             word->SetY(y);
             rx += word->Width();
         }

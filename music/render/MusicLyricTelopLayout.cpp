@@ -1,7 +1,7 @@
 #include "music/render/MusicLyricTelopLayout.h"
 
-#include "music/render/SaturateInt.h"
 #include "music/song/SongData.h"
+#include "platform/Numeric.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,20 +13,6 @@ namespace {
 constexpr int ZoomSizes[5] = {20, 24, 32, 38, 46};
 
 int ZoomSize(int Step) { return ZoomSizes[std::clamp(Step, 0, 4)]; }
-
-// Rounds to the nearest integer, halves to the even one, and saturates at
-// the 32-bit range (NaN gives 0).
-int RoundSaturated(double Value)
-{
-    if (std::isnan(Value))
-        return 0;
-    const double r = std::nearbyint(Value);
-    if (r >= double(INT_MAX))
-        return INT_MAX;
-    if (r <= double(INT_MIN))
-        return INT_MIN;
-    return int(r);
-}
 
 } // namespace
 
@@ -69,26 +55,26 @@ void TMusicLyricTelopLayout::TickZoomOut() { FTickZoomIndex = std::max(FTickZoom
 
 void TMusicLyricTelopLayout::SetCenterKey(int Key)
 {
-    SetKeyPosition(SaturateToInt(qint64(Key) - KeyCount() / 2));
+    SetKeyPosition(platform::SaturateToInt(qint64(Key) - KeyCount() / 2));
 }
 
-int TMusicLyricTelopLayout::SecToTick(double Sec) const { return RoundSaturated(Sec * FTickPerSec); }
+int TMusicLyricTelopLayout::SecToTick(double Sec) const { return platform::RoundSaturated(Sec * FTickPerSec); }
 
 double TMusicLyricTelopLayout::TickToSec(int Tick) const { return Tick / FTickPerSec; }
 
 int TMusicLyricTelopLayout::TickToPixel(int Tick) const
 {
-    return SaturateToInt(qint64(TickWidth()) * (qint64(Tick) - FTickPosition));
+    return platform::SaturateToInt(qint64(TickWidth()) * (qint64(Tick) - FTickPosition));
 }
 
 int TMusicLyricTelopLayout::SecToPixel(double Sec) const
 {
-    return RoundSaturated((Sec - FTickPosition / FTickPerSec) * FTickPerSec * TickWidth());
+    return platform::RoundSaturated((Sec - FTickPosition / FTickPerSec) * FTickPerSec * TickWidth());
 }
 
 int TMusicLyricTelopLayout::PixelToTick(int X) const
 {
-    return SaturateToInt(qint64(X / TickWidth()) + FTickPosition);
+    return platform::SaturateToInt(qint64(X / TickWidth()) + FTickPosition);
 }
 
 int TMusicLyricTelopLayout::GetAutoKeyTopFromVisibleNotes() const

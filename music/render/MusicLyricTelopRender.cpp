@@ -1,7 +1,7 @@
 #include "music/render/MusicLyricTelopRender.h"
 
 #include "music/render/MusicLyricTelop.h"
-#include "music/render/SaturateInt.h"
+#include "platform/Numeric.h"
 
 #include <QPainter>
 
@@ -28,7 +28,7 @@ public:
         Count = std::min<qint64>(Count, Source.width() - From);
         if (Count <= 0 || Source.height() <= 0)
             return;
-        FPainter.drawImage(QPoint(SaturateToInt(X + From), SaturateToInt(Y)), Source,
+        FPainter.drawImage(QPoint(platform::SaturateToInt(X + From), platform::SaturateToInt(Y)), Source,
                            QRect(int(From), 0, int(Count), Source.height()));
     }
 

@@ -2,6 +2,7 @@
 
 #include "music/render/MusicPianoRoll.h"
 #include "music/render/MusicPianoRollConfig.h"
+#include "platform/Numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +49,7 @@ int KeyOf(const TMusicPianoRollNoteItem& Note) { return Note.Key(); }
 
 int Channel(double Degrees)
 {
-    return RoundToInt32((std::cos(Degrees * std::numbers::pi / 180.0) + 1) * 127);
+    return platform::RoundSaturated((std::cos(Degrees * std::numbers::pi / 180.0) + 1) * 127);
 }
 
 template <class List, class Field>

@@ -1,52 +1,23 @@
 #include "music/render/MusicPianoRollConfig.h"
 
 #include "music/render/MusicPianoRollKeys.h"
+#include "platform/Numeric.h"
 
 #include <algorithm>
 
-#include <cmath>
-#include <limits>
-
-int RoundToInt32(double Value)
-{
-    if (std::isnan(Value))
-        return 0;
-    constexpr double lo = double(std::numeric_limits<int>::min());
-    constexpr double hi = double(std::numeric_limits<int>::max());
-    if (Value <= lo)
-        return std::numeric_limits<int>::min();
-    if (Value >= hi)
-        return std::numeric_limits<int>::max();
-    // The default rounding mode: to nearest, ties to even.
-    return int(std::nearbyint(Value));
-}
-
-int TruncToInt32(double Value)
-{
-    if (std::isnan(Value))
-        return 0;
-    constexpr double lo = double(std::numeric_limits<int>::min());
-    constexpr double hi = double(std::numeric_limits<int>::max());
-    if (Value <= lo)
-        return std::numeric_limits<int>::min();
-    if (Value >= hi)
-        return std::numeric_limits<int>::max();
-    return int(Value);
-}
-
 int TMusicPianoRollConfig::LogicalToPixelX(double X) const
 {
-    return RoundToInt32((X - ViewLeft()) * FScale + (FBaseWidth - FBaseWidth * FScale) * 0.5);
+    return platform::RoundSaturated((X - ViewLeft()) * FScale + (FBaseWidth - FBaseWidth * FScale) * 0.5);
 }
 
 int TMusicPianoRollConfig::LogicalToPixelY(double Y) const
 {
-    return RoundToInt32((Y - ViewTop()) * FScale + (FBaseHeight - FBaseHeight * FScale) * 0.5);
+    return platform::RoundSaturated((Y - ViewTop()) * FScale + (FBaseHeight - FBaseHeight * FScale) * 0.5);
 }
 
 int TMusicPianoRollConfig::TimeToLogicalY(double Sec) const
 {
-    return RoundToInt32(Sec * FTimeScale);
+    return platform::RoundSaturated(Sec * FTimeScale);
 }
 
 TRect TMusicPianoRollConfig::LogicalPixcelToRect(double X, double Y, double W, double H) const

@@ -17,13 +17,6 @@
 
 using platform::TColor;
 
-// Rounds to the nearest integer, halves to the even one, saturating at the
-// 32-bit range (NaN gives 0): song times and scales come from files and
-// must never make a conversion undefined.
-int RoundToInt32(double Value);
-// Truncates towards zero with the same saturation.
-int TruncToInt32(double Value);
-
 // A point of the logical space.
 struct TMusicPianoRollLogicalPoint
 {

@@ -1,6 +1,7 @@
 #include "music/render/MusicPianoRollKeys.h"
 
 #include "music/render/MusicPianoRoll.h"
+#include "platform/Numeric.h"
 
 #include <algorithm>
 #include <array>
@@ -67,8 +68,8 @@ void TMusicPianoRollKeyListBase<TItem>::AddVisibleKeys(const TMusicPianoRollConf
     const double w = Config.WhiteKeyWidth();
     for (int i = -WhiteRange; i <= WhiteRange; ++i) {
         const double c = Centre(i);
-        const int left = RoundToInt32(c - w * 0.5);
-        const int right = RoundToInt32(c - w * 0.5 + w);
+        const int left = platform::RoundSaturated(c - w * 0.5);
+        const int right = platform::RoundSaturated(c - w * 0.5 + w);
         if (right >= Low && left <= High)
             AddKey(WhiteIndexToKey(i), left, right, false);
     }
@@ -78,8 +79,8 @@ void TMusicPianoRollKeyListBase<TItem>::AddVisibleKeys(const TMusicPianoRollConf
             continue;
         // Halfway between white keys i and i + 1.
         const double c = (Centre(i) + Centre(i + 1)) * 0.5;
-        const int left = RoundToInt32(c - bw * 0.5);
-        const int right = RoundToInt32(c + bw * 0.5);
+        const int left = platform::RoundSaturated(c - bw * 0.5);
+        const int right = platform::RoundSaturated(c + bw * 0.5);
         if (right >= Low && left <= High)
             AddKey(WhiteIndexToKey(i) + 1, left, right, true);
     }

@@ -1,5 +1,7 @@
 #include "music/render/MusicPianoRollPainters.h"
 
+#include "platform/Numeric.h"
+
 #include <QPainter>
 #include <QPen>
 
@@ -11,10 +13,7 @@ namespace {
 
 using Get = TMusicPianoRollGetColorType;
 
-int Sat(qint64 Value)
-{
-    return int(std::clamp<qint64>(Value, INT_MIN, INT_MAX));
-}
+using platform::SaturateToInt;
 
 // Drawing with the platform's rules on a picture: rectangles and ellipses
 // leave out their right and bottom edge (with the pen switched off the fill
@@ -143,7 +142,7 @@ private:
 
 TRect ToPixels(const TMusicPianoRollConfig& Config, qint64 Left, qint64 Top, qint64 Right, qint64 Bottom)
 {
-    TRect r{Sat(Left), Sat(Top), Sat(Right), Sat(Bottom)};
+    TRect r{SaturateToInt(Left), SaturateToInt(Top), SaturateToInt(Right), SaturateToInt(Bottom)};
     Config.LogicalRectToPixelRect(r);
     return r;
 }
@@ -215,7 +214,7 @@ void PaintStrikes(TCanvas& Canvas, TMusicPianoRoll& PianoRoll, const TMusicPiano
             QPoint p(mark.X, mark.Y);
             Config.LogicalPointToPixelPoint(p);
             // The size is in picture pixels: it does not follow Scale.
-            const TRect bounds{Sat(p.x() - s), Sat(p.y() - s), Sat(p.x() + s), Sat(p.y() + s)};
+            const TRect bounds{SaturateToInt(p.x() - s), SaturateToInt(p.y() - s), SaturateToInt(p.x() + s), SaturateToInt(p.y() + s)};
             if (Config.StrikeMarkStyle() == TMusicPianoRollStrikeMarkStyle::smCircle)
                 Canvas.Ellipse(bounds);
             else
@@ -290,7 +289,7 @@ bool MusicPianoRollNoteRectV(const TMusicPianoRollConfig& Config, const TMusicPi
     if (yEnd > base)
         return false;
     const qint64 yStart = std::min(base, base - Config.TimeToLogicalY(Note.StartSec() - Sec));
-    Rect = TRect{Key.NoteXLeft(), Sat(yStart), Key.NoteXRight(), Sat(yEnd)};
+    Rect = TRect{Key.NoteXLeft(), SaturateToInt(yStart), Key.NoteXRight(), SaturateToInt(yEnd)};
     return true;
 }
 
@@ -302,7 +301,7 @@ bool MusicPianoRollNoteRectH(const TMusicPianoRollConfig& Config, const TMusicPi
     if (xEnd < base)
         return false;
     const qint64 xStart = std::max(base, base + Config.TimeToLogicalY(Note.StartSec() - Sec));
-    Rect = TRect{Sat(xStart), Key.XLeft(), Sat(xEnd), Key.XRight()};
+    Rect = TRect{SaturateToInt(xStart), Key.XLeft(), SaturateToInt(xEnd), Key.XRight()};
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "character/CharaList.h"
 #include "character/FormChara.h"
 #include "character/FormCharaFace.h"
+#include "support/TestWindow.h"
 
 #include <QDirIterator>
 #include <QLabel>
@@ -48,8 +49,7 @@ protected:
     {
         auto* w = new W(nullptr);
         FWindows << w;
-        w->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        EXPECT_TRUE(ShowAndWait(w));
         QApplication::processEvents();
         return w;
     }

@@ -8,6 +8,7 @@
 #include "character/CharaPSDList.h"
 #include "character/FormChara.h"
 #include "controls/Startup.h"
+#include "support/TestWindow.h"
 
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -96,8 +97,7 @@ protected:
     TFormChara* OpenWindow()
     {
         FWindowUnderTest = new TFormChara(nullptr);
-        FWindowUnderTest->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(FWindowUnderTest.data()));
+        EXPECT_TRUE(ShowAndWait(FWindowUnderTest.data()));
         QApplication::processEvents();
         return FWindowUnderTest.data();
     }

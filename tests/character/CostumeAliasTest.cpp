@@ -330,8 +330,7 @@ TEST_F(CostumeAliasTest, CostumeWithoutStylesGetsThePsdViewAlone)
 
 TEST_F(CostumeAliasTest, CostumeBuilderDirectRoadSendsToTheHostAndWritesNoFile)
 {
-    TSimHost host;
-    EditHandle = host.Handle();
+    TEditSimHost host;
     TCharaPSDItem psd;
     psd.Base()->FFaceStyle = 1;
     TFakePSDImage picture;

@@ -7,6 +7,7 @@
 #include "host/AliasBuilders.h"
 #include "host/AviUtl2Plugin.h"
 #include "support/SimHost.h"
+#include "support/TestWindow.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -66,8 +67,7 @@ protected:
         FFrame = std::make_unique<TFrameListViewCharaPSD>();
         FFrame->resize(420, 520);
         FFrame->SetPsdImage(&FPicture);
-        FFrame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FFrame.get()));
+        ASSERT_TRUE(ShowAndWait(FFrame.get()));
     }
     // The file's visibility with one part switched on.
     QString LayersWith(const QString& Element, const QString& Part)
@@ -425,8 +425,7 @@ TEST_F(CostumeListFrameTest, HostButtonsOnlyInThePluginAndAReadSaves)
     ShowCostumes();
     View()->SetItemIndex(0);
 
-    TSimHost host;
-    EditHandle = host.Handle();
+    TEditSimHost host;
     // Nothing focused: nothing read, nothing saved.
     QTest::mouseClick(FFrame->tbRead, Qt::LeftButton);
     EXPECT_FALSE(QFile::exists(FCostumes.FileName()));

@@ -7,6 +7,7 @@
 #include "host/HostEdit.h"
 #include "platform/SystemColors.h"
 #include "support/SimHost.h"
+#include "support/TestWindow.h"
 
 #include <QLocale>
 #include <QApplication>
@@ -44,8 +45,7 @@ protected:
     }
     void Show()
     {
-        Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        ASSERT_TRUE(ShowAndWait(Window.get()));
         QApplication::processEvents();
     }
 

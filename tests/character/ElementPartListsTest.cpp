@@ -7,6 +7,7 @@
 #include "character/FramePSDElementPartsList.h"
 #include "character/PSDPartIcons.h"
 #include "controls/PopupMenuBuilder.h"
+#include "support/TestWindow.h"
 
 #include <QPainter>
 #include <QTest>
@@ -117,8 +118,7 @@ TEST_F(ElementListFrameTest, ClicksReportTheElementAndEditsSaveTheElementFile)
     TPSDElementItem* last = nullptr;
     frame.OnListClick = [&](QObject*, TPSDElementItem* Element) { last = Element; };
     frame.ShowList(&elements);
-    frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(ShowAndWait(&frame));
 
     QTest::mouseClick(frame.FListBox->viewport(), Qt::LeftButton, Qt::NoModifier,
                       frame.FListBox->ItemRect(1).center());
@@ -374,8 +374,7 @@ TEST_F(PartsListFrameTest, ClickShowsThePartAndRenameReportsTwice)
     frame.OnChange = [&](QObject*) { events << QStringLiteral("change"); };
     frame.OnCaptionChange = [&](QObject*) { events << QStringLiteral("caption"); };
     frame.ShowList(&costume, element->Name(), element->Parts());
-    frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(ShowAndWait(&frame));
     ASSERT_EQ(frame.FListBox->Count(), 2);
     EXPECT_EQ(frame.ItemHeight(), 24);
     EXPECT_EQ(frame.GetSelectItemElementPartsIndex(), -1);

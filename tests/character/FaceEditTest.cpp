@@ -3,6 +3,7 @@
 // shared picture.
 #include "CharaPictureFixture.h"
 #include "character/FrameFaceEdit.h"
+#include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,8 +39,7 @@ protected:
             EXPECT_EQ(Sender, FEdit.get());
             ++FChanges;
         };
-        FEdit->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FEdit.get()));
+        ASSERT_TRUE(ShowAndWait(FEdit.get()));
     }
     void TearDown() override
     {

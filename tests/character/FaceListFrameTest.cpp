@@ -3,6 +3,7 @@
 // holds, and the face object a press on a face writes for a drag.
 #include "PSDListFrameFixture.h"
 #include "character/FrameListViewFace.h"
+#include "support/TestWindow.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -37,8 +38,7 @@ protected:
         FFrame = std::make_unique<TFrameListViewFace>();
         FFrame->resize(360, 500);
         FFrame->SetPsdImage(&FPicture);
-        FFrame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FFrame.get()));
+        ASSERT_TRUE(ShowAndWait(FFrame.get()));
     }
     void TearDown() override
     {

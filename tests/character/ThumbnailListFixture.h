@@ -5,6 +5,7 @@
 #include "CharaPictureFixture.h"
 #include "persistence/AppFolder.h"
 #include "persistence/BitmapCache.h"
+#include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,8 +49,7 @@ protected:
         FWindow->resize(320, Height);
         View->setParent(FWindow.get());
         View->setGeometry(0, 0, 320, Height);
-        FWindow->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+        ASSERT_TRUE(ShowAndWait(FWindow.get()));
         QApplication::processEvents();
     }
 

@@ -2,6 +2,7 @@
 #include "controls/PopupMenuBuilder.h"
 #include "support/DebugCapture.h"
 #include "support/QtPrinters.h"
+#include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QTest>
@@ -18,8 +19,7 @@ protected:
     void SetUp() override
     {
         FFrame = std::make_unique<TFrameToolBarAction>();
-        FFrame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FFrame.get()));
+        ASSERT_TRUE(ShowAndWait(FFrame.get()));
     }
 
     TToolButton* Button(int Index) const { return FFrame->ActionToolBar->Buttons(Index); }

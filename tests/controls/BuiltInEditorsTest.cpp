@@ -3,6 +3,7 @@
 #include "controls/ListViewEditPluginLib.h"
 #include "controls/Startup.h"
 #include "support/QtPrinters.h"
+#include "support/TestWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -179,8 +180,7 @@ protected:
         FHost->setGeometry(0, 0, 420, 260);
         FOther = new QPushButton(QStringLiteral("other"), FWindow.get());
         FOther->setGeometry(0, 270, 100, 30);
-        FWindow->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+        ASSERT_TRUE(ShowAndWait(FWindow.get()));
         FWindow->activateWindow();
         QApplication::processEvents();
     }

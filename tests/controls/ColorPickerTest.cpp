@@ -2,6 +2,7 @@
 #include "controls/FrameColorPickerDialog_p.h"
 #include "platform/ScreenCapture.h"
 #include "support/QtPrinters.h"
+#include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -66,8 +67,7 @@ protected:
         FFrame.resize(320, 235);
         FFrame.SetColor(RGBColor(10, 20, 30));
         FFrame.ShowCollor();
-        FFrame.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&FFrame));
+        ASSERT_TRUE(ShowAndWait(&FFrame));
     }
 
     // Every part holds the same colour.

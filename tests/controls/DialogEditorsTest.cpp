@@ -8,6 +8,7 @@
 #include "support/QtPrinters.h"
 #include "support/TestDialogRunner.h"
 #include "support/TempHome.h"
+#include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,8 +50,7 @@ protected:
         FView->OnChange = [this](QObject*, const QString& EditStr, int, int) { FEvents << EditStr; };
         FOther = new QPushButton(QStringLiteral("other"), FWindow.get());
         FOther->setGeometry(0, 370, 100, 30);
-        FWindow->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+        ASSERT_TRUE(ShowAndWait(FWindow.get()));
         FWindow->activateWindow();
         QApplication::processEvents();
     }

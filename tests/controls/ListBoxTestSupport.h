@@ -5,6 +5,7 @@
 // lives in support/ModalAnswer.h.
 #include "controls/ListBox.h"
 #include "support/ModalAnswer.h"
+#include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -19,40 +20,10 @@
 
 // A window of 300 x 400 with the list box at the top (300 x 300) and an
 // edit line below it to move the focus to.
-class TListBoxWindow
+class TListBoxWindow : public TTestWindow
 {
 public:
-    TListBoxWindow() : FWindow(std::make_unique<QWidget>())
-    {
-        FWindow->resize(300, 400);
-        FOther = new QLineEdit(FWindow.get());
-        FOther->setGeometry(0, 320, 300, 30);
-    }
-
-    template <class L>
-    L* Put(L* List)
-    {
-        List->setParent(FWindow.get());
-        List->setGeometry(0, 0, 300, 300);
-        return List;
-    }
-
-    bool Show()
-    {
-        FWindow->show();
-        if (!QTest::qWaitForWindowExposed(FWindow.get()))
-            return false;
-        FWindow->activateWindow();
-        QApplication::processEvents();
-        return true;
-    }
-
-    QWidget* Window() const { return FWindow.get(); }
-    QLineEdit* Other() const { return FOther; }
-
-private:
-    std::unique_ptr<QWidget> FWindow;
-    QLineEdit* FOther;
+    TListBoxWindow() : TTestWindow({300, 400}, {0, 0, 300, 300}, {0, 320, 300, 30}) {}
 };
 
 // The centre of row Index in the list box's viewport.

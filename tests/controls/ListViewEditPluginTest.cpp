@@ -1,6 +1,7 @@
 #include "controls/ListViewEditPlugin.h"
 #include "controls/Startup.h"
 #include "support/QtPrinters.h"
+#include "support/TestWindow.h"
 #include "TestEditors.h"
 
 #include <QApplication>
@@ -58,8 +59,7 @@ protected:
         FHost->setGeometry(0, 0, 300, 150);
         FOther = new QPushButton(QStringLiteral("other"), FWindow.get());
         FOther->setGeometry(0, 160, 100, 30);
-        FWindow->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+        ASSERT_TRUE(ShowAndWait(FWindow.get()));
         FWindow->activateWindow();
         QApplication::processEvents();
     }
@@ -184,8 +184,7 @@ TEST_F(RegistryTest, LeavingMeansFocusToAnotherWidgetOfTheSameWindow)
     {
         QDialog dialog;
         auto* b = new QPushButton(QStringLiteral("ok"), &dialog);
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(ShowAndWait(&dialog));
         dialog.activateWindow();
         b->setFocus();
         QApplication::processEvents();

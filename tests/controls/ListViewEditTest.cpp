@@ -2,6 +2,7 @@
 #include "controls/ListViewEditPlugin.h"
 #include "controls/Startup.h"
 #include "support/QtPrinters.h"
+#include "support/TestWindow.h"
 #include "TestEditors.h"
 
 #include <QApplication>
@@ -30,8 +31,7 @@ protected:
         FView = MakeView(FWindow.get(), QRect(0, 0, 400, 250));
         FMenu = std::make_unique<QMenu>();
         FView->SetPopupMenu(FMenu.get());
-        FWindow->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+        ASSERT_TRUE(ShowAndWait(FWindow.get()));
         FWindow->activateWindow();
         QApplication::processEvents();
         FView->setFocus();

@@ -1,6 +1,7 @@
 #include "controls/ListViewEx.h"
 #include "platform/DebugOutput.h"
 #include "support/QtPrinters.h"
+#include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -51,8 +52,7 @@ protected:
 
     void Show()
     {
-        FWindow->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+        ASSERT_TRUE(ShowAndWait(FWindow.get()));
         QApplication::processEvents();
     }
 
@@ -236,6 +236,39 @@ TEST_F(ListViewExTest, TopIndex)
     FView->SetTopIndex(top + 1);
     EXPECT_EQ(FView->TopIndex(), top);
     EXPECT_EQ(FView->ItemFocused(), FView->Items()->Item(top + 1));
+}
+
+// Selecting a row drops every other selection, moves the focus there and
+// brings the row into view; an index outside the items only clears.
+TEST_F(ListViewExTest, SelectRowSelectsOnlyThatRowAndShowsIt)
+{
+    Fill(40);
+    FView->resize(400, 120);
+    Show();
+    const auto selectedRows = [this] {
+        QList<int> rows;
+        for (int i = 0; i < FView->Items()->Count(); ++i)
+            if (FView->Items()->Item(i)->Selected())
+                rows << i;
+        return rows;
+    };
+    FView->SetMultiSelect(true);
+    FView->SelectAll();
+    ASSERT_EQ(selectedRows().size(), 40);
+
+    FView->SelectRow(33);
+    EXPECT_EQ(selectedRows(), QList<int>{33});
+    EXPECT_EQ(FView->ItemFocused(), FView->Items()->Item(33));
+    EXPECT_TRUE(FView->viewport()->rect().contains(FView->ItemRect(33)));
+
+    FView->SelectRow(2);
+    EXPECT_EQ(selectedRows(), QList<int>{2});
+    EXPECT_TRUE(FView->viewport()->rect().contains(FView->ItemRect(2)));
+
+    for (int outside : {-1, 40}) {
+        FView->SelectRow(outside);
+        EXPECT_TRUE(selectedRows().isEmpty()) << outside;
+    }
 }
 
 TEST_F(ListViewExTest, WheelHandlerCanTakeOverScrolling)

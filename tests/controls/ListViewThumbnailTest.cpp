@@ -1,6 +1,7 @@
 #include "controls/ListViewThumbnail.h"
 #include "support/QtPrinters.h"
 #include "support/Watchdog.h"
+#include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -294,8 +296,7 @@ TEST_F(ListViewThumbnailTest, IconStyleAppendsOneImagePerDraw)
     EXPECT_EQ(FView->Items()->Item(2)->ImageIndex(), 5);
 
     // The icon display shows the items with their images.
-    FWindow->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+    ASSERT_TRUE(ShowAndWait(FWindow.get()));
     EXPECT_TRUE(FView->IconView()->isVisible());
     EXPECT_EQ(FView->IconView()->viewMode(), QListView::IconMode);
     EXPECT_FALSE(FView->Items()->data(FView->Items()->index(2, 0), Qt::DecorationRole).isNull());
@@ -442,8 +443,7 @@ TEST_F(ListViewThumbnailTest, ShownRowsFollowThePictureHeight)
 {
     FView->SetThumbnailSize(TViewStyle::vsReport, 40, 40, true);
     Fill(Files(3));
-    FWindow->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+    ASSERT_TRUE(ShowAndWait(FWindow.get()));
     WaitForPass();
     QApplication::processEvents();
     EXPECT_EQ(FView->ItemRect(1).height(), 40);
@@ -454,4 +454,52 @@ TEST_F(ListViewThumbnailTest, ShownRowsFollowThePictureHeight)
     const QRgb p = shot.pixel(20, row1.top() + 20);
     EXPECT_NEAR(qRed(p), qRed(FView->Colour) * 215 / 255, 1);
     EXPECT_EQ(shot.pixel(200, row1.top() + 2), qRgb(0xC0, 0xC0, 0xFF));
+}
+
+namespace {
+
+// Counts its zoom steps; wheel zoom is switched by the test.
+class TZoomingThumbnail : public TListViewThumbnail
+{
+public:
+    using TListViewThumbnail::SetWheelZoom;
+    void ZoomIn() override { Steps << QStringLiteral("in"); }
+    void ZoomOut() override { Steps << QStringLiteral("out"); }
+    QStringList Steps;
+};
+
+} // namespace
+
+// Ctrl and the wheel zoom a view with zoom steps, one step per turn, and the
+// turn goes no further; without Ctrl, or in a view without wheel zoom, the
+// wheel goes to the ordinary wheel handling.
+TEST(ListViewThumbnailWheel, CtrlWheelZoomsViewsWithZoomSteps)
+{
+    const struct {
+        bool WheelZoom;
+        Qt::KeyboardModifiers Modifiers;
+        int Delta;
+        QStringList Steps;
+        bool Passed;
+    } cases[] = {
+        {true, Qt::ControlModifier, 120, {QStringLiteral("in")}, false},
+        {true, Qt::ControlModifier, -120, {QStringLiteral("out")}, false},
+        {true, Qt::ControlModifier | Qt::ShiftModifier, -120, {QStringLiteral("out")}, false},
+        {true, Qt::ControlModifier, 0, {}, false},
+        {true, Qt::NoModifier, 120, {}, true},
+        {false, Qt::ControlModifier, 120, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.WheelZoom << " " << int(c.Modifiers) << " " << c.Delta);
+        TZoomingThumbnail view;
+        view.SetWheelZoom(c.WheelZoom);
+        bool passed = false;
+        view.OnWheelScrollRequest = [&](QObject*, int, TShiftState, bool&) { passed = true; };
+        const QPointF pos(10, 10);
+        QWheelEvent e(pos, view.viewport()->mapToGlobal(pos), QPoint(), QPoint(0, c.Delta), Qt::NoButton, c.Modifiers,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.viewport(), &e);
+        EXPECT_EQ(view.Steps, c.Steps);
+        EXPECT_EQ(passed, c.Passed);
+    }
 }

@@ -4,6 +4,7 @@
 #include "controls/Startup.h"
 #include "controls/ToolBarPanelManager.h"
 #include "support/QtPrinters.h"
+#include "support/TestWindow.h"
 #include "GridSettings.h"
 
 #include <QApplication>
@@ -37,8 +38,7 @@ protected:
             EXPECT_EQ(Sender, FManager.get());
             FChanges << Index;
         };
-        FWindow->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+        ASSERT_TRUE(ShowAndWait(FWindow.get()));
     }
 
     static TToolBar* MakeBar(QWidget* Parent, int Buttons)
@@ -232,8 +232,7 @@ protected:
         FBelow = new QWidget(FWindow.get());
         layout->addWidget(FPanel);
         layout->addWidget(FBelow, 1);
-        FWindow->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+        ASSERT_TRUE(ShowAndWait(FWindow.get()));
         FWindow->activateWindow();
     }
 

@@ -5,6 +5,7 @@
 #include "controls/Startup.h"
 #include "support/LocaleGuard.h"
 #include "support/QtPrinters.h"
+#include "support/TestWindow.h"
 #include "GridSettings.h"
 #include "TestEditors.h"
 
@@ -223,8 +224,7 @@ protected:
             EXPECT_EQ(Sender, FGrid);
             FEvents << QStringLiteral("data volume %1 loop %2").arg(FSettings.FVolume).arg(FSettings.FLoop);
         };
-        FWindow->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+        ASSERT_TRUE(ShowAndWait(FWindow.get()));
         FWindow->activateWindow();
         QApplication::processEvents();
     }

@@ -1,5 +1,6 @@
 #include "controls/TabControlEdit.h"
 #include "support/QtPrinters.h"
+#include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QImage>
@@ -52,8 +53,7 @@ protected:
             EXPECT_EQ(Sender, FTabs);
             FEvents << QStringLiteral("select %1").arg(FTabs->TabIndex());
         };
-        FWindow->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+        ASSERT_TRUE(ShowAndWait(FWindow.get()));
         FWindow->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(FWindow.get()));
     }

@@ -3,6 +3,7 @@
 #include "controls/ThumbnailScaleItem.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsClassCheck.h"
+#include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -268,8 +269,7 @@ protected:
             FView->AddFile(QStringLiteral("/pics/%1.psd").arg(i));
         FView->EndFill();
         FView->SetItemHeight(40);
-        FWindow.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&FWindow));
+        ASSERT_TRUE(ShowAndWait(&FWindow));
         QApplication::processEvents();
     }
 

@@ -10,6 +10,7 @@
 #include "support/TestDialogRunner.h"
 #include "support/ToolWindowCheck.h"
 #include "support/WavBuilder.h"
+#include "support/TestWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,8 +156,7 @@ protected:
     TRecordingSerif* Show()
     {
         FWindow = new TRecordingSerif(nullptr);
-        FWindow->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(FWindow.data()));
+        EXPECT_TRUE(ShowAndWait(FWindow.data()));
         QApplication::processEvents();
         return FWindow.data();
     }

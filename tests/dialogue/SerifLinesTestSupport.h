@@ -3,6 +3,7 @@
 // control (with a second control below it to leave to), the row geometry of a
 // list box, and pixel probes.
 #include "controls/ListBox.h"
+#include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -16,40 +17,10 @@
 
 // A 400 x 500 window: the control fills the top 400 x 440, an edit line
 // lies below it.
-class TLinesWindow
+class TLinesWindow : public TTestWindow
 {
 public:
-    TLinesWindow() : FWindow(std::make_unique<QWidget>())
-    {
-        FWindow->resize(400, 500);
-        FOther = new QLineEdit(FWindow.get());
-        FOther->setGeometry(0, 460, 400, 30);
-    }
-
-    template <class C>
-    C* Put(C* Control)
-    {
-        Control->setParent(FWindow.get());
-        Control->setGeometry(0, 0, 400, 440);
-        return Control;
-    }
-
-    bool Show()
-    {
-        FWindow->show();
-        if (!QTest::qWaitForWindowExposed(FWindow.get()))
-            return false;
-        FWindow->activateWindow();
-        QApplication::processEvents();
-        return true;
-    }
-
-    QWidget* Window() const { return FWindow.get(); }
-    QLineEdit* Other() const { return FOther; }
-
-private:
-    std::unique_ptr<QWidget> FWindow;
-    QLineEdit* FOther;
+    TLinesWindow() : TTestWindow({400, 500}, {0, 0, 400, 440}, {0, 460, 400, 30}) {}
 };
 
 // The height of one text line in Font, measured the way a reader of the

@@ -5,6 +5,7 @@
 #include "controls/ListViewRTTI.h"
 #include "controls/Startup.h"
 #include "host/AviUtl2Plugin.h"
+#include "support/TestWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -30,44 +31,15 @@ private:
 };
 
 // A 300 x 500 window that holds one page filling it. Starts the cell editors.
-class TPageWindow
+class TPageWindow : public TTestWindow
 {
 public:
-    TPageWindow() : FWindow(std::make_unique<QWidget>())
-    {
-        ControlsStartup(TControlsDeliverable::Desktop);
-        FWindow->resize(300, 500);
-        new QVBoxLayout(FWindow.get());
-        FWindow->layout()->setContentsMargins(0, 0, 0, 0);
-    }
-    ~TPageWindow()
+    TPageWindow() : TTestWindow({300, 500}) { ControlsStartup(TControlsDeliverable::Desktop); }
+    ~TPageWindow() override
     {
         FWindow.reset();
         ControlsShutdown();
     }
-
-    template <class P>
-    P* Put(P* Page)
-    {
-        Page->setParent(FWindow.get());
-        FWindow->layout()->addWidget(Page);
-        return Page;
-    }
-
-    bool Show()
-    {
-        FWindow->show();
-        if (!QTest::qWaitForWindowExposed(FWindow.get()))
-            return false;
-        FWindow->activateWindow();
-        QApplication::processEvents();
-        return true;
-    }
-
-    QWidget* Window() const { return FWindow.get(); }
-
-private:
-    std::unique_ptr<QWidget> FWindow;
 };
 
 // The captions of the grid's shown rows.

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -274,4 +276,84 @@ TEST_F(SerifPlacement, TextOfPlacedLines)
     EXPECT_FALSE(SerifObjectExists(&line));
     EXPECT_FALSE(SetSerifObjectText(4, 101, u"x"_s));
     EXPECT_EQ(GetSerifObjectText(4, 101), QString());
+}
+
+namespace {
+
+constexpr int IntMax = std::numeric_limits<int>::max();
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+struct THugePlacement
+{
+    const char* Name;
+    int Cursor;
+    double SecStart;
+    double SecEnd;
+    std::vector<double> Lengths;
+    QStringList Frames; // "start,end" of each line's objects
+    int CursorAfter;
+};
+
+} // namespace
+
+// Gaps from the settings and lengths from damaged WAV headers may be huge, not
+// numbers or negative: placing never wraps round to negative frames. Every
+// object starts at or after the insertion frame, ends no earlier than it
+// starts, lines follow each other, and the cursor ends past them (at the last
+// frame when they reach it).
+TEST_F(SerifPlacement, HugeGapsAndLengthsStayInTheFrameRange)
+{
+    const QString last = QString::number(IntMax);
+    const std::vector<THugePlacement> cases{
+        {"start gap of 1e9 s", 100, 1e9, 0, {2.0}, {last + u","_s + last}, IntMax},
+        {"end gap of 1e9 s", 100, 0, 1e9, {2.0, 2.0}, {u"101,161"_s, last + u","_s + last}, IntMax},
+        {"length of 1e9 s", 100, 0, 0, {1e9, 2.0}, {u"101,"_s + last, last + u","_s + last}, IntMax},
+        {"start gap at the int range", 100, IntMax / 30.0, 0, {2.0}, {last + u","_s + last}, IntMax},
+        {"NaN length", 100, 0, 0, {NaN, 2.0}, {u"101,101"_s, u"102,162"_s}, 163},
+        {"infinite length", 100, 0, 0, {Inf, 2.0}, {u"101,"_s + last, last + u","_s + last}, IntMax},
+        {"negative infinite length", 100, 0, 0, {-Inf}, {u"101,101"_s}, 102},
+        {"negative gaps", 100, -10, -10, {2.0, 2.0}, {u"101,161"_s, u"162,222"_s}, 223},
+        {"NaN gaps", 100, NaN, NaN, {2.0}, {u"101,161"_s}, 162},
+        {"cursor near the last frame", IntMax - 100, 0, 0, {2.0, 2.0},
+         {QString::number(IntMax - 99) + u","_s + QString::number(IntMax - 39), QString::number(IntMax - 38) + u","_s + last},
+         IntMax},
+        {"cursor on the last frame", IntMax, 0, 0, {2.0}, {last + u","_s + last}, IntMax},
+    };
+    for (const THugePlacement& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FLines.Clear();
+        FPicked.Clear();
+        FHost->CursorFrame = c.Cursor;
+        FConfig.FSecStart = c.SecStart;
+        FConfig.FSecEnd = c.SecEnd;
+        for (double length : c.Lengths)
+            AddLine(u"春野"_s, u"line"_s, length);
+        const int objects = FHost->ObjectCount();
+
+        Send(true);
+        ASSERT_EQ(FHost->ObjectCount(), objects + 1);
+        const TSimHost::TObject* o = FHost->Object(FHost->HandleOf(objects + 1));
+        const int insert = c.Cursor == IntMax ? IntMax : c.Cursor + 1;
+        EXPECT_EQ(o->Start, insert);
+
+        QStringList frames;
+        int previousEnd = insert;
+        for (QString line : o->Alias.split(u"\r\n"_s).filter(u"frame="_s)) {
+            line.remove(u"frame="_s);
+            const int start = line.section(u',', 0, 0).toInt();
+            const int end = line.section(u',', 1, 1).toInt();
+            EXPECT_GE(start, previousEnd) << line.toStdString();
+            EXPECT_GE(end, start) << line.toStdString();
+            EXPECT_LE(end, FHost->CursorFrame) << line.toStdString();
+            previousEnd = start;
+            frames << line;
+        }
+        // The audio and the text object of a line share their frames.
+        QStringList expected;
+        for (const QString& f : c.Frames)
+            expected << f << f;
+        EXPECT_EQ(frames, expected);
+        EXPECT_EQ(FHost->CursorFrame, c.CursorAfter);
+    }
 }

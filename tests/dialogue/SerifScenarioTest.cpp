@@ -7,6 +7,7 @@
 #include "persistence/Clipboard.h"
 #include "support/SettingsClassCheck.h"
 #include "support/TempHome.h"
+#include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -74,8 +75,7 @@ protected:
         FPage->setGeometry(0, 0, 400, 500);
         FCharas.SetFilename(HomePath(u"ScenarioChara.ini"_s));
         FMsgs.SetFilename(HomePath(u"ScenarioMsg.ini"_s));
-        FWindow->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+        ASSERT_TRUE(ShowAndWait(FWindow.get()));
         FWindow->activateWindow();
         QApplication::processEvents();
         FPage->ShowScenario(&FCharas, &FMsgs);

@@ -486,9 +486,8 @@ TEST_F(SerifWatchToHost, VoiceOutputBecomesLinesThatArePlacedInTheHost)
     project.Watchers.Stop();
 
     // Both lines go to the host at its cursor.
-    TSimHost host;
+    TEditSimHost host;
     host.CursorFrame = 10;
-    EditHandle = host.Handle();
     project.Charas.GetCharas(project.Charas.indexOfKeyword(u"羽筆クイル"_s))->FLayerSerif = 2;
     TSerifSceneMsgListEx picked;
     for (TSerifSceneMsgItem* l : *lines)
@@ -505,5 +504,4 @@ TEST_F(SerifWatchToHost, VoiceOutputBecomesLinesThatArePlacedInTheHost)
               (QStringList{u"frame=11,71"_s, u"frame=11,71"_s, u"frame=74,134"_s, u"frame=74,134"_s}));
     EXPECT_EQ(host.CursorFrame, 137);
     EXPECT_TRUE(first->FIsOutput);
-    EditHandle = nullptr;
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -190,6 +191,18 @@ TEST(AliasText, ObjectFramesAndPositions)
     EXPECT_EQ(o.FrameStart(), 40);
     EXPECT_EQ(o.FrameEnd(), 120);
     EXPECT_EQ(o.FrameLength(), 80);
+
+    // A length that runs past the frame range ends on the last frame; a
+    // range wider than an int reads as the longest length.
+    o.SetFrameStart(std::numeric_limits<qint32>::max() - 10);
+    o.SetFrameLength(60);
+    EXPECT_EQ(o.FrameEnd(), std::numeric_limits<qint32>::max());
+    o.SetFrameStart(std::numeric_limits<qint32>::min());
+    EXPECT_EQ(o.FrameLength(), std::numeric_limits<qint32>::max());
+    o.SetFrameLength(std::numeric_limits<qint32>::min());
+    EXPECT_EQ(o.FrameEnd(), std::numeric_limits<qint32>::min());
+    o.SetFrameStart(40);
+    o.SetFrameLength(80);
 
     o.Positions().AddNew()->SetFrame(45);
     o.Positions().AddNew()->SetFrame(-3);

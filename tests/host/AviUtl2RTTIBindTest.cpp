@@ -16,16 +16,6 @@ const QString kVideo = u"映像再生"_s;
 const QString kDraw = u"標準描画"_s;
 const QString kScript = u"Quillmar"_s;
 
-// The host's log without the edit calls themselves.
-QStringList MemberCalls(const QStringList& Log)
-{
-    QStringList calls;
-    for (const QString& line : Log)
-        if (!line.startsWith(u"call_edit_section"))
-            calls << line;
-    return calls;
-}
-
 class BindTest : public ::testing::Test
 {
 protected:
@@ -129,7 +119,7 @@ TEST_F(BindTest, LoadFillsEveryBoundProperty)
     EXPECT_EQ(bind.FAlpha, 40);
     EXPECT_EQ(bind.FLayers, u"体,顔"_s);
     EXPECT_EQ(bind.FMemo, u"not bound"_s);
-    EXPECT_EQ(MemberCalls(Host.Log),
+    EXPECT_EQ(Host.MemberCalls(),
               (QStringList{u"get_focus_object()"_s, u"get_object_item_value(#1, \"映像再生\", \"拡大率\")"_s,
                            u"get_object_item_value(#1, \"映像再生\", \"X\")"_s,
                            u"get_object_item_value(#1, \"標準描画\", \"透明度\")"_s,
@@ -234,7 +224,7 @@ TEST_F(BindTest, SaveWritesEveryBindingClamped)
     bind.FLayers = u"体,顔"_s;
     Host.Log.clear();
     EXPECT_TRUE(bind.SaveToAviUtl2Object());
-    EXPECT_EQ(MemberCalls(Host.Log),
+    EXPECT_EQ(Host.MemberCalls(),
               (QStringList{u"get_focus_object()"_s,
                            u"set_object_item_value(#1, \"映像再生\", \"拡大率\", \"100\")"_s,
                            u"set_object_item_value(#1, \"映像再生\", \"X\", \"-10\")"_s,
@@ -294,12 +284,12 @@ TEST_F(BindTest, NoObjectNoChange)
 
         Host.Log.clear();
         EXPECT_FALSE(bind.LoadFromAviUtl2Object());
-        EXPECT_EQ(MemberCalls(Host.Log), c.calls);
+        EXPECT_EQ(Host.MemberCalls(), c.calls);
         EXPECT_EQ(bind.FZoom, 5);
 
         Host.Log.clear();
         EXPECT_FALSE(bind.SaveToAviUtl2Object());
-        EXPECT_EQ(MemberCalls(Host.Log), c.calls);
+        EXPECT_EQ(Host.MemberCalls(), c.calls);
         EXPECT_EQ(*Host.Item(obj, kVideo, u"拡大率"_s), u"30"_s);
         EXPECT_EQ(bind.Asked, c.refuse ? 2 : 0);
     }

@@ -8,7 +8,7 @@
 #include "host/BootManager.h"
 #include "host/Startup.h"
 #include "persistence/AppFolder.h"
-#include "persistence/RTTIFormPosition.h"
+#include "controls/RTTIFormPosition.h"
 #include "platform/Fonts.h"
 #include "support/FakeMonitors.h"
 #include "support/QtPrinters.h"

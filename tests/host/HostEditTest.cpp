@@ -52,16 +52,6 @@ QString StoredFrame()
     return QStringLiteral("stored=%1").arg(frame);
 }
 
-// The host's log without the edit calls themselves.
-QStringList MemberCalls(const QStringList& Log)
-{
-    QStringList calls;
-    for (const QString& line : Log)
-        if (!line.startsWith(u"call_edit_section"))
-            calls << line;
-    return calls;
-}
-
 class HostEditTest : public ::testing::Test
 {
 protected:
@@ -204,10 +194,10 @@ TEST_F(HostEditTest, WrappersAgainstEachHostState)
 
             if (state == THostState::Live) {
                 EXPECT_EQ(result, row.live);
-                EXPECT_EQ(MemberCalls(host.Log), row.liveCalls);
+                EXPECT_EQ(host.MemberCalls(), row.liveCalls);
             } else {
                 EXPECT_EQ(result, row.neutral);
-                EXPECT_EQ(MemberCalls(host.Log), QStringList());
+                EXPECT_EQ(host.MemberCalls(), QStringList());
             }
             if (state == THostState::NoHandle)
                 EXPECT_EQ(host.Log, QStringList());

@@ -8,7 +8,9 @@
 #    its sub-libraries), or
 #  - in a widget-free sub-library, reaches a widget header (<QWidget>,
 #    <QtWidgets/...>, any class header of QtWidgets), a header of controls/,
-#    of host/ (but its header-only model interfaces) or the data folder.
+#    of host/ (but its header-only model interfaces) or the data folder, or
+#  - in platform/ or persistence/ (below the widgets), reaches a widget
+#    header.
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()
@@ -43,6 +45,8 @@ foreach(_i RANGE 0 ${_last} 2)
 endforeach()
 set(_tools character dialogue music explorer)
 set(_widget_free character/psd music/song music/render)
+# Below the widgets, but allowed the data folder.
+set(_below_widgets platform persistence)
 # Allowed in a widget-free sub-library although their folder is barred.
 set(_widget_free_allowed host/AliasModels.h)
 # Barred in a widget-free sub-library although their folder is allowed.
@@ -90,6 +94,7 @@ foreach(_source_folder IN LISTS _names)
   list(SORT _files)
   _tool_of("${_source_folder}" _source_tool)
   list(FIND _widget_free "${_source_folder}" _wf)
+  list(FIND _below_widgets "${_source_folder}" _bw)
   foreach(_file IN LISTS _files)
     math(EXPR _checked "${_checked} + 1")
     file(READ "${ROOT}/${_file}" _text)
@@ -123,6 +128,12 @@ foreach(_source_folder IN LISTS _names)
         elseif(_rank_${_target_folder} EQUAL _rank_${_source_folder}
                AND NOT _target_folder STREQUAL _source_folder)
           list(APPEND _faults "${_where}: ${_source_folder} may not include ${_target_folder}, which stands beside it")
+        endif()
+      endif()
+      if(_bw GREATER -1)
+        list(FIND _widget_headers "${_target}" _widget)
+        if(_target MATCHES "^QtWidgets(/|$)" OR _widget GREATER -1)
+          list(APPEND _faults "${_where}: ${_source_folder} lies below the widgets and may not include a widget header")
         endif()
       endif()
       if(_wf GREATER -1)

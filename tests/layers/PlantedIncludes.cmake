@@ -22,6 +22,8 @@ set(_base
 # file | planted line | what the failure must name
 set(_cases
   "persistence/TextFile.h|#include \"controls/ListBox.h\"|persistence/TextFile.h:3"
+  "persistence/TextFile.h|#include <QWidget>|persistence/TextFile.h:3"
+  "platform/Screen.h|#include <QtWidgets/QFileIconProvider>|platform/Screen.h:3"
   "host/Form.h|#  include <character/FormChara.h>|host/Form.h:3"
   "character/FormChara.h|#include \"music/song/SongKana.h\"|character/FormChara.h:4"
   "explorer/FormExplorer.h|#include \"dialogue/FormSerif.h\"|explorer/FormExplorer.h:3"

@@ -11,6 +11,7 @@
 #include "persistence/AppFolder.h"
 #include "platform/SystemColors.h"
 #include "support/TempHome.h"
+#include "support/TestWindow.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -144,8 +145,7 @@ TEST_F(LyricTelopPianoRollStrip, BeatAndOctaveLinesWithOrWithoutNotes)
 
 TEST_F(LyricTelopPianoRollStrip, NewTrackIndexRepaintsSameOneDoesNot)
 {
-    FBox.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&FBox));
+    ASSERT_TRUE(ShowAndWait(&FBox));
     QCoreApplication::processEvents();
     const qint64 before = FBox.Buffer().cacheKey();
     FBox.SetTrackIndex(-1);
@@ -192,8 +192,7 @@ protected:
 
     void ShowForm()
     {
-        FForm->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.data()));
+        ASSERT_TRUE(ShowAndWait(FForm.data()));
         QCoreApplication::processEvents();
     }
 

@@ -10,6 +10,7 @@
 #include "music/song/SongData.h"
 #include "persistence/AppFolder.h"
 #include "support/TempHome.h"
+#include "support/TestWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,8 +59,7 @@ public:
         FForm = std::make_unique<TFormMusicPreview>();
         // The step timer must not run on its own in these tests.
         FForm->TimerMouseDown->stop();
-        FForm->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
+        ASSERT_TRUE(ShowAndWait(FForm.get()));
     }
 
     std::unique_ptr<TFormMusicPreview> FForm;

@@ -19,6 +19,7 @@
 #include "support/SmfBuilder.h"
 #include "support/TestDialogRunner.h"
 #include "support/ToolWindowCheck.h"
+#include "support/TestWindow.h"
 #include "LipSyncGridDriver.h"
 #include "../controls/ListBoxTestSupport.h"
 
@@ -80,8 +81,7 @@ protected:
         AliasManagerTest::SetUp();
         ControlsStartup(TControlsDeliverable::Desktop);
         FWindow = new TFormMusic(nullptr);
-        FWindow->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.data()));
+        ASSERT_TRUE(ShowAndWait(FWindow.data()));
     }
     void TearDown() override
     {

@@ -8,6 +8,7 @@
 #include "support/DebugCapture.h"
 #include "support/DragPress.h"
 #include "support/SmfBuilder.h"
+#include "support/TestWindow.h"
 #include "LipSyncGridDriver.h"
 #include "../controls/ListBoxTestSupport.h"
 
@@ -36,8 +37,7 @@ protected:
         FMusic = HomePath(u"Music/"_s);
         FFrame = std::make_unique<TFrameMusicLipSync>();
         FFrame->resize(400, 480);
-        FFrame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FFrame.get()));
+        ASSERT_TRUE(ShowAndWait(FFrame.get()));
         FFrame->activateWindow();
     }
     void TearDown() override

@@ -6,6 +6,7 @@
 #include "music/render/MusicLyricTelop.h"
 #include "support/AliasManagerFixture.h"
 #include "support/SimHost.h"
+#include "support/TestWindow.h"
 
 #include <QTest>
 
@@ -110,8 +111,7 @@ TEST_F(FrameMusicLyricTelopSendTest, SendCreatesOneObjectAfterTheCursor)
     EditHandle = host.Handle();
     GAviUtl2Plugin = true;
     host.CursorFrame = 100;
-    FFrame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(FFrame.get()));
+    ASSERT_TRUE(ShowAndWait(FFrame.get()));
     // A stale object in the builder is not sent along.
     AliasManager->AddBase();
     FFrame->LBoxLayer->SetItemIndex(2);

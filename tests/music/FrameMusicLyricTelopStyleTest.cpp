@@ -11,6 +11,7 @@
 #include "music/render/MusicLyricTelopRender.h"
 #include "persistence/AppFolder.h"
 #include "support/TempHome.h"
+#include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -36,8 +37,7 @@ protected:
         FRow = std::make_unique<TFrameMusicLyricTelopRow>();
         for (QWidget* w : {static_cast<QWidget*>(FStyle.get()), static_cast<QWidget*>(FRow.get())}) {
             w->resize(320, 480);
-            w->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+            ASSERT_TRUE(ShowAndWait(w));
         }
     }
     void TearDown() override

@@ -10,6 +10,7 @@
 #include "controls/Startup.h"
 #include "support/LocaleGuard.h"
 #include "support/TempHome.h"
+#include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -47,8 +48,7 @@ public:
         if (!FLine) {
             FLine = std::make_unique<TFrameMusicLyricTelopSyncLine>();
             FLine->resize(300, 600);
-            FLine->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(FLine.get()));
+            EXPECT_TRUE(ShowAndWait(FLine.get()));
         }
         return FLine.get();
     }
@@ -57,8 +57,7 @@ public:
         if (!FWord) {
             FWord = std::make_unique<TFrameMusicLyricTelopSyncWord>();
             FWord->resize(400, 300);
-            FWord->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(FWord.get()));
+            EXPECT_TRUE(ShowAndWait(FWord.get()));
         }
         return FWord.get();
     }

@@ -11,6 +11,7 @@
 #include "support/DebugCapture.h"
 #include "support/SmfBuilder.h"
 #include "support/TempHome.h"
+#include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -67,8 +68,7 @@ public:
     {
         FPage = std::make_unique<TFrameMusicLyricTelop>();
         FPage->resize(400, 480);
-        FPage->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FPage.get()));
+        ASSERT_TRUE(ShowAndWait(FPage.get()));
     }
     void Show(TMusicProjectItem& Project) { FPage->ShowItem(FMusic, &Project, &FSong); }
     QString File(const char* Folder) const { return FMusic + QLatin1String(Folder) + u"/LyricTelopData.Ini"_s; }

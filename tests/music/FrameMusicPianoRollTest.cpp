@@ -10,6 +10,7 @@
 #include "platform/SystemColors.h"
 #include "support/AliasManagerFixture.h"
 #include "support/SimHost.h"
+#include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,8 +40,7 @@ protected:
         Song({{0.5, 2.0, 60}, {1.0, 3.0, 64}, {2.5, 4.0, 67}});
         FPage = std::make_unique<TFrameMusicPianoRoll>();
         FPage->resize(400, 480);
-        FPage->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FPage.get()));
+        ASSERT_TRUE(ShowAndWait(FPage.get()));
     }
     void TearDown() override
     {

@@ -8,6 +8,7 @@
 #include "controls/Startup.h"
 #include "music/render/MusicLyricTelopLayout.h"
 #include "support/TempHome.h"
+#include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QTest>
@@ -34,8 +35,7 @@ protected:
             ++FResets;
             FTelop.Clear();
         };
-        FPage->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FPage.get()));
+        ASSERT_TRUE(ShowAndWait(FPage.get()));
         FPage->PreviewShow();
         FPage->ShowLyric();
         QApplication::processEvents();

@@ -9,6 +9,7 @@
 #include "support/AliasManagerFixture.h"
 #include "support/DebugCapture.h"
 #include "support/SimHost.h"
+#include "support/TestWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,12 +143,10 @@ TEST_F(MusicAliasSyncTest, FramesBeyondTheIntRangeAreHeldThere)
 {
     // At 2^31 - 1 frames per second the second beat (0.5 s) lies past the
     // last int frame number: held there, and the end frame one below.
-    TSimHost host;
+    TEditSimHost host;
     host.Rate = std::numeric_limits<int>::max();
-    EditHandle = host.Handle();
     Song(500000, {0.0, 2.0});
     FBuilder.Build(&FAlias, &FSong, &FConfig);
-    EditHandle = nullptr;
     ASSERT_EQ(FAlias.Count(), 5);
     EXPECT_EQ(FAlias.Alias(0)->Frames().StartFrame(), 0);
     EXPECT_EQ(FAlias.Alias(0)->Frames().EndFrame(), 1073741822);
@@ -181,8 +180,7 @@ protected:
         Song(500000, {1.0, 2.0});
         FFrame = std::make_unique<TFrameMusicAliasSync>();
         FFrame->resize(400, 300);
-        FFrame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FFrame.get()));
+        ASSERT_TRUE(ShowAndWait(FFrame.get()));
         WriteFile(u"Music/p/AliasSync.Ini"_s, "TrackIndex=1\r\nAliasSyncFile=" + FTemplate.toUtf8()
                                                    + "\r\nAliasSyncLayer=5\r\n");
         FFrame->ShowItem(FMusic, &FProject, &FSong);
@@ -366,8 +364,7 @@ TEST_F(FrameMusicAliasSyncTest, DesktopWritesTheCopiesToTempObject)
 
 TEST_F(FrameMusicAliasSyncTest, TwoPressesInTheHostLeaveOneSetOfCopies)
 {
-    TSimHost host;
-    EditHandle = host.Handle();
+    TEditSimHost host;
     GAviUtl2Plugin = true;
     // Someone else's object on the same layer, after the copies.
     const ObjectHandle foreign = host.AddObject(5, 200, 300);

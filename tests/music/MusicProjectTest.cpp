@@ -2,6 +2,7 @@
 // the copy of a project's page files and the project page.
 #include "music/FrameMusicProject.h"
 #include "support/TempHome.h"
+#include "support/TestWindow.h"
 #include "../controls/ListBoxTestSupport.h"
 
 #include <QDir>
@@ -216,8 +217,7 @@ public:
 
 TEST_F(FrameMusicProjectTest, EmptyListShowsNoLineButTheWholeToolBar)
 {
-    FFrame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(FFrame.get()));
+    ASSERT_TRUE(ShowAndWait(FFrame.get()));
     FFrame->ShowList();
     EXPECT_EQ(FFrame->FListBox->Count(), 0);
     EXPECT_EQ(FFrame->ItemIndex(), -1);
@@ -240,8 +240,7 @@ TEST_F(FrameMusicProjectTest, EmptyListShowsNoLineButTheWholeToolBar)
 TEST_F(FrameMusicProjectTest, ButtonsAndDoubleClickReportTheSelectedProject)
 {
     AddTwo();
-    FFrame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(FFrame.get()));
+    ASSERT_TRUE(ShowAndWait(FFrame.get()));
     FFrame->ShowList();
     EXPECT_EQ(Rows(), (QStringList{u"A"_s, u"B"_s}));
     EXPECT_EQ(FFrame->ItemIndex(), 0);
@@ -261,8 +260,7 @@ TEST_F(FrameMusicProjectTest, ListCommandsChangeTheIndexFileAndCopyThePageFiles)
     AddTwo();
     FProjects->Projects(0)->SetMusicFileName(u"/songs/a.mid"_s);
     WriteFile(u"Music/"_s + FProjects->Projects(0)->FolderName() + u"/LipSync.Ini"_s, "lip");
-    FFrame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(FFrame.get()));
+    ASSERT_TRUE(ShowAndWait(FFrame.get()));
     FFrame->ShowList();
 
     Press(u"複製"_s);

@@ -311,27 +311,42 @@ TEST_F(BitmapExFiles, LoaderMissingPngAnswersFalseAndOthersRaise)
     EXPECT_EQ(dest.pixel(10, 10), qRgb(1, 2, 3));
 }
 
-// Files that are not pictures show their icon, also the parent-folder entry
-// (whose icon is the folder icon, without looking at the disk).
+// Files that are not pictures show their icon from the installed source,
+// also the parent-folder entry (whose icon is the folder icon, without
+// looking at the disk). Without a source, or when the source has no icon,
+// such a file draws nothing, as a file without an icon always did.
 TEST_F(BitmapExFiles, LoaderDrawsTheIconOfOtherFiles)
 {
     const QString text = WriteFile("notes.txt", "hello");
-    TImageLoader loader;
-    for (const QString& name : {text, HomePath("nowhere/..")}) {
-        SCOPED_TRACE(name.toStdString());
+    const QString parent = HomePath("nowhere/..");
+    QStringList asked;
+    SetFileIconSource([&](const QString& FileName, bool FolderOnly, int Size) {
+        asked << QStringLiteral("%1 %2 %3").arg(FileName).arg(FolderOnly).arg(Size);
+        return FileName == text || FolderOnly ? Filled(32, 32, qRgb(200, 0, 0)) : QImage();
+    });
+    const auto changedPixels = [](const QString& Name) {
+        TImageLoader loader;
         TBitmapEx dest(Filled(64, 64, qRgb(1, 2, 3)));
-        EXPECT_TRUE(loader.LoadToBitmap(name, dest));
+        EXPECT_TRUE(loader.LoadToBitmap(Name, dest));
         int changed = 0;
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)
                 changed += dest.pixel(x, y) != qRgb(1, 2, 3);
-        EXPECT_GT(changed, 0);
-    }
+        return changed;
+    };
+    EXPECT_EQ(changedPixels(text), 64 * 64);
+    EXPECT_EQ(changedPixels(parent), 64 * 64);
+    EXPECT_EQ(changedPixels(HomePath("no-icon.bin")), 0);
+    EXPECT_EQ(asked, (QStringList{text + QStringLiteral(" 0 256"), parent + QStringLiteral(" 1 256"), HomePath("no-icon.bin") + QStringLiteral(" 0 256")}));
+
     TBitmapEx icon;
     TImageLoader::LoadShellIcon(text, icon);
-    EXPECT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.size(), QSize(32, 32));
     EXPECT_TRUE(icon.Transparent());
     EXPECT_EQ(icon.TransparentColor(), platform::clBlack);
+
+    SetFileIconSource(nullptr);
+    EXPECT_EQ(changedPixels(text), 0);
 }
 
 TEST(BitmapEx, DrawIconFittedOnBlackCornerFitsTheIconOnWhite)

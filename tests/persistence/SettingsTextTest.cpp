@@ -1,6 +1,6 @@
 #include "SampleSettings.h"
 
-#include "persistence/RTTIFormPosition.h"
+#include "controls/RTTIFormPosition.h"
 #include "persistence/SettingsClassRegistry.h"
 #include "persistence/TextFile.h"
 #include "platform/DebugOutput.h"

@@ -7,6 +7,7 @@
 #include "plugin/EditorCommandEvent.h"
 #include "plugin/EditorWindow.h"
 #include "plugin/Plugin.h"
+#include "plugin/PluginRuntime.h"
 #include "support/QtPrinters.h"
 #include "support/SimHost.h"
 #include "support/TempHome.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A press on a row of an item view that carries a file drag, as a user
 // makes it: the drag source asks for its files while the button goes down.
-#include "persistence/DragAgent.h"
+#include "controls/DragAgent.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -46,6 +46,15 @@ TSimHost::~TSimHost()
         FCurrent = nullptr;
 }
 
+QStringList TSimHost::MemberCalls() const
+{
+    QStringList calls;
+    for (const QString& line : Log)
+        if (!line.startsWith(u"call_edit_section"))
+            calls << line;
+    return calls;
+}
+
 ObjectHandle TSimHost::AddObject(int Layer, int Start, int End, const QString& Alias)
 {
     TObject obj;

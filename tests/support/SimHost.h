@@ -12,6 +12,7 @@
 // The host's callbacks carry no user data, so the simulation is reached
 // through one current instance: at most one TSimHost may exist at a time.
 #include "host/HostAbi.h"
+#include "host/HostEdit.h"
 
 #include <QList>
 #include <QMap>
@@ -81,6 +82,9 @@ public:
     // Runs the registered edit-menu callback as the host would (under the
     // same switches as an edit call). False when none is registered.
     bool ClickEditMenu();
+    // The log without the edit calls themselves: the members called inside
+    // them.
+    QStringList MemberCalls() const;
 
     static constexpr char kStaleChar = '#';
 
@@ -124,4 +128,19 @@ private:
     static ObjectHandle DoGetFocusObject();
     static void DoSetFocusObject(ObjectHandle Obj);
     static void DoSetCursorLayerFrame(int32_t Layer, int32_t Frame);
+};
+
+// A simulated host that is the plug-in's edit host for as long as it lives:
+// EditHandle points at it from construction and is cleared on destruction
+// (unless the test pointed it elsewhere meanwhile), so a test that stops at
+// a failed assertion never leaves the handle on a destroyed host.
+class TEditSimHost : public TSimHost
+{
+public:
+    TEditSimHost() { EditHandle = Handle(); }
+    ~TEditSimHost()
+    {
+        if (EditHandle == Handle())
+            EditHandle = nullptr;
+    }
 };

@@ -112,24 +112,8 @@ TEST(MusicPianoRollConfig, PolygonMappingNeedsRoomForEveryPoint)
     EXPECT_EQ(longer[3], QPoint(7, 7));
 }
 
-TEST(MusicPianoRollConfig, ConversionsSaturateInsteadOfOverflowing)
+TEST(MusicPianoRollConfig, MappingsSaturateInsteadOfOverflowing)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double inf = std::numeric_limits<double>::infinity();
-    const struct {
-        double value;
-        int rounded;
-        int truncated;
-    } cases[] = {
-        {2.5, 2, 2},          {3.5, 4, 3},           {-2.5, -2, -2},         {-0.7, -1, 0},
-        {1e12, INT_MAX, INT_MAX}, {-1e12, INT_MIN, INT_MIN}, {inf, INT_MAX, INT_MAX}, {-inf, INT_MIN, INT_MIN},
-        {nan, 0, 0},          {2147483646.6, INT_MAX, 2147483646},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(RoundToInt32(c.value), c.rounded) << c.value;
-        EXPECT_EQ(TruncToInt32(c.value), c.truncated) << c.value;
-    }
-
     TMusicPianoRollConfig config;
     EXPECT_EQ(config.TimeToLogicalY(1e12), INT_MAX);
     EXPECT_EQ(config.TimeToLogicalY(-1e12), INT_MIN);

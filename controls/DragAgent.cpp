@@ -1,4 +1,4 @@
-#include "persistence/DragAgent.h"
+#include "controls/DragAgent.h"
 
 #include "platform/SystemClipboard.h"
 

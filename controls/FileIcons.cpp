@@ -1,11 +1,12 @@
-#include "platform/FileIcons.h"
+#include "controls/FileIcons.h"
+
+#include "persistence/BitmapEx.h"
+#include "platform/ShellFolders.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
-
-namespace platform {
 
 QImage GetFileIconImage(const QString& FileName, bool FolderOnly, int Size)
 {
@@ -21,4 +22,26 @@ QImage GetFileIconImage(const QString& FileName, bool FolderOnly, int Size)
     return icon.pixmap(Size, Size).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-} // namespace platform
+QList<QIcon> ShellSmallImageList()
+{
+    using namespace platform;
+    QFileIconProvider provider;
+    const QIcon folder = provider.icon(QFileIconProvider::Folder);
+    QList<QIcon> list(iiDesktop + 1);
+    list[iiFolder] = folder;
+    list[iiFolderOpen] = folder;
+    list[iiDrive] = provider.icon(QFileIconProvider::Drive);
+    list[iiHome] = folder;
+    list[iiDesktop] = provider.icon(QFileIconProvider::Desktop);
+    return list;
+}
+
+void FileIconsStartup()
+{
+    SetFileIconSource(GetFileIconImage);
+}
+
+void FileIconsShutdown()
+{
+    SetFileIconSource(nullptr);
+}

@@ -1,4 +1,4 @@
-#include "persistence/RTTIFormPosition.h"
+#include "controls/RTTIFormPosition.h"
 #include "support/FakeMonitors.h"
 #include "support/TempHome.h"
 

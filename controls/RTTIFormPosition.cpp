@@ -1,4 +1,4 @@
-#include "persistence/RTTIFormPosition.h"
+#include "controls/RTTIFormPosition.h"
 
 #include "platform/Monitors.h"
 

@@ -1,4 +1,4 @@
-#include "persistence/DropFile.h"
+#include "controls/DropFile.h"
 
 #include <QAbstractScrollArea>
 #include <QDir>

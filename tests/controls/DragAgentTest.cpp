@@ -1,8 +1,8 @@
-#include "persistence/DragAgent.h"
-#include "persistence/Startup.h"
+#include "controls/DragAgent.h"
 #include "platform/SystemClipboard.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
+#include "support/TestWindow.h"
 
 #include <QListWidget>
 #include <QMimeData>
@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         TempHomeTest::SetUp();
-        PersistenceStartup();
+        DragAgentStartup();
         FOldHandler = SetDoDragDropHandler([this](IDataObject* data, IDropSource* source, quint32 ok, quint32* effect) {
             Drags.push_back(data->Files());
             OkEffects.push_back(ok);
@@ -79,7 +79,7 @@ protected:
     void TearDown() override
     {
         SetDoDragDropHandler(FOldHandler);
-        PersistenceShutdown();
+        DragAgentShutdown();
         TempHomeTest::TearDown();
     }
 
@@ -373,8 +373,7 @@ TEST_F(DragAgentTest, ErrorsNeverLeaveTheEventHandler)
 {
     QWidget widget;
     widget.resize(100, 100);
-    widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_TRUE(ShowAndWait(&widget));
     Agent.Attach(&widget);
     Files = {HomePath(QStringLiteral("gone.png"))};
     static QStringList warnings;
@@ -408,16 +407,16 @@ TEST(DragAgentStartupTest, StartupInitialisesDragsAndRegistersPng)
     EXPECT_EQ(effect, DROPEFFECT_NONE);
     EXPECT_EQ(DoDragDrop(nullptr, &source, DROPEFFECT_COPY, &effect), E_INVALIDARG);
 
-    PersistenceStartup();
+    DragAgentStartup();
     EXPECT_TRUE(OleIsInitialized());
     EXPECT_EQ(ClipboardFormatMimeType(RegisterClipboardFormat(QStringLiteral("PNG"))), QStringLiteral("PNG"));
-    PersistenceShutdown();
+    DragAgentShutdown();
     EXPECT_FALSE(OleIsInitialized());
 
     // Shut-down balances only its own initialisation.
     OleInitialize();
-    PersistenceStartup();
-    PersistenceShutdown();
+    DragAgentStartup();
+    DragAgentShutdown();
     EXPECT_TRUE(OleIsInitialized());
     OleUninitialize();
 }

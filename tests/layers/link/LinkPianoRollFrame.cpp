@@ -1,0 +1,39 @@
+// Draws one piano-roll frame of a small song with the renderers and what
+// lies below them, in a program linked with Qt Core and Gui only.
+#include "music/render/MusicPianoRoll.h"
+#include "music/render/MusicPianoRollRender.h"
+#include "music/song/SongData.h"
+#include "support/SmfBuilder.h"
+
+#include "LinkCheck.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    ReachPlantedCall();
+    QTemporaryDir dir;
+    const QString path = WriteInput(dir, QStringLiteral("song.mid"), smf::Song(2, 8, 2));
+    if (path.isEmpty())
+        return 2;
+
+    TSongData song;
+    if (!song.LoadFromMusicFile(path))
+        return 1;
+    TMusicPianoRoll roll;
+    roll.LoadFromSong(&song);
+    TMusicPianoRollRender render;
+    render.SetPianoRoll(&roll);
+    render.Render(roll.MaxSec() / 2);
+    int drawn = 0;
+    const QImage& frame = render.Bitmap();
+    for (int y = 0; y < frame.height(); y += 8)
+        for (int x = 0; x < frame.width(); x += 8)
+            drawn += (frame.pixel(x, y) & 0xFFFFFF) != 0;
+    std::printf("%d notes, %dx%d frame, %d sampled pixels drawn\n", int(roll.Notes()->Count()), frame.width(),
+                frame.height(), drawn);
+    return roll.Notes()->Count() > 0 && drawn > 0 ? 0 : 1;
+}
