@@ -322,11 +322,11 @@ TEST_F(PluginTest, FirstShownToolWindowsGoBesideTheEditorWindowCascaded)
     EXPECT_LT(serif.right(), 1500);
 
     // A window file wins over the first placement.
-    GCharaForm->move(300, 600);
+    GCharaForm->move(300, 400);
     GCharaForm->close();
     ProcessDeferredDeletes();
     ASSERT_TRUE(Command(1001));
-    EXPECT_EQ(GCharaForm->frameGeometry().topLeft(), QPoint(300, 600));
+    EXPECT_EQ(GCharaForm->frameGeometry().topLeft(), QPoint(300, 400));
 }
 
 } // namespace
