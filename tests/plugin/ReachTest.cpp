@@ -4,18 +4,14 @@
 // ctest entry "reach.scale2" runs these again at screen scale 2.
 #include "PluginFixture.h"
 
-#include "character/CharaList.h"
 #include "character/FormChara.h"
 #include "character/FrameListViewCharaPSD.h"
 #include "host/FormToolBar.h"
-#include "persistence/AppFolder.h"
 #include "platform/Fonts.h"
 #include "plugin/ToolForms.h"
 #include "support/FakeMonitors.h"
-#include "support/PsdBuilder.h"
 #include "support/ReachCheck.h"
 
-#include <QFile>
 #include <QFontDatabase>
 
 namespace {
@@ -38,27 +34,6 @@ protected:
     {
         QApplication::setFont(FOldFont);
         PluginTest::TearDown();
-    }
-
-    // A character whose picture opens, so that the character windows show
-    // their lists and pages filled.
-    void ListACharacter()
-    {
-        QImage body(4, 4, QImage::Format_ARGB32);
-        body.fill(Qt::red);
-        psd::Builder picture;
-        picture.Width = 8;
-        picture.Height = 8;
-        picture.Layers = {psd::ImageLayer(body, 0, 0, psd::Raw, 8, "body")};
-        const QString file = HomePath(QStringLiteral("alice.psd"));
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(picture.Build());
-        out.close();
-        TCharaList charas;
-        charas.SetFilename(GetAppFilePath(QStringLiteral("PSD"), QStringLiteral("PSDList.Ini")));
-        charas.AddNew()->SetFileName(file);
-        charas.SaveToFile();
     }
 
     QFont FOldFont;

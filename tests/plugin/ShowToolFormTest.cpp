@@ -127,22 +127,7 @@ TEST_F(PluginTest, AWindowOfTheSameToolFromTheRegistryDoesNotReviveAFreedOne)
 TEST_F(PluginTest, TheCharacterButtonsOpenTheWorkingWindows)
 {
     Register();
-    QImage body(4, 4, QImage::Format_ARGB32);
-    body.fill(Qt::red);
-    psd::Builder picture;
-    picture.Width = 8;
-    picture.Height = 8;
-    picture.Layers = {psd::ImageLayer(body, 0, 0, psd::Raw, 8, "body")};
-    const QString file = HomePath(QStringLiteral("alice.psd"));
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(picture.Build());
-    }
-    TCharaList charas;
-    charas.SetFilename(GetAppFilePath(QStringLiteral("PSD"), QStringLiteral("PSDList.Ini")));
-    charas.AddNew()->SetFileName(file);
-    charas.SaveToFile();
+    const QString file = ListACharacter();
 
     ASSERT_TRUE(Command(1001));
     auto* chara = qobject_cast<TFormChara*>(GCharaForm.data());
