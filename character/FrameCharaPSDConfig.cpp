@@ -72,7 +72,7 @@ TFrameCharaPSDConfig::TFrameCharaPSDConfig(QWidget* AOwner) : QFrame(AOwner)
 
     PanelTool = new QWidget(this);
     PanelTool->setObjectName(QStringLiteral("PanelTool"));
-    PanelTool->setFixedHeight(40);
+    HoldToolBarPanel(PanelTool, 40);
     FFrameToolBar = new TFrameToolBarAction(PanelTool);
     FillLayout(PanelTool)->addWidget(FFrameToolBar);
     layout->addWidget(PanelTool);

@@ -3,6 +3,7 @@
 #include "character/PSDImageAviUtl2.h"
 #include "platform/DebugOutput.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,11 +29,17 @@ TToolButton* AddButton(TToolBar* Bar, const char* Name, const QString& Caption)
 template <class TPage>
 TPage* AddPage(QVBoxLayout* Layout, QWidget*& Panel, const char* Name)
 {
-    Panel = new QWidget(Layout->parentWidget());
+    // A page taller than the room the window leaves it scrolls, so that no
+    // control ends up below the window's edge; with room to spare it fills
+    // the panel.
+    auto* scroller = new QScrollArea(Layout->parentWidget());
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    Panel = scroller;
     Panel->setObjectName(QString::fromLatin1(Name));
     Panel->hide();
     auto* page = new TPage(Panel);
-    FillLayout(Panel)->addWidget(page);
+    scroller->setWidget(page);
     Layout->addWidget(Panel, 1);
     return page;
 }

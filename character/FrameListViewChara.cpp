@@ -17,7 +17,7 @@ TFrameListViewChara::TFrameListViewChara(QWidget* AOwner) : QFrame(AOwner)
 
     PanelTool = new QWidget(this);
     PanelTool->setObjectName(QStringLiteral("PanelTool"));
-    PanelTool->setFixedHeight(89);
+    HoldToolBarPanel(PanelTool, 89);
     auto* toolLayout = new QVBoxLayout(PanelTool);
     toolLayout->setContentsMargins(0, 0, 0, 0);
     FFrameToolBar = new TFrameToolBarAction(PanelTool);
@@ -39,6 +39,7 @@ TFrameListViewChara::TFrameListViewChara(QWidget* AOwner) : QFrame(AOwner)
 
     DlgOpen = new TOpenDialog(this);
     DlgOpen->SetOptions(ofAllowMultiSelect);
+    DlgOpen->SetFilter(OpenDialogFilter(QStringLiteral("PSDファイル (*.psd)")));
     FDialog = new TFormConfirmDialog(this);
 }
 

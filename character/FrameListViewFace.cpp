@@ -23,7 +23,7 @@ TFrameListViewFace::TFrameListViewFace(QWidget* AOwner) : QFrame(AOwner)
     viewLayout->setSpacing(0);
     PanelToolButton = new QWidget(PanelView);
     PanelToolButton->setObjectName(QStringLiteral("PanelToolButton"));
-    PanelToolButton->setFixedHeight(41);
+    HoldToolBarPanel(PanelToolButton, 41);
     PanelToolButton->hide();
     viewLayout->addWidget(PanelToolButton);
 

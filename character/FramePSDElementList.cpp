@@ -10,7 +10,7 @@ TFramePSDElementList::TFramePSDElementList(QWidget* AOwner) : QFrame(AOwner)
 
     PanelTool = new QWidget(this);
     PanelTool->setObjectName(QStringLiteral("PanelTool"));
-    PanelTool->setFixedHeight(40);
+    HoldToolBarPanel(PanelTool, 40);
     auto* toolLayout = new QVBoxLayout(PanelTool);
     toolLayout->setContentsMargins(0, 0, 0, 0);
     FFrameToolBar = new TFrameToolBarAction(PanelTool);

@@ -46,7 +46,7 @@ TFramePSDElementPartsList::TFramePSDElementPartsList(QWidget* AOwner) : QFrame(A
 
     PanelTool = new QWidget(this);
     PanelTool->setObjectName(QStringLiteral("PanelTool"));
-    PanelTool->setFixedHeight(40);
+    HoldToolBarPanel(PanelTool, 40);
     auto* toolLayout = new QVBoxLayout(PanelTool);
     toolLayout->setContentsMargins(0, 0, 0, 0);
     FFrameToolBar = new TFrameToolBarAction(PanelTool);

@@ -61,6 +61,12 @@ ICommonDialogRunner* GRunner = nullptr;
 
 } // namespace
 
+QString OpenDialogFilter(const QString& Types)
+{
+    const QString all = QStringLiteral("すべてのファイル (*)");
+    return Types.isEmpty() ? all : Types + QStringLiteral(";;") + all;
+}
+
 ICommonDialogRunner& CommonDialogRunner()
 {
     return GRunner ? *GRunner : GQtRunner;

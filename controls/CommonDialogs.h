@@ -69,6 +69,11 @@ enum TOpenOption { ofPickFolders = 0x1, ofAllowMultiSelect = 0x2 };
 Q_DECLARE_FLAGS(TOpenOptions, TOpenOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TOpenOptions)
 
+// The filter of an open dialog for the given types ("PSDファイル (*.psd)",
+// ";;" between several), with "every file" offered last, so that a file with
+// an unexpected extension can still be chosen.
+QString OpenDialogFilter(const QString& Types);
+
 class TOpenDialog : public QObject
 {
     Q_OBJECT

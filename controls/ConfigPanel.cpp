@@ -22,10 +22,18 @@ void TConfigPanel::ShowConfig(TRTTIPersistentIni* Config)
 {
     FConfig = Config;
     FListView->LoadFromObject(Config);
-    FListView->resize(FListView->width(), FListView->GetViewHeight());
-    // Fixed, so that the page's layout gives the panel just that height.
-    setFixedHeight(FListView->height());
+    // As high as the rows need where the page has room, never higher; in a
+    // shorter page the panel gives way and its grid scrolls, so that no row
+    // ends up below the page's edge.
+    FRowsHeight = FListView->GetViewHeight();
+    setMaximumHeight(FRowsHeight);
+    updateGeometry();
     FListView->SetFixedWidth(100);
+}
+
+QSize TConfigPanel::sizeHint() const
+{
+    return QSize(QFrame::sizeHint().width(), FRowsHeight > 0 ? FRowsHeight : QFrame::sizeHint().height());
 }
 
 void TConfigPanel::View()

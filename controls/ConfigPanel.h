@@ -1,7 +1,7 @@
 #pragma once
 // TConfigPanel: a panel that shows one settings object in a property grid
-// and is exactly as high as the grid's rows need, so that settings pages
-// can stack such panels. The owner makes the grid's rows, hands the object
+// and is as high as the grid's rows need (less in a page too short for them,
+// where the grid scrolls), so that settings pages can stack such panels. The owner makes the grid's rows, hands the object
 // over with ShowConfig and hears of every committed edit through OnChange.
 #include "controls/ListViewRTTI.h"
 #include "persistence/RTTIPersistent.h"
@@ -22,6 +22,7 @@ public:
     void View();
 
     TListViewRTTI* ListView() const { return FListView; }
+    QSize sizeHint() const override;
     TRTTIPersistentIni* Config() const { return FConfig; }
 
     TNotifyEvent OnChange;
@@ -32,4 +33,5 @@ protected:
 private:
     TRTTIPersistentIni* FConfig = nullptr;
     TListViewRTTI* FListView;
+    int FRowsHeight = 0;
 };

@@ -112,8 +112,10 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const int width = FOwner->Columns() > 0 ? FOwner->ColumnWidth()
-                                                : QStyledItemDelegate::sizeHint(option, index).width();
+        // Rows of their own heights are drawn by their owner across the
+        // whole box, and wrap their text there.
+        const bool wholeRow = FOwner->Columns() > 0 || FOwner->Style() == TListBoxStyle::lbOwnerDrawVariable;
+        const int width = wholeRow ? FOwner->ColumnWidth() : QStyledItemDelegate::sizeHint(option, index).width();
         return QSize(width, FOwner->ItemHeights(index.row()));
     }
 

@@ -67,7 +67,7 @@ void TListViewRTTI::BuildVisibleRows()
 void TListViewRTTI::BuildColumns()
 {
     ClearColumns();
-    AddColumn(QStringLiteral("名称"), FFixedWidth);
+    AddColumn(QStringLiteral("名称"), NameColumnWidth());
     AddColumn(QStringLiteral("値"));
     AdjustColumnsToHeader();
     ColumnAlign(1);
@@ -112,7 +112,21 @@ void TListViewRTTI::Clear()
 void TListViewRTTI::SetFixedWidth(int Value)
 {
     FFixedWidth = Value;
-    SetColumnWidth(0, Value);
+    SetColumnWidth(0, NameColumnWidth());
+}
+
+int TListViewRTTI::NameColumnWidth() const
+{
+    // A caption is never cut: the name column is as wide as the page asks,
+    // or as the longest caption shown with the cell's insets (see DrawItem).
+    const QFontMetrics metrics(viewport()->font());
+    int need = 0;
+    for (int i = 0; i < VisibleIndexes()->Count(); ++i)
+        if (const TListViewRowItem* setting = VisibleSetting(i)) {
+            const QString text = setting->Caption().isEmpty() ? setting->PName() : setting->Caption();
+            need = qMax(need, metrics.horizontalAdvance(text) + 16);
+        }
+    return qMax(FFixedWidth, need);
 }
 
 void TListViewRTTI::DrawItem(QPainter* Canvas, TListItem* Item, const QRect& Rect, TOwnerDrawState State)

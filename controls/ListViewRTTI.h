@@ -35,6 +35,9 @@ public:
     // Width of the name column (the columns exist after LoadFromObject or Clear).
     void SetFixedWidth(int Value);
     int FixedWidth() const { return FFixedWidth; }
+    // The width the name column takes: FixedWidth, or more where a caption
+    // needs it.
+    int NameColumnWidth() const;
 
     TRTTIPropertyList* Propertys() const { return FPropertys.get(); }
 

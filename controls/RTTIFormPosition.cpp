@@ -105,22 +105,36 @@ void TRTTIFormBounds::SelfToForm(QWidget* Form)
 {
     TRTTIFormPosition::SelfToForm(Form);
     MakeNormal(Form);
-    // A size beyond the work area (a hand-edited file, a monitor that became
-    // smaller) would give a window whose pixels cannot even be allocated, and
-    // closing would store it again: the size is clamped like the position,
-    // and the clamped size is what the object then holds.
-    const platform::TMonitorList monitors = platform::Monitors();
-    if (FMonitor >= 0 && FMonitor < monitors.size()) {
-        const QRect& work = monitors[FMonitor].WorkArea;
-        FWidth = qMin(FWidth, work.width());
-        FHeight = qMin(FHeight, work.height());
-    }
-    Form->resize(FWidth, FHeight);
+    Form->resize(qMax(FWidth, 0), qMax(FHeight, 0));
     // Checked on the size the window took, each side on its own.
     if (Form->width() < 100)
         Form->resize(320, Form->height());
     if (Form->height() < 100)
         Form->resize(Form->width(), 200);
+    // The window lies wholly inside the work area its corner was placed on: a
+    // size beyond it (a hand-edited file, a monitor that became smaller)
+    // would give a window whose pixels cannot even be allocated, and a window
+    // running over the edge would be stored against the neighbouring monitor
+    // on closing and come back elsewhere. What the window took is what the
+    // object then holds, so that the next opening places it the same way.
+    const platform::TMonitorList monitors = platform::Monitors();
+    const QRect placed = Form->geometry();
+    int monitor = -1;
+    for (int i = 0; i < monitors.size() && monitor < 0; ++i)
+        if (Inside(monitors[i].WorkArea, placed.left(), placed.top()))
+            monitor = i;
+    if (monitor < 0)
+        monitor = platform::MonitorIndexFromRect(monitors, placed);
+    if (monitor >= 0 && !monitors[monitor].WorkArea.isEmpty()) {
+        const QRect& work = monitors[monitor].WorkArea;
+        const int width = qMin(Form->width(), work.width());
+        const int height = qMin(Form->height(), work.height());
+        const int left = qBound(work.left(), placed.left(), work.left() + work.width() - width);
+        const int top = qBound(work.top(), placed.top(), work.top() + work.height() - height);
+        Form->setGeometry(QRect(left, top, width, height));
+        FWidth = Form->width();
+        FHeight = Form->height();
+    }
     if (FWindowState == 1)
         Form->setWindowState(Qt::WindowMinimized);
     else if (FWindowState == 2)

@@ -5,6 +5,7 @@
 #include "controls/ListViewEditPluginDialog.h"
 #include "controls/ListViewEditPluginDialogFolder.h"
 #include "controls/ListViewEditPluginLib.h"
+#include "controls/Translations.h"
 #include "platform/Fonts.h"
 
 namespace {
@@ -18,6 +19,9 @@ void ControlsStartup(TControlsDeliverable Deliverable)
     FileIconsStartup();
     // Before any window exists, so that every caption finds a Japanese font.
     platform::SubstituteWindowsFonts();
+    // The plug-in may have no application object yet: it installs them
+    // again once it has made one.
+    InstallJapaneseTranslations();
     ListViewEditPluginLibStartup();
     ListViewEditPluginDialogStartup();
     GFolderEditorStarted = Deliverable == TControlsDeliverable::Plugin;

@@ -172,8 +172,8 @@ int TToolButton::LayoutWidth() const
     if (FStyle == TToolButtonStyle::tbsSeparator)
         return FWidth;
     const int base = FToolBar ? FToolBar->ButtonWidth() : FWidth;
-    if (!FAutoSize)
-        return base;
+    // A caption is never cut: a button is at least as wide as its caption
+    // and its picture, whatever width the bar gives its buttons.
     int need = 0;
     if (FToolBar && FToolBar->ShowCaptions())
         need = fontMetrics().horizontalAdvance(text()) + 8;
@@ -255,9 +255,13 @@ void TToolBar::SetImages(TImageList* Value)
 
 void TToolBar::InsertButton(TToolButton* Button, int ALeft)
 {
+    // Positions count along the one row the buttons would make unwrapped, so
+    // that the order does not depend on where the rows break.
     int at = int(FButtons.size());
+    int right = 0;
     for (int i = 0; i < FButtons.size(); ++i) {
-        if (ALeft < FButtons[i]->x() + FButtons[i]->width()) {
+        right += FButtons[i]->LayoutWidth();
+        if (ALeft < right) {
             at = i;
             break;
         }
@@ -280,21 +284,51 @@ void TToolBar::ApplyLook(TToolButton* Button) const
     Button->setAutoRaise(FFlat);
 }
 
-void TToolBar::Relayout()
+int TToolBar::PlaceButtons(int AvailableWidth, bool Apply) const
 {
+    // Buttons run left to right and go on to a new row where the next one
+    // would pass the bar's right edge, so that every button stays in reach.
+    // A separator that would open a row is not drawn.
     int x = 0;
+    int rows = 1;
     for (TToolButton* b : FButtons) {
-        const int w = b->LayoutWidth();
-        b->setGeometry(x, 0, w, FButtonHeight);
+        const bool separator = b->Style() == TToolButtonStyle::tbsSeparator;
+        int w = b->LayoutWidth();
+        if (x > 0 && x + w > AvailableWidth) {
+            ++rows;
+            x = 0;
+        }
+        if (x == 0 && separator && rows > 1)
+            w = 0;
+        if (Apply)
+            b->setGeometry(x, (rows - 1) * FButtonHeight, w, FButtonHeight);
         x += w;
     }
+    return rows;
+}
+
+int TToolBar::AvailableWidth() const
+{
+    // Until a layout or the owner has sized the bar, its buttons make one row.
+    return testAttribute(Qt::WA_Resized) ? width() : QWIDGETSIZE_MAX;
+}
+
+void TToolBar::Relayout()
+{
+    const int rows = PlaceButtons(AvailableWidth(), true);
     if (FAutoSize) {
-        setFixedHeight(FButtonHeight);
+        setFixedHeight(rows * FButtonHeight);
     } else {
         setMinimumHeight(0);
         setMaximumHeight(QWIDGETSIZE_MAX);
     }
+    FRows = rows;
     updateGeometry();
+}
+
+int TToolBar::RowCount() const
+{
+    return FRows;
 }
 
 QSize TToolBar::sizeHint() const
@@ -302,5 +336,40 @@ QSize TToolBar::sizeHint() const
     int w = 0;
     for (TToolButton* b : FButtons)
         w += b->LayoutWidth();
+    return QSize(w, FRows * FButtonHeight);
+}
+
+QSize TToolBar::minimumSizeHint() const
+{
+    // Narrower than its widest button the bar could not show that button.
+    int w = 0;
+    for (TToolButton* b : FButtons)
+        if (b->Style() != TToolButtonStyle::tbsSeparator)
+            w = qMax(w, b->LayoutWidth());
     return QSize(w, FButtonHeight);
+}
+
+bool TToolBar::hasHeightForWidth() const
+{
+    // A bar sized to its buttons fixes its own height as its rows change.
+    return !FAutoSize;
+}
+
+int TToolBar::heightForWidth(int Width) const
+{
+    return PlaceButtons(Width, false) * FButtonHeight;
+}
+
+void TToolBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Relayout();
+}
+
+void HoldToolBarPanel(QWidget* Panel, int MinHeight)
+{
+    // A fixed policy takes the layout's height, which the minimum raises.
+    Panel->setMinimumHeight(MinHeight);
+    Panel->setMaximumHeight(QWIDGETSIZE_MAX);
+    Panel->setSizePolicy(Panel->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
 }

@@ -3,7 +3,8 @@
 // picture above the caption. Buttons stand in the order of their positions:
 // a button put on the bar at a left position lands before the first button
 // whose area reaches that position, otherwise at the end, and the bar lays
-// them out from its left edge without gaps. A check button keeps its down
+// them out from its left edge without gaps, going on to a new row where a
+// button would pass the right edge. A check button keeps its down
 // state between clicks; within a run of neighbouring grouped check buttons
 // only one is down at a time.
 #include "controls/ImageList.h"
@@ -115,15 +116,27 @@ public:
     TImageList* Images() const { return FImages; }
     void SetImages(TImageList* Value);
 
-    // Lays the buttons out again from the left edge.
+    // Lays the buttons out again from the left edge, in as many rows as the
+    // bar's width needs.
     void Relayout();
+    int RowCount() const;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int Width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class TToolButton;
     void InsertButton(TToolButton* Button, int ALeft);
     void RemoveButton(TToolButton* Button);
     void ApplyLook(TToolButton* Button) const;
+    // Places the buttons for a bar AvailableWidth wide (only counts them
+    // when Apply is false); answers the number of rows.
+    int PlaceButtons(int AvailableWidth, bool Apply) const;
+    int AvailableWidth() const;
 
     QList<TToolButton*> FButtons;
     int FButtonHeight = 22;
@@ -131,6 +144,12 @@ private:
     bool FShowCaptions = false;
     bool FFlat = false;
     bool FAutoSize = false;
+    int FRows = 1;
     QPointer<TImageList> FImages;
     QMetaObject::Connection FImagesChanged;
 };
+
+// A panel that holds a tool bar (alone or beside other controls): at least
+// MinHeight high, and as high as the bar's rows need once it wraps, never
+// cutting off a row.
+void HoldToolBarPanel(QWidget* Panel, int MinHeight);

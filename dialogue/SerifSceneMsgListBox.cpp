@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 
 using platform::Guarded;
 
@@ -87,6 +88,8 @@ void TSerifSceneMsgMemo::focusOutEvent(QFocusEvent* event)
 TSerifSceneMsgListBox::TSerifSceneMsgListBox(QWidget* AOwner) : TListBox(AOwner)
 {
     SetStyle(TListBoxStyle::lbOwnerDrawVariable);
+    // Long words wrap inside the row instead of running past the edge.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     UpdateLineHeight();
     FMemo = new TSerifSceneMsgMemo(viewport());
     FMemo->OnChange = [this](QObject*) { MemoChange(); };
@@ -111,6 +114,45 @@ int TSerifSceneMsgListBox::MeasureText(const QString& Text, int LineHeight, int 
     const int lines = 1 + int(Text.count(u'\n'));
     const int charaHeight = LineHeight + 2;
     return lines * LineHeight + charaHeight + 2 * Margin;
+}
+
+QStringList TSerifSceneMsgListBox::WrapLine(const QString& Line, const QFont& Font, int Width)
+{
+    if (Line.isEmpty() || Width <= 0)
+        return {Line};
+    QTextLayout layout(Line, Font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList pieces;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(Width);
+        pieces << Line.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    if (pieces.isEmpty())
+        pieces << Line;
+    return pieces;
+}
+
+int TSerifSceneMsgListBox::WordsWidth() const
+{
+    // The line-end marks ("▼", "↓", "←") stand 4 pixels after the words.
+    const int mark = QFontMetrics(font()).horizontalAdvance(QStringLiteral("▼")) + 4;
+    return viewport()->width() - 2 * FMargin - mark;
+}
+
+void TSerifSceneMsgListBox::resizeEvent(QResizeEvent* Event)
+{
+    TListBox::resizeEvent(Event);
+    if (viewport()->width() == FMeasuredWidth)
+        return;
+    FMeasuredWidth = viewport()->width();
+    for (int i = 0; i < Count(); ++i)
+        SetItemHeights(i, MeasureRow(i));
+    // The rows take the new width even where no height changed.
+    doItemsLayout();
 }
 
 void TSerifSceneMsgListBox::UpdateLineHeight()
@@ -155,7 +197,18 @@ int TSerifSceneMsgListBox::MeasureRow(int Index)
     if (OnRequestMeasure)
         OnRequestMeasure(this, Index, text);
     UpdateLineHeight();
-    const int height = MeasureText(text, FLineHeight, FMargin);
+    // Each text line takes as many lines as it wraps into at the row's width.
+    QString shown;
+    const int width = WordsWidth();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    const QStringList lines = text.split(u'\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            shown += u'\n';
+        shown += WrapLine(lines.at(i), font(), width).join(u'\n');
+    }
+    const int height = MeasureText(shown, FLineHeight, FMargin);
     if (Index >= FItemHeightCache.size())
         FItemHeightCache.resize(qMax(Count(), Index + 1));
     FItemHeightCache[Index] = height;

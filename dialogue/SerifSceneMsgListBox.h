@@ -82,6 +82,13 @@ public:
     // The height of a row showing Text: one text line per LF plus one, the
     // speaker row and the margin above and below.
     static int MeasureText(const QString& Text, int LineHeight, int Margin = 6);
+    // One text line as the row shows it in Width pixels of Metrics' font:
+    // broken where it would pass the right edge (at a word boundary where
+    // there is one), never into no piece at all.
+    static QStringList WrapLine(const QString& Line, const QFont& Font, int Width);
+    // The width a row gives its words: the row less the margins and the room
+    // of the line-end mark.
+    int WordsWidth() const;
 
     TSerifSceneMsgListBoxRequestMeasureEvent OnRequestMeasure;
     TNotifyEvent OnEdited;
@@ -93,6 +100,9 @@ protected:
     void UpdateLineHeight();
 
     void MeasureItem(int Index, int& Height) override;
+    // The rows' words wrap at the box's width: a new width measures them
+    // again.
+    void resizeEvent(QResizeEvent* Event) override;
 
     TSerifSceneMsgMemo* FMemo = nullptr;
     int FEditingIndex = -1;
@@ -103,6 +113,7 @@ protected:
     int FCharaHeight = 0;
     int FMargin = 6;
     QVector<int> FItemHeightCache;
+    int FMeasuredWidth = -1;
 
 private:
     void MemoKeyDown(quint16& Key, TShiftState Shift);

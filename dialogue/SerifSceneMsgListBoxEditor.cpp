@@ -258,13 +258,20 @@ void TSerifSceneMsgListBoxEditor::DrawItem(QPainter* Canvas, int Index, const QR
         const int y0 = Rect.top() + FLineHeight + 6;
         const int x = Rect.left() + FMargin;
         const QStringList lines = TextLines(msg->FVoice);
+        const int width = WordsWidth();
+        int y = y0;
         for (int i = 0; i < lines.size(); ++i) {
-            const int y = y0 + i * FLineHeight;
-            CanvasTextOut(Canvas, Rect, x, y, lines.at(i));
+            // A long line wraps; its mark follows its last piece.
+            const QStringList pieces = WrapLine(lines.at(i), Canvas->font(), width);
+            for (const QString& piece : pieces) {
+                CanvasTextOut(Canvas, Rect, x, y, piece);
+                y += FLineHeight;
+            }
             const QString marker = i + 1 < lines.size()
                                        ? (i == FLineIndex ? QStringLiteral("▼") : QStringLiteral("↓"))
                                        : QStringLiteral("←");
-            CanvasTextOut(Canvas, Rect, x + metrics.horizontalAdvance(lines.at(i)) + 4, y, marker);
+            CanvasTextOut(Canvas, Rect, x + metrics.horizontalAdvance(pieces.constLast()) + 4, y - FLineHeight,
+                          marker);
         }
     }
 

@@ -3,6 +3,7 @@
 #include "host/Application.h"
 #include "persistence/AppFolder.h"
 #include "platform/DebugOutput.h"
+#include "platform/Monitors.h"
 
 #include <QCloseEvent>
 #include <QShowEvent>
@@ -101,6 +102,17 @@ void ApplyFirstPlacement(QWidget* Form)
 {
     if (GFirstPlacement)
         GFirstPlacement(Form);
+}
+
+void FitFirstSize(QWidget* Form)
+{
+    QSize size = Form->size().expandedTo(Form->sizeHint());
+    const platform::TMonitorList monitors = platform::Monitors();
+    const int primary = platform::PrimaryMonitorIndex(monitors);
+    if (primary >= 0 && !monitors[primary].WorkArea.isEmpty())
+        size = size.boundedTo(monitors[primary].WorkArea.size());
+    if (size != Form->size())
+        Form->resize(size);
 }
 
 void TForm::SetDesignFont(const QString& Family, int PixelSize)

@@ -95,15 +95,22 @@ void SetFirstPlacement(TFirstPlacement Placement);
 void ApplyFirstPlacement(QWidget* Form);
 
 // What a tool window does with its window file when shown: reads it, takes a
-// centred default at the window's size when there is none (or it cannot be
-// read), and places the window; without a file, the deliverable's first
+// centred default at the window's first size when there is none (or it cannot
+// be read), and places the window; without a file, the deliverable's first
 // placement, if any, moves it from there.
+// The size a window first opens at: its designed size, or its layout's
+// wish where that is larger (fonts and metrics here are not those the design
+// was drawn with), kept inside the primary monitor's work area.
+void FitFirstSize(QWidget* Form);
+
 template <class TBound>
 void RestoreFormBound(TBound& Bound, QWidget* Form)
 {
     const bool stored = Bound.LoadFromFile();
-    if (!stored)
+    if (!stored) {
+        FitFirstSize(Form);
         Bound.InitializeFromForm(Form);
+    }
     Bound.SelfToForm(Form);
     if (!stored)
         ApplyFirstPlacement(Form);

@@ -19,6 +19,10 @@ bool ToolBarOpen = false;
 
 namespace {
 
+// What the caption strip adds to the width of its entries (see
+// TToolbarCaptions::Relayout).
+constexpr int kCaptionStripMargin = 4;
+
 // The navigation window that the registry's OnToolFinish points at, so that
 // the window can unhook itself when it goes while it is still the target.
 TFormToolBar* GToolFinishTarget = nullptr;
@@ -148,7 +152,9 @@ void TFormToolBar::FormShow()
                 FToolCaptions->AddCaption(QString::fromUtf8(entry.Caption), entry.ImageIndex,
                                           QString::fromUtf8(entry.Hint));
         }
-        resize(FToolCaptions->GetRequiredWidth(), height());
+        // The strip lays itself out 4 pixels wider than its entries: the
+        // window holds the whole strip.
+        resize(FToolCaptions->GetRequiredWidth() + kCaptionStripMargin, height());
         setWindowTitle(QStringLiteral("Quillmar"));
         WriteLog(QStringLiteral("FormShow end OK"));
     } catch (const std::exception& E) {

@@ -66,10 +66,11 @@ void TFormMusic::FormCreate()
     FSongData = std::make_unique<TSongData>();
 
     DlgOpen = new TOpenDialog(this);
-    DlgOpen->SetFilter(QStringLiteral("音楽ファイル (*.mid *.midi *.smf *.vsqx *.ust);;"
-                                      "MIDIファイル (*.mid *.midi *.smf);;"
-                                      "VSQXファイル (*.vsqx);;"
-                                      "USTファイル (*.ust)"));
+    // Every extension the song readers take.
+    DlgOpen->SetFilter(OpenDialogFilter(QStringLiteral("音楽ファイル (*.mid *.midi *.smf *.ust *.vsq *.vsqx);;"
+                                                       "MIDIファイル (*.mid *.midi *.smf);;"
+                                                       "VSQXファイル (*.vsq *.vsqx);;"
+                                                       "USTファイル (*.ust)")));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -78,7 +78,7 @@ void TFrameMusicAliasSync::SettingInstance(QObject* Sender)
     auto* editor = qobject_cast<TListViewEditOpenFileDialog*>(Sender);
     if (!editor || !editor->OpenDialog())
         return;
-    editor->OpenDialog()->SetFilter(QStringLiteral("エリアスファイル (*.Object)"));
+    editor->OpenDialog()->SetFilter(OpenDialogFilter(QStringLiteral("エリアスファイル (*.Object)")));
     editor->OpenDialog()->SetDefaultExt(QStringLiteral("Object"));
 }
 

@@ -1,6 +1,7 @@
 #include "music/FrameMusicLyricTelopConfig.h"
 
 #include "controls/ListViewEditPlugin.h"
+#include "music/FrameMusicLyricTelopListPage.h"
 #include "music/MusicPanelLayout.h"
 #include "music/render/MusicLyricTelop.h"
 #include "platform/DebugOutput.h"
@@ -59,7 +60,8 @@ void TFrameMusicLyricTelopConfig::BuildRows()
         font->Strings().Add(family);
     style->AddCaption(QStringLiteral("ColorAfter"), QStringLiteral("文字色"), QStringLiteral("文字の色を設定"),
                       NameColor, GEditIdComboBoxColor);
-    style->AddCaption(QStringLiteral("ColorBefore"), QStringLiteral("文字色"), QStringLiteral("文字の色を設定"),
+    style->AddCaption(QStringLiteral("ColorBefore"), QString::fromUtf8(WipeColorCaption),
+                      QString::fromUtf8(WipeColorHint),
                       NameColor, GEditIdComboBoxColor);
     style->AddCaption(QStringLiteral("SizeLyric"), QStringLiteral("歌詞サイズ"), QString(), NameColor, GEditIdEdit2);
     style->AddCaption(QStringLiteral("SizeRubi"), QStringLiteral("ルビサイズ"), QString(), NameColor, GEditIdEdit2);

@@ -17,6 +17,11 @@ class TMusicLyricTelopConfigStyleList;
 class TMusicLyricTelopItem;
 class TMusicLyricTelopTestRender;
 
+// Both colours of a style would otherwise read "文字色": the second row,
+// the colour of the characters the wipe has not reached yet, says so.
+inline constexpr const char* WipeColorCaption = "ワイプ前の文字色";
+inline constexpr const char* WipeColorHint = "ワイプが届く前の文字の色を設定";
+
 // One grid row: the property, its caption and hint, and the editor id.
 struct TLyricTelopGridRow
 {

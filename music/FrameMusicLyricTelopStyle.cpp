@@ -8,7 +8,7 @@ namespace {
 const TLyricTelopGridRow kStyleRows[] = {
     {"Caption", "名称", nullptr, &GEditIdEdit2},
     {"ColorAfter", "文字色", "文字の色を設定", &GEditIdComboBoxColor},
-    {"ColorBefore", "文字色", "文字の色を設定", &GEditIdComboBoxColor},
+    {"ColorBefore", WipeColorCaption, WipeColorHint, &GEditIdComboBoxColor},
     {"SizeLyric", "歌詞サイズ", nullptr, &GEditIdEdit2},
     {"SizeRubi", "ルビサイズ", nullptr, &GEditIdEdit2},
 };

@@ -10,7 +10,7 @@ TFrameMusicProject::TFrameMusicProject(QWidget* AOwner) : QFrame(AOwner)
     layout->setSpacing(0);
 
     PanelTool = new QWidget(this);
-    PanelTool->setFixedHeight(42);
+    HoldToolBarPanel(PanelTool, 42);
     auto* toolLayout = new QVBoxLayout(PanelTool);
     toolLayout->setContentsMargins(0, 0, 0, 0);
     FToolBar = new TFrameToolBarAction(PanelTool);

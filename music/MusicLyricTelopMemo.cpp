@@ -3,6 +3,7 @@
 #include "platform/DebugOutput.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QScrollBar>
 
@@ -95,6 +96,15 @@ void TMusicLyricTelopMemo::focusOutEvent(QFocusEvent* Event)
     // The focus is leaving: the placeholder may come back whatever the
     // application still reports as the focus widget.
     platform::Guarded("lyric edit exit", [this] { UpdatePlaceholder(false); });
+}
+
+void TMusicLyricTelopMemo::keyPressEvent(QKeyEvent* Event)
+{
+    // Typing into the edit before it has seen its focus arrive (a window not
+    // yet active) must not write into the placeholder, nor in its grey.
+    if (FShowingPlaceholder && !Event->text().isEmpty())
+        platform::Guarded("lyric edit key", [this] { HidePlaceholder(); });
+    QPlainTextEdit::keyPressEvent(Event);
 }
 
 void TMusicLyricTelopMemo::keyReleaseEvent(QKeyEvent* Event)

@@ -2,8 +2,6 @@
 
 #include <QFont>
 
-#include <mutex>
-
 namespace platform {
 
 QStringList WindowsFontNames()
@@ -14,11 +12,11 @@ QStringList WindowsFontNames()
 
 void SubstituteWindowsFonts()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (const QString& name : WindowsFontNames())
-            QFont::insertSubstitution(name, JapaneseFontFamily);
-    });
+    // Qt adds a substitute only when a name does not have it yet, so a
+    // second call (the plug-in calls again once it has made its application
+    // object) changes nothing where the first one held.
+    for (const QString& name : WindowsFontNames())
+        QFont::insertSubstitution(name, JapaneseFontFamily);
 }
 
 } // namespace platform

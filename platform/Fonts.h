@@ -16,7 +16,7 @@ inline const QString JapaneseFontFile = QStringLiteral("/usr/share/fonts/opentyp
 // The Windows font names the tools use.
 QStringList WindowsFontNames();
 // Maps every Windows font name to JapaneseFontFamily as a font substitution.
-// Runs once per process; later calls do nothing.
+// A later call adds nothing that is there already.
 void SubstituteWindowsFonts();
 
 } // namespace platform

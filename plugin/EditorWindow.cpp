@@ -58,7 +58,10 @@ TEditorWindow::TEditorWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWind
     pal.setColor(QPalette::Window, QColor(36, 36, 36));
     setPalette(pal);
     setAutoFillBackground(true);
-    setGeometry(0, 0, 100, 20);
+    // Its own size holds the row of buttons with the same margin all round,
+    // so that a host honouring the size shows every button.
+    setGeometry(0, 0, 2 * kButtonLeft + kButtonStep * (EditorCommandCount - 1) + kButtonWidth,
+                2 * kButtonTop + kButtonHeight);
 
     for (int i = 0; i < EditorCommandCount; ++i) {
         const TEditorCommand& command = EditorCommands[i];

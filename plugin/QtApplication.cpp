@@ -1,5 +1,8 @@
 #include "plugin/QtApplication.h"
 
+#include "controls/Translations.h"
+#include "platform/Fonts.h"
+
 #include <QApplication>
 
 #include <stdexcept>
@@ -21,10 +24,14 @@ void EnsureQtApplication()
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
         GOwnApplication = new QApplication(GArgc, GArgv);
-        return;
-    }
-    if (!qobject_cast<QApplication*>(app))
+    } else if (!qobject_cast<QApplication*>(app)) {
         throw std::runtime_error("the host's application object cannot show windows");
+    }
+    // The modules started when the library was loaded, before there was an
+    // application object: its windows get the same fonts and Japanese
+    // dialogs as the desktop program's.
+    platform::SubstituteWindowsFonts();
+    InstallJapaneseTranslations();
 }
 
 void FreeOwnQtApplication()

@@ -292,6 +292,8 @@ TEST_F(CharaListFrameTest, ClicksToolBarAndOpenDialog)
     TTestDialogRunner runner;
     bar->Buttons(0)->click();
     EXPECT_EQ(FCharas.Count(), 2);
+    // The dialog offers PSD files first, then every file.
+    EXPECT_EQ(FFrame->DlgOpen->Filter(), u"PSDファイル (*.psd);;すべてのファイル (*)"_s);
     runner.AnswerFiles = {Psd(u"more/C.psd"_s), Psd(u"more/D.psd"_s), HomePath(u"A.psd"_s)};
     bar->Buttons(0)->click();
     EXPECT_EQ(FCharas.Count(), 4);

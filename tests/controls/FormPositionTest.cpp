@@ -38,16 +38,18 @@ const QPoint kDesktopCentre(760, 390);
 TEST(FormPosition, PlacesTheWindowFromTheRecordedMonitorAndOffsets)
 {
     TFakeMonitors monitors(ThreeMonitorsWithTaskBars());
-    struct Case { const char* why; int monitor; int left; int top; QPoint expected; int monitorAfter; };
+    // inside: where a window of a size (400 x 300) lands when the corner
+    // would leave part of it outside the work area; none: the corner.
+    struct Case { const char* why; int monitor; int left; int top; QPoint expected; int monitorAfter; QPoint inside = {}; };
     const Case cases[] = {
         {"below a task bar at the top", 0, 10, 20, QPoint(10, 60), 0},
         {"right of a task bar at the left", 1, 10, 20, QPoint(1990, 20), 1},
         {"a monitor left of the first", 2, 0, 0, QPoint(-1280, 200), 2},
         {"a monitor that is gone: the primary's work area", 3, 10, 20, QPoint(1990, 20), 1},
         {"a negative monitor: the primary's work area", -1, 10, 20, QPoint(1990, 20), 1},
-        {"the last column of a work area is inside", 0, 1919, 0, QPoint(1919, 40), 0},
+        {"the last column of a work area is inside", 0, 1919, 0, QPoint(1919, 40), 0, QPoint(1520, 40)},
         {"the right edge of a work area is outside", 0, 1920, 0, kDesktopCentre, 0},
-        {"the last row of a work area is inside", 0, 10, 1039, QPoint(10, 1079), 0},
+        {"the last row of a work area is inside", 0, 10, 1039, QPoint(10, 1079), 0, QPoint(10, 780)},
         {"the bottom edge of a work area is outside", 0, 10, 1040, kDesktopCentre, 0},
         {"a point on another monitor's work area is kept", 0, 2000, 10, QPoint(2000, 50), 0},
         {"a point in a task bar is on no work area", 1, -30, 0, kDesktopCentre, 1},
@@ -73,7 +75,7 @@ TEST(FormPosition, PlacesTheWindowFromTheRecordedMonitorAndOffsets)
             p->SetLeft(c.left);
             p->SetTop(c.top);
             p->SelfToForm(w.get());
-            EXPECT_EQ(w->geometry().topLeft(), c.expected);
+            EXPECT_EQ(w->geometry().topLeft(), bounds && !c.inside.isNull() ? c.inside : c.expected);
             EXPECT_EQ(w->size(), QSize(400, 300));
             EXPECT_EQ(p->Monitor(), c.monitorAfter);
         }
@@ -275,6 +277,36 @@ TEST_F(FormPositionFileTest, AnOversizedWindowFileIsSavedBackClamped)
     b.SaveToFile();
     EXPECT_EQ(ReadFile(file),
               QByteArray("\xEF\xBB\xBFWindowState=0\r\nWidth=1220\r\nHeight=1024\r\nMonitor=1\r\nLeft=0\r\nTop=0\r\n"));
+}
+
+// A window file whose window would run over the edge of its work area (onto
+// the next monitor, or off the desktop): the window is moved inside that
+// work area on the first opening, and every later opening puts it there too.
+TEST_F(FormPositionFileTest, AWindowPartlyOutsideItsWorkAreaIsMovedInsideFromTheFirstOpening)
+{
+    struct Case { const char* why; const char* file; QRect first; };
+    const Case cases[] = {
+        {"as wide as its monitor, starting near its right edge",
+         "Monitor=0\r\nLeft=1400\r\nTop=250\r\nWidth=1920\r\nHeight=200\r\n", QRect(0, 290, 1920, 200)},
+        {"running over the right edge onto the primary", "Monitor=0\r\nLeft=1800\r\nTop=0\r\nWidth=400\r\nHeight=300\r\n",
+         QRect(1520, 40, 400, 300)},
+        {"running off the bottom", "Monitor=1\r\nLeft=100\r\nTop=900\r\nWidth=400\r\nHeight=300\r\n",
+         QRect(2080, 724, 400, 300)},
+        {"a monitor with a work area shorter than the window", "Monitor=2\r\nLeft=0\r\nTop=0\r\nWidth=500\r\nHeight=900\r\n",
+         QRect(-1280, 200, 500, 680)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString file = WriteFile("Win.ini", c.file);
+        for (int opening = 0; opening < 3; ++opening) {
+            TRTTIFormBounds b;
+            b.SetFilename(file);
+            auto w = Open(b);
+            EXPECT_EQ(w->geometry(), c.first) << "opening " << opening;
+            b.FormToSelf(w.get());
+            b.SaveToFile();
+        }
+    }
 }
 
 TEST_F(FormPositionFileTest, SamePlaceOnEveryOpeningBesideTaskBars)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -286,6 +287,40 @@ TEST_F(ConfigPanelTest, HeightFollowsTheShownRows)
     }
     // The page below takes the rest of the window.
     EXPECT_GE(FBelow->y(), FPanel->y() + FPanel->height());
+}
+
+// A page too short for the rows: the panel gives way and its grid scrolls,
+// so that every row can still be reached; a taller page gives the rows back.
+TEST_F(ConfigPanelTest, InAShortPageTheGridScrolls)
+{
+    QStringList rows;
+    for (int i = 0; i < 20; ++i)
+        rows << QStringLiteral("Row%1").arg(i);
+    AddRows(rows);
+    FPanel->ShowConfig(&FSettings);
+    const int need = FPanel->ListView()->GetViewHeight();
+    FWindow->resize(300, need / 2);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_LE(FPanel->y() + FPanel->height(), FWindow->height());
+    EXPECT_GT(FPanel->ListView()->verticalScrollBar()->maximum(), 0);
+    EXPECT_NE(FPanel->ListView()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    FWindow->resize(300, need + 200);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(FPanel->height(), need);
+}
+
+// A caption wider than the name column asked for widens the column.
+TEST_F(ConfigPanelTest, TheNameColumnHoldsItsLongestCaption)
+{
+    const QString longCaption = QStringLiteral("出力待ち時間(秒)の少し長い名前");
+    FPanel->ListView()->AddCaption(QStringLiteral("Volume"), longCaption, QString(), platform::clBtnFace, GEditIdEdit2);
+    FPanel->ShowConfig(&FSettings);
+    const int text = QFontMetrics(FPanel->ListView()->viewport()->font()).horizontalAdvance(longCaption);
+    EXPECT_EQ(FPanel->ListView()->FixedWidth(), 100);
+    EXPECT_GE(FPanel->ListView()->ColumnWidth(0), text + 14);
 }
 
 TEST_F(ConfigPanelTest, HiddenRowsTakeNoRoom)

@@ -10,11 +10,14 @@
 #include "host/Application.h"
 #include "host/BootManager.h"
 #include "host/FormToolBar.h"
+#include "platform/Fonts.h"
 #include "support/QtPrinters.h"
+#include "support/ReachCheck.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -216,3 +219,31 @@ TEST_F(DesktopTest, ClosingTheMainWindowEndsTheProgramWhileOtherWindowsAreOpen)
 }
 
 } // namespace
+
+// Every control of the program's windows within reach and every text
+// readable at the windows' first sizes, in the Japanese font, at screen
+// scales 1 and 2: the navigation window and each tool as the main window,
+// with every page its page bars switch to.
+TEST_F(DesktopTest, EveryWindowAndPageKeepsItsControlsWithinReach)
+{
+    const QList<QStringList> programs = {{}, {"psd"}, {"face"}, {"serif"}, {"explorer"}, {"music"}};
+    for (const char* scale : {"1", "2"}) {
+        qputenv("QT_SCALE_FACTOR", scale);
+        for (const QStringList& args : programs) {
+            SCOPED_TRACE(args.join(' ').toStdString() + " at scale " + scale);
+            QStringList problems;
+            EXPECT_EQ(Run(args, [&] {
+                          ASSERT_GE(QFontDatabase::addApplicationFont(platform::JapaneseFontFile), 0);
+                          QFont f = QApplication::font();
+                          f.setFamily(platform::JapaneseFontFamily);
+                          QApplication::setFont(f);
+                          QWidget* w = Application->MainForm();
+                          problems = reach::Unreachable(w, args.isEmpty() ? QStringLiteral("navigation") : args[0]);
+                          w->close();
+                      }),
+                      0);
+            EXPECT_EQ(problems, QStringList());
+        }
+    }
+    qunsetenv("QT_SCALE_FACTOR");
+}

@@ -58,6 +58,32 @@ protected:
 
 } // namespace
 
+// A line longer than the row is wide wraps inside the row, which grows by
+// the wrapped lines; nothing runs past the edge, so no horizontal scroll bar;
+// a narrower box measures the rows again.
+TEST_F(SerifLineListBox, LongLinesWrapAtTheRowsWidth)
+{
+    const QString longLine = QString(u"あいうえお"_s).repeated(20);
+    FMsgs.Msgs(0)->FVoice = longLine + u"\r\n短い"_s;
+    FList->RefreshItemHeight(0);
+    const int width = FList->WordsWidth();
+    ASSERT_GT(width, 0);
+    const QStringList pieces = TSerifSceneMsgListBox::WrapLine(longLine, FList->font(), width);
+    ASSERT_GT(pieces.size(), 1);
+    EXPECT_EQ(pieces.join(QString()), longLine);
+    for (const QString& piece : pieces)
+        EXPECT_LE(QFontMetrics(FList->font()).horizontalAdvance(piece), width) << piece.toStdString();
+    EXPECT_EQ(FList->ItemHeights(0), Expected(int(pieces.size()) + 1));
+    EXPECT_EQ(FList->ItemRect(0).width(), FList->viewport()->width());
+    EXPECT_EQ(FList->horizontalScrollBar()->maximum(), 0);
+
+    FList->resize(200, FList->height());
+    QApplication::processEvents();
+    const int narrow = int(TSerifSceneMsgListBox::WrapLine(longLine, FList->font(), FList->WordsWidth()).size());
+    EXPECT_GT(narrow, pieces.size());
+    EXPECT_EQ(FList->ItemHeights(0), Expected(narrow + 1));
+}
+
 TEST_F(SerifLineListBox, EachRowIsAsTallAsItsTextLinesPlusTheSpeakerRowAndMargins)
 {
     ASSERT_GT(FLineHeight, 0);

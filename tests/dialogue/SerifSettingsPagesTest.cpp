@@ -376,7 +376,11 @@ TEST_F(SerifWatcherPage, ShowsTheEntriesAndTheSelectedOneInTheGrid)
     EXPECT_EQ(grid->GetRowSetting(1, 0)->ColorBack(), platform::RGBColor(192, 220, 192));
     EXPECT_EQ(grid->GetRowSetting(1, 1)->Hint(), u"出力が落ち着くまでの待ち時間(秒)"_s);
     EXPECT_EQ(grid->GetRowSetting(1, 1)->ColorBack(), platform::RGBColor(255, 192, 203));
-    EXPECT_EQ(grid->ColumnWidth(0), 100);
+    // Designed 100 wide: "出力待ち時間(秒)" needs more, and the column gives it
+    // rather than cutting the caption.
+    EXPECT_EQ(grid->FixedWidth(), 100);
+    EXPECT_GE(grid->ColumnWidth(0),
+              QFontMetrics(grid->viewport()->font()).horizontalAdvance(u"出力待ち時間(秒)"_s) + 14);
     EXPECT_EQ(GridValue(grid, 1), u"0.5"_s);
 
     ClickRow(list, 1);

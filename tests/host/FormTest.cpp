@@ -1,9 +1,13 @@
 #include "host/Form.h"
 #include "platform/DebugOutput.h"
+#include "support/FakeMonitors.h"
 #include "support/QtPrinters.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -105,3 +109,65 @@ TEST_F(FormTest, OwnersFreeTheirForms)
 }
 
 #include "FormTest.moc"
+
+namespace {
+
+// A control whose layout wish is given.
+class TWish : public QWidget
+{
+public:
+    explicit TWish(QSize Wish) : FWish(Wish) {}
+    QSize sizeHint() const override { return FWish; }
+
+private:
+    QSize FWish;
+};
+
+} // namespace
+
+// A window without a window file opens at its designed size, or at its
+// layout's wish where that is larger (side by side), never larger than the
+// primary monitor's work area; a window file's size below the window's
+// minimum is raised to it.
+TEST(FormFirstSize, TheLargerOfDesignAndLayoutInsideTheWorkArea)
+{
+    TFakeMonitors monitors({{QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 1000), true}});
+    QTemporaryDir dir;
+    struct Case { QSize designed; QSize wish; QSize expected; };
+    const Case cases[] = {
+        {QSize(400, 300), QSize(600, 200), QSize(600, 300)},
+        {QSize(800, 600), QSize(300, 300), QSize(800, 600)},
+        {QSize(400, 300), QSize(2000, 1500), QSize(1280, 1000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.wish.width() << " x " << c.wish.height());
+        QWidget w;
+        auto* layout = new QVBoxLayout(&w);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new TWish(c.wish));
+        w.resize(c.designed);
+        TRTTIFormBounds bound;
+        bound.SetFilename(dir.filePath(QStringLiteral("none.ini")));
+        RestoreFormBound(bound, &w);
+        EXPECT_EQ(w.size(), c.expected);
+    }
+
+    QWidget w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* child = new QWidget;
+    child->setMinimumSize(500, 400);
+    layout->addWidget(child);
+    w.resize(600, 500);
+    // As on showing, the layout gives the window its minimum first.
+    layout->activate();
+    QFile file(dir.filePath(QStringLiteral("small.ini")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Monitor=0\r\nLeft=10\r\nTop=10\r\nWidth=200\r\nHeight=150\r\n");
+    file.close();
+    TRTTIFormBounds bound;
+    bound.SetFilename(file.fileName());
+    RestoreFormBound(bound, &w);
+    EXPECT_EQ(w.size(), w.minimumSize());
+    EXPECT_GE(w.width(), 500);
+    EXPECT_GE(w.height(), 400);
+}

@@ -125,7 +125,9 @@ TEST_F(FormToolBarTest, ListsSixToolsWithTagsInOrderAndThreeSeparators)
     }
     EXPECT_EQ(Window->ImageList1()->Count(), 8);
     EXPECT_EQ(Window->ImageList1()->Width(), 64);
-    EXPECT_EQ(Window->width(), width);
+    // The whole strip: its entries and the 4 pixels it adds after them.
+    EXPECT_EQ(Window->width(), width + 4);
+    EXPECT_EQ(Window->ToolCaptions()->width(), Window->width());
     EXPECT_EQ(Window->height(), 61);
     EXPECT_EQ(Window->windowTitle(), "Quillmar");
     EXPECT_TRUE(Window->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -136,7 +138,7 @@ TEST_F(FormToolBarTest, ListsSixToolsWithTagsInOrderAndThreeSeparators)
     Window->hide();
     Window->show();
     EXPECT_EQ(Window->ToolCaptions()->Count(), 9);
-    EXPECT_EQ(Window->width(), width);
+    EXPECT_EQ(Window->width(), width + 4);
     ProcessDeferredDeletes();
     EXPECT_EQ(Window->ToolCaptions()->findChildren<TToolbarCaptionItem*>().size(), 9);
 }

@@ -189,9 +189,10 @@ TEST_F(MusicWindowPagesTest, PagesAreLockedUntilAProjectIsOpenedAndDropsBecomePr
     EXPECT_EQ(FWindow->TBarManager()->ActiveIndex(), 0);
     EXPECT_TRUE(FWindow->PanelProject->isVisible());
     EXPECT_EQ(FWindow->Project(), nullptr);
-    EXPECT_EQ(FWindow->DlgOpen->Filter(), u"音楽ファイル (*.mid *.midi *.smf *.vsqx *.ust);;"
-                                          "MIDIファイル (*.mid *.midi *.smf);;VSQXファイル (*.vsqx);;"
-                                          "USTファイル (*.ust)"_s);
+    // Every extension the song readers take, then every file.
+    EXPECT_EQ(FWindow->DlgOpen->Filter(), u"音楽ファイル (*.mid *.midi *.smf *.ust *.vsq *.vsqx);;"
+                                          "MIDIファイル (*.mid *.midi *.smf);;VSQXファイル (*.vsq *.vsqx);;"
+                                          "USTファイル (*.ust);;すべてのファイル (*)"_s);
 
     // The tools' own drag file adds nothing.
     const QString temp = WriteFile(u"Documents/Quillmar/Temp/Temp.object"_s, "[0]\r\n");

@@ -113,6 +113,28 @@ TEST_F(LyricPageTest, FocusTakesThePlaceholderAwayAndLeavingEmptyBringsItBackSil
     EXPECT_EQ(FLyricChanges, 0);
 }
 
+// What the user types is drawn in the normal text colour, not in the grey of
+// the placeholder it replaced: the darkest pixel of the typed text is as dark
+// as the normal colour, the placeholder's as light as its grey.
+TEST_F(LyricPageTest, TypedTextIsDrawnInTheNormalColour)
+{
+    auto darkest = [this] {
+        QApplication::processEvents();
+        const QImage shot = Memo()->viewport()->grab().toImage();
+        int least = 255;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                least = qMin(least, qGray(shot.pixel(x, y)));
+        return least;
+    };
+    FPage->SetLyric(QString());
+    EXPECT_GE(darkest(), qGray(Grey().rgb()) - 8);
+    FocusMemo();
+    QTest::keyClicks(Memo(), QStringLiteral("lalala"));
+    EXPECT_EQ(Memo()->toPlainText(), QStringLiteral("lalala"));
+    EXPECT_LE(darkest(), qGray(Memo()->NormalColor().rgb()) + 40);
+}
+
 TEST_F(LyricPageTest, WritingTheLyricShowsItInTheNormalColourWithoutAnEditReport)
 {
     FPage->SetLyric(QString());

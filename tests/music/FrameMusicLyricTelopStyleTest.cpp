@@ -166,7 +166,7 @@ TEST_F(LyricTelopListPageTest, TheGridsShowTheirRowsAndWriteEditsIntoTheShownIte
     EXPECT_EQ(GridRows(FStyle.get()), (QStringList{
                                           u"Caption 名称  text"_s,
                                           u"ColorAfter 文字色 文字の色を設定 colour"_s,
-                                          u"ColorBefore 文字色 文字の色を設定 colour"_s,
+                                          u"ColorBefore ワイプ前の文字色 ワイプが届く前の文字の色を設定 colour"_s,
                                           u"SizeLyric 歌詞サイズ  text"_s,
                                           u"SizeRubi ルビサイズ  text"_s,
                                       }));

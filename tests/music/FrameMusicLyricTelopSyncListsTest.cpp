@@ -209,7 +209,7 @@ TEST_F(SyncListsTest, SettingsGridsAddWhatIsMissingAndShowTheFirstStyleAndRow)
     } rows[] = {
         {f->FFrameConfig->FPaneConfigStyle, "FontName", "フォント名", "使用フォントを設定", GEditIdComboBoxStr},
         {f->FFrameConfig->FPaneConfigStyle, "ColorAfter", "文字色", "文字の色を設定", GEditIdComboBoxColor},
-        {f->FFrameConfig->FPaneConfigStyle, "ColorBefore", "文字色", "文字の色を設定", GEditIdComboBoxColor},
+        {f->FFrameConfig->FPaneConfigStyle, "ColorBefore", "ワイプ前の文字色", "ワイプが届く前の文字の色を設定", GEditIdComboBoxColor},
         {f->FFrameConfig->FPaneConfigStyle, "SizeLyric", "歌詞サイズ", "", GEditIdEdit2},
         {f->FFrameConfig->FPaneConfigStyle, "SizeRubi", "ルビサイズ", "", GEditIdEdit2},
         {f->FFrameConfig->FPaneConfigRow, "RowHeight", "行間", "", GEditIdEdit2},

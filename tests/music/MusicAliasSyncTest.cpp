@@ -254,7 +254,7 @@ TEST_F(FrameMusicAliasSyncTest, GridRowsAndTheSettingsFile)
     QApplication::processEvents();
     auto* editor = static_cast<TListViewEditOpenFileDialog*>(GEditPluginList->Items(GEditIdOpenFileDialog)->Instance());
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->OpenDialog()->Filter(), u"エリアスファイル (*.Object)"_s);
+    EXPECT_EQ(editor->OpenDialog()->Filter(), u"エリアスファイル (*.Object);;すべてのファイル (*)"_s);
     EXPECT_EQ(editor->OpenDialog()->DefaultExt(), u"Object"_s);
 
     // An edit is saved at once.

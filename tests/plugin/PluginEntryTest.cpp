@@ -101,7 +101,9 @@ TEST_F(PluginTest, EditorWindowHasSixButtonsOnADarkBackground)
     TEditorWindow* window = EditorWindow();
     EXPECT_EQ(window->windowTitle(), "Quillmar");
     EXPECT_EQ(window->objectName(), "Quillmar");
-    EXPECT_EQ(window->geometry(), QRect(0, 0, 100, 20));
+    // Its own size holds the six buttons (10 to 540 across, 10 to 40 down)
+    // with their margin all round.
+    EXPECT_EQ(window->geometry(), QRect(0, 0, 550, 50));
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(window->parentWidget(), nullptr);

@@ -127,22 +127,7 @@ TEST_F(PluginTest, AWindowOfTheSameToolFromTheRegistryDoesNotReviveAFreedOne)
 TEST_F(PluginTest, TheCharacterButtonsOpenTheWorkingWindows)
 {
     Register();
-    QImage body(4, 4, QImage::Format_ARGB32);
-    body.fill(Qt::red);
-    psd::Builder picture;
-    picture.Width = 8;
-    picture.Height = 8;
-    picture.Layers = {psd::ImageLayer(body, 0, 0, psd::Raw, 8, "body")};
-    const QString file = HomePath(QStringLiteral("alice.psd"));
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(picture.Build());
-    }
-    TCharaList charas;
-    charas.SetFilename(GetAppFilePath(QStringLiteral("PSD"), QStringLiteral("PSDList.Ini")));
-    charas.AddNew()->SetFileName(file);
-    charas.SaveToFile();
+    const QString file = ListACharacter();
 
     ASSERT_TRUE(Command(1001));
     auto* chara = qobject_cast<TFormChara*>(GCharaForm.data());
@@ -322,11 +307,11 @@ TEST_F(PluginTest, FirstShownToolWindowsGoBesideTheEditorWindowCascaded)
     EXPECT_LT(serif.right(), 1500);
 
     // A window file wins over the first placement.
-    GCharaForm->move(300, 600);
+    GCharaForm->move(300, 400);
     GCharaForm->close();
     ProcessDeferredDeletes();
     ASSERT_TRUE(Command(1001));
-    EXPECT_EQ(GCharaForm->frameGeometry().topLeft(), QPoint(300, 600));
+    EXPECT_EQ(GCharaForm->frameGeometry().topLeft(), QPoint(300, 400));
 }
 
 } // namespace

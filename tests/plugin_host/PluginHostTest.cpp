@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontInfo>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -267,6 +269,27 @@ TEST_F(PluginHostTest, TheEditMenuOpensTheNavigationWindow)
     EXPECT_EQ(bars[0]->windowTitle(), "Quillmar");
     EXPECT_FALSE(bars[0]->windowFlags() & Qt::MSWindowsFixedSizeDialogHint);
     EXPECT_NE(bars[0]->minimumSize(), bars[0]->maximumSize());
+}
+
+// The plug-in starts before there is an application object; once it has
+// made one, its windows draw the Windows design fonts with the Japanese font
+// as the desktop program does, and Qt's own dialogs speak Japanese.
+TEST_F(PluginHostTest, TheWindowsGetTheJapaneseFontAndJapaneseDialogs)
+{
+    Start();
+    EXPECT_EQ(QFont::substitute("Segoe UI"), "ipagothic");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Cancel"), u"キャンセル");
+    ASSERT_TRUE(Host->ClickEditMenu());
+    const QList<QWidget*> bars = WindowsOf("TFormToolBar");
+    ASSERT_EQ(bars.size(), 1);
+    int captions = 0;
+    for (QLabel* label : bars[0]->findChildren<QLabel*>()) {
+        if (label->text().isEmpty())
+            continue;
+        ++captions;
+        EXPECT_EQ(QFontInfo(label->font()).family(), "IPAGothic") << label->text().toStdString();
+    }
+    EXPECT_GT(captions, 0);
 }
 
 TEST_F(PluginHostTest, TheCopyButtonWritesTheFocusedObjectAsANewObjectFile)

@@ -13,4 +13,8 @@ inline void PrepareTestEnvironment()
     for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
                              "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_STYLE_OVERRIDE"})
         qunsetenv(name);
+    // A run that checks the windows at another screen scale asks for it.
+    const QByteArray scale = qgetenv("QUILLMAR_TEST_SCALE");
+    if (!scale.isEmpty())
+        qputenv("QT_SCALE_FACTOR", scale);
 }

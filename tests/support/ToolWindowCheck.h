@@ -42,11 +42,13 @@ void CheckToolWindowLifecycle(const TempHomeTest& Test, const bool& OpenFlag, co
     EXPECT_EQ(file, Test.HomePath("Documents/Quillmar/" + Design.SubFolder + "/" + Design.FileName));
     EXPECT_FALSE(QFileInfo::exists(file));
 
-    // No window file: centred on the primary's size (1280 x 1024), from the
-    // corner of the first monitor's work area (0, 40).
+    // No window file: the designed size, or the layout's wish where that is
+    // larger (inside the primary's work area of 1220 x 1024), centred on the
+    // primary's size (1280 x 1024), from the corner of the first monitor's
+    // work area (0, 40).
+    const QSize size = Design.ClientSize.expandedTo(w->sizeHint()).boundedTo(QSize(1220, 1024));
     w->show();
     EXPECT_TRUE(OpenFlag);
-    const QSize size = Design.ClientSize;
     EXPECT_EQ(w->geometry(), QRect(640 - size.width() / 2, 40 + 512 - size.height() / 2, size.width(), size.height()));
 
     w->setGeometry(QRect(2100, 300, 500, 420));
