@@ -130,6 +130,13 @@ void TPSDThumbnailListView::DoGetDisplayBitmap(int Index, TBitmapEx* Bitmap)
         if (!ComposeRow(Index))
             return;
         DrawScaledThumbnail(Bitmap, ModelItem(Index));
+        const qint32 flip = RowFlip(Index);
+        if (flip >= 1 && flip <= 3) {
+            const QImage mirrored = Bitmap->mirrored(flip != 2, flip != 1);
+            QPainter painter(Bitmap);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(0, 0, mirrored);
+        }
         FCache->AddCache(key, w, h, *Bitmap);
     });
     // The crop frame shows the picture: while it is open, the picture goes
@@ -173,8 +180,26 @@ void TPSDThumbnailListView::DblClick(int X)
     }
 }
 
+void TPSDThumbnailListView::mousePressEvent(QMouseEvent* event)
+{
+    FDoubleClicked = false;
+    TListViewThumbnailEditScale::mousePressEvent(event);
+}
+
+bool TPSDThumbnailListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    // The armed edit comes back with all triggers once the double-click
+    // time has passed; an edit asked for by a key clears the mark first.
+    if (FDoubleClicked && trigger == QAbstractItemView::AllEditTriggers) {
+        FDoubleClicked = false;
+        return false;
+    }
+    return TListViewThumbnailEditScale::edit(index, trigger, event);
+}
+
 void TPSDThumbnailListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    FDoubleClicked = true;
     if (event->button() != Qt::LeftButton) {
         TListViewThumbnailEditScale::mouseDoubleClickEvent(event);
         return;
@@ -186,6 +211,7 @@ void TPSDThumbnailListView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void TPSDThumbnailListView::keyPressEvent(QKeyEvent* event)
 {
+    FDoubleClicked = false;
     quint16 key = platform::VirtualKeyFromKeyEvent(event);
     const TShiftState shift = platform::ShiftStateFromModifiers(event->modifiers());
     bool taken = false;

@@ -70,6 +70,9 @@ public:
     TNotifyEvent OnDblClick;
     // A click on the list.
     TNotifyEvent OnClick;
+    // An item was deleted and freed; the new selection is set. Whoever
+    // showed the deleted item must let it go.
+    TNotifyEvent OnDelete;
     // Every key pressed, before the view's own shortcuts; a handler that
     // sets Key to 0 takes the key.
     TKeyEvent OnKeyDown;
@@ -85,6 +88,9 @@ protected:
     // Makes the view picture hold row Index's picture before it is composed
     // (after PrepareKey); false when there is nothing to draw.
     virtual bool PreparePicture(int Index);
+    // How row Index's thumbnail is mirrored, as the preview mirrors by a
+    // flip mode: 0 not, 1 left-right, 2 top-bottom, 3 both.
+    virtual qint32 RowFlip(int) const { return 0; }
     // Whether the shortcut table is consulted for keys.
     virtual bool ShortcutsActive() const { return true; }
 
@@ -94,7 +100,13 @@ protected:
     // Drops the edited row's key, redraws the row and saves.
     void DoThumbnailEdited() override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Refuses the caption edit that the first click of a double-click on a
+    // selected row armed: the double-click opened the editor or the crop
+    // frame instead, and the late caption editor would cover the row, hide
+    // its picture and, when it closed, rename the item with stale text.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     // The double-click at viewport x X.
     void DblClick(int X);
 
@@ -112,6 +124,8 @@ protected:
     int FEditIndex = -1;
     // The cache key of the edited row when its edit began.
     QString FEditKey;
+    // A double-click came after the last press or key.
+    bool FDoubleClicked = false;
 
 private:
     // Sets the picture up for row Index and composes it.
@@ -142,6 +156,8 @@ public:
         Items()->Delete(i);
         EndFill();
         SetItemIndex(i - 1);
+        if (this->OnDelete)
+            platform::Guarded("OnDelete", [this] { this->OnDelete(this); });
         Save();
     }
     // Swap the selected item with its neighbour above / below.
