@@ -180,26 +180,8 @@ void TPSDThumbnailListView::DblClick(int X)
     }
 }
 
-void TPSDThumbnailListView::mousePressEvent(QMouseEvent* event)
-{
-    FDoubleClicked = false;
-    TListViewThumbnailEditScale::mousePressEvent(event);
-}
-
-bool TPSDThumbnailListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
-{
-    // The armed edit comes back with all triggers once the double-click
-    // time has passed; an edit asked for by a key clears the mark first.
-    if (FDoubleClicked && trigger == QAbstractItemView::AllEditTriggers) {
-        FDoubleClicked = false;
-        return false;
-    }
-    return TListViewThumbnailEditScale::edit(index, trigger, event);
-}
-
 void TPSDThumbnailListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    FDoubleClicked = true;
     if (event->button() != Qt::LeftButton) {
         TListViewThumbnailEditScale::mouseDoubleClickEvent(event);
         return;
@@ -211,7 +193,6 @@ void TPSDThumbnailListView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void TPSDThumbnailListView::keyPressEvent(QKeyEvent* event)
 {
-    FDoubleClicked = false;
     quint16 key = platform::VirtualKeyFromKeyEvent(event);
     const TShiftState shift = platform::ShiftStateFromModifiers(event->modifiers());
     bool taken = false;

@@ -100,13 +100,7 @@ protected:
     // Drops the edited row's key, redraws the row and saves.
     void DoThumbnailEdited() override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    // Refuses the caption edit that the first click of a double-click on a
-    // selected row armed: the double-click opened the editor or the crop
-    // frame instead, and the late caption editor would cover the row, hide
-    // its picture and, when it closed, rename the item with stale text.
-    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     // The double-click at viewport x X.
     void DblClick(int X);
 
@@ -124,8 +118,6 @@ protected:
     int FEditIndex = -1;
     // The cache key of the edited row when its edit began.
     QString FEditKey;
-    // A double-click came after the last press or key.
-    bool FDoubleClicked = false;
 
 private:
     // Sets the picture up for row Index and composes it.
