@@ -34,9 +34,20 @@ void TCharaListView::DoGetDisplayText(int Index, int Column, QString& Text)
 
 QString TCharaListView::PrepareKey(int Index)
 {
-    const QString layers = FCharaPSDs->PSDs(Index)->Dress()->LayerStr();
-    ViewPicture()->SetLayerVisibleString(layers);
-    return ViewPicture()->FileName() + layers;
+    const TCharaPSDItem* costume = FCharaPSDs->PSDs(Index);
+    const QString layers = costume->Dress()->LayerStr();
+    const qint32 flip = RowFlip(Index);
+    ViewPicture()->ShowCostume(layers, flip);
+    // A mirrored costume shows another picture than an unmirrored one with
+    // the same layers; unmirrored ones keep the keys they always had.
+    const QString key = ViewPicture()->FileName() + layers;
+    return flip == 0 ? key : key + QStringLiteral("|F%1").arg(flip);
+}
+
+qint32 TCharaListView::RowFlip(int Index) const
+{
+    const qint32 flip = FCharaPSDs->PSDs(Index)->Base()->Inversion();
+    return flip >= 1 && flip <= 3 ? flip : 0;
 }
 
 bool TCharaListView::ShortcutsActive() const

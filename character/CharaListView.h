@@ -20,9 +20,11 @@ protected:
     QString RowText(int Index) const override;
     // The costume's full name, so that names with "." or "\" are shown whole.
     void DoGetDisplayText(int Index, int Column, QString& Text) override;
-    // The picture file name followed by the costume's layer string, which
-    // the picture takes on.
+    // The picture file name followed by the costume's layer string (and its
+    // flip when mirrored), which the picture takes on.
     QString PrepareKey(int Index) override;
+    // The costume's 反転 setting, as the host mirrors the costume.
+    qint32 RowFlip(int Index) const override;
     bool ShortcutsActive() const override;
 
 private:

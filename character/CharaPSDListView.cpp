@@ -55,9 +55,11 @@ bool TCharaPSDListView::DropANMFiles(const QStringList& FileNames)
     return added > 0;
 }
 
-void TCharaPSDListView::DoGetDisplayText(int, int, QString& Text)
+void TCharaPSDListView::DoGetDisplayText(int Index, int Column, QString& Text)
 {
-    Text.clear();
+    if (Column == 0 && ValidRow(Index))
+        Text = FCharas->PSDs(Index)->Name();
+    TPSDItemListView::DoGetDisplayText(Index, Column, Text);
 }
 
 void TCharaPSDListView::DoGetHint(int Index, QString& AHint)

@@ -1,6 +1,6 @@
 #pragma once
-// TCharaPSDListView: the characters as thumbnails without text, each drawn
-// from its own PSD file (loaded only when its thumbnail is not cached). The
+// TCharaPSDListView: the characters as thumbnails with their names beside,
+// each drawn from its own PSD file (loaded only when its thumbnail is not cached). The
 // hint names the file. Characters are added by dropping PSD files or folders;
 // the Delete key removes the selected character from the list and leaves its
 // files alone.
@@ -26,6 +26,8 @@ public:
     bool DropANMFiles(const QStringList& FileNames);
 
 protected:
+    // The character's name in full, so that characters can be told apart
+    // (the row cuts it at the column's width).
     void DoGetDisplayText(int Index, int Column, QString& Text) override;
     void DoGetHint(int Index, QString& AHint) override;
     // The character's file name.

@@ -33,6 +33,8 @@ void TFormCharaFace::FormCreate()
     PanelFace = NewPanel(this, "PanelFace", new QVBoxLayout);
     layout->addWidget(PanelFace, 1);
     CreateFrames();
+    // This window is the face page already.
+    FFrameList->SetFaceButton(false);
 }
 
 void TFormCharaFace::FormDestroy()

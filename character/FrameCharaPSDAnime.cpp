@@ -66,6 +66,9 @@ void TFrameCharaPSDAnime::ShowConfig(TCharaPSDItem* Config, TPSDElementList* Ele
 {
     FConfig = Config;
     FElements = Elements;
+    // The pattern page is filled when it opens; until then it lets go of
+    // the animations of the costume before, which may be freed.
+    FFramePattern->ShowList(nullptr, nullptr);
     FTBarManager->Clear();
     FTBarManager->Attach(ToolBar1);
     FTBarManager->AddPanel(PanelParts);

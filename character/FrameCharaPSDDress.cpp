@@ -66,7 +66,7 @@ void TFrameCharaPSDDress::TreeClick()
     // Without a costume or a picture there is no setting to store.
     if (!FConfig || !FPsdImage)
         return;
-    FConfig->Dress()->FLayerStr = FPsdImage->LayerVisibleString();
+    FConfig->Dress()->FLayerStr = FPsdImage->CostumeLayerString();
     DoChange();
 }
 

@@ -128,6 +128,9 @@ void TFrameCharaPSDEdit::ShowPSD(TCharaPSDItem* Psd, TPSDElementList* Elements)
         FTBarManager->AddPanel(panel);
 
     View();
+    // The animation page is filled when it opens; until then it lets go of
+    // the costume and elements before, which may be freed.
+    FFrameAnime->ShowConfig(nullptr, nullptr);
 }
 
 void TFrameCharaPSDEdit::View()
@@ -174,7 +177,7 @@ void TFrameCharaPSDEdit::TBarManagerChange(int Index)
         // first one stays remembered: what the other page showed for
         // viewing must not be restored into the costume.
         if (FLayerStr.isEmpty() && FPsdImage)
-            FLayerStr = FPsdImage->LayerVisibleString();
+            FLayerStr = FPsdImage->CostumeLayerString();
     } else {
         UndoLayer();
     }

@@ -62,7 +62,8 @@ void TFrameListViewChara::ShowToolBar()
     FFrameToolBar->Add(TToolBarActionKind::taOpen, [this] { OpenFiles(); });
     FFrameToolBar->Add(TToolBarActionKind::taDelete, [this] { DeleteSelected(); });
     FFrameToolBar->Add(TToolBarActionKind::taRefresh, [this] { FListView->Refresh(); });
-    FFrameToolBar->Add(TToolBarActionKind::taFace, [this] { DoElementReLoad(); });
+    if (FFaceButton)
+        FFrameToolBar->Add(TToolBarActionKind::taFace, [this] { DoElementReLoad(); });
     FFrameToolBar->Add(TToolBarActionKind::taUp, [this] { FListView->ItemUp(); });
     FFrameToolBar->Add(TToolBarActionKind::taDown, [this] { FListView->ItemDown(); });
 }

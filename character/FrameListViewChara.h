@@ -38,6 +38,9 @@ public:
 
     int ItemIndex() const { return FListView->ItemIndex(); }
     void SetItemIndex(int Value) { FListView->SetItemIndex(Value); }
+    // Whether the tool bar offers 表情 (the face tool has no face page to
+    // show); taken at the next ShowToolBar.
+    void SetFaceButton(bool Value) { FFaceButton = Value; }
     // The windows' shared picture; the frame keeps it without using it.
     void SetPSDImage(TPSDImageAviUtl2* Value) { FPSDImage = Value; }
     TCharaList* Charas() const { return FCharas; }
@@ -74,4 +77,5 @@ protected:
 private:
     TCharaList* FCharas = nullptr;
     TPSDImageAviUtl2* FPSDImage = nullptr;
+    bool FFaceButton = true;
 };

@@ -91,6 +91,11 @@ TFrameListViewCharaPSD::TFrameListViewCharaPSD(QWidget* AOwner)
     FListView = new TCharaListView(PanelView);
     FListView->OnClick = [this](QObject*) { ListClick(); };
     FListView->OnDblClick = [this](QObject*) { ViewChange(true); };
+    // The deleted costume may be the editor's: the editor takes the new
+    // selection, or nothing.
+    FListView->OnDelete = [this](QObject*) {
+        platform::Guarded("TFrameListViewCharaPSD.ListDelete", [this] { ShowCostume(SelectedCostume()); });
+    };
     FListView->OnKeyDown = [this](QObject*, quint16& Key, TShiftState Shift) { ListKeyDown(Key, Shift); };
     viewLayout->addWidget(FListView, 1);
 
@@ -123,6 +128,7 @@ TFrameListViewCharaPSD::~TFrameListViewCharaPSD()
     FDrag->OnDragRequest = nullptr;
     FListView->OnClick = nullptr;
     FListView->OnDblClick = nullptr;
+    FListView->OnDelete = nullptr;
     FListView->OnKeyDown = nullptr;
     FListView->OnZoomChange = nullptr;
     FreePSDPreview(FFormPreview);
@@ -171,15 +177,18 @@ int TFrameListViewCharaPSD::GetDragMode() const
 void TFrameListViewCharaPSD::ListClick()
 {
     platform::Guarded("TFrameListViewCharaPSD.ListClick", [this] {
-        TCharaPSDItem* costume = SelectedCostume();
-        if (!costume)
-            return;
-        if (FPsdImage) {
-            FPsdImage->SetLayerVisibleString(costume->Dress()->LayerStr());
-            FPsdImage->Render();
-        }
-        FFrameEdit->ShowPSD(costume, FElements);
+        if (TCharaPSDItem* costume = SelectedCostume())
+            ShowCostume(costume);
     });
+}
+
+void TFrameListViewCharaPSD::ShowCostume(TCharaPSDItem* Costume)
+{
+    if (Costume && FPsdImage) {
+        FPsdImage->ShowCostume(Costume->Dress()->LayerStr(), Costume->Base()->Inversion());
+        FPsdImage->Render();
+    }
+    FFrameEdit->ShowPSD(Costume, Costume ? FElements : nullptr);
 }
 
 void TFrameListViewCharaPSD::DoEditChange()
@@ -189,7 +198,7 @@ void TFrameListViewCharaPSD::DoEditChange()
         if (!costume || !FPsdImage)
             return;
         const int i = FListView->ItemIndex();
-        costume->Dress()->FLayerStr = FPsdImage->LayerVisibleString();
+        costume->Dress()->FLayerStr = FPsdImage->CostumeLayerString();
         costume->SetName(GetSwitchedOnLayerNames(FPsdImage));
         FListView->Items()->Item(i)->SetCaption(costume->Name());
         ViewPreview();
@@ -262,7 +271,10 @@ void TFrameListViewCharaPSD::DragPictureFile(TCharaPSDItem* Item, QStringList& F
 {
     if (!FPsdImage)
         return;
-    FPsdImage->SetLayerVisibleString(Item->Dress()->LayerStr());
+    // The composition itself: the picture carries the costume's layers (the
+    // mirror-layer variant its flip chose) but is not mirrored; the host
+    // mirrors a costume by its 反転 setting, which a picture does not carry.
+    FPsdImage->ShowCostume(Item->Dress()->LayerStr(), Item->Base()->Inversion());
     FPsdImage->Render();
     TBitmapEx bitmap(FPsdImage->Bitmap());
     const QString file = GetAppFilePath(QStringLiteral("Temp"), QStringLiteral("Temp.png"));

@@ -113,6 +113,9 @@ protected:
 private:
     // The costume of the selected row; none without one.
     TCharaPSDItem* SelectedCostume() const;
+    // Costume on the shared picture and in the editor; none empties the
+    // editor.
+    void ShowCostume(TCharaPSDItem* Costume);
     // Redraws the preview window when there is one.
     void ViewPreview();
     // Saves the costume list; a failure is logged, not raised.

@@ -66,6 +66,11 @@ TFrameListViewFace::TFrameListViewFace(QWidget* AOwner) : QFrame(AOwner)
 
     FListView = new TListViewFace(PanelView);
     FListView->OnDblClick = [this](QObject*) { EditFace(); };
+    // The editor gets a face only from a double-click: after a deletion,
+    // which may have freed its face, it shows none.
+    FListView->OnDelete = [this](QObject*) {
+        platform::Guarded("TFrameListViewFace.ListDelete", [this] { FFrameEdit->ShowImage(nullptr); });
+    };
     viewLayout->addWidget(FListView, 1);
 
     FFrameEdit = new TFrameFaceEdit(PanelEdit);
@@ -82,6 +87,7 @@ TFrameListViewFace::~TFrameListViewFace()
 {
     FDrag->OnDragRequest = nullptr;
     FListView->OnDblClick = nullptr;
+    FListView->OnDelete = nullptr;
     FListView->OnZoomChange = nullptr;
     FFrameEdit->OnChange = nullptr;
     FreePSDPreview(FFormPreview);

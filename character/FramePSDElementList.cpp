@@ -44,6 +44,11 @@ TFramePSDElementList::~TFramePSDElementList()
 void TFramePSDElementList::ShowList(TPSDElementList* Elements)
 {
     if (!Elements) {
+        // The elements shown before may be freed: the list and the parts
+        // list below it let them go.
+        FElements = nullptr;
+        FListBox->ShowList(nullptr);
+        DoListClick(nullptr);
         hide();
         return;
     }

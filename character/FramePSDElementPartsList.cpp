@@ -81,6 +81,12 @@ TFramePSDElementPartsList::~TFramePSDElementPartsList()
 void TFramePSDElementPartsList::ShowList(TCharaPSDItem* Config, const QString& Element, TPSDElementParts* Parts)
 {
     if (!Config) {
+        // The costume and parts shown before may be freed.
+        FElement.clear();
+        FParts = nullptr;
+        FConfig = nullptr;
+        FListBox->FConfig = nullptr;
+        FListBox->ShowList(nullptr);
         hide();
         return;
     }

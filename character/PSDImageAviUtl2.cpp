@@ -72,6 +72,20 @@ void TPSDImageAviUtl2::ApplyFlip(qint32 Mode)
     FFlip->ApplyFlip(Mode);
 }
 
+void TPSDImageAviUtl2::ShowCostume(const QString& Layers, qint32 Flip)
+{
+    SetLayerVisibleString(Layers);
+    SetFlipMode(Flip);
+}
+
+QString TPSDImageAviUtl2::CostumeLayerString()
+{
+    const qint32 shown = FlipMode();
+    const QString layers = LayerVisibleString();
+    SetFlipMode(shown);
+    return layers;
+}
+
 void TPSDImageAviUtl2::SetElementPart(const QString& ElementName, const QString& PartName)
 {
     for (int mode = 0; mode <= 2; ++mode)

@@ -50,6 +50,15 @@ public:
     // it. Nothing is composed.
     void ApplyFlip(qint32 Mode);
 
+    // A costume as the host draws it: the layer string Layers (written as
+    // any string is) shown mirrored by Flip, the costume's 反転 setting.
+    // Nothing is composed.
+    void ShowCostume(const QString& Layers, qint32 Flip);
+    // The layer string to store into a costume. Unlike a plain read, the
+    // picture keeps the flip it shows: the string's own flip letter is not
+    // what the host mirrors by, so it must not take over the display.
+    QString CostumeLayerString();
+
     // Switches on the part PartName of the element ElementName: first among
     // visible nodes, then also among hidden ones whose name has no "*", then
     // among all. Element names are compared with case, part names without;

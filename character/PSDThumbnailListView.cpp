@@ -130,6 +130,13 @@ void TPSDThumbnailListView::DoGetDisplayBitmap(int Index, TBitmapEx* Bitmap)
         if (!ComposeRow(Index))
             return;
         DrawScaledThumbnail(Bitmap, ModelItem(Index));
+        const qint32 flip = RowFlip(Index);
+        if (flip >= 1 && flip <= 3) {
+            const QImage mirrored = Bitmap->mirrored(flip != 2, flip != 1);
+            QPainter painter(Bitmap);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(0, 0, mirrored);
+        }
         FCache->AddCache(key, w, h, *Bitmap);
     });
     // The crop frame shows the picture: while it is open, the picture goes

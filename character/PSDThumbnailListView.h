@@ -69,6 +69,9 @@ public:
     TNotifyEvent OnDblClick;
     // A click on the list.
     TNotifyEvent OnClick;
+    // An item was deleted and freed; the new selection is set. Whoever
+    // showed the deleted item must let it go.
+    TNotifyEvent OnDelete;
     // Every key pressed, before the view's own shortcuts; a handler that
     // sets Key to 0 takes the key.
     TKeyEvent OnKeyDown;
@@ -84,6 +87,9 @@ protected:
     // Makes the view picture hold row Index's picture before it is composed
     // (after PrepareKey); false when there is nothing to draw.
     virtual bool PreparePicture(int Index);
+    // How row Index's thumbnail is mirrored, as the preview mirrors by a
+    // flip mode: 0 not, 1 left-right, 2 top-bottom, 3 both.
+    virtual qint32 RowFlip(int) const { return 0; }
     // Whether the shortcut table is consulted for keys.
     virtual bool ShortcutsActive() const { return true; }
 
@@ -141,6 +147,8 @@ public:
         Items()->Delete(i);
         EndFill();
         SetItemIndex(i - 1);
+        if (this->OnDelete)
+            platform::Guarded("OnDelete", [this] { this->OnDelete(this); });
         Save();
     }
     // Swap the selected item with its neighbour above / below.

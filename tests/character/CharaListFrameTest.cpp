@@ -112,10 +112,10 @@ TEST_F(CharaListFrameTest, DroppedFoldersAddEveryPsdBelowThemOnce)
     EXPECT_EQ(FCharas.Count(), 2);
     EXPECT_TRUE(QFileInfo::exists(FCharas.Filename()));
 
-    // Rows have no text; the hint names the file.
+    // Rows show the character's name; the hint names the file.
     QString text = u"x"_s, hint;
     FView->DoGetDisplayText(0, 0, text);
-    EXPECT_EQ(text, QString());
+    EXPECT_EQ(text, FCharas.PSDs(0)->Name());
     FView->DoGetHint(FCharas.IndexOfFileName(b), hint);
     EXPECT_EQ(hint, u"B"_s);
 }

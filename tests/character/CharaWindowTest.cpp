@@ -148,6 +148,53 @@ TEST_F(CharaWindowTest, TheFaceButtonOfTheCharacterListShowsTheFacePage)
     EXPECT_FALSE(w->FramePSD()->FFormPreview->isVisible());
 }
 
+// Characters are told apart by name: each row of the 129-pixel column shows
+// its character's whole name beside the 64-pixel picture.
+TEST_F(CharaWindowTest, TheCharacterListShowsEachNameBesideItsPicture)
+{
+    ListCharas({WritePicture(Picture, u"Alice.psd"_s), WritePicture(Picture, u"Bob.psd"_s),
+                WritePicture(Picture, u"Cleo.psd"_s)});
+    for (bool faceTool : {false, true}) {
+        SCOPED_TRACE(faceTool);
+        TFormCharaBase* w = faceTool ? static_cast<TFormCharaBase*>(Open<TFormCharaFace>())
+                                     : static_cast<TFormCharaBase*>(Open<TFormChara>());
+        TCharaPSDListView* view = w->FrameList()->FListView;
+        ASSERT_EQ(view->Items()->Count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const QString name = w->Charas()->PSDs(i)->Name();
+            EXPECT_EQ(view->Items()->Item(i)->Caption(), name);
+            // The row draws its text right of the picture (row height + 8)
+            // up to the row's right edge, cut with an ellipsis.
+            const QRect row = view->visualRect(view->Items()->index(i, 0));
+            const QRect text = row.adjusted(row.height() + 8, 0, 0, 0);
+            EXPECT_EQ(view->fontMetrics().elidedText(name, Qt::ElideRight, text.width()), name);
+        }
+        Close(w);
+    }
+}
+
+// The face tool is the face page already: its character list offers no
+// 表情, the character tool's does.
+TEST_F(CharaWindowTest, OnlyTheCharacterToolOffersTheFaceButton)
+{
+    ListCharas({WritePicture(Picture, u"a.psd"_s)});
+    auto captions = [](TFrameListViewChara* Frame) {
+        QStringList out;
+        TToolBar* bar = Frame->FFrameToolBar->ActionToolBar;
+        for (int i = 0; i < bar->ButtonCount(); ++i)
+            if (!bar->Buttons(i)->Caption().isEmpty())
+                out << bar->Buttons(i)->Caption();
+        return out;
+    };
+    TFormChara* chara = Open<TFormChara>();
+    EXPECT_EQ(captions(chara->FrameList()), (QStringList{u"開く"_s, u"削除"_s, u"更新"_s, u"表情"_s, u"上へ"_s, u"下へ"_s}));
+    Close(chara);
+    TFormCharaFace* face = Open<TFormCharaFace>();
+    EXPECT_EQ(captions(face->FrameList()), (QStringList{u"開く"_s, u"削除"_s, u"更新"_s, u"上へ"_s, u"下へ"_s}));
+    Close(face);
+}
+
 // Each window keeps its own zoom steps in its own file, written when it
 // closes, and shows its lists with them when it opens again.
 TEST_F(CharaWindowTest, ZoomStepsComeBackAfterClosingAndReopening)

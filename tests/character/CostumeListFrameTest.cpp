@@ -4,6 +4,7 @@
 // it holds.
 #include "PSDListFrameFixture.h"
 #include "character/FrameListViewCharaPSD.h"
+#include "character/FramePSDPreview.h"
 #include "host/AliasBuilders.h"
 #include "host/AviUtl2Plugin.h"
 #include "support/SimHost.h"
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -499,4 +501,56 @@ TEST_F(CostumeListFrameTest, FreeingTheFrameOnTheLipSyncPageRaisesNothingAndRest
     EXPECT_EQ(FCostumes.PSDs(0)->Dress()->LayerStr(), FFileLayers);
     EXPECT_FALSE(QFile::exists(FCostumes.FileName())) << "nothing saved";
     ProcessDeferredDeletes();
+}
+
+// 設定 → 反転 = 左右反転: the preview and the costume's thumbnail show the
+// costume mirrored, as the host draws it, while the stored layer string stays
+// what it was.
+TEST_F(CostumeListFrameTest, TheFlipShowsInThePreviewAndTheThumbnail)
+{
+    TCharaPSDItem* flipped = AddCostume(u"flipped"_s, FFileLayers);
+    AddCostume(u"plain"_s, FFileLayers);
+    ShowCostumes();
+    View()->SetItemIndex(0);
+    FFrame->ListClick();
+    FFrame->ViewChange(true);
+    ASSERT_TRUE(flipped->Base()->setProperty("Inversion", 1));
+    TFrameCharaPSDConfig* settings = FFrame->FFrameEdit->FFrameConfig;
+    ASSERT_TRUE(settings->OnChange);
+    settings->OnChange(settings);
+    EXPECT_EQ(FPicture.FlipMode(), 1);
+    EXPECT_EQ(flipped->Dress()->LayerStr(), FFileLayers);
+
+    // The preview's leftmost picture column is the composition's rightmost.
+    TFramePSDPreview* preview = FFrame->FFormPreview->FramePreview();
+    QTRY_VERIFY(!preview->Timer()->isActive() && !preview->Drawing());
+    const QImage shown = preview->Picture();
+    ASSERT_FALSE(shown.isNull());
+    const QImage& composed = FPicture.Bitmap();
+    const TRect r = TFramePSDPreview::PlacementRect(shown.width(), shown.height(), composed.width(),
+                                                    composed.height(), 0);
+    QImage plain(shown.size(), QImage::Format_ARGB32);
+    TFramePSDPreview::PaintCheckerboard(plain);
+    TFramePSDPreview::DrawPlaced(plain, r, composed);
+    ASSERT_NE(shown, plain);
+    int differing = 0;
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        const QColor a = QColor::fromRgba(shown.pixel(r.Left, y));
+        const QColor b = QColor::fromRgba(plain.pixel(r.Right - 1, y));
+        if (qAbs(a.red() - b.red()) > 8 || qAbs(a.green() - b.green()) > 8 || qAbs(a.blue() - b.blue()) > 8)
+            ++differing;
+    }
+    EXPECT_EQ(differing, 0);
+
+    // The flipped costume's thumbnail is the plain one's mirrored.
+    FFrame->ViewChange(false);
+    TBitmapCache* cache = View()->Cache();
+    const QSize size = View()->WorkBitmap().size();
+    QImage flippedThumb, plainThumb;
+    const QString flippedKey = View()->CacheKey(0);
+    EXPECT_TRUE(flippedKey.endsWith(u"|F1"_s)) << flippedKey.toStdString();
+    QTRY_VERIFY(cache->GetCache(View()->CacheKey(0), size.width(), size.height(), flippedThumb)
+                && cache->GetCache(View()->CacheKey(1), size.width(), size.height(), plainThumb));
+    EXPECT_EQ(flippedThumb.convertToFormat(QImage::Format_ARGB32),
+              plainThumb.convertToFormat(QImage::Format_ARGB32).mirrored(true, false));
 }
