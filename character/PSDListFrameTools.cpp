@@ -15,6 +15,8 @@ QImage PSDListToolPicture(TPSDListToolPicture Kind)
         return ToolBarActionPicture(TToolBarActionKind::taZoomIn);
     if (Kind == TPSDListToolPicture::tpZoomOut)
         return ToolBarActionPicture(TToolBarActionKind::taZoomOut);
+    if (Kind == TPSDListToolPicture::tpPicture)
+        return ToolBarActionPicture(TToolBarActionKind::taPicture);
     QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
@@ -25,6 +27,7 @@ QImage PSDListToolPicture(TPSDListToolPicture Kind)
     switch (Kind) {
     case TPSDListToolPicture::tpZoomIn:
     case TPSDListToolPicture::tpZoomOut:
+    case TPSDListToolPicture::tpPicture:
         break;
     case TPSDListToolPicture::tpPSD:
         // A standing figure.
@@ -51,12 +54,6 @@ QImage PSDListToolPicture(TPSDListToolPicture Kind)
         p.drawPath(shirt);
         break;
     }
-    case TPSDListToolPicture::tpPicture:
-        // A framed landscape.
-        p.drawRect(QRectF(3, 6, 26, 20));
-        p.drawPolyline(QPolygonF{QPointF(5, 24), QPointF(13, 15), QPointF(18, 20), QPointF(22, 16), QPointF(27, 22)});
-        p.drawEllipse(QPointF(22, 11), 2, 2);
-        break;
     }
     return img;
 }

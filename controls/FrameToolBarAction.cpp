@@ -34,6 +34,7 @@ const TToolBarActionDef& ToolBarActionDef(TToolBarActionKind Kind)
         {QStringLiteral("縮小"), QStringLiteral("小さく表示"), 16},
         {QStringLiteral("貼付"), QStringLiteral("クリップボードから貼り付け"), 17},
         {QStringLiteral("親へ"), QStringLiteral("ひとつ上のフォルダを開く"), 18},
+        {QStringLiteral("画像"), QStringLiteral("画像として扱う"), 19},
     }};
     const int i = int(Kind);
     return Defs[std::size_t(i >= 0 && i < ToolBarActionKindCount ? i : 0)];
@@ -138,6 +139,12 @@ QImage ToolBarActionPicture(TToolBarActionKind Kind)
         p.drawPolygon(QPolygonF{QPointF(3, 12), QPointF(11, 12), QPointF(14, 15), QPointF(29, 15), QPointF(29, 29),
                                 QPointF(3, 29)});
         arrow({16, 24}, {16, 4});
+        break;
+    case TToolBarActionKind::taPicture:
+        // A framed landscape.
+        p.drawRect(QRectF(3, 6, 26, 20));
+        p.drawPolyline(QPolygonF{QPointF(5, 24), QPointF(13, 15), QPointF(18, 20), QPointF(22, 16), QPointF(27, 22)});
+        p.drawEllipse(QPointF(22, 11), 2, 2);
         break;
     }
     return img;

@@ -31,10 +31,11 @@ enum class TToolBarActionKind {
     taZoomIn,
     taZoomOut,
     taPaste,
-    taParent
+    taParent,
+    taPicture
 };
 
-constexpr int ToolBarActionKindCount = 19;
+constexpr int ToolBarActionKindCount = 20;
 
 // One row of the action table: caption under the picture, hint, and the
 // index of the picture in the frame's image list.

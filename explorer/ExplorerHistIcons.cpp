@@ -105,7 +105,7 @@ void FillExplorerHistToolIcons(TImageList& List)
                                     TToolBarActionKind::taDown})
         List.Add(ActionIcon(List, kind));
     List.Add(DrawIcon(List, Document));
-    List.Add(DrawIcon(List, Picture));
+    List.Add(ActionIcon(List, TToolBarActionKind::taPicture));
     List.Add(DrawIcon(List, Sound));
     List.Add(DrawIcon(List, Alias));
 }

@@ -65,6 +65,7 @@ TEST(ToolBarActionDef, TableOfTheActions)
         {TToolBarActionKind::taZoomOut, u"縮小", u"小さく表示"},
         {TToolBarActionKind::taPaste, u"貼付", u"クリップボードから貼り付け"},
         {TToolBarActionKind::taParent, u"親へ", u"ひとつ上のフォルダを開く"},
+        {TToolBarActionKind::taPicture, u"画像", u"画像として扱う"},
     };
     ASSERT_EQ(std::size(cases), std::size_t(ToolBarActionKindCount));
     for (int i = 0; i < ToolBarActionKindCount; ++i) {

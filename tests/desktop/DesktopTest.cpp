@@ -230,7 +230,7 @@ TEST_F(DesktopTest, EveryPictureToolBarButtonHasAPicture)
     QHash<QString, QImage> pictureOf;
     QStringList differing;
     int checked = 0;
-    for (const QString tool : {u"psd"_s, u"face"_s, u"serif"_s, u"explorer"_s, u"music"_s}) {
+    for (const QString& tool : {u"psd"_s, u"face"_s, u"serif"_s, u"explorer"_s, u"music"_s}) {
         EXPECT_EQ(Run({tool}, [&] {
                       for (const TToolBar* bar : Application->MainForm()->findChildren<TToolBar*>()) {
                           if (!bar->ShowCaptions() || bar->ButtonHeight() < 54)
