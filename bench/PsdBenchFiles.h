@@ -1,9 +1,11 @@
 #pragma once
 // The PSD pictures the opening and composition benchmarks share, made by the
-// test-side writer into a temporary folder: 2000 x 800 with 7 layers (an
-// opaque background, three full-size partly transparent layers, three of
-// 600 x 400; two hidden; PackBits except two raw layers) and 1920 x 1080 with
-// 4 layers (ZIP, ZIP with prediction and PackBits).
+// test-side writer into a folder: 2000 x 800 with transparency and 7 layers
+// (two hidden, two with masks, one in soft light, PackBits and raw channels,
+// one of 2907 x 1124 reaching past every edge) and 1920 x 1080 with 4 layers
+// (ZIP, ZIP with prediction and PackBits); each file stores its merged
+// picture as our composition draws it.
+#include "character/psd/PSDImage.h"
 #include "support/PsdBuilder.h"
 
 #include <QFile>
@@ -43,19 +45,41 @@ inline QImage Art(QSize Size, QColor Color, bool Opaque, int Seed)
 }
 
 // The folder the files are written to (set by the benchmark's main).
-inline QTemporaryDir*& Folder()
+inline QString& Folder()
 {
-    static QTemporaryDir* dir = nullptr;
+    static QString dir;
     return dir;
+}
+
+// The files go into QUILLMAR_PSD_BENCH_DIR when it is set (and stay there,
+// so that other readers can be timed on the same bytes), else into Temp.
+inline void UseFolder(const QTemporaryDir& Temp)
+{
+    const QString given = qEnvironmentVariable("QUILLMAR_PSD_BENCH_DIR");
+    Folder() = given.isEmpty() ? Temp.path() : given;
 }
 
 inline QString WriteFile(const QString& Name, psd::Builder& B)
 {
-    const QString path = Folder()->filePath(Name);
+    const QString path = Folder() + QLatin1Char('/') + Name;
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(B.Build()) < 0)
         qFatal("cannot write %s", qPrintable(path));
     return path;
+}
+
+// A user mask over the layer's rectangle inset by a tenth: a soft ramp.
+inline void AddMask(psd::Layer& L)
+{
+    const int w = L.Right - L.Left, h = L.Bottom - L.Top;
+    const QRect r(L.Left + w / 10, L.Top + h / 10, w - w / 5, h - h / 5);
+    QByteArray mask(qsizetype(r.width()) * r.height(), '\0');
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x)
+            mask[qsizetype(y) * r.width() + x] = char(255 * x / std::max(1, r.width() - 1));
+    L.Channels.append(psd::Channel{65534, psd::EncodeChannel(mask, r.width(), r.height(), 8, psd::PackBits), {}});
+    L.Mask = psd::I32(r.top()) + psd::I32(r.left()) + psd::I32(r.top() + r.height()) + psd::I32(r.left() + r.width())
+             + QByteArray("\0\0\0\0", 4);
 }
 
 inline psd::Builder Wide()
@@ -63,16 +87,24 @@ inline psd::Builder Wide()
     psd::Builder b;
     b.Width = 2000;
     b.Height = 800;
+    b.Channels = 4;
     const QSize full(2000, 800), part(600, 400);
-    b.Layers = {psd::ImageLayer(Art(full, QColor(90, 140, 200), true, 1), 0, 0, psd::PackBits, 8, "bg")};
-    for (int i = 0; i < 3; ++i)
-        b.Layers << psd::ImageLayer(Art(full, QColor(200, 80 + 40 * i, 60), false, 2 + i), 0, 0,
-                                    i == 1 ? psd::Raw : psd::PackBits, 8, "full");
-    for (int i = 0; i < 3; ++i)
-        b.Layers << psd::ImageLayer(Art(part, QColor(60, 200, 90 + 50 * i), false, 5 + i), 300 + 500 * i, 200 + 50 * i,
-                                    i == 2 ? psd::Raw : psd::PackBits, 8, "part");
+    b.Layers = {psd::ImageLayer(Art(full, QColor(90, 140, 200), false, 1), 0, 0, psd::PackBits, 8, "body"),
+                psd::ImageLayer(Art(QSize(2907, 1124), QColor(200, 80, 60), false, 2), -450, -160, psd::PackBits, 8,
+                                "large"),
+                psd::ImageLayer(Art(full, QColor(200, 160, 60), false, 3), 0, 0, psd::Raw, 8, "hidden full"),
+                psd::ImageLayer(Art(QSize(1200, 600), QColor(120, 120, 220), false, 4), 500, 100, psd::PackBits, 8,
+                                "soft light"),
+                psd::ImageLayer(Art(part, QColor(60, 200, 90), false, 5), 300, 200, psd::Raw, 8, "masked"),
+                psd::ImageLayer(Art(part, QColor(60, 200, 190), false, 6), 1300, 300, psd::PackBits, 8,
+                                "masked hidden"),
+                psd::ImageLayer(Art(QSize(700, 500), QColor(230, 90, 160), false, 7), 800, 250, psd::PackBits, 8,
+                                "top")};
     b.Layers[2].Flags = 2;
     b.Layers[5].Flags = 2;
+    b.Layers[3].BlendKey = "sLit";
+    AddMask(b.Layers[4]);
+    AddMask(b.Layers[5]);
     return b;
 }
 
@@ -95,6 +127,11 @@ inline QString File(const QString& Name, psd::Builder (*Make)())
     static QHash<QString, QString> written;
     if (!written.contains(Name)) {
         psd::Builder b = Make();
+        const QString path = WriteFile(Name, b);
+        // Written again with the merged picture the layers compose to.
+        TPsdImageBitmap image;
+        image.LoadFromFile(path);
+        b.Merged = image.Bitmap();
         written.insert(Name, WriteFile(Name, b));
     }
     return written.value(Name);

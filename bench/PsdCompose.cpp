@@ -7,17 +7,40 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QGuiApplication>
 
 namespace {
 
+// The process's peak resident memory in MB since the last ResetPeak (the
+// whole process: the libraries and the benchmark's own files count too).
+void ResetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+double PeakMB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
 void OpenAndCompose(benchmark::State& State, const QString& Path)
 {
+    ResetPeak();
     for (auto _ : State) {
         TPsdImageBitmap image;
         image.LoadFromFile(Path);
         benchmark::DoNotOptimize(image.Bitmap().constBits());
     }
+    State.counters["peak_MB"] = PeakMB();
 }
 
 // An opaque body, large hair and clothes layers, and groups "eyes", "mouth"
@@ -92,7 +115,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
-    psdbench::Folder() = &dir;
+    psdbench::UseFolder(dir);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,5 +1,5 @@
 // PSD opening speed: read, parse and decode every plane of the two shared
-// pictures.
+// pictures; read a file of deeply nested groups and build its tree.
 #include "PsdBenchFiles.h"
 #include "character/psd/PSDImage.h"
 
@@ -16,7 +16,7 @@ void Open(benchmark::State& State, const QString& Path)
         image.LoadFromFile(Path);
         for (TPsdFileLayer* layer : image.Layers())
             layer->LoadImage();
-        benchmark::DoNotOptimize(image.Layers()[0]->Channels()[0]->Plane().constData());
+        benchmark::DoNotOptimize(image.Layers()[0]->Channels()[0]->ScanLine(0));
     }
 }
 
@@ -29,7 +29,42 @@ void BM_PsdOpen1920x1080x4(benchmark::State& State)
     Open(State, psdbench::File(QStringLiteral("hd.psd"), psdbench::Hd));
 }
 
+// A crafted file: 16,000 groups nested in one another (about the deepest the
+// 16-bit layer count allows) around one pixel layer.
+psd::Builder DeepNesting()
+{
+    auto record = [](const QByteArray& Name, quint32 Type) {
+        psd::Layer l;
+        l.Name = Name;
+        l.Blocks = {psd::Lsct(Type)};
+        return l;
+    };
+    const int levels = 16000;
+    psd::Builder b;
+    b.Width = 4;
+    b.Height = 4;
+    for (int i = 0; i < levels; ++i)
+        b.Layers << record("</Layer group>", 3);
+    QImage pixel(2, 2, QImage::Format_ARGB32);
+    pixel.fill(Qt::red);
+    b.Layers << psd::ImageLayer(pixel, 0, 0, psd::Raw, 8, "deep");
+    for (int i = 0; i < levels; ++i)
+        b.Layers << record("group", 1);
+    return b;
+}
+
+void BM_PsdOpenDeepNesting16000(benchmark::State& State)
+{
+    const QString path = psdbench::File(QStringLiteral("deep.psd"), DeepNesting);
+    for (auto _ : State) {
+        TPSDImage image;
+        image.LoadFromFile(path);
+        benchmark::DoNotOptimize(image.TreeLists().Count());
+    }
+}
+
 BENCHMARK(BM_PsdOpen2000x800x7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsdOpenDeepNesting16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsdOpen1920x1080x4)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -40,7 +75,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
-    psdbench::Folder() = &dir;
+    psdbench::UseFolder(dir);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -2,7 +2,12 @@
 // tracks (running status, note-offs as note-ons of velocity 0, a lyric per
 // note, ten tempo changes in track 0), read by the reader alone into an
 // empty song, and loaded whole (reader, regrouping, syllables and vowels,
-// beat grid).
+// beat grid); and a file shaped like a real arrangement (smf::ChordSong:
+// 28,000 note-ons on 6 tracks, 10,000 of them in chords, one tempo), read
+// alone and loaded whole.
+//
+// With QM_PEERS_SMF set to a file name, the arrangement is written there
+// first, so that other programs can time the same bytes.
 #include "music/song/SongData.h"
 #include "music/song/SongReaderSMF.h"
 #include "music/song/SongSMFEvents.h"
@@ -30,23 +35,65 @@ QString WriteSong(const QTemporaryDir& Dir)
     return path;
 }
 
-void BM_SMFReader(benchmark::State& state)
+// The arrangement, at QM_PEERS_SMF when that is set, else in Dir.
+QString WriteChordSong(const QTemporaryDir& Dir)
 {
-    QTemporaryDir dir;
-    const QString path = WriteSong(dir);
+    const QString named = qEnvironmentVariable("QM_PEERS_SMF");
+    const QString path = named.isEmpty() ? Dir.filePath(QStringLiteral("chords.mid")) : named;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(smf::ChordSong());
+    return path;
+}
+constexpr int kChordSongNotes = 18000;
+
+void ReadAlone(benchmark::State& state, const QString& Path, int Notes)
+{
     TSongData song;
     for (auto _ : state) {
         state.PauseTiming();
         song.ClearSongLists();
         state.ResumeTiming();
         TSongReaderSMF reader;
-        reader.LoadFromFile(path, &song);
-        if (song.Notes()->Count() != kTracks * kNotesPerTrack)
+        reader.LoadFromFile(Path, &song);
+        if (song.Notes()->Count() != Notes)
             state.SkipWithError("notes lost");
     }
-    state.SetItemsProcessed(state.iterations() * kTracks * kNotesPerTrack);
+    state.SetItemsProcessed(state.iterations() * Notes);
+}
+
+void BM_SMFReader(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    ReadAlone(state, WriteSong(dir), kTracks * kNotesPerTrack);
 }
 BENCHMARK(BM_SMFReader)->Unit(benchmark::kMillisecond);
+
+void BM_SMFReaderChords(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    ReadAlone(state, WriteChordSong(dir), kChordSongNotes);
+}
+BENCHMARK(BM_SMFReaderChords)->Unit(benchmark::kMillisecond);
+
+// The whole load: reader, regrouping, syllables and vowels, beat grid.
+void LoadWhole(benchmark::State& state, const QString& Path, int Notes)
+{
+    TSongData song;
+    for (auto _ : state) {
+        song.LoadFromMusicFile(Path);
+        if (song.Notes()->Count() != Notes)
+            state.SkipWithError("notes lost");
+    }
+    state.SetItemsProcessed(state.iterations() * Notes);
+}
+
+void BM_SMFLoadChords(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    LoadWhole(state, WriteChordSong(dir), kChordSongNotes);
+}
+BENCHMARK(BM_SMFLoadChords)->Unit(benchmark::kMillisecond);
 
 // The reader's own work without the song: reading the file, the header, and
 // both passes over every event (tempo map, then events), decoding the lyric
@@ -66,7 +113,7 @@ void BM_SMFEventsOnly(benchmark::State& state)
         for (const TSongSMFChunk& chunk : chunks)
             ReadSongSMFEvents(bytes, chunk, [&](const TSongSMFEvent& e) {
                 if (e.MetaType == 0x05)
-                    events += DecodeUtf8OrAnsiCodePage(e.MetaData).size();
+                    events += DecodeUtf8OrAnsiCodePage(e.MetaData.toByteArray()).size();
                 events += e.Data1;
             });
         benchmark::DoNotOptimize(tempos + events);
@@ -78,14 +125,7 @@ BENCHMARK(BM_SMFEventsOnly)->Unit(benchmark::kMillisecond);
 void BM_SMFLoadFromMusicFile(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QString path = WriteSong(dir);
-    TSongData song;
-    for (auto _ : state) {
-        song.LoadFromMusicFile(path);
-        if (song.Tracks()->Count() != kTracks)
-            state.SkipWithError("tracks lost");
-    }
-    state.SetItemsProcessed(state.iterations() * kTracks * kNotesPerTrack);
+    LoadWhole(state, WriteSong(dir), kTracks * kNotesPerTrack);
 }
 BENCHMARK(BM_SMFLoadFromMusicFile)->Unit(benchmark::kMillisecond);
 

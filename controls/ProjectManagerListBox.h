@@ -101,7 +101,9 @@ public:
     }
 
     // A new project below the selected one, named after it with "(コピー)";
-    // selected and saved, then the project's data are copied into it.
+    // selected and saved, then the project's data are copied into it. A copy
+    // that fails is taken away again (row, entry and folder), so that no half
+    // project stays listed; the source stays selected.
     void ItemCopy() override
     {
         if (!FProjects)
@@ -116,7 +118,15 @@ public:
         SetItemIndex(i + 1);
         ShowSelection();
         Save();
-        FProjects->ProjectCopy(i + 1, i);
+        if (FProjects->ProjectCopy(i + 1, i))
+            return;
+        platform::OutputDebugString(QStringLiteral("project copy taken away: %1").arg(name));
+        if (!FProjects->ProjectDelete(i + 1))
+            return;
+        DeleteItem(i + 1);
+        SetItemIndex(i);
+        ShowSelection();
+        Save();
     }
 
     // Asks "削除しますか？" and, on OK, deletes the selected project with its

@@ -5,6 +5,8 @@
 #include "persistence/AppFolder.h"
 #include "platform/DebugOutput.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -77,6 +79,9 @@ void TFormSerif::FormCreate()
     };
     FWatchers->OnWaitFiles = [this](QObject* Sender) {
         platform::Guarded("WatcherWaitFiles", [&] { WatcherWaitFiles(Sender); });
+    };
+    FWatchers->OnWaitReason = [this](QObject* Sender) {
+        platform::Guarded("WatcherWaitReason", [&] { WatcherWaitReason(Sender); });
     };
     FAnalyzer = std::make_unique<TSerifAnalyzer>();
     FConfig = std::make_unique<TSerifConfigItem>();
@@ -246,7 +251,14 @@ void TFormSerif::ShowPageButtons(bool All)
 void TFormSerif::RequestClose()
 {
     FCloseRequested = true;
-    close();
+    if (isVisible() || !FShown) {
+        close();
+        return;
+    }
+    // Qt sends no close event to a hidden window; the window in the tray
+    // closes for good all the same.
+    QCloseEvent event;
+    QCoreApplication::sendEvent(this, &event);
 }
 
 void TFormSerif::FormShow()
@@ -281,6 +293,8 @@ void TFormSerif::FormClose(TCloseAction& Action)
         Action = caHide;
         return;
     }
+    if (FWatchers)
+        FWatchers->Stop();
     TToolForm::FormClose(Action);
     TraySerif->hide();
 }
@@ -373,12 +387,20 @@ void TFormSerif::WatchStateChange(QObject*, const TSerifWatchState& WatchState)
 
 void TFormSerif::WatcherWaitFiles(QObject*)
 {
-    FFrameMonitor->ShowWatch(QStringLiteral("解析中"));
+    const QString why = SerifWaitText(FWatchers->WaitReason());
+    FFrameMonitor->ShowWatch(why.isEmpty() ? QStringLiteral("解析中") : why);
+}
+
+void TFormSerif::WatcherWaitReason(QObject*)
+{
+    FFrameMonitor->ShowWatch(SerifWaitText(FWatchers->WaitReason()));
 }
 
 void TFormSerif::WatcherDetectedFiles(QObject*, QStringList& Files, int& ErrLine)
 {
-    FFrameMonitor->ShowWatch(QString());
+    // What still waits from the last look stays said; the watcher tells
+    // when that changes.
+    FFrameMonitor->ShowWatch(SerifWaitText(FWatchers->WaitReason()));
     if (!FAnalyzer->Execute(FMsgs.get(), FCharas.get(), FSelectFolder, Files, FConfig.get(), ErrLine))
         return;
     TSerifSceneMsgListEx made;

@@ -55,7 +55,9 @@ public:
     explicit TFormSerif(QObject* AOwner = nullptr);
     ~TFormSerif() override;
 
-    // Closes the window so that it is freed even while watching.
+    // Closes the window for good, even while watching and also while it is
+    // hidden in the tray: watching stops, the place is stored, the window is
+    // freed and the tray icon goes.
     void RequestClose();
 
     // The pages' and models' events.
@@ -65,6 +67,8 @@ public:
     void PageChange(QObject* Sender, qint32 Index);
     void WatchStateChange(QObject* Sender, const TSerifWatchState& WatchState);
     void WatcherWaitFiles(QObject* Sender);
+    // Why files of a watched folder wait changed: the status bar says it.
+    void WatcherWaitReason(QObject* Sender);
 
     // The controls, as the layout names them.
     QFrame* PanelToolBar;

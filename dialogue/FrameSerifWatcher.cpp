@@ -11,6 +11,21 @@ constexpr platform::TColor clBlue = platform::RGBColor(0, 0, 255);
 
 } // namespace
 
+QString SerifWaitText(TSerifWaitReason Reason)
+{
+    switch (Reason) {
+    case TSerifWaitReason::swrNone:
+        break;
+    case TSerifWaitReason::swrWriting:
+        return QStringLiteral("書き込み待ち");
+    case TSerifWaitReason::swrCopyRefused:
+        return QStringLiteral("コピー失敗・再試行待ち");
+    case TSerifWaitReason::swrFolderMissing:
+        return QStringLiteral("フォルダが見つかりません");
+    }
+    return QString();
+}
+
 TSerifWatchState NextSerifWatchState(TSerifWatchState State, bool Plugin)
 {
     switch (State) {

@@ -17,6 +17,9 @@ enum class TSerifWatchState { swsStandby, swsWatch, swsSend };
 
 using TFrameSerifVoiceWatcherEvent = std::function<void(QObject* Sender, const TSerifWatchState& WatchState)>;
 
+// The watch text that says why files wait; empty when nothing waits.
+QString SerifWaitText(TSerifWaitReason Reason);
+
 // The state a press of the button leads to from State.
 TSerifWatchState NextSerifWatchState(TSerifWatchState State, bool Plugin);
 

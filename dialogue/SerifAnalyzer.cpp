@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -64,19 +65,25 @@ int TrailingNumber(const QString& Name)
 
 // Copies Source to Target without ever replacing a file there: the bytes go
 // to a temporary file in the target's folder, which is then renamed into
-// place (a rename that refuses an existing name).
+// place (a rename that refuses an existing name). The copy counts only when
+// it holds as many bytes as the source has now: a source that was still
+// growing must not be deleted for a copy of its first part.
 bool CopyWithoutReplacing(const QString& Source, const QString& Target)
 {
+    QTemporaryFile temp(QFileInfo(Target).absolutePath() + QStringLiteral("/.copy-XXXXXX"));
+    if (!temp.open())
+        return false;
     QFile in(Source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return false;
-    QTemporaryFile temp(QFileInfo(Target).absolutePath() + QStringLiteral("/.copy-XXXXXX"));
-    if (!temp.open() || temp.write(bytes) != bytes.size() || !temp.flush())
+    if (temp.write(bytes) != bytes.size() || !temp.flush())
         return false;
     temp.close();
+    if (QFileInfo(Source).size() != bytes.size() || QFileInfo(temp.fileName()).size() != bytes.size())
+        return false;
     // The temporary file is kept by hand from here: once renamed it is the
     // copy, and only a failed rename leaves it to be removed.
     temp.setAutoRemove(false);
@@ -289,7 +296,7 @@ bool TSerifAnalyzer::Execute(TSerifSceneMsgList* Msgs, TSerifCharaList* Charas, 
     if (!QDir().mkpath(FSendFolder)) {
         platform::OutputDebugString(QStringLiteral("Cannot create the project folder \"%1\"").arg(FSendFolder));
         FFileNames->Clear();
-        answer(QStringList());
+        answer(taking); // every pair waits in its folder for the next try
         return false;
     }
     const int count = FFileNames->Count();
@@ -302,13 +309,17 @@ bool TSerifAnalyzer::Execute(TSerifSceneMsgList* Msgs, TSerifCharaList* Charas, 
             return false;
         });
     QList<TSerifAnalyzerFileItem*> copied;
+    QStringList refused;
     for (int i = 0; i < count; ++i) {
         TSerifAnalyzerFileItem* pair = FFileNames->Items(i);
-        if (CopyPair(pair, stamp, i))
+        if (CopyPair(pair, stamp, i)) {
             copied.append(pair);
-        else
+        } else {
             platform::OutputDebugString(
                 QStringLiteral("Cannot copy \"%1\" and \"%2\" into the project").arg(pair->FTxt, pair->FWav));
+            // The pair waits in its folder to be offered again.
+            refused << pair->FTxt << pair->FWav;
+        }
     }
 
     for (const TSerifAnalyzerFileItem* pair : std::as_const(copied)) {
@@ -344,11 +355,22 @@ bool TSerifAnalyzer::Execute(TSerifSceneMsgList* Msgs, TSerifCharaList* Charas, 
         chara->FColorBack = FColorCharas->GetCharaColor(line->FChara);
     }
 
+    // A source goes only when its copy holds as many bytes as it does.
     for (const TSerifAnalyzerFileItem* pair : std::as_const(copied))
-        for (const QString& source : {pair->FTextOrg, pair->FWavOrg})
-            if (QFileInfo::exists(source) && !QFile::remove(source))
+        for (const auto& [source, copy] : {std::pair{pair->FTextOrg, pair->FTxt}, std::pair{pair->FWavOrg, pair->FWav}}) {
+            if (!QFileInfo::exists(source))
+                continue;
+            if (QFileInfo(source).size() != QFileInfo(FSendFolder + copy).size())
+                platform::OutputDebugString(QStringLiteral("Kept \"%1\": it differs from its copy").arg(source));
+            else if (!QFile::remove(source))
                 platform::OutputDebugString(QStringLiteral("Cannot delete \"%1\"").arg(source));
+        }
 
-    answer(left);
+    // What waits, in the order it changed.
+    QStringList waiting;
+    for (const QString& path : std::as_const(taking))
+        if ((left.contains(path) || refused.contains(path)) && !waiting.contains(path))
+            waiting.append(path);
+    answer(waiting);
     return Msgs->Count() > 0;
 }

@@ -84,10 +84,13 @@ public:
     // take part; other files are dropped from FileNames and left alone.
     //
     // On return FileNames holds exactly the ".txt" and ".wav" paths left over
-    // (a file whose partner has not arrived yet), and ErrLine their number,
-    // -1 when none. True when lines were made. A pair that cannot be copied
-    // is dropped (its copies removed, its sources untouched); a source that
-    // cannot be deleted stays in its folder. Copies never replace a file: the
+    // (a file whose partner has not arrived yet, or both files of a pair
+    // that could not be copied, to be offered again), and ErrLine their
+    // number, -1 when none. True when lines were made. A pair that cannot be
+    // copied whole (a copy that holds fewer bytes than its source counts as
+    // failed) leaves no copy and its sources untouched; a source is deleted
+    // only when its copy has its length, and one that cannot be deleted
+    // stays in its folder. Copies never replace a file: the
     // batch's stamp moves to the next free millisecond. An empty SendFolder
     // touches nothing and answers false.
     bool Execute(TSerifSceneMsgList* Msgs, TSerifCharaList* Charas, const QString& SendFolder,

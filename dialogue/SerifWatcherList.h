@@ -12,10 +12,22 @@
 // is taken, when it is no longer in the folder at a tick, or when the watch
 // stops. An answer that grows beyond the last one asks for one more tick,
 // so a quiet folder is never polled in a loop.
+//
+// A file is handed over only once it has settled: its size and last-write
+// time are what they were at the previous look (the report that named it, or
+// the last tick), and a ".wav" is whole as far as its own sizes tell. A file
+// still being written waits, without holding back the others, and is looked
+// at again after the retry delay. So is a text and voice pair that the
+// handler handed back whole (it could not be copied): it is offered again
+// with the next batch or after the retry delay, whichever comes first. A
+// watched folder that goes away is waited for and watched again when it is
+// back. WaitReason tells the window why files wait.
 #include "persistence/FolderWatch.h"
 #include "persistence/RTTIPersistent.h"
 #include "persistence/RTTIPersistentIniList.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +38,21 @@ class QTimer;
 
 using TSerifVoiceWatcherEvent = std::function<void(QObject* Sender, QStringList& Files, int& ErrLine)>;
 using TSerifNotifyEvent = std::function<void(QObject* Sender)>;
+
+// Why files of a watched folder wait, the most pressing last.
+enum class TSerifWaitReason {
+    swrNone,
+    swrWriting,       // a file is still being written
+    swrCopyRefused,   // a pair could not be copied into the project
+    swrFolderMissing, // the watched folder is gone
+};
+
+// The size and last-write time of a file at one look.
+struct TSerifFileLook {
+    qint64 Size = -1;
+    QDateTime Modified;
+    bool operator==(const TSerifFileLook&) const = default;
+};
 
 class TSerifWatcherItem : public TRTTIPersistentIni
 {
@@ -58,10 +85,20 @@ public:
     TSerifVoiceWatcherEvent OnDetectedFiles;
     TSerifNotifyEvent OnWaitFiles;
 
+    // Fired when WaitReason changes.
+    TSerifNotifyEvent OnWaitReason;
+
+    // The delay after which files that wait for their writer or for a
+    // refused copy are looked at again.
+    static constexpr int RetryInterval = 1000;
+
     TFolderWatch* Watch() const { return FWatch.get(); }
     QTimer* Timer() const { return FTimer; }
+    // Runs while files wait for their writer or a refused copy.
+    QTimer* RetryTimer() const { return FRetryTimer; }
     const QStringList& ChangeOrder() const { return FChangeOrder; }
     int ErrLine() const { return FErrLine; }
+    TSerifWaitReason WaitReason() const;
 
 protected:
     // The folder watch's report: restarts the settle timer and moves every
@@ -72,11 +109,20 @@ protected:
     virtual void DoTimer();
 
 private:
+    // Whether Path has settled since its previous look; records this look.
+    bool Settled(const QString& Path);
+    void SetWaitState(bool Writing, bool CopyRefused, bool FolderMissing);
+
     std::unique_ptr<TFolderWatch> FWatch;
     QTimer* FTimer = nullptr;
+    QTimer* FRetryTimer = nullptr;
     QStringList FChangeOrder;
     TFolderSnapshot FFileAfters;
+    QHash<QString, TSerifFileLook> FLooks;
     int FErrLine = -2;
+    bool FWriting = false;
+    bool FCopyRefused = false;
+    bool FFolderMissing = false;
 };
 
 class TSerifWatcherList : public TRTTIPersistentIniList<TSerifWatcherItem>
@@ -96,10 +142,14 @@ public:
     void Start();
     void Stop();
 
+    // The most pressing reason why files of an entry wait.
+    TSerifWaitReason WaitReason() const;
+
     // Repeat the events of every started entry, with ListSender as Sender
     // (the list itself is no object; its owner sets ListSender).
     TSerifVoiceWatcherEvent OnDetectedFiles;
     TSerifNotifyEvent OnWaitFiles;
+    TSerifNotifyEvent OnWaitReason;
     QObject* ListSender = nullptr;
 
 private:

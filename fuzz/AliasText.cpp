@@ -43,11 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 
     // The alias list: read, written, read again.
     TALiasList list;
-    try {
-        list.LoadFromAlias(file);
-    } catch (const EEncodingError&) {
-        return 0; // a UTF-8 mark before bytes that are not UTF-8
-    }
+    list.LoadFromAlias(file);
     const QString saved = gFolder + QStringLiteral("/Saved.object");
     const QStringList written = AliasLines(list, saved);
     TALiasList again;

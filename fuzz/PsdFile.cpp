@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     for (TPsdFileLayer* layer : image.Layers()) {
         layer->LoadImage();
         for (const TPsdFileChannel* channel : layer->Channels())
-            if (channel->Plane().size() > qint64(image.Width()) * image.Height())
+            if (qint64(channel->PlaneRect().width()) * channel->PlaneRect().height()
+                > qint64(image.Width()) * image.Height())
                 std::abort();
     }
     image.Bitmap();

@@ -1,7 +1,9 @@
 // The UST reader: any bytes loaded as a ".ust" file load (the reader raises
-// nothing of its own); every note lies on track 0 with velocity 100, at
-// finite times that do not run backwards, and the song regroups and builds
-// its beat grid.
+// nothing of its own, whatever the encoding); every note lies on track 0
+// with velocity 100, at finite times that do not run backwards, and the song
+// regroups and builds its beat grid. The song text file the music window
+// keeps as the song's cache reads back with the same lyrics and track
+// names, so that the next open shows what this one showed.
 #include "fuzz/support/FuzzSupport.h"
 
 #include "music/song/SongData.h"
@@ -11,6 +13,19 @@
 namespace {
 
 QString gFile;
+QString gCache;
+
+// The texts a user sees of a song: each note's lyric and each track's
+// caption.
+QStringList ShownTexts(TSongData& Song)
+{
+    QStringList texts;
+    for (const TSongNoteItem* n : *Song.Notes())
+        texts.append(n->Lyric());
+    for (const TSongTrackItem* t : *Song.Tracks())
+        texts.append(t->Caption());
+    return texts;
+}
 
 } // namespace
 
@@ -18,6 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzz::Initialize(argc, argv);
     gFile = fuzz::DataFolder() + QStringLiteral("FuzzSong/song.ust");
+    gCache = fuzz::DataFolder() + QStringLiteral("FuzzSong/song.ini");
     return 0;
 }
 
@@ -35,5 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                       QStringLiteral("note times %1-%2 after %3").arg(n->StartSec()).arg(n->EndSec()).arg(last));
         last = n->EndSec();
     }
+    song.SaveToFile(gCache);
+    TSongData cached;
+    cached.LoadFromFile(gCache);
+    fuzz::Require(ShownTexts(cached) == ShownTexts(song),
+                  QStringLiteral("the song text file reads back other lyrics or tracks:\n%1\n----\n%2")
+                      .arg(ShownTexts(song).join(u'|'), ShownTexts(cached).join(u'|')));
     return 0;
 }

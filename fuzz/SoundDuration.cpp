@@ -1,6 +1,7 @@
 // Sound durations: the first input byte picks the extension (".wav" goes to
 // the WAV reader, the others through the media library), the rest is the
-// file. The answer is a finite number of seconds, never negative.
+// file. The answer is a finite number of seconds, never negative; WAV files
+// are also checked for being whole.
 #include "fuzz/support/FuzzSupport.h"
 
 #include "host/SoundDuration.h"
@@ -32,8 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::WriteFile(file, fuzz::Bytes(Data + 1, Size - 1));
     const double seconds = GetSoundDuration(file);
     fuzz::Require(std::isfinite(seconds) && seconds >= 0, QStringLiteral("duration %1").arg(seconds));
-    if (Data[0] % 8 < 2)
+    if (Data[0] % 8 < 2) {
         fuzz::Require(GetWaveDuration(file) == seconds, "the WAV reader answers differently twice");
+        // Whether the file is whole is read from the same chunks.
+        fuzz::Require(IsWaveComplete(file) == IsWaveComplete(file), "the WAV check answers differently twice");
+    }
     fuzz::RequireNothingOutsideDataFolder(before, "sound duration");
     return 0;
 }

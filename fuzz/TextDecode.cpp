@@ -49,13 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ResetFolder(gFolder);
     const QString file = gFolder + QStringLiteral("/Text.txt");
     fuzz::WriteFile(file, bytes);
-    try {
-        const QString text = LoadTextFileAutoDetect(file);
-        if (!bytes.startsWith("\xEF\xBB\xBF") && !bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF"))
-            fuzz::Require(text == (valid && multi ? strictText : ansi), "the detected text is neither UTF-8 nor ANSI");
-    } catch (const EEncodingError&) {
-        fuzz::Require(bytes.startsWith("\xEF\xBB\xBF"), "an encoding error without a UTF-8 mark");
-    }
+    // Every existing file decodes, whatever its bytes; what is decoded holds
+    // no surrogate without its partner (it could not be written as UTF-8).
+    const QString text = LoadTextFileAutoDetect(file);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        fuzz::Require(text == DecodeMarkedUtf8(bytes), "a file with the UTF-8 mark is not read as UTF-8");
+    else if (!bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF"))
+        fuzz::Require(text == (valid && multi ? strictText : ansi), "the detected text is neither UTF-8 nor ANSI");
+    fuzz::Require(QString::fromUtf8(text.toUtf8()) == text, "the detected text does not survive UTF-8");
 
     QStringList lines;
     fuzz::Require(ReadStringsUtf8OrAnsi(lines, file), "an existing file was not read");

@@ -91,7 +91,48 @@ double MeasureWave(QFile& File)
     return double(dataLength) / double(bytesPerFrame) / double(samplesPerSec);
 }
 
+// A RIFF size that a writer puts in before it knows the real one.
+bool IsPlaceholderSize(quint32 Size)
+{
+    return Size == 0 || Size >= 0x7FFF0000u;
+}
+
 } // namespace
+
+bool IsWaveComplete(const QString& FileName)
+{
+    try {
+        QFile file(FileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const qint64 fileSize = file.size();
+        char header[12];
+        if (!ReadExactly(file, header, sizeof header))
+            return false;
+        if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
+            return true;
+        const quint32 riffSize = qFromLittleEndian<quint32>(header + 4);
+        const bool riffKnown = !IsPlaceholderSize(riffSize);
+        if (riffKnown && 8 + qint64(riffSize) > fileSize)
+            return false;
+        qint64 pos = 12;
+        while (fileSize - pos >= 8) {
+            char chunk[8];
+            if (!file.seek(pos) || !ReadExactly(file, chunk, sizeof chunk))
+                return false;
+            const quint32 size = qFromLittleEndian<quint32>(chunk + 4);
+            const qint64 content = pos + 8;
+            if (std::memcmp(chunk, "data", 4) == 0)
+                return IsPlaceholderSize(size) || content + qint64(size) <= fileSize;
+            pos = content + size + (size & 1);
+        }
+        // No "data" chunk yet: still being written, unless the RIFF size
+        // says that the file is all there (a WAV without sound).
+        return riffKnown;
+    } catch (...) {
+        return false;
+    }
+}
 
 double GetWaveDuration(const QString& FileName)
 {

@@ -13,6 +13,15 @@ double GetSoundDuration(const QString& FileName);
 // that is not RIFF/WAVE, and any format other than integer PCM.
 double GetWaveDuration(const QString& FileName);
 
+// Whether a WAV file is whole, as far as its own sizes tell: its RIFF size
+// and its "data" chunk's size reach no further than the file's end, and its
+// "data" chunk has begun. A size that is a placeholder (0, or 2 GB and more:
+// what a writer puts there while it does not know the size yet) tells
+// nothing and counts as agreeing, and so does a file that is not RIFF/WAVE.
+// False for a missing or unreadable file and for one shorter than its
+// 12-byte RIFF header. The caller judges whether the file still changes.
+bool IsWaveComplete(const QString& FileName);
+
 // The play time the media reader reports, with its fraction of a second;
 // 0 when the file does not exist or carries no duration.
 double GetMediaDuration(const QString& FileName);

@@ -3,6 +3,7 @@
 #include "host/AliasList.h"
 #include "host/Application.h"
 #include "host/ToolTitles.h"
+#include "music/MusicSongLoader.h"
 #include "persistence/AppFolder.h"
 #include "platform/DebugOutput.h"
 
@@ -32,13 +33,6 @@ TToolButton* AddPageButton(TToolBar* Bar, const QString& Caption)
     button->SetCaption(Caption);
     button->SetToolBar(Bar, 1 << 24);
     return button;
-}
-
-// The song text file is a cache of the music file, kept beside it; it must
-// never stand in the music file's own place.
-bool SongTextIsMusicFile(const QString& SongText, const QString& Music)
-{
-    return SongText == Music || QFileInfo(SongText) == QFileInfo(Music);
 }
 
 QString ErrorText(const std::exception& Error)
@@ -199,33 +193,10 @@ void TFormMusic::ShowSongError(const char* Where, const std::exception& Error)
     CommonDialogRunner().ShowModal(box);
 }
 
-void TFormMusic::LoadSongFromMusicFile(TMusicProjectItem* Project)
-{
-    const QString music = Project->MusicFileName();
-    FSongData->LoadFromMusicFile(music);
-    // Without a music file the song text file would be a bare ".ini" in
-    // whatever folder the process runs in.
-    const QString songText = Project->MusicIniFile();
-    if (music.isEmpty() || SongTextIsMusicFile(songText, music))
-        return;
-    try {
-        FSongData->SaveToFile(songText);
-    } catch (const std::exception& e) {
-        // A music folder that cannot be written to (a disc, a shared
-        // folder) still gives a song: it is read anew the next time.
-        platform::OutputDebugString(QStringLiteral("TFormMusic: song text file %1 not written: %2")
-                                        .arg(songText, ErrorText(e)));
-    }
-}
-
 bool TFormMusic::LoadProjectSong(TMusicProjectItem* Project, const char* Where)
 {
     try {
-        const QString songText = Project->MusicIniFile();
-        if (!Project->MusicFileName().isEmpty() && QFileInfo(songText).isFile())
-            FSongData->LoadFromFile(songText);
-        else
-            LoadSongFromMusicFile(Project);
+        LoadMusicProjectSong(*Project, *FSongData);
         return true;
     } catch (const std::exception& e) {
         ShowSongError(Where, e);
@@ -284,13 +255,8 @@ void TFormMusic::ReloadProjectSong(QObject*, int Index)
 {
     if (Index < 0 || Index >= FProjects->Count())
         return;
-    TMusicProjectItem* project = FProjects->Projects(Index);
     try {
-        const QString music = project->MusicFileName();
-        if (music.isEmpty() || QFileInfo(music).isFile())
-            LoadSongFromMusicFile(project);
-        else
-            FSongData->LoadFromFile(project->MusicIniFile());
+        ReloadMusicProjectSong(*FProjects->Projects(Index), *FSongData);
     } catch (const std::exception& e) {
         ShowSongError("ReloadProjectSong", e);
     }
@@ -307,8 +273,9 @@ void TFormMusic::MusicFilesDropped(QObject*, QWidget*, const QStringList& FileNa
 
 void TFormMusic::MusicPageChanged(QObject*, qint32 Index)
 {
-    // The telop page's preview windows belong to that page only.
+    // A page's preview windows belong to that page only.
     FFrameLyricTelop->PreviewHide();
+    FFramePianoRoll->PreviewHide();
     switch (Index) {
     case mpProject:
         // A project must be opened again to reach the other pages.

@@ -98,8 +98,6 @@ private:
     // Loads the song of Project into the window's song; false (reported)
     // when it cannot be read.
     bool LoadProjectSong(TMusicProjectItem* Project, const char* Where);
-    // Reads the music file of Project and writes its song text file.
-    void LoadSongFromMusicFile(TMusicProjectItem* Project);
     // Inserts a project for FileName at the top of the list.
     void AddMusicProject(const QString& FileName);
     // Names Project after FileName.

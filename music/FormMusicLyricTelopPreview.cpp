@@ -1,5 +1,7 @@
 #include "music/FormMusicLyricTelopPreview.h"
 
+#include "music/MusicPreviewPlace.h"
+
 #include "music/render/MusicLyricTelop.h"
 #include "music/render/MusicLyricTelopLayout.h"
 #include "music/render/MusicLyricTelopRender.h"
@@ -18,23 +20,6 @@
 
 namespace {
 
-constexpr platform::TColor ColorSilver = 0xC0C0C0;
-constexpr platform::TColor ColorGray = 0x808080;
-constexpr platform::TColor ColorGreen = 0x008000;
-constexpr platform::TColor ColorLime = 0x00FF00;
-
-// Pixel positions come from times and keys read from files; they are kept
-// within this margin around the strip before they reach the painter, far
-// enough out that a text starting there stays out of view.
-constexpr int DrawMargin = 1 << 16;
-
-int ClampDraw(qint64 Value, int Extent)
-{
-    return int(std::clamp<qint64>(Value, -DrawMargin, qint64(Extent) + DrawMargin));
-}
-
-QColor ToQColor(platform::TColor Color) { return platform::ColorToQColor(Color); }
-
 QVBoxLayout* FillLayout(QWidget* Parent)
 {
     auto* layout = new QVBoxLayout(Parent);
@@ -43,278 +28,14 @@ QVBoxLayout* FillLayout(QWidget* Parent)
     return layout;
 }
 
-void SetFontHeight(QPainter& Painter, const QFont& Base, int PixelHeight)
-{
-    QFont f = Base;
-    f.setPixelSize(std::max(1, PixelHeight));
-    Painter.setFont(f);
-}
-
-// Text with its top-left corner at (X, Y); on Background when one is given.
-void TextOut(QPainter& Painter, int X, int Y, const QString& Text, const QColor* Background)
-{
-    Painter.setBackgroundMode(Background ? Qt::OpaqueMode : Qt::TransparentMode);
-    if (Background)
-        Painter.setBackground(*Background);
-    const QFontMetrics fm(Painter.font());
-    Painter.drawText(QRect(X, Y, fm.horizontalAdvance(Text) + 1, fm.height()), Qt::AlignLeft | Qt::AlignTop, Text);
-}
-
-// The sizes of a bitmap fill and a one-pixel frame: the frame covers Left to
-// Right - 1 and Top to Bottom - 1, the fill the inside.
-void FrameRect(QPainter& Painter, const QRect& R, const QColor& Pen, const QColor& Brush)
-{
-    if (R.isEmpty())
-        return;
-    Painter.fillRect(R, Pen);
-    const QRect inner = R.adjusted(1, 1, -1, -1);
-    if (!inner.isEmpty())
-        Painter.fillRect(inner, Brush);
-}
-
-// A single line of text in R, starting at its left, centred vertically, on
-// Background, cut at R.
-void TextInRect(QPainter& Painter, const QRect& R, const QString& Text, const QColor& Background)
-{
-    if (R.isEmpty() || Text.isEmpty())
-        return;
-    Painter.save();
-    Painter.setClipRect(R);
-    Painter.setBackgroundMode(Qt::OpaqueMode);
-    Painter.setBackground(Background);
-    Painter.drawText(R, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Text);
-    Painter.restore();
-}
-
-// The rectangle from Left to Right (exclusive) and Top to Bottom, or an empty
-// one when it lies outside 0..Width (right edge before 0, left edge past
-// the width).
-QRect BandRect(qint64 Left, qint64 Right, int Top, int Bottom, int Width)
-{
-    if (Right < 0 || Left > Width)
-        return QRect();
-    const int l = ClampDraw(Left, Width);
-    const int r = ClampDraw(Right, Width);
-    return QRect(QPoint(l, Top), QPoint(r - 1, Bottom - 1));
-}
-
 } // namespace
-
-QString LyricTelopPreviewKeyLabel(int Key)
-{
-    static const char* const names[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    if (Key < 0 || Key > 127)
-        return QString();
-    if (Key % 12 == 0)
-        return QString::asprintf("%d C", Key / 12 - 1);
-    return QStringLiteral("  ") + QString::fromLatin1(names[Key % 12]);
-}
-
-// TMusicLyricTelopPianoRollPreviewPaintBox -----------------------------------------------------
-
-TMusicLyricTelopPianoRollPreviewPaintBox::TMusicLyricTelopPianoRollPreviewPaintBox(QWidget* AOwner)
-    : QWidget(AOwner)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-TMusicLyricTelopPianoRollPreviewPaintBox::~TMusicLyricTelopPianoRollPreviewPaintBox() = default;
-
-void TMusicLyricTelopPianoRollPreviewPaintBox::SetTrackIndex(int Value)
-{
-    if (Value == FTrackIndex)
-        return;
-    FTrackIndex = Value;
-    update();
-}
-
-void TMusicLyricTelopPianoRollPreviewPaintBox::PaintBuffer()
-{
-    const int cw = width();
-    const int ch = height();
-    if (FBuffer.width() != cw || FBuffer.height() != ch)
-        FBuffer = QImage(cw, ch, QImage::Format_RGB888);
-    if (FBuffer.isNull())
-        return;
-    FBuffer.fill(Qt::black);
-    if (!FLayout)
-        return;
-    QPainter painter(&FBuffer);
-    const int K = FLayout->KeyHeight();
-    const int P = FLayout->KeyPosition();
-    const QColor silver = ToQColor(ColorSilver);
-
-    if (FSongData) {
-        painter.setPen(silver);
-        SetFontHeight(painter, font(), (2 * K) / 3);
-        const QColor white = ToQColor(platform::clWhite);
-        for (const TSongTempoItem* beat : *FSongData->Beats()) {
-            const int x = FLayout->SecToPixel(beat->Sec());
-            if (x < 0 || x > cw)
-                continue;
-            painter.setPen(silver);
-            painter.drawLine(x, 0, x, ch);
-            painter.setPen(ToQColor(platform::clBlack));
-            TextOut(painter, x, 0, QString::number(beat->Index()), &white);
-        }
-    }
-
-    painter.setPen(silver);
-    for (int k = 0; k <= 127; k += 12) {
-        const qint64 y = qint64(128 - k - P) * K;
-        if (y >= 0 && y <= ch)
-            painter.drawLine(0, int(y), cw, int(y));
-    }
-
-    if (!FSongData || FTrackIndex < 0 || FTrackIndex >= FSongData->Tracks()->Count())
-        return;
-    const int labelHeight = (2 * K) / 4;
-    for (const TSongNoteItem* note : *FSongData->Notes()) {
-        const int x1 = FLayout->SecToPixel(note->StartSec());
-        const int x2 = FLayout->SecToPixel(note->EndSec());
-        if (x2 < 0 || x1 > cw)
-            continue;
-        const qint64 y = (qint64(127) - note->Key() - P) * K;
-        if (y + K < 0 || y > ch)
-            continue;
-        const int top = int(y);
-        const int left = ClampDraw(x1, cw);
-        const int right = ClampDraw(x2, cw);
-        if (right > left)
-            painter.fillRect(QRect(left, top, right - left, K), ToQColor(TrackIndexToColor(note->TrackIndex())));
-        painter.setPen(ToQColor(ContrastTextColor(note->TrackIndex())));
-        SetFontHeight(painter, font(), labelHeight);
-        TextOut(painter, ClampDraw(qint64(x1) + 4, cw), top + (K - labelHeight) / 2 - 4,
-                LyricTelopPreviewKeyLabel(note->Key()), nullptr);
-    }
-}
-
-void TMusicLyricTelopPianoRollPreviewPaintBox::paintEvent(QPaintEvent*)
-{
-    platform::Guarded("telop piano-roll preview paint", [this] {
-        PaintBuffer();
-        QPainter painter(this);
-        painter.drawImage(0, 0, FBuffer);
-    });
-}
-
-// TMusicLyricTelopLyricPreviewPaintBox ---------------------------------------------------------
-
-TMusicLyricTelopLyricPreviewPaintBox::TMusicLyricTelopLyricPreviewPaintBox(QWidget* AOwner) : QWidget(AOwner)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-TMusicLyricTelopLyricPreviewPaintBox::~TMusicLyricTelopLyricPreviewPaintBox() = default;
-
-int TMusicLyricTelopLyricPreviewPaintBox::BandHeight() const
-{
-    return std::max(6, FLayout ? FLayout->KeyHeight() : 0);
-}
-
-void TMusicLyricTelopLyricPreviewPaintBox::PaintBuffer()
-{
-    const int cw = width();
-    const int ch = height();
-    if (FBuffer.width() != cw || FBuffer.height() != ch)
-        FBuffer = QImage(cw, ch, QImage::Format_RGB888);
-    if (FBuffer.isNull())
-        return;
-    FBuffer.fill(Qt::black);
-    if (!FLayout)
-        return;
-    QPainter painter(&FBuffer);
-    const int h = BandHeight();
-    const QColor gray = ToQColor(ColorGray);
-
-    if (FSongData) {
-        painter.setPen(ToQColor(ColorSilver));
-        for (const TSongTempoItem* beat : *FSongData->Beats()) {
-            const int x = FLayout->SecToPixel(beat->Sec());
-            if (x >= 0 && x <= cw)
-                painter.drawLine(x, 0, x, ch);
-        }
-    }
-
-    if (!FSyncs)
-        return;
-    SetFontHeight(painter, font(), h);
-    const auto px = [this](double Sec) { return qint64(FLayout->SecToPixel(Sec)); };
-
-    // The time each line is on screen.
-    if (FLyricTelop) {
-        for (TMusicLyricTelopItem* line : *FLyricTelop->Lines()) {
-            if (line->TrackIndex() == -1)
-                continue;
-            const TMusicLyricTelopConfigRow* row = line->GetRowStyle();
-            if (!row)
-                continue;
-            const QRect r = BandRect(px(line->StartSec() - row->StartOffset()), px(line->EndSec() + row->EndOffset()),
-                                     h, 2 * h, cw);
-            FrameRect(painter, r, gray, ToQColor(ColorGreen));
-        }
-    }
-
-    const QColor red = ToQColor(platform::clRed);
-    const QColor white = ToQColor(platform::clWhite);
-    const QColor black = ToQColor(platform::clBlack);
-
-    // The groups with their lyric characters.
-    for (TMusicLyricTelopGroupItem* group : *FSyncs) {
-        const bool selected = group == FSelectGroup;
-        const QColor brush = selected ? red : ToQColor(ColorLime);
-        painter.setPen(selected ? white : black);
-        const QRect r = BandRect(px(group->StartSec()), px(group->EndSec()), h, 2 * h, cw);
-        if (r.isNull())
-            continue;
-        FrameRect(painter, r, gray, brush);
-        for (const TMusicLyricTelopWordItem* word : *group->Lyrics()) {
-            const QRect wr = BandRect(px(word->StartSec()), px(word->EndSec()), h, 2 * h, cw);
-            if (wr.isNull())
-                continue;
-            FrameRect(painter, wr, gray, brush);
-            TextInRect(painter, wr, word->Text(), brush);
-        }
-    }
-
-    // The ruby characters.
-    painter.setPen(white);
-    for (TMusicLyricTelopGroupItem* group : *FSyncs) {
-        const QColor brush = group == FSelectGroup ? red : black;
-        for (const TMusicLyricTelopWordItem* word : *group->Rubis()) {
-            const QRect wr = BandRect(px(word->StartSec()), px(word->EndSec()), 0, h, cw);
-            if (wr.isNull())
-                continue;
-            FrameRect(painter, wr, gray, brush);
-            TextInRect(painter, wr, word->Text(), brush);
-        }
-    }
-
-    // The sync scales, without a frame.
-    for (TMusicLyricTelopGroupItem* group : *FSyncs) {
-        const qint64 left = px(group->StartSec());
-        const qint64 right = px(group->EndSec());
-        if (right < 0 || left >= cw)
-            continue;
-        const QRect r(QPoint(ClampDraw(left, cw), 2 * h), QPoint(ClampDraw(right, cw) - 1, 3 * h - 1));
-        TextInRect(painter, r, QString::number(group->SyncScale()), group == FSelectGroup ? red : black);
-    }
-}
-
-void TMusicLyricTelopLyricPreviewPaintBox::paintEvent(QPaintEvent*)
-{
-    platform::Guarded("telop lyric preview paint", [this] {
-        PaintBuffer();
-        QPainter painter(this);
-        painter.drawImage(0, 0, FBuffer);
-    });
-}
 
 // TFormMusicLyricTelopPreview ------------------------------------------------------------------
 
 TFormMusicLyricTelopPreview::TFormMusicLyricTelopPreview(QObject* AOwner) : TForm(AOwner)
 {
     setWindowTitle(QStringLiteral("プレビュー"));
+    MarkMusicPreview(this);
     // A title without buttons: the page decides when the window goes.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     SetDesignFont(QStringLiteral("Segoe UI"), 12);
@@ -439,9 +160,12 @@ bool TFormMusicLyricTelopPreview::eventFilter(QObject* Watched, QEvent* Event)
 
 void TFormMusicLyricTelopPreview::FormShow()
 {
-    if (!FBound->LoadFromFile())
+    const bool stored = FBound->LoadFromFile();
+    if (!stored)
         FBound->InitializeFromForm(this);
     FBound->SelfToForm(this);
+    if (!stored)
+        PlaceMusicPreviewBeside(this);
     SetTrackIndex(0);
     if (FLayout) {
         UpdateKeyRange();

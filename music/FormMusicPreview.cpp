@@ -1,5 +1,7 @@
 #include "music/FormMusicPreview.h"
 
+#include "music/MusicPreviewPlace.h"
+
 #include "music/render/AviUtl2Render.h"
 #include "music/render/MusicPianoRollConfig.h"
 #include "persistence/AppFolder.h"
@@ -127,6 +129,7 @@ void TMusicPreviewPanel::mouseReleaseEvent(QMouseEvent* Event)
 TFormMusicPreview::TFormMusicPreview(QObject* AOwner) : TForm(AOwner)
 {
     setWindowTitle(QStringLiteral("プレビュー"));
+    MarkMusicPreview(this);
     // A title without buttons: the page decides when the window goes.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     resize(624, 441);
@@ -225,10 +228,18 @@ void TFormMusicPreview::FormDestroy()
 
 void TFormMusicPreview::FormShow()
 {
-    if (!FBound->LoadFromFile())
+    const bool stored = FBound->LoadFromFile();
+    if (!stored)
         FBound->InitializeFromForm(this);
     FBound->SelfToForm(this);
+    if (!stored)
+        PlaceMusicPreviewBeside(this);
     SetPositionSec(0);
+}
+
+void TFormMusicPreview::SetBoundFileName(const QString& FileName)
+{
+    FBound->SetFilename(GetAppFilePath(QStringLiteral("Music"), FileName));
 }
 
 void TFormMusicPreview::FormClose(TCloseAction& Action)

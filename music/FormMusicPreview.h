@@ -90,6 +90,9 @@ public:
     void View();
     // Saves the window's place now.
     void PositionSave();
+    // The window file in the music folder that keeps this window's place
+    // ("PreviewWindow.ini" unless set): each kind of preview keeps its own.
+    void SetBoundFileName(const QString& FileName);
 
     quint32 PositionMs() const { return FPositionMs; }
     TFormMusicPreviewButtonType BtnType() const { return FBtnType; }
@@ -119,6 +122,8 @@ public:
     QTimer* TimerMouseDown;
 
 protected:
+    // Restores the stored place; the first time (none stored) the window
+    // goes beside the window its page lives in.
     void FormShow() override;
     // Saves the place, stops playback and hides the window (the owner
     // frees it).

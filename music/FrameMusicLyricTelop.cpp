@@ -36,6 +36,11 @@ TFrameMusicLyricTelop::TFrameMusicLyricTelop(QWidget* AOwner)
     tbRow = addButton(QStringLiteral("行設定"));
     tbSend = addButton(QStringLiteral("送信"));
     layout->addWidget(ToolBar1);
+    LabelStatus = new QLabel(this);
+    LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+    LabelStatus->setWordWrap(true);
+    LabelStatus->hide();
+    layout->addWidget(LabelStatus);
 
     const auto addPanel = [&](const char* Name, QWidget* Frame, QWidget* Panel) {
         Panel->setObjectName(QLatin1String(Name));
@@ -121,10 +126,7 @@ void TFrameMusicLyricTelop::ShowItem(const QString& ProjectFolder, TMusicProject
     FFrameSync->SetSongData(SongData);
 
     FLyricTelop->SetFilename(MusicProjectPageFile(ProjectFolder, Project, QLatin1String(DocumentFileName)));
-    platform::Guarded("lyric telop file", [this] {
-        // A missing file (or no usable folder) gives an empty document.
-        FLyricTelop->LoadFromFile();
-    });
+    LoadDocument();
     FFrameLyric->SetLyric(FLyricTelop->Base()->Lyric());
 
     FFrameSync->OnLyricReset = [this](QObject*) { FLyricTelop->Clear(); };
@@ -137,6 +139,31 @@ void TFrameMusicLyricTelop::ShowItem(const QString& ProjectFolder, TMusicProject
     FTBarManager->AddPanel(PanelStyle);
     FTBarManager->AddPanel(PanelRow);
     FTBarManager->AddPanel(PanelSend);
+}
+
+void TFrameMusicLyricTelop::LoadDocument()
+{
+    ShowStatus(QString());
+    QString reason;
+    try {
+        // A missing file (or no usable folder) gives an empty document.
+        FLyricTelop->LoadFromFile();
+        return;
+    } catch (const std::exception& E) {
+        reason = QString::fromUtf8(E.what());
+    } catch (...) {
+    }
+    platform::OutputDebugString(QStringLiteral("lyric telop file: ") + reason);
+    // Whatever was read before the failure is no document either.
+    platform::Guarded("lyric telop file", [this] { FLyricTelop->LoadFromStrings(nullptr); });
+    ShowStatus(reason.isEmpty() ? QStringLiteral("歌詞テロップのデータを読み込めません")
+                                : QStringLiteral("歌詞テロップのデータを読み込めません：") + reason);
+}
+
+void TFrameMusicLyricTelop::ShowStatus(const QString& Text)
+{
+    LabelStatus->setText(Text);
+    LabelStatus->setVisible(!Text.isEmpty());
 }
 
 void TFrameMusicLyricTelop::PreviewHide()
@@ -172,6 +199,11 @@ void TFrameMusicLyricTelop::TBarManagerChange(int Index)
         FFRameRow->PreviewShow();
         break;
     case 4:
+        // The object sent names the document file: it must hold what the
+        // other sub-pages changed and have not saved yet (a sync edit still
+        // waiting for its delayed save, style and row edits).
+        FFrameSync->FlushSave();
+        SaveDocument("lyric telop send");
         FFrameSend->ShowSend(FProject ? FProject->MusicFileName() : QString(), FLyricTelop.get());
         break;
     default:

@@ -15,6 +15,7 @@
 #include "music/MusicProject.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QStringList>
 
 #include <memory>
@@ -38,7 +39,8 @@ public:
     // Saves the document shown so far (lyric included), then shows Project:
     // its document is read from its folder below ProjectFolder (empty when
     // there is none), SongData (not owned) goes to the sync page and the
-    // lyric sub-page is activated.
+    // lyric sub-page is activated. A document file that cannot be read is
+    // named in the status line and the page goes on with an empty document.
     void ShowItem(const QString& ProjectFolder, TMusicProjectItem* Project, TSongData* SongData);
     // Hides the preview windows of the lyric, sync, style and row pages.
     void PreviewHide();
@@ -59,6 +61,8 @@ public:
     TToolButton* tbStyle;
     TToolButton* tbRow;
     TToolButton* tbSend;
+    // Says why the project's document could not be read; hidden otherwise.
+    QLabel* LabelStatus;
     QWidget* PanelLyric;
     QWidget* PanelSync;
     QWidget* PanelStyle;
@@ -85,6 +89,9 @@ private:
     // Saves the document when it has a file name and its folder still
     // exists; a failure goes to the debugger output.
     void SaveDocument(const char* Where);
+    // Reads the document from its file; on failure empties it and says so.
+    void LoadDocument();
+    void ShowStatus(const QString& Text);
 
     std::unique_ptr<TToolBarPanelManager> FTBarManager;
     std::unique_ptr<TMusicLyricTelop> FLyricTelop;

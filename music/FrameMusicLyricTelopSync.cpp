@@ -1,5 +1,6 @@
 #include "music/FrameMusicLyricTelopSync.h"
 
+#include "music/LyricTelopSamplePreview.h"
 #include "music/MusicPanelLayout.h"
 #include "music/render/MusicLyricTelop.h"
 #include "music/render/MusicLyricTelopLayout.h"
@@ -139,6 +140,33 @@ void TFrameMusicLyricTelopSync::SetSongData(TSongData* Value)
     FSongData = Value;
     FTelopNote->SetSongData(Value);
     FFrameLine->SetSongData(Value);
+    // A song handed over is a project shown anew: the track chosen for the
+    // previous song means nothing here. The choice must stand before the
+    // owner's first update, which synchronises and saves.
+    FTrackChoice = DefaultTrack();
+    FTelopNote->SetTrackIndex(FTrackChoice >= 0 ? FSongData->Tracks()->GetTracks(FTrackChoice)->TrackIndex() : 0);
+}
+
+int TFrameMusicLyricTelopSync::DefaultTrack() const
+{
+    if (!FSongData || FSongData->Tracks()->IsEmpty())
+        return -1;
+    // A track of lyric or text events alone (karaoke files keep the words
+    // apart from the melody) lists entries that never sounded: nothing to
+    // sync to.
+    for (int i = 0; i < FSongData->Tracks()->Count(); ++i)
+        for (const TSongNoteItem* note : *FSongData->Tracks()->GetTracks(i)->Notes())
+            if (note->Velocity() > 0)
+                return i;
+    return 0;
+}
+
+void TFrameMusicLyricTelopSync::ChooseTrack(int Index)
+{
+    FTrackChoice = Index;
+    FTelopNote->SetTrackIndex(FSongData->Tracks()->GetTracks(Index)->TrackIndex());
+    if (FFormPiano)
+        FFormPiano->SetTrackIndex(Index);
 }
 
 TMusicLyricTelopGroupItem* TFrameMusicLyricTelopSync::GroupAt(int Index) const
@@ -186,8 +214,12 @@ void TFrameMusicLyricTelopSync::ShowLyric()
         cBoxTrack->addItem(track->Caption());
     if (FSongData->Tracks()->IsEmpty())
         return;
-    cBoxTrack->setCurrentIndex(0);
-    FTelopNote->SetTrackIndex(FSongData->Tracks()->GetTracks(0)->TrackIndex());
+    // The track the owner's update has just synchronised with (and saved):
+    // choosing another one here would leave the file behind what is shown.
+    if (FTrackChoice < 0 || FTrackChoice >= FSongData->Tracks()->Count())
+        FTrackChoice = DefaultTrack();
+    cBoxTrack->setCurrentIndex(FTrackChoice);
+    ChooseTrack(FTrackChoice);
     MakeLyricSync();
 }
 
@@ -195,11 +227,12 @@ void TFrameMusicLyricTelopSync::PreviewShow()
 {
     if (!FFormPiano) {
         FFormPiano = new TFormMusicLyricTelopPreview(this);
-        FFormPiano->setWindowTitle(QStringLiteral("プレビュー"));
+        FFormPiano->setWindowTitle(LyricTelopSyncPreviewTitle);
     }
     if (!FFormPreview) {
         FFormPreview = new TFormMusicPreview(this);
-        FFormPreview->setWindowTitle(QStringLiteral("プレビュー"));
+        FFormPreview->setWindowTitle(LyricTelopPreviewTitle);
+        FFormPreview->SetBoundFileName(LyricTelopSyncPreviewBoundFile);
     }
     FFormPiano->SetLayout(FLayout);
     FFormPiano->SetLyricTelop(FLyricTelop);
@@ -247,7 +280,7 @@ void TFrameMusicLyricTelopSync::cBoxTrackChange()
     const int index = cBoxTrack->currentIndex();
     if (!FSongData || index < 0 || index >= FSongData->Tracks()->Count())
         return;
-    FTelopNote->SetTrackIndex(FSongData->Tracks()->GetTracks(index)->TrackIndex());
+    ChooseTrack(index);
     MakeLyricSync();
     ViewPiano();
     RestartTimer();
@@ -258,6 +291,12 @@ void TFrameMusicLyricTelopSync::TimerDelayTimer()
     TimerDelay->stop();
     if (FLyricTelop && !FLyricTelop->Filename().isEmpty())
         FLyricTelop->SaveToFile();
+}
+
+void TFrameMusicLyricTelopSync::FlushSave()
+{
+    if (TimerDelay->isActive())
+        TimerDelayTimer();
 }
 
 void TFrameMusicLyricTelopSync::RestartTimer()

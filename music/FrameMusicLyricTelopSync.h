@@ -50,11 +50,13 @@ public:
     // renderer.
     void SetLyricTelop(TMusicLyricTelop* Value);
     // The song (not owned); also handed to the synchroniser and the line
-    // list's track menu.
+    // list's track menu. Chooses the song's first track with sounded notes.
     void SetSongData(TSongData* Value);
+    // Saves the document now when a change waits for the delayed save.
+    void FlushSave();
 
     // Forgets the chosen group and line, shows the line list, lists the
-    // song's tracks and synchronises with the first of them.
+    // song's tracks and synchronises with the chosen one.
     void ShowLyric();
     // Makes the two preview windows when missing, hands them the document,
     // the song and the layout, synchronises and shows both.
@@ -83,6 +85,9 @@ public:
     TShortcutAction* Shortcuts() const { return FShortcuts.get(); }
     TToolBarPanelManager* TBarManager() const { return FTBarManager.get(); }
     TMusicLyricTelopRender* Render() const { return FRender.get(); }
+    // Position of the chosen track in the song's track list; -1 without
+    // tracks.
+    int TrackChoice() const { return FTrackChoice; }
     // Position of the chosen group in the document's group sequence.
     int WordIndex() const { return FWordIndex; }
     // The chosen group and line, when the document still holds them.
@@ -103,6 +108,12 @@ public:
 
 private:
     void BuildShortcuts();
+    // The first track with a sounded note; the first track when none has
+    // one; -1 without tracks.
+    int DefaultTrack() const;
+    // Makes the track at Index of the song's track list the one that times
+    // the groups and the one the piano-roll window shows.
+    void ChooseTrack(int Index);
     void TBarManagerChange(int Index);
     void FrameLineListClick();
     void FrameWordListClick();
@@ -134,6 +145,7 @@ private:
     std::unique_ptr<TMusicLyricTelopNote> FTelopNote;
     std::unique_ptr<TMusicLyricTelopRender> FRender;
     int FWordIndex = 0;
+    int FTrackChoice = -1;
     TMusicLyricTelopGroupItem* FSelectGroup = nullptr;
     TMusicLyricTelopItem* FSelectLine = nullptr;
 };

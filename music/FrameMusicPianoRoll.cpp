@@ -21,8 +21,8 @@ struct TPianoRollRow
     const char* Hint;
 };
 
-// "BaseKey" and "WhiteKeyBottomMargin" name no setting: they show empty and
-// an edit of them changes nothing.
+// "BaseKey" and "WhiteKeyBottomMargin" are the grid's names for KeyShift (as
+// the MIDI note at the centre) and KeyBottomMargin.
 const TPianoRollRow kConfigVRows[] = {
     {"Scale", "拡大率", "表示の拡大率（1.0 = 1920x1080 基準）"},
     {"BaseWidth", "基準幅", "論理画面の基準幅（px）"},
@@ -183,14 +183,14 @@ TFrameMusicPianoRoll::TFrameMusicPianoRoll(QWidget* AOwner)
     ToolBar1->SetButtonHeight(23);
     ToolBar1->SetAutoSize(true);
     // The send button comes first: the page manager downs the button of the
-    // page's own index, and the send panel is its page 0.
+    // page's own index, and the send panel is its page 0, the settings its
+    // page 1.
     tbSend = new TToolButton(ToolBar1);
     tbSend->SetCaption(QStringLiteral("出力"));
     tbSend->SetToolBar(ToolBar1, 1);
     tbConfig = new TToolButton(ToolBar1);
     tbConfig->SetCaption(QStringLiteral("設定"));
     tbConfig->SetToolBar(ToolBar1, tbSend->width() + 1);
-    tbConfig->hide();
     layout->addWidget(ToolBar1);
 
     PanelConfig = new QWidget(this);
@@ -255,12 +255,15 @@ void TFrameMusicPianoRoll::ShowItem(const QString& ProjectFolder, TMusicProjectI
     FTBarManager->Clear();
     FTBarManager->Attach(ToolBar1);
     FTBarManager->AddPanel(PanelSend);
+    FTBarManager->AddPanel(PanelConfig);
 }
 
 void TFrameMusicPianoRoll::ShowPreview()
 {
-    if (!FFormPreview)
+    if (!FFormPreview) {
         FFormPreview = new TFormMusicPreview(this);
+        FFormPreview->setWindowTitle(QStringLiteral("プレビュー - ピアノロール"));
+    }
     FFormPreview->SetRender(FRender.get());
     FFormPreview->SetSongData(FSongData);
     FFormPreview->SetMaxSec(FSongData ? FSongData->LengthSec() : 0);
@@ -268,10 +271,20 @@ void TFrameMusicPianoRoll::ShowPreview()
     FFormPreview->show();
 }
 
+void TFrameMusicPianoRoll::PreviewHide()
+{
+    if (!FFormPreview)
+        return;
+    FFormPreview->PositionSave();
+    FFormPreview->hide();
+}
+
 void TFrameMusicPianoRoll::TBarManagerChange(int Index)
 {
     if (Index == 0)
         FFrameSend->ShowSend(FPianoRoll.get());
+    else if (Index == 1)
+        FFrameConfig->ShowConfig(FPianoRoll.get());
 }
 
 void TFrameMusicPianoRoll::ConfigChange()

@@ -117,6 +117,8 @@ public:
     // made from SongData (not owned) and saved at once when missing; then
     // the settings, the preview window and the send page.
     void ShowItem(const QString& ProjectFolder, TMusicProjectItem* Project, TSongData* SongData);
+    // Saves the place of the preview window and hides it (the page is left).
+    void PreviewHide();
 
     TMusicPianoRoll* PianoRoll() const { return FPianoRoll.get(); }
     TMusicPianoRollRender* Render() const { return FRender.get(); }

@@ -6,8 +6,11 @@
 TFormMusicPreview* ShowLyricTelopSamplePreview(QPointer<TFormMusicPreview>& Preview, QWidget* Owner,
                                                TAviUtl2Render* Render)
 {
-    if (!Preview)
+    if (!Preview) {
         Preview = new TFormMusicPreview(Owner);
+        Preview->setWindowTitle(LyricTelopPreviewTitle);
+        Preview->SetBoundFileName(LyricTelopPreviewBoundFile);
+    }
     Preview->SetRender(Render);
     Preview->show();
     return Preview;

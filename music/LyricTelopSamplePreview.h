@@ -5,12 +5,24 @@
 #include "music/FormMusicPreview.h"
 
 #include <QPointer>
+#include <QString>
 
 class TAviUtl2Render;
 class TMusicLyricTelopConfigRowList;
 class TMusicLyricTelopConfigStyleList;
 class TMusicLyricTelopItem;
 class TMusicLyricTelopTestRender;
+
+// The titles of the lyric telop's previews: the telop picture (the lyric,
+// style and row pages and the sync page) and the sync page's note and lyric
+// strips.
+inline const QString LyricTelopPreviewTitle = QStringLiteral("プレビュー - 歌詞");
+inline const QString LyricTelopSyncPreviewTitle = QStringLiteral("プレビュー - 同期");
+// The window files of the telop picture's places: one for the lyric, style
+// and row pages (shown one at a time), one for the sync page, which shows
+// it beside its note and lyric strips.
+inline const QString LyricTelopPreviewBoundFile = QStringLiteral("LyricPreviewWindow.ini");
+inline const QString LyricTelopSyncPreviewBoundFile = QStringLiteral("LyricSyncPreviewWindow.ini");
 
 // Makes the window when there is none (a window of Owner, freed with it),
 // hands it Render and shows it.

@@ -48,6 +48,9 @@ void CopyProjectFile(const QString& SourceFolder, const QString& TargetFolder, c
     if (!in.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + source.toStdString());
     const QByteArray bytes = in.readAll();
+    // A read that stops halfway must not pass for the whole file.
+    if (in.error() != QFileDevice::NoError)
+        throw std::runtime_error("cannot read " + source.toStdString());
     in.close();
     if (!ProjectFolderExists(TargetFolder))
         CreateProjectFolder(TargetFolder);
@@ -70,16 +73,19 @@ bool TMusicProjectList::ProjectCopy(int IndexTo, int IndexFrom)
             try {
                 CopyProjectFile(source, target, name);
             } catch (const std::exception& e) {
+                // Part of a project is no copy of it: the caller takes the
+                // copy away again.
                 platform::OutputDebugString(QStringLiteral("project file not copied: %1: %2")
                                                 .arg(name, QString::fromLocal8Bit(e.what())));
-            } catch (...) {
-                platform::OutputDebugString(QStringLiteral("project file not copied: %1").arg(name));
+                return false;
             }
         }
     } catch (const std::exception& e) {
         platform::OutputDebugString(QStringLiteral("project not copied: %1").arg(QString::fromLocal8Bit(e.what())));
+        return false;
     } catch (...) {
         platform::OutputDebugString(QStringLiteral("project not copied"));
+        return false;
     }
     return true;
 }

@@ -48,8 +48,10 @@ public:
     // Copies the page files of project IndexFrom into the folder of project
     // IndexTo, each over any file of that name there; a source file that is
     // missing is skipped. Nothing is copied when either project's folder name
-    // is not one plain name or the source folder is gone. Every error is
-    // swallowed (the file is then not copied); the answer is always true.
+    // is not one plain name or the source folder is gone (the answer is
+    // true then). A file that exists but cannot be read or written stops the
+    // copy and answers false (reported to the debugger output), so that the
+    // caller can take the half copy away; nothing is raised.
     bool ProjectCopy(int IndexTo, int IndexFrom) override;
 };
 

@@ -161,10 +161,37 @@ void TFolderWatchThread::Execute()
         if (FWake->Wait(SettlePauseMs))
             continue;
         Rescan();
+        if (FNotificationHandle->FolderGone()) {
+            if (!AwaitFolder())
+                break;
+            continue;
+        }
         if (!FNotificationHandle->Next())
             break;
     }
     FNotificationHandle.reset();
+}
+
+bool TFolderWatchThread::AwaitFolder()
+{
+    // The handle watched the folder that is gone; one made anew at its path
+    // needs a handle of its own.
+    FNotificationHandle.reset();
+    for (;;) {
+        FNotificationHandle = platform::TChangeNotification::Open(FFolderPath, FIncludeSubFolders, FNotifyFilter);
+        if (FNotificationHandle) {
+            // Files written into the new folder before this are added now.
+            FFolderMissing = false;
+            Rescan();
+            return true;
+        }
+        if (!FFolderMissing) {
+            FFolderMissing = true;
+            Rescan();
+        }
+        if (FWake->Wait(WaitPeriodMs) || Terminated())
+            return false;
+    }
 }
 
 void TFolderWatchThread::InitialSnapshot()
@@ -177,6 +204,7 @@ void TFolderWatchThread::Rescan()
 {
     const TFolderSnapshot current = TakeFolderSnapshot(FFolderPath, FExtFilters);
     TFolderWatchBatch batch = CompareFolderSnapshot(FLastSnapshot, current, QDateTime::currentDateTime());
+    batch.FolderMissing = FFolderMissing;
     FOwner->QueueBatch(std::move(batch));
 }
 
@@ -229,6 +257,7 @@ void TFolderWatch::Start()
 {
     if (FThread)
         return;
+    FFolderMissing = false;
     FThread = std::make_unique<TFolderWatchThread>(this);
     FThread->FFolderPath = FFolderPath;
     FThread->FIncludeSubFolders = FIncludeSubFolders;
@@ -313,6 +342,7 @@ void TFolderWatch::DeliverBatch(TFolderWatchBatch& Batch)
     FAddBuffer = std::move(Batch.AddFiles);
     FDelBuffer = std::move(Batch.DelFiles);
     FModBuffer = std::move(Batch.UpdateFiles);
+    FFolderMissing = Batch.FolderMissing;
     // Handlers get copies of the buffers, so a handler that lets another
     // batch be delivered (a nested event loop) cannot change the lists it
     // is reading.

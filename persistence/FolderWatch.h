@@ -48,6 +48,8 @@ struct TFolderWatchBatch {
     QStringList AddFiles;
     QStringList DelFiles;
     QStringList UpdateFiles;
+    // The watched folder was gone at this scan.
+    bool FolderMissing = false;
 };
 
 class TFolderWatch : public TPersistent
@@ -82,6 +84,13 @@ public:
     // Extensions never reported (with their dot, any case); read by Start.
     QStringList& ExtFilters() { return FExtFilters; }
     const QStringList& ExtFilters() const { return FExtFilters; }
+
+    // True while the watched folder is gone: a folder that is deleted or moved
+    // away after the start is reported as missing with the next batch, looked
+    // for every wait period and watched again when a folder of its path is
+    // back (the files in it then count as added). Set before the events of
+    // the batch that tells it are raised.
+    bool FolderMissing() const { return FFolderMissing; }
 
     // The worker, or null while stopped.
     TFolderWatchThread* Thread() const { return FThread.get(); }
@@ -128,6 +137,7 @@ private:
     QStringList FAddBuffer;
     QStringList FDelBuffer;
     QStringList FModBuffer;
+    bool FFolderMissing = false;
 
     std::mutex FQueueLock;
     std::deque<TFolderWatchBatch> FQueue;

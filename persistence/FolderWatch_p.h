@@ -64,6 +64,10 @@ protected:
     // Takes a snapshot, compares it with the last one and hands the batch
     // over (also when it is empty).
     void Rescan();
+    // The folder went away: reports it missing, then looks for it every wait
+    // period until it is back (true, with a new handle and a scan) or the
+    // worker is asked to end (false).
+    bool AwaitFolder();
 
 private:
     friend class TFolderWatch;
@@ -75,6 +79,7 @@ private:
     QStringList FExtFilters;
     TFolderWatch* FOwner;
     TFolderScanState FLastSnapshot;
+    bool FFolderMissing = false;
     std::unique_ptr<platform::TChangeNotification> FNotificationHandle;
     std::unique_ptr<platform::TWakeEvent> FWake;
 };

@@ -1,5 +1,6 @@
 #include "persistence/RTTIPersistent.h"
 
+#include "persistence/TextAutoDetect.h"
 #include "persistence/TextFile.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/DebugOutput.h"
@@ -159,6 +160,13 @@ bool ReadTextUtf8OrAnsi(QString& Text, const QString& FileName)
             return true;
         }
         error = QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page");
+        // A file that says it is UTF-8 stays UTF-8: read in the code page,
+        // its mark would become characters in front of the first name.
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            platform::OutputDebugString(QStringLiteral("UTF-8 読み込み失敗: ") + error);
+            Text = DecodeMarkedUtf8(bytes);
+            return true;
+        }
     }
     platform::OutputDebugString(QStringLiteral("UTF-8 読み込み失敗: ") + error);
     if (readOk) {
@@ -284,7 +292,9 @@ void TRTTIPersistentIni::SerializeToStrings(QObject* Instance, QStringList& Dest
     if (!Instance)
         return;
     for (const TPublishedProperty& p : PublishedProperties(Instance)) {
-        if (!p.IsReadable() || !p.IsWritable())
+        // An unstored property shows another one in other units (for the
+        // settings grids); written too, the file would hold that one twice.
+        if (!p.IsReadable() || !p.IsWritable() || !p.IsStored())
             continue;
         QString value;
         switch (p.Kind()) {
@@ -353,7 +363,7 @@ void TRTTIPersistentIni::DeserializeFromLines(QObject* Instance, const QStringVi
         if (name.isEmpty())
             continue;
         const TPublishedProperty* p = FindPublishedProperty(properties, name, next);
-        if (!p || !p->IsWritable())
+        if (!p || !p->IsWritable() || !p->IsStored())
             continue;
         QStringView value = line.sliced(eq + 1);
         QString unescaped;

@@ -40,7 +40,7 @@ public:
     // Writes the object's settings text to Filename (replacing the file in
     // one step); raises EFCreateError naming the path when it cannot.
     virtual bool SaveToFile();
-    // Appends the settings text of Instance to Dest, one line per property.
+    // Appends the settings text of Instance to Dest, one line per stored one.
     virtual void SerializeToStrings(QObject* Instance, QStringList& Dest);
     // Applies settings-text lines to Instance; names not given keep their values.
     virtual void DeserializeFromStrings(QObject* Instance, const QStringList& Src);
@@ -65,9 +65,9 @@ QString UnescapeIniValue(QStringView Text);
 inline QString UnescapeIniValue(const QString& Text) { return UnescapeIniValue(QStringView(Text)); }
 
 // Loads a text file into List (replacing its content): UTF-8 first (strict,
-// a byte-order mark skipped), the ANSI code page when that fails. False when
-// the file does not exist or cannot be read; the fall-back and the failures
-// are reported to the debugger output only.
+// a byte-order mark skipped), the code page when that fails (marked: UTF-8,
+// damaged bytes U+FFFD). False when the file does not exist or cannot be
+// read; the fall-back and the failures go to the debugger output only.
 bool ReadStringsUtf8OrAnsi(QStringList& List, const QString& FileName);
 // The same as one text (line breaks kept), for readers that split it into
 // views of their own.

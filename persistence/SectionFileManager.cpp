@@ -131,12 +131,14 @@ bool TSectionFileManager::LoadFromFile(const QString& FileName)
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    bool multi = false;
-    if (!IsValidUTF8(bytes, multi))
-        return false;
-    LoadFromStrings(SplitTextLines(QString::fromUtf8(bytes)));
+    // A file that says it is UTF-8 is read as UTF-8 even where a byte is
+    // damaged; without the mark, bytes that are not UTF-8 are refused.
+    if (!bytes.startsWith("\xEF\xBB\xBF")) {
+        bool multi = false;
+        if (!IsValidUTF8(bytes, multi))
+            return false;
+    }
+    LoadFromStrings(SplitTextLines(DecodeMarkedUtf8(bytes)));
     return true;
 }
 

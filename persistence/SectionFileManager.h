@@ -68,10 +68,10 @@ public:
 
     // Clears, then reads the file as UTF-8 (a byte-order mark skipped) and
     // parses it like LoadFromStrings. A missing file is no error: the answer
-    // is true and the manager stays empty. A file that exists but cannot be
-    // read, or is not valid UTF-8 (there is no fall-back to another code page,
-    // and UTF-16 is not recognised), answers false and leaves the manager
-    // empty, so a caller that ignores the answer simply sees no sections.
+    // is true and the manager stays empty. A marked file reads damaged bytes
+    // as U+FFFD. A file that cannot be read, or has no mark and is not valid
+    // UTF-8 (no code page or UTF-16 fall-back), answers false and leaves the
+    // manager empty, so a caller that ignores the answer sees no sections.
     bool LoadFromFile(const QString& FileName);
     // Writes the text of SaveToStrings as UTF-8 with a byte-order mark, CR LF
     // after every line, replacing the file; raises EFCreateError when it

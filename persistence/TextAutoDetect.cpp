@@ -79,6 +79,14 @@ QString DecodeUtf8OrAnsiCodePage(const QByteArray& Bytes)
     return platform::DecodeAnsiCodePage(Bytes);
 }
 
+QString DecodeMarkedUtf8(const QByteArray& Bytes)
+{
+    // The mark says UTF-8 even where a byte is not: a damaged byte costs
+    // that character, never the whole file.
+    const qsizetype start = Bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    return QString::fromUtf8(QByteArrayView(Bytes).sliced(start));
+}
+
 namespace {
 
 QString DecodeUtf16(const QByteArray& Bytes, qsizetype Start, bool BigEndian)
@@ -92,6 +100,14 @@ QString DecodeUtf16(const QByteArray& Bytes, qsizetype Start, bool BigEndian)
         const unsigned char a = p[Start + 2 * k], b = p[Start + 2 * k + 1];
         out[k] = QChar(char16_t(BigEndian ? (a << 8) | b : (b << 8) | a));
     }
+    // A surrogate without its partner is no character: kept, it would be
+    // written to UTF-8 as "?" and read back as something else.
+    for (qsizetype k = 0; k < units; ++k) {
+        if (out[k].isHighSurrogate() && k + 1 < units && out[k + 1].isLowSurrogate())
+            ++k;
+        else if (out[k].isSurrogate())
+            out[k] = QChar(QChar::ReplacementCharacter);
+    }
     return text;
 }
 
@@ -100,13 +116,8 @@ QString DecodeUtf16(const QByteArray& Bytes, qsizetype Start, bool BigEndian)
 QString LoadTextFileAutoDetect(const QString& FileName)
 {
     const QByteArray bytes = ReadAllBytes(FileName);
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        const QByteArray body = bytes.mid(3);
-        bool multi = false;
-        if (!IsValidUTF8(body, multi))
-            throw EEncodingError();
-        return QString::fromUtf8(body);
-    }
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return DecodeMarkedUtf8(bytes);
     if (bytes.startsWith("\xFF\xFE"))
         return DecodeUtf16(bytes, 2, false);
     if (bytes.startsWith("\xFE\xFF"))

@@ -34,13 +34,18 @@ QByteArray ReadAllBytes(const QString& FileName);
 // code page 932 (pure ASCII comes out unchanged either way).
 QString DecodeUtf8OrAnsiCodePage(const QByteArray& Bytes);
 
+// Bytes after (or without) a UTF-8 byte-order mark, as UTF-8: each sequence
+// that is not UTF-8 becomes U+FFFD and the rest of the text stays.
+QString DecodeMarkedUtf8(const QByteArray& Bytes);
+
 // Reads a whole file and decodes it: after a byte-order mark as UTF-8,
 // UTF-16 LE or UTF-16 BE (the mark is not part of the text, a last odd byte
-// of UTF-16 is ignored); without a mark as UTF-8 when the bytes are valid
+// of UTF-16 is ignored, a surrogate without its partner becomes U+FFFD); without a mark as UTF-8 when the bytes are valid
 // UTF-8 holding at least one multi-byte character; otherwise (pure ASCII and
 // the empty file too) in code page 932, each byte that cannot be mapped
 // becoming U+FFFD on its own. Line breaks are kept as they are.
+// A file with the UTF-8 mark that is not valid UTF-8 after it is decoded as
+// DecodeMarkedUtf8 does.
 // Raises EFileNotFoundException or EDirectoryNotFoundException for a missing
-// file, EInOutError when it cannot be read, and EEncodingError when a file
-// with the UTF-8 mark is not valid UTF-8 after it.
+// file and EInOutError when it cannot be read.
 QString LoadTextFileAutoDetect(const QString& FileName);

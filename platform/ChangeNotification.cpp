@@ -71,6 +71,7 @@ struct TChangeNotification::TImpl {
     std::uint32_t Filter = 0;
     bool Signalled = false;
     bool Broken = false;
+    bool RootGone = false;
     std::map<int, QString> Folders; // watch descriptor -> folder path
 
     ~TImpl()
@@ -160,6 +161,10 @@ struct TChangeNotification::TImpl {
 
     void Handle(const inotify_event& e)
     {
+        if (e.wd == RootWd && (e.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT))) {
+            RootGone = true;
+            Signalled = true;
+        }
         if (e.mask & IN_IGNORED) {
             Folders.erase(e.wd);
             return;
@@ -263,6 +268,11 @@ TWaitResult TChangeNotification::Wait(int TimeoutMs, const TWakeEvent* Wake)
         if (r == 0 && left.count() <= 0)
             return TWaitResult::Timeout;
     }
+}
+
+bool TChangeNotification::FolderGone() const
+{
+    return FImpl->RootGone;
 }
 
 bool TChangeNotification::Next()

@@ -68,6 +68,10 @@ public:
     // Clears the signal; changes already pending signal the handle again.
     // False when the handle is no longer usable.
     bool Next();
+    // True once the watched folder itself was deleted or moved away: the
+    // handle then signals once and never again, even when a folder of the
+    // same path is made anew.
+    bool FolderGone() const;
 
 private:
     TChangeNotification() = default;

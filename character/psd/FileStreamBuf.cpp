@@ -7,15 +7,35 @@ TFileStreamBuf::TFileStreamBuf(const QString& AFileName, QObject* parent) : TPer
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EPsdFileError(QStringLiteral("Cannot open %1").arg(AFileName));
-    FBuffer = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EPsdFileError(QStringLiteral("Cannot read %1").arg(AFileName));
-    FSize = FBuffer.size();
+    const qint64 size = file.size();
+    if (size > 0 && !file.isSequential()) {
+        // One read into memory that earlier pictures gave back.
+        if (!FFile.Allocate(size))
+            throw EPsdFileError(QStringLiteral("Cannot read %1").arg(AFileName));
+        qint64 got = 0;
+        while (got < size) {
+            const qint64 n = file.read(reinterpret_cast<char*>(FFile.Data()) + got, size - got);
+            if (n < 0)
+                throw EPsdFileError(QStringLiteral("Cannot read %1").arg(AFileName));
+            if (n == 0)
+                break; // the file was cut meanwhile: what was read is the file
+            got += n;
+        }
+        FData = FFile.Data();
+        FSize = got;
+    } else {
+        FBytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw EPsdFileError(QStringLiteral("Cannot read %1").arg(AFileName));
+        FData = reinterpret_cast<const quint8*>(FBytes.constData());
+        FSize = FBytes.size();
+    }
     FLimit = FSize;
 }
 
 TFileStreamBuf::TFileStreamBuf(const QByteArray& ABuffer, QObject* parent)
-    : TPersistent(parent), FBuffer(ABuffer), FSize(ABuffer.size()), FLimit(ABuffer.size())
+    : TPersistent(parent), FBytes(ABuffer), FData(reinterpret_cast<const quint8*>(FBytes.constData())),
+      FSize(ABuffer.size()), FLimit(ABuffer.size())
 {
 }
 
@@ -49,7 +69,7 @@ void TFileStreamBuf::Need(qint64 N, const char* Message) const
 quint8 TFileStreamBuf::ReadByte()
 {
     Need(1, "Read beyond end of buffer");
-    return static_cast<quint8>(FBuffer[FPos++]);
+    return FData[FPos++];
 }
 
 quint64 TFileStreamBuf::ReadBin(int N)
@@ -57,7 +77,7 @@ quint64 TFileStreamBuf::ReadBin(int N)
     Need(N, "Read beyond end of buffer");
     quint64 v = 0;
     for (int i = 0; i < N; ++i)
-        v = (v << 8) | static_cast<quint8>(FBuffer[FPos++]);
+        v = (v << 8) | FData[FPos++];
     return v;
 }
 
@@ -66,7 +86,7 @@ quint64 TFileStreamBuf::ReadInt(int N)
     Need(N, "Read beyond end of buffer");
     quint64 v = 0;
     for (int i = 0; i < N; ++i)
-        v |= quint64(static_cast<quint8>(FBuffer[FPos++])) << (8 * i);
+        v |= quint64(FData[FPos++]) << (8 * i);
     return v;
 }
 
@@ -75,7 +95,7 @@ QByteArray TFileStreamBuf::ReadStr(qint64 N)
     if (N <= 0)
         return {};
     Need(N, "ReadStr beyond end of buffer");
-    const QByteArray s = FBuffer.mid(FPos, N);
+    const QByteArray s(reinterpret_cast<const char*>(FData) + FPos, qsizetype(N));
     FPos += N;
     return s;
 }

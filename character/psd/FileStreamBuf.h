@@ -3,6 +3,7 @@
 // read is checked against the end of the bytes (or against a narrower end set
 // for the section being read) and raises EPsdFileError with a fixed message
 // instead of reading past it. Sizes and positions are 64-bit.
+#include "character/psd/PsdMemory.h"
 #include "persistence/Persistent.h"
 
 #include <QByteArray>
@@ -24,13 +25,20 @@ class TFileStreamBuf : public TPersistent
 {
     Q_OBJECT
 public:
-    // Reads the whole file, allowing other programs to read and write it
-    // meanwhile; position 0. A file that cannot be read raises EPsdFileError.
+    // Reads the whole file once, allowing other programs to read and write it
+    // meanwhile; position 0. A file that cannot be opened raises "Cannot open
+    // <path>", one that cannot be read (or held in memory) "Cannot read
+    // <path>".
     explicit TFileStreamBuf(const QString& AFileName, QObject* parent = nullptr);
     // A reader over bytes already in memory (FileName stays empty).
     explicit TFileStreamBuf(const QByteArray& ABuffer, QObject* parent = nullptr);
 
-    const QByteArray& Buffer() const { return FBuffer; }
+    // The bytes read (Size of them).
+    const quint8* Data() const { return FData; }
+    // Hands over the memory holding the bytes of a file that was read: Data
+    // stays valid for as long as the taker keeps it, and the reader must not
+    // be read from afterwards. Empty for a reader over a QByteArray.
+    TPsdBuffer TakeFileBuffer() { return std::move(FFile); }
     QString FileName() const { return FFileName; }
     qint64 Position() const { return FPos; }
     qint64 Size() const { return FSize; }
@@ -75,7 +83,9 @@ public:
 private:
     void Need(qint64 N, const char* Message) const;
 
-    QByteArray FBuffer;
+    QByteArray FBytes;
+    TPsdBuffer FFile;
+    const quint8* FData = nullptr;
     qint64 FSize = 0;
     qint64 FPos = 0;
     qint64 FLimit = 0;

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 TPSDImage::TPSDImage(QObject* parent)
     : TPersistent(parent), FLayerRoot(this), FBlendModeBMPFuncs(psdblend::NormalTable()),
@@ -13,7 +15,15 @@ TPSDImage::TPSDImage(QObject* parent)
 {
 }
 
-TPSDImage::~TPSDImage() = default;
+TPSDImage::~TPSDImage()
+{
+    ClearPicture();
+}
+
+QByteArray TPSDImage::FileBytes() const
+{
+    return QByteArray(reinterpret_cast<const char*>(FFileBytes.Data()), qsizetype(FFileBytes.Size()));
+}
 
 void TPSDImage::ClearPicture()
 {
@@ -24,7 +34,7 @@ void TPSDImage::ClearPicture()
     FWidth = FHeight = 0;
     FLayerMaskLength = FLayerLength = 0;
     FLayerCount = 0;
-    FFileBytes.clear();
+    FFileBytes.Reset();
 }
 
 int TPSDImage::AddReloadListener(TPSDImageReloadEvent Listener)
@@ -90,11 +100,28 @@ void TPSDImage::LoadFromFile(const QString& AFileName)
         FColorMode = header.ColorMode;
         SkipPsdColorModeData(stream);
         FResource.LoadFromStream(stream);
-        TPsdLayerRecordReader::ReadLayerAndMask(stream, *this);
-        FFileBytes = stream.Buffer();
+        TPsdLayerSection section;
+        TPsdLayerRecordReader::ReadLayerAndMask(stream, FDataBit, section);
+        FLayerMaskLength = section.LayerMaskLength;
+        FLayerLength = section.LayerLength;
+        FLayerCount = section.LayerCount;
+        FFileBytes = stream.TakeFileBuffer();
+        if (FFileBytes.IsEmpty() && stream.Size() > 0) {
+            // A file read without knowing its size first: copied once.
+            if (!FFileBytes.Allocate(stream.Size()))
+                throw EPsdFileError(QStringLiteral("Cannot read %1").arg(AFileName));
+            std::memcpy(FFileBytes.Data(), stream.Data(), size_t(stream.Size()));
+        }
+        const TPsdChannelSource source{FFileBytes.Data(), FFileBytes.Size(), FDataBit, Width(), Height()};
+        section.Layers.SetOwnsObjects(false);
+        for (TPsdFileLayer* layer : section.Layers) {
+            layer->FOwner = this;
+            layer->FSource = source;
+            FLayers.Add(layer);
+        }
         BuildLayerPaths();
         BuildTree();
-        AppendFlat(FTrees);
+        AppendFlat(FTrees[0]);
     } catch (const EPsdFileError& e) {
         ClearPicture();
         FLoadError = QString::fromStdString(e.what());
@@ -102,38 +129,28 @@ void TPSDImage::LoadFromFile(const QString& AFileName)
     }
 }
 
-namespace {
-// The names of the enclosing groups, each followed by "/", empty ones left out.
-QString GroupPath(const QStringList& Stack)
-{
-    QString path;
-    for (const QString& name : Stack)
-        if (!name.isEmpty())
-            path += name + QLatin1Char('/');
-    return path;
-}
-} // namespace
-
 void TPSDImage::BuildLayerPaths()
 {
-    QStringList stack;
+    // The groups open at the record being read, innermost last.
+    std::vector<const TPsdFileLayer*> stack;
     for (int i = FLayers.Count() - 1; i >= 0; --i) {
         TPsdFileLayer* layer = FLayers[i];
         switch (layer->FLayerType) {
         case 0:
-            layer->FAnmGroup2 = GroupPath(stack);
-            layer->FAnmText = layer->FAnmGroup2 + layer->Name();
-            layer->FAnmGroup = stack.isEmpty() ? layer->Name() : stack.last();
-            break;
         case 1:
         case 2:
-            layer->FAnmGroup2 = GroupPath(stack);
-            layer->FAnmText = layer->FAnmGroup2 + layer->Name();
-            stack.append(layer->Name());
+            layer->FHasPath = true;
+            layer->FPathName = layer->Name();
+            layer->FAnmName = layer->FPathName;
+            layer->FPathGroup = stack.empty() ? nullptr : stack.back();
+            if (layer->FLayerType == 0)
+                layer->FAnmGroup = stack.empty() ? layer->FPathName : stack.back()->FPathName;
+            else
+                stack.push_back(layer);
             break;
         case 3:
-            if (!stack.isEmpty())
-                stack.removeLast();
+            if (!stack.empty())
+                stack.pop_back();
             break;
         default: break;
         }
@@ -151,32 +168,42 @@ void TPSDImage::BuildTree()
     root->FVisible = true;
     FLayerRoot.FTree = root;
     FindEndMarkers();
-    int index = FLayers.Count() - 1;
-    BuildTreeList(root->FTrees, 0, {}, index);
+    BuildTreeList(root);
 }
 
-void TPSDImage::BuildTreeList(TPsdFileTrees& List, qint32 Level, const QList<TPsdFileTree*>& Owners, int& Index)
+void TPSDImage::BuildTreeList(TPsdFileTree* Root)
 {
-    while (Index >= 0) {
-        const int at = Index--;
+    // The groups open at the record being read, innermost last; the root's
+    // list holds the top-level nodes, whose parent is none.
+    struct TOpen
+    {
+        TPsdFileTrees* List;
+        TPsdFileTree* Parent;
+    };
+    std::vector<TOpen> open{{&Root->FTrees, nullptr}};
+    for (int at = FLayers.Count() - 1; at >= 0 && !open.empty(); --at) {
         TPsdFileLayer* layer = FLayers[at];
         switch (layer->FLayerType) {
         case 0:
         case 1:
         case 2: {
-            TPsdFileTree* node = List.Add();
-            node->FLevel = Level;
+            const TOpen here = open.back();
+            TPsdFileTree* node = here.List->Add();
+            node->FLevel = qint32(open.size()) - 1;
             node->FLayer = layer;
             node->FVisible = layer->Visible();
-            node->FOwners = Owners;
+            node->FParent = here.Parent;
             layer->FTree = node;
             // A group without its end marker stays childless; the records
             // below it become its siblings.
             if (layer->FLayerType != 0 && FHasEndMarker[at])
-                BuildTreeList(node->FTrees, Level + 1, Owners + QList<TPsdFileTree*>{node}, Index);
+                open.push_back({&node->FTrees, node});
             break;
         }
-        case 3: return;
+        case 3:
+            // Closes the innermost group; one at the top level ends the tree.
+            open.pop_back();
+            break;
         default: break;
         }
     }
@@ -198,11 +225,27 @@ void TPSDImage::FindEndMarkers()
     }
 }
 
-void TPSDImage::AppendFlat(const TPsdFileTrees& List)
+void TPSDImage::AppendFlat(TPsdFileTree* Root)
 {
-    for (int i = List.Count() - 1; i >= 0; --i) {
-        AppendFlat(List[i]->FTrees);
-        FTreeLists.Add(List[i]);
+    // Each node after its contents, a list's nodes from its last to its first.
+    struct TStep
+    {
+        TPsdFileTree* Node;
+        bool ContentsDone;
+    };
+    std::vector<TStep> steps{{Root, false}};
+    while (!steps.empty()) {
+        TStep& step = steps.back();
+        if (step.ContentsDone) {
+            FTreeLists.Add(step.Node);
+            steps.pop_back();
+            continue;
+        }
+        step.ContentsDone = true;
+        // Pushed first to last, so that the last is taken first.
+        TPsdFileTree* node = step.Node;
+        for (TPsdFileTree* child : node->FTrees)
+            steps.push_back({child, false});
     }
 }
 
@@ -225,8 +268,9 @@ void TPSDImage::SetLayerVisibleString(const QString& Value)
 
 void TPSDImage::RenameLayer(TPsdFileLayer& Layer, const QString& Name)
 {
+    // The paths of the layers inside a renamed group keep the name read.
     Layer.SetName(Name);
-    Layer.FAnmText = Layer.FAnmGroup2 + Name;
+    Layer.FAnmName = Name;
 }
 
 void TPSDImage::VisibleInit()

@@ -78,6 +78,7 @@ public:
 
     // The visible layers composed at the picture's size (bytes blue, green,
     // red, alpha; not premultiplied), composed first when it is not yet.
+    // Empty when the composition did not fit into memory (LoadError says so).
     const TBitmapEx& Bitmap();
     // Composes the visible layers into Bitmap now, from the planes decoded
     // from the kept bytes: white with alpha 0, then the tree's visible pixel
@@ -98,8 +99,8 @@ public:
     quint32 LayerMaskLength() const { return FLayerMaskLength; }
     quint32 LayerLength() const { return FLayerLength; }
     qint32 LayerCount() const { return FLayerCount; }
-    // The bytes of the file last loaded, kept until the next load.
-    const QByteArray& FileBytes() const { return FFileBytes; }
+    // The bytes of the file last loaded, kept until the next load (a copy).
+    QByteArray FileBytes() const;
 
 protected:
     // Frees the layers and the tree and forgets the header values and the
@@ -132,7 +133,9 @@ protected:
     quint32 FLayerLength = 0;
     qint32 FLayerCount = 0;
     QString FFileName;
-    QByteArray FFileBytes;
+    // The file's bytes; the layers decode from them, so they go after the
+    // layers.
+    TPsdBuffer FFileBytes;
     QString FLoadError;
     TBitmapEx FBitmap;
     bool FRendered = false;
@@ -146,7 +149,6 @@ protected:
     void NotifyReload();
 
 private:
-    friend struct TPsdLayerRecordReader;
     friend class TPSDImageAviUtl2Filter;
     struct TReloadListener
     {
@@ -155,19 +157,24 @@ private:
     };
     QList<TReloadListener> FReloadListeners;
     int FNextReloadHandle = 1;
-    // Draws the visible nodes of List from the last (the bottom) up, each
-    // group's contents before it.
+    // Marks every node drawn whose groups, itself and the root are visible.
+    void MarkDrawn();
+    // Draws the drawn pixel layers from the bottom up, each group's contents
+    // before it; false when a layer's planes did not fit into memory.
     template <class Draw>
-    void DrawList(const TPsdFileTrees& List, const Draw& DrawLayer);
-    void ComposeRegion(const QRect& Region);
+    bool DrawVisible(const Draw& DrawLayer);
+    bool ComposeRegion(const QRect& Region);
+    // Ends a composition that ran out of memory: an empty bitmap, the
+    // message as the load error, the layers' planes freed.
+    void FailForMemory();
     // The paths AnmGroup2, AnmText and AnmGroup of every layer.
     void BuildLayerPaths();
     void BuildTree();
-    // Appends the nodes of List from the record at Index downwards, until a
-    // group's end marker closes the list.
-    void BuildTreeList(TPsdFileTrees& List, qint32 Level, const QList<TPsdFileTree*>& Owners, int& Index);
+    // Appends the nodes of the records from the top down under Root, each
+    // group's records up to its end marker inside it.
+    void BuildTreeList(TPsdFileTree* Root);
     void FindEndMarkers();
-    void AppendFlat(const TPsdFileTrees& List);
+    void AppendFlat(TPsdFileTree* Root);
 };
 
 // The picture with its own functions for multiply, linear burn, screen,

@@ -23,7 +23,7 @@ quint32 PerComponent(quint32 S, quint32 D, F f)
 
 quint32 Normal(quint32 S, quint32 D)
 {
-    return PerComponent(S, D, [](int s, int d, int sa, int) { return s * sa / 255 + d * (255 - sa) / 255; });
+    return NormalPixel(S, D);
 }
 
 quint32 Multiply(quint32 S, quint32 D)

@@ -11,6 +11,16 @@ using TPsdBlendTable = std::array<TPsdBlendFunc, PsdBlendTypeCount>;
 
 namespace psdblend {
 quint32 Normal(quint32 S, quint32 D);
+// Normal, inline for the composition's own loops.
+inline quint32 NormalPixel(quint32 S, quint32 D)
+{
+    const int sa = int(S >> 24), da = int(D >> 24);
+    auto c = [sa](quint32 s, quint32 d, int Shift) {
+        const int sc = int((s >> Shift) & 0xFF), dc = int((d >> Shift) & 0xFF);
+        return quint32(sc * sa / 255 + dc * (255 - sa) / 255) << Shift;
+    };
+    return quint32(sa + da * (255 - sa) / 255) << 24 | c(S, D, 16) | c(S, D, 8) | c(S, D, 0);
+}
 quint32 Multiply(quint32 S, quint32 D);
 // Multiply over a destination without alpha multiplies by white.
 quint32 MultiplyFilter(quint32 S, quint32 D);

@@ -13,10 +13,20 @@
 class TPlaneSink
 {
 public:
-    TPlaneSink(const TPsdFileChannel& Channel, QByteArray& Plane, const QRect& PlaneRect, int BytesPerSample)
-        : FPlane(reinterpret_cast<quint8*>(Plane.data())), FRect(PlaneRect), FBps(BytesPerSample),
-          FLeft(Channel.Left()), FTop(Channel.Top())
+    TPlaneSink(const TPsdFileChannel& Channel, quint8* Plane, const QRect& PlaneRect, int BytesPerSample)
+        : FPlane(Plane), FRect(PlaneRect), FBps(BytesPerSample), FLeft(Channel.Left()), FTop(Channel.Top()),
+          FWhole(BytesPerSample == 1 && PlaneRect.left() == Channel.Left() && PlaneRect.width() == Channel.Width())
     {
+    }
+
+    // Where row Row of the rectangle may be decoded in place: its plane row
+    // when the row lies on the picture whole and needs no conversion, else
+    // nullptr. A row decoded there is handed over with PutRow all the same.
+    quint8* DirectRow(qint64 Row)
+    {
+        if (!FWhole || Row < FirstRow() || Row >= EndRow())
+            return nullptr;
+        return FPlane + (Row - FirstRow()) * FRect.width();
     }
 
     // Rows of the rectangle (from 0) that lie on the picture.
@@ -35,7 +45,8 @@ public:
         const qint64 first = qint64(FRect.left()) - FLeft; // sample index of the plane's first column
         const qint64 count = std::clamp<qint64>(Available / FBps - first, 0, FRect.width());
         if (FBps == 1) {
-            std::memcpy(dest, Data + first, size_t(count));
+            if (dest != Data + first)
+                std::memcpy(dest, Data + first, size_t(count));
         } else {
             const quint8* s = Data + first * 2;
             for (qint64 i = 0; i < count; ++i, s += 2)
@@ -61,6 +72,7 @@ private:
     int FBps;
     qint64 FLeft;
     qint64 FTop;
+    bool FWhole;
     qint64 FNextRow = 0;
 };
 
@@ -89,6 +101,8 @@ void DecodePackBits(const quint8* p, const quint8* end, qint64 Height, qint64 Ro
             break;
         const quint8* rowEnd = (end - row) > count ? row + count : end;
         if (r >= Sink.FirstRow()) {
+            quint8* direct = Sink.DirectRow(r);
+            quint8* into = direct ? direct : buffer.data();
             qint64 out = 0;
             const quint8* q = row;
             while (q < rowEnd) {
@@ -96,19 +110,19 @@ void DecodePackBits(const quint8* p, const quint8* end, qint64 Height, qint64 Ro
                 if (n < 128) {
                     const qint64 len = std::min<qint64>(n + 1, end - q);
                     const qint64 keep = std::clamp<qint64>(RowBytes - out, 0, len);
-                    std::memcpy(buffer.data() + out, q, size_t(keep));
+                    std::memcpy(into + out, q, size_t(keep));
                     out += keep;
                     q += len;
                 } else if (n > 128) {
                     if (q >= end)
                         break;
                     const qint64 keep = std::clamp<qint64>(RowBytes - out, 0, 257 - n);
-                    std::memset(buffer.data() + out, *q, size_t(keep));
+                    std::memset(into + out, *q, size_t(keep));
                     out += keep;
                     ++q;
                 }
             }
-            Sink.PutRow(r, buffer.data(), out);
+            Sink.PutRow(r, into, out);
         }
         row = rowEnd;
     }
@@ -138,15 +152,17 @@ void DecodeZip(const quint8* p, const quint8* end, qint64 Height, qint64 RowByte
     z.avail_in = uInt(end - p);
     std::vector<quint8> buffer(static_cast<size_t>(RowBytes));
     for (qint64 r = 0; r < std::min(Height, Sink.EndRow()); ++r) {
-        z.next_out = buffer.data();
+        quint8* direct = Sink.DirectRow(r);
+        quint8* into = direct ? direct : buffer.data();
+        z.next_out = into;
         z.avail_out = uInt(RowBytes);
         int rc = Z_OK;
         while (z.avail_out > 0 && rc == Z_OK)
             rc = inflate(&z, Z_NO_FLUSH);
         const qint64 got = RowBytes - z.avail_out;
         if (Predicted)
-            UndoPrediction(buffer.data(), got, Bps);
-        Sink.PutRow(r, buffer.data(), got);
+            UndoPrediction(into, got, Bps);
+        Sink.PutRow(r, into, got);
         if (z.avail_out > 0)
             break; // the stream ended, failed or ran out of input
     }
@@ -155,13 +171,19 @@ void DecodeZip(const quint8* p, const quint8* end, qint64 Height, qint64 RowByte
 
 } // namespace
 
-void TPsdChannelDecoder::Decode(const QByteArray& File, TPsdFileChannel& Channel, int CanvasWidth, int CanvasHeight,
-                                int Depth)
+void TPsdChannelDecoder::Unload(TPsdFileChannel& Channel)
 {
-    Channel.FPlane.clear();
+    Channel.FPlane.Reset();
+    Channel.FPlaneData = nullptr;
     Channel.FPlaneRect = QRect();
+}
+
+bool TPsdChannelDecoder::Decode(const quint8* File, qint64 FileSize, TPsdFileChannel& Channel, int CanvasWidth,
+                                int CanvasHeight, int Depth, bool MayRefer)
+{
+    Unload(Channel);
     if (Channel.IsEmptyRect())
-        return;
+        return true;
     const qint64 width = Channel.Width();
     const qint64 height = Channel.Height();
     const qint64 x0 = std::max<qint64>(Channel.Left(), 0);
@@ -169,27 +191,43 @@ void TPsdChannelDecoder::Decode(const QByteArray& File, TPsdFileChannel& Channel
     const qint64 x1 = std::min<qint64>(qint64(Channel.Left()) + width, CanvasWidth);
     const qint64 y1 = std::min<qint64>(qint64(Channel.Top()) + height, CanvasHeight);
     if (x1 <= x0 || y1 <= y0)
-        return;
-    Channel.FPlaneRect = QRect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
-    Channel.FPlane = QByteArray(qsizetype((x1 - x0) * (y1 - y0)), Qt::Uninitialized);
-    TPlaneSink sink(Channel, Channel.FPlane, Channel.FPlaneRect, Depth == 16 ? 2 : 1);
-    DecodeInto(File, Channel, Depth, sink);
+        return true;
+    const QRect planeRect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+
+    // Uncompressed 8-bit rows wholly on the picture are the plane already.
+    const qint64 start = Channel.ImageAdr();
+    if (MayRefer && Depth != 16 && File && x0 == Channel.Left() && y0 == Channel.Top() && x1 - x0 == width
+        && y1 - y0 == height && start >= 0 && start + 2 <= FileSize && File[start] == 0 && File[start + 1] == 0
+        && qint64(Channel.ImageLength()) >= 2 + width * height && FileSize - start >= 2 + width * height) {
+        Channel.FPlaneRect = planeRect;
+        Channel.FPlaneData = File + start + 2;
+        return true;
+    }
+
+    if (!Channel.FPlane.Allocate((x1 - x0) * (y1 - y0)))
+        return false;
+    Channel.FPlaneRect = planeRect;
+    Channel.FPlaneData = Channel.FPlane.Data();
+    TPlaneSink sink(Channel, Channel.FPlane.Data(), planeRect, Depth == 16 ? 2 : 1);
+    DecodeInto(File, FileSize, Channel, Depth, sink);
     sink.Finish();
+    return true;
 }
 
-void TPsdChannelDecoder::DecodeInto(const QByteArray& File, const TPsdFileChannel& Channel, int Depth, TPlaneSink& sink)
+void TPsdChannelDecoder::DecodeInto(const quint8* File, qint64 FileSize, const TPsdFileChannel& Channel, int Depth,
+                                    TPlaneSink& sink)
 {
     const qint64 width = Channel.Width();
     const qint64 height = Channel.Height();
 
     // The channel's own bytes, clipped to the file.
     const qint64 start = Channel.ImageAdr();
-    if (start < 0 || start >= File.size())
+    if (!File || start < 0 || start >= FileSize)
         return;
-    const qint64 length = std::min<qint64>(Channel.ImageLength(), File.size() - start);
+    const qint64 length = std::min<qint64>(Channel.ImageLength(), FileSize - start);
     if (length < 2)
         return;
-    const auto* p = reinterpret_cast<const quint8*>(File.constData()) + start;
+    const quint8* p = File + start;
     const quint8* end = p + length;
     const int compression = p[0] << 8 | p[1];
     p += 2;

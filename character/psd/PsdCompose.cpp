@@ -2,19 +2,28 @@
 // the layer's channels in their order and combined with the target pixel.
 #include "character/psd/PSDImage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-// The target of a draw: 32-bit pixels 0xAARRGGBB in a QImage, or the bytes
-// red, green, blue, alpha of a filter buffer.
+// The target of a draw, reached a row at a time: 32-bit pixels 0xAARRGGBB in
+// a QImage, or the bytes red, green, blue, alpha of a filter buffer.
 struct TImageTarget
 {
-    QImage& Image;
-    int Width() const { return Image.width(); }
-    int Height() const { return Image.height(); }
-    quint32 Get(int x, int y) const { return reinterpret_cast<const quint32*>(Image.constScanLine(y))[x]; }
-    void Set(int x, int y, quint32 v) { reinterpret_cast<quint32*>(Image.scanLine(y))[x] = v; }
+    quint8* Bits;
+    qsizetype Stride;
+    int W, H;
+    explicit TImageTarget(QImage& Image)
+        : Bits(Image.bits()), Stride(Image.bytesPerLine()), W(Image.width()), H(Image.height())
+    {
+    }
+    int Width() const { return W; }
+    int Height() const { return H; }
+    using Row = quint32*;
+    Row RowAt(int y) const { return reinterpret_cast<quint32*>(Bits + y * Stride); }
+    static quint32 Get(Row R, int x) { return R[x]; }
+    static void Set(Row R, int x, quint32 v) { R[x] = v; }
 };
 
 struct TFilterTarget
@@ -23,14 +32,16 @@ struct TFilterTarget
     int W, H;
     int Width() const { return W; }
     int Height() const { return H; }
-    quint32 Get(int x, int y) const
+    using Row = quint8*;
+    Row RowAt(int y) const { return Buffer + qsizetype(y) * W * 4; }
+    static quint32 Get(Row R, int x)
     {
-        const quint8* p = Buffer + (qsizetype(y) * W + x) * 4;
+        const quint8* p = R + qsizetype(x) * 4;
         return quint32(p[3]) << 24 | quint32(p[0]) << 16 | quint32(p[1]) << 8 | p[2];
     }
-    void Set(int x, int y, quint32 v)
+    static void Set(Row R, int x, quint32 v)
     {
-        quint8* p = Buffer + (qsizetype(y) * W + x) * 4;
+        quint8* p = R + qsizetype(x) * 4;
         p[0] = quint8(v >> 16);
         p[1] = quint8(v >> 8);
         p[2] = quint8(v);
@@ -49,6 +60,38 @@ int ComponentShift(TPsdFileColorType t)
     }
 }
 
+// One row of a layer whose colour and alpha planes all cover what is drawn:
+// P[k] is component k's plane (k = shift / 8) at the first pixel drawn, or
+// none; a component without a plane is 0, alpha 255. All4: every plane is
+// there.
+template <bool All4, bool IsNormal, class Target>
+void DrawCoveredRow(const quint8* const P[4], qint64 Count, TPsdBlendFunc Blend, typename Target::Row Row, int Tx)
+{
+    for (qint64 i = 0; i < Count; ++i) {
+        quint32 s;
+        if constexpr (All4) {
+            s = quint32(P[3][i]) << 24 | quint32(P[2][i]) << 16 | quint32(P[1][i]) << 8 | P[0][i];
+        } else {
+            s = 0xFF000000u;
+            for (int k = 0; k < 4; ++k)
+                if (P[k])
+                    s = (s & ~(0xFFu << (8 * k))) | quint32(P[k][i]) << (8 * k);
+        }
+        const int tx = Tx + int(i);
+        if constexpr (IsNormal) {
+            // The normal formulas give the source itself for an opaque
+            // source and the destination for a transparent one.
+            const quint32 sa = s >> 24;
+            if (sa == 255)
+                Target::Set(Row, tx, s);
+            else if (sa != 0)
+                Target::Set(Row, tx, psdblend::NormalPixel(s, Target::Get(Row, tx)));
+        } else {
+            Target::Set(Row, tx, Blend(s, Target::Get(Row, tx)));
+        }
+    }
+}
+
 // Draws Layer (planes decoded) onto Target whose origin stands at OriginX,
 // OriginY of the picture; only the part of the layer on the picture exists.
 template <class Target>
@@ -56,13 +99,13 @@ void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int O
                const QRect& Clip = QRect())
 {
     const TPsdFileChannels& channels = Layer.Channels();
-    if (channels.Count() == 0 || !Layer.Owner())
+    if (channels.Count() == 0)
         return;
     const qint64 left = channels[0]->Left(), top = channels[0]->Top();
     qint64 x0 = std::max<qint64>({left, 0, OriginX});
     qint64 y0 = std::max<qint64>({top, 0, OriginY});
-    qint64 x1 = std::min<qint64>({left + channels.Width(), Layer.Owner()->Width(), qint64(OriginX) + T.Width()});
-    qint64 y1 = std::min<qint64>({top + channels.Height(), Layer.Owner()->Height(), qint64(OriginY) + T.Height()});
+    qint64 x1 = std::min<qint64>({left + channels.Width(), Layer.Source().CanvasWidth, qint64(OriginX) + T.Width()});
+    qint64 y1 = std::min<qint64>({top + channels.Height(), Layer.Source().CanvasHeight, qint64(OriginY) + T.Height()});
     if (Clip.isValid()) {
         x0 = std::max<qint64>(x0, Clip.left());
         y0 = std::max<qint64>(y0, Clip.top());
@@ -71,14 +114,10 @@ void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int O
     }
     if (x1 <= x0 || y1 <= y0)
         return;
-    // Components without a channel: alpha opaque, colours 0.
-    quint32 source = 0xFF000000u;
 
     // Usually every colour and alpha plane covers all that is drawn: then
     // each pixel is read straight from the planes' rows.
-    const quint8* rows[4] = {}; // per component (shift / 8): the plane's row, or none
-    qint64 lefts[4] = {};
-    const TPsdFileChannel* planes[4] = {};
+    const TPsdFileChannel* planes[4] = {}; // per component (shift / 8)
     bool covered = true;
     for (const TPsdFileChannel* c : channels) {
         const int shift = ComponentShift(c->ColorType());
@@ -92,33 +131,17 @@ void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int O
         }
         planes[shift / 8] = c;
     }
-    const bool normal = Blend == &psdblend::Normal;
     if (covered) {
+        const bool all4 = planes[0] && planes[1] && planes[2] && planes[3];
+        const bool normal = Blend == &psdblend::Normal;
+        const auto draw = all4 ? (normal ? &DrawCoveredRow<true, true, Target> : &DrawCoveredRow<true, false, Target>)
+                               : (normal ? &DrawCoveredRow<false, true, Target> : &DrawCoveredRow<false, false, Target>);
         for (qint64 y = y0; y < y1; ++y) {
+            const quint8* p[4] = {};
             for (int k = 0; k < 4; ++k)
-                if (planes[k]) {
-                    rows[k] = planes[k]->ScanLine(int(y) - planes[k]->PlaneRect().top());
-                    lefts[k] = planes[k]->PlaneRect().left();
-                }
-            const int ty = int(y - OriginY);
-            for (qint64 x = x0; x < x1; ++x) {
-                quint32 s = source;
-                for (int k = 0; k < 4; ++k)
-                    if (rows[k])
-                        s = (s & ~(0xFFu << (8 * k))) | quint32(rows[k][x - lefts[k]]) << (8 * k);
-                const int tx = int(x - OriginX);
-                if (normal) {
-                    // The normal formulas give the source itself for an opaque
-                    // source and the destination for a transparent one.
-                    const quint32 sa = s >> 24;
-                    if (sa == 255)
-                        T.Set(tx, ty, s);
-                    else if (sa != 0)
-                        T.Set(tx, ty, psdblend::Normal(s, T.Get(tx, ty)));
-                } else {
-                    T.Set(tx, ty, Blend(s, T.Get(tx, ty)));
-                }
-            }
+                if (planes[k])
+                    p[k] = planes[k]->ScanLine(int(y) - planes[k]->PlaneRect().top()) + (x0 - planes[k]->PlaneRect().left());
+            draw(p, x1 - x0, Blend, T.RowAt(int(y - OriginY)), int(x0 - OriginX));
         }
         return;
     }
@@ -126,7 +149,9 @@ void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int O
     // Otherwise a channel whose plane does not reach a pixel ends the merge
     // for it, and the components not yet merged keep the value of the pixel
     // before.
-    for (qint64 y = y0; y < y1; ++y)
+    quint32 source = 0xFF000000u;
+    for (qint64 y = y0; y < y1; ++y) {
+        const typename Target::Row row = T.RowAt(int(y - OriginY));
         for (qint64 x = x0; x < x1; ++x) {
             for (const TPsdFileChannel* c : channels) {
                 const int shift = ComponentShift(c->ColorType());
@@ -138,25 +163,26 @@ void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int O
                 const quint32 v = c->ScanLine(int(y) - r.top())[x - r.left()];
                 source = (source & ~(0xFFu << shift)) | v << shift;
             }
-            const int tx = int(x - OriginX), ty = int(y - OriginY);
-            T.Set(tx, ty, Blend(source, T.Get(tx, ty)));
+            const int tx = int(x - OriginX);
+            Target::Set(row, tx, Blend(source, Target::Get(row, tx)));
         }
+    }
 }
 
 } // namespace
 
 void TPsdFileLayer::DrawToBitmap(QImage& Target, const TPsdBlendTable& Table, int Left, int Top, const QRect& Clip)
 {
-    LoadImage();
-    TImageTarget t{Target};
+    if (!LoadImage())
+        return;
+    TImageTarget t(Target);
     DrawLayer(*this, Table[size_t(FBlendMode)], t, Left, Top, Clip);
 }
 
 void TPsdFileLayer::DrawAviUtlFilter(quint8* Buffer, int Width, int Height, int Left, int Top)
 {
-    if (!Buffer || !FOwner)
+    if (!Buffer || !FOwner || !LoadImage())
         return;
-    LoadImage();
     TFilterTarget t{Buffer, Width, Height};
     DrawLayer(*this, FOwner->BlendModeFilterFuncs()[size_t(FBlendMode)], t, Left, Top);
 }
@@ -165,25 +191,53 @@ bool TPsdFileLayer::ImageToBitmap(TBitmapEx& Bitmap)
 {
     if (FChannels.Count() == 0 || FChannels.Count() == 5 || !FOwner)
         return false;
-    LoadImage();
     const qint64 w = FChannels.Width(), h = FChannels.Height();
-    Bitmap.SetSize(int(std::clamp<qint64>(w, 0, PsdMaxSide)), int(std::clamp<qint64>(h, 0, PsdMaxSide)));
-    Bitmap.fill(0x00FFFFFFu);
-    DrawToBitmap(Bitmap, FOwner->BlendModeBMPFuncs(), FChannels[0]->Left(), FChannels[0]->Top());
+    const int bw = int(std::clamp<qint64>(w, 0, PsdMaxSide)), bh = int(std::clamp<qint64>(h, 0, PsdMaxSide));
+    // A layer whose picture does not fit into memory shows as none.
+    TBitmapEx picture;
+    if (bw > 0 && bh > 0) {
+        static_cast<QImage&>(picture) = psdmem::NewImage(bw, bh);
+        if (picture.isNull())
+            return false;
+    }
+    if (!LoadImage())
+        return false;
+    picture.fill(0x00FFFFFFu);
+    DrawToBitmap(picture, FOwner->BlendModeBMPFuncs(), FChannels[0]->Left(), FChannels[0]->Top());
+    static_cast<QImage&>(Bitmap) = std::move(picture);
     return h != 0;
 }
 
-template <class Draw>
-void TPSDImage::DrawList(const TPsdFileTrees& List, const Draw& DrawLayer)
+void TPSDImage::MarkDrawn()
 {
-    for (int i = List.Count() - 1; i >= 0; --i) {
-        TPsdFileTree* node = List[i];
-        if (!node->Visible())
-            continue;
-        DrawList(node->Trees(), DrawLayer);
-        if (node->Layer() && node->Layer()->LayerType() == 0)
-            DrawLayer(*node->Layer());
+    // The list holds each group after its contents and the root last: walked
+    // backwards, a node's group is marked before the node.
+    TPsdFileTree* root = FTrees.Count() > 0 ? FTrees[0] : nullptr;
+    for (int i = FTreeLists.Count() - 1; i >= 0; --i) {
+        TPsdFileTree* node = FTreeLists[i];
+        const bool above = node->FParent ? node->FParent->FDrawn : node == root || (root && root->FDrawn);
+        node->FDrawn = node->FVisible && above;
     }
+}
+
+template <class Draw>
+bool TPSDImage::DrawVisible(const Draw& DrawLayer)
+{
+    MarkDrawn();
+    // The planes of every layer to draw first, side by side.
+    QList<TPsdFileLayer*> drawn;
+    for (TPsdFileTree* node : FTreeLists)
+        if (node->FDrawn && node->Layer() && node->Layer()->LayerType() == 0 && !node->Layer()->ImageLoaded())
+            drawn.append(node->Layer());
+    if (!TPsdFileLayer::LoadImages(drawn))
+        return false;
+    for (TPsdFileTree* node : FTreeLists)
+        if (node->FDrawn && node->Layer() && node->Layer()->LayerType() == 0) {
+            if (!node->Layer()->LoadImage())
+                return false;
+            DrawLayer(*node->Layer());
+        }
+    return true;
 }
 
 const TBitmapEx& TPSDImage::Bitmap()
@@ -222,33 +276,60 @@ void TPSDImage::Render()
     // Only where a layer appeared or disappeared can the result differ; the
     // layers are drawn pixel by pixel, so drawing them again inside that
     // region gives the same bytes as a whole composition.
+    MarkDrawn();
     QRect region;
     for (int i = 0; i < FLayers.Count(); ++i) {
-        const bool drawn = IsDrawn(*FLayers[i]);
+        const TPsdFileLayer& layer = *FLayers[i];
+        const bool drawn = layer.LayerType() == 0 && layer.Tree() && layer.Tree()->FDrawn;
         if (drawn != FComposedVisible[i])
-            region |= LayerCanvasRect(*FLayers[i]);
+            region |= LayerCanvasRect(layer);
         FComposedVisible[i] = drawn;
     }
-    if (!region.isEmpty())
-        ComposeRegion(region);
+    if (!region.isEmpty() && !ComposeRegion(region))
+        return FailForMemory();
     FRendered = true;
 }
 
 void TPSDImage::RenderAll()
 {
-    FBitmap.SetSize(Width(), Height());
-    ComposeRegion(FBitmap.rect());
     FComposedVisible.clear();
+    if (FBitmap.size() != QSize(Width(), Height()) || FBitmap.format() != QImage::Format_ARGB32) {
+        // Every pixel is written by the composition: the bitmap's memory
+        // needs no clearing first.
+        static_cast<QImage&>(FBitmap) = QImage();
+        if (Width() > 0 && Height() > 0) {
+            static_cast<QImage&>(FBitmap) = psdmem::NewImage(Width(), Height());
+            if (FBitmap.isNull())
+                return FailForMemory();
+        }
+    }
+    if (!ComposeRegion(FBitmap.rect()))
+        return FailForMemory();
+    MarkDrawn();
     for (const TPsdFileLayer* layer : FLayers)
-        FComposedVisible.append(IsDrawn(*layer));
+        FComposedVisible.append(layer->LayerType() == 0 && layer->Tree() && layer->Tree()->FDrawn);
     FRendered = true;
 }
 
-void TPSDImage::ComposeRegion(const QRect& Region)
+void TPSDImage::FailForMemory()
 {
+    static_cast<QImage&>(FBitmap) = QImage();
+    FComposedVisible.clear();
+    for (TPsdFileLayer* layer : FLayers)
+        layer->UnloadImage();
+    FLoadError = psdmem::NotEnoughMemoryMessage(Width(), Height());
+    FRendered = true;
+}
+
+bool TPSDImage::ComposeRegion(const QRect& Region)
+{
+    if (Region.isEmpty())
+        return true;
+    const qsizetype stride = FBitmap.bytesPerLine();
+    quint8* bits = FBitmap.bits();
     for (int y = Region.top(); y <= Region.bottom(); ++y)
-        std::fill_n(reinterpret_cast<quint32*>(FBitmap.scanLine(y)) + Region.left(), Region.width(), 0x00FFFFFFu);
-    DrawList(FTrees, [&](TPsdFileLayer& Layer) { Layer.DrawToBitmap(FBitmap, FBlendModeBMPFuncs, 0, 0, Region); });
+        std::fill_n(reinterpret_cast<quint32*>(bits + y * stride) + Region.left(), Region.width(), 0x00FFFFFFu);
+    return DrawVisible([&](TPsdFileLayer& Layer) { Layer.DrawToBitmap(FBitmap, FBlendModeBMPFuncs, 0, 0, Region); });
 }
 
 TPsdImageBitmap::TPsdImageBitmap(QObject* parent) : TPSDImage(parent)
@@ -265,8 +346,13 @@ void TPSDImageAviUtl2Filter::RenderAviUtlFilter(quint8* Buffer)
 {
     if (!Buffer)
         return;
-    std::memset(Buffer, 0, size_t(Width()) * size_t(Height()) * 4);
+    const size_t bytes = size_t(Width()) * size_t(Height()) * 4;
+    std::memset(Buffer, 0, bytes);
     // The bitmap is not touched here, so it is not marked as composed either:
-    // a Bitmap read afterwards still composes it.
-    DrawList(FTrees, [&](TPsdFileLayer& Layer) { Layer.DrawAviUtlFilter(Buffer, Width(), Height(), 0, 0); });
+    // a Bitmap read afterwards still composes it. Planes that do not fit
+    // into memory leave the buffer empty rather than half drawn.
+    if (!DrawVisible([&](TPsdFileLayer& Layer) { Layer.DrawAviUtlFilter(Buffer, Width(), Height(), 0, 0); })) {
+        std::memset(Buffer, 0, bytes);
+        FLoadError = psdmem::NotEnoughMemoryMessage(Width(), Height());
+    }
 }

@@ -1,12 +1,17 @@
 #include "character/psd/PsdFileLayer.h"
 
-#include "character/psd/PSDImage.h"
 #include "character/psd/PsdChannelDecode.h"
 #include "character/psd/PsdFileTree.h"
 #include "platform/AnsiCodePage.h"
 
+#include <QSemaphore>
+#include <QThreadPool>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <numeric>
+#include <vector>
 
 const std::array<const char*, PsdBlendTypeCount> PsdBlendKeys = {
     "",     "pass", "norm", "diss", "dark", "mul ", "idiv", "lbrn", "dkCl", "lite",
@@ -95,6 +100,29 @@ QString TPsdFileLayer::Name() const
     return platform::DecodeAnsiCodePage(FNameShifJis);
 }
 
+QString TPsdFileLayer::AnmGroup2() const
+{
+    if (!FHasPath)
+        return QString();
+    QList<const QString*> names;
+    qsizetype length = 0;
+    for (const TPsdFileLayer* g = FPathGroup; g; g = g->FPathGroup)
+        if (!g->FPathName.isEmpty()) {
+            names.append(&g->FPathName);
+            length += g->FPathName.size() + 1;
+        }
+    QString path;
+    path.reserve(length);
+    for (qsizetype i = names.size() - 1; i >= 0; --i)
+        path += *names[i] + QLatin1Char('/');
+    return path;
+}
+
+QString TPsdFileLayer::AnmText() const
+{
+    return FHasPath ? AnmGroup2() + FAnmName : QString();
+}
+
 bool TPsdFileLayer::TreeVisible() const
 {
     return FTree && FTree->Visible();
@@ -106,27 +134,106 @@ void TPsdFileLayer::SetTreeVisible(bool Value)
         FTree->SetVisible(Value);
 }
 
-void TPsdFileLayer::LoadFromBitmap(const TFileStreamBuf& Stream)
+QByteArray TPsdFileChannel::Plane() const
 {
-    DecodeFrom(Stream.Buffer());
+    if (!FPlaneData)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char*>(FPlaneData), qsizetype(FPlaneRect.width()) * FPlaneRect.height());
 }
 
-void TPsdFileLayer::LoadImage()
+bool TPsdFileLayer::LoadFromBitmap(const TFileStreamBuf& Stream)
 {
-    if (FOwner)
-        DecodeFrom(FOwner->FileBytes());
+    // The reader's bytes may go before the layer: the planes are copies.
+    return DecodeFrom(Stream.Data(), Stream.Size(), false);
 }
 
-void TPsdFileLayer::DecodeFrom(const QByteArray& File)
+bool TPsdFileLayer::LoadImage()
+{
+    return DecodeFrom(FSource.Bytes, FSource.Size, true);
+}
+
+bool TPsdFileLayer::LoadImages(const QList<TPsdFileLayer*>& Layers)
+{
+    struct TJob
+    {
+        TPsdFileLayer* Layer;
+        TPsdFileChannel* Channel;
+        qint64 Pixels;
+    };
+    std::vector<TJob> jobs;
+    for (TPsdFileLayer* layer : Layers)
+        if (!layer->FImageLoaded)
+            for (TPsdFileChannel* channel : layer->FChannels)
+                jobs.push_back({layer, channel, channel->IsEmptyRect() ? 0 : channel->Width() * channel->Height()});
+    if (jobs.empty())
+        return true;
+    // The largest first, so that the threads end together.
+    std::sort(jobs.begin(), jobs.end(), [](const TJob& a, const TJob& b) { return a.Pixels > b.Pixels; });
+    std::vector<char> failed(jobs.size(), 0);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            const TPsdChannelSource& s = jobs[i].Layer->FSource;
+            failed[i] = !TPsdChannelDecoder::Decode(s.Bytes, s.Size, *jobs[i].Channel, s.CanvasWidth, s.CanvasHeight,
+                                                    s.Depth, true);
+        }
+    };
+    // Helpers only from threads that are free now; this thread works too, so
+    // a busy pool costs nothing but the wait for helpers already started.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QSemaphore done;
+    int helpers = 0;
+    const qint64 total = std::accumulate(jobs.begin(), jobs.end(), qint64(0),
+                                         [](qint64 n, const TJob& j) { return n + j.Pixels; });
+    // Small pictures are decoded faster than a thread wakes.
+    const int wanted = total < 512 * 1024 ? 0 : int(std::min<size_t>(jobs.size(), 16)) - 1;
+    for (int i = 0; i < wanted; ++i) {
+        if (!pool->tryStart([&] {
+                work();
+                done.release();
+            }))
+            break;
+        ++helpers;
+    }
+    work();
+    done.acquire(helpers);
+    bool ok = true;
+    for (size_t i = 0; i < jobs.size(); ++i)
+        ok = ok && !failed[i];
+    for (TPsdFileLayer* layer : Layers) {
+        if (layer->FImageLoaded)
+            continue;
+        bool layerOk = true;
+        for (size_t i = 0; i < jobs.size(); ++i)
+            if (jobs[i].Layer == layer && failed[i])
+                layerOk = false;
+        if (layerOk)
+            layer->FImageLoaded = true;
+        else
+            layer->UnloadImage();
+    }
+    return ok;
+}
+
+void TPsdFileLayer::UnloadImage()
+{
+    for (TPsdFileChannel* channel : FChannels)
+        TPsdChannelDecoder::Unload(*channel);
+    FImageLoaded = false;
+}
+
+bool TPsdFileLayer::DecodeFrom(const quint8* File, qint64 Size, bool MayRefer)
 {
     if (FImageLoaded)
-        return;
-    const int width = FOwner ? FOwner->Width() : 0;
-    const int height = FOwner ? FOwner->Height() : 0;
-    const int depth = FOwner ? FOwner->DataBit() : 8;
+        return true;
     for (TPsdFileChannel* channel : FChannels)
-        TPsdChannelDecoder::Decode(File, *channel, width, height, depth);
+        if (!TPsdChannelDecoder::Decode(File, Size, *channel, FSource.CanvasWidth, FSource.CanvasHeight,
+                                        FSource.Depth, MayRefer)) {
+            UnloadImage();
+            return false;
+        }
     FImageLoaded = true;
+    return true;
 }
 
 TPsdFileLayer* TPsdFileLayers::Add()

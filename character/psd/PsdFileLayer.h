@@ -3,6 +3,7 @@
 // rectangles and decoded planes, its blend mode, blending ranges, names and
 // section type.
 #include "character/psd/FileStreamBuf.h"
+#include "character/psd/PsdMemory.h"
 #include "persistence/BitmapEx.h"
 #include "persistence/Persistent.h"
 #include "platform/ObjectList.h"
@@ -71,13 +72,10 @@ public:
     // The decoded pixels: the part of the channel's rectangle that lies on
     // the picture, in picture coordinates, one byte per pixel, rows of
     // PlaneRect().width() bytes. Empty until decoded, and for a channel
-    // wholly off the picture.
+    // wholly off the picture. Plane answers a copy.
     QRect PlaneRect() const { return FPlaneRect; }
-    const QByteArray& Plane() const { return FPlane; }
-    const quint8* ScanLine(int Row) const
-    {
-        return reinterpret_cast<const quint8*>(FPlane.constData()) + qsizetype(Row) * FPlaneRect.width();
-    }
+    QByteArray Plane() const;
+    const quint8* ScanLine(int Row) const { return FPlaneData + qsizetype(Row) * FPlaneRect.width(); }
 
 private:
     friend struct TPsdLayerRecordReader;
@@ -91,7 +89,22 @@ private:
     qint64 FImageAdr = 0;
     TPsdFileColorType FColorType = TPsdFileColorType::ctNil;
     QRect FPlaneRect;
-    QByteArray FPlane;
+    // The rows: in FPlane, or (uncompressed 8-bit data wholly on the
+    // picture) the channel's own bytes in the kept file.
+    const quint8* FPlaneData = nullptr;
+    TPsdBuffer FPlane;
+};
+
+// Where a layer's planes are decoded from: the bytes of the file its records
+// were read from (whoever read them keeps them for as long as the layer
+// lives), the sample depth and the picture the planes are cut to.
+struct TPsdChannelSource
+{
+    const quint8* Bytes = nullptr;
+    qint64 Size = 0;
+    int Depth = 8;
+    int CanvasWidth = 0;
+    int CanvasHeight = 0;
 };
 
 class TPsdFileChannels : public TObjectList<TPsdFileChannel>
@@ -140,9 +153,14 @@ public:
     qint32 LayerType() const { return FLayerType; }
     TPSDImage* Owner() const { return FOwner; }
     TPsdFileBlandType BlendMode() const { return FBlendMode; }
-    QString AnmText() const { return FAnmText; }
+    // The names of the enclosing groups, each followed by "/", empty names
+    // left out (AnmGroup2), with the layer's own name after them (AnmText);
+    // AnmGroup is a pixel layer's innermost group, or its own name at the
+    // top level. Each takes the names the layers had when the file was read.
+    // Empty for an end marker.
+    QString AnmText() const;
     QString AnmGroup() const { return FAnmGroup; }
-    QString AnmGroup2() const { return FAnmGroup2; }
+    QString AnmGroup2() const;
     bool ImageLoaded() const { return FImageLoaded; }
     qint32 Index() const { return FIndex; }
     // The layer's node in the group tree (none before the tree is built).
@@ -152,12 +170,21 @@ public:
     bool TreeVisible() const;
     void SetTreeVisible(bool Value);
 
-    // Decodes the planes of every channel from the reader's bytes unless they
-    // are decoded already. Never raises: damaged channel data leaves the rest
-    // of its plane zero.
-    void LoadFromBitmap(const TFileStreamBuf& Stream);
-    // The same from the bytes the owner kept from its load.
-    void LoadImage();
+    // Decodes the planes of every channel from the reader's bytes (at the
+    // depth and picture size of the layer's source) unless they are decoded
+    // already. Never raises: damaged channel data leaves the rest of its
+    // plane zero. False, and no plane, when memory ran out.
+    bool LoadFromBitmap(const TFileStreamBuf& Stream);
+    // The same from the layer's source.
+    bool LoadImage();
+    // LoadImage for every layer of Layers, their channels decoded side by
+    // side on the threads Qt's pool has free. False when memory ran out for
+    // any of them (those keep no planes).
+    static bool LoadImages(const QList<TPsdFileLayer*>& Layers);
+    const TPsdChannelSource& Source() const { return FSource; }
+    void SetSource(const TPsdChannelSource& Value) { FSource = Value; }
+    // Frees the decoded planes; the next LoadImage decodes them again.
+    void UnloadImage();
     // This layer alone, drawn into Bitmap sized to the layer (white, alpha 0,
     // first) through the owner's bitmap table; only the part on the picture
     // is drawn. False, Bitmap untouched, for a layer of no or five channels;
@@ -176,7 +203,7 @@ public:
 private:
     friend struct TPsdLayerRecordReader;
     friend class TPSDImage;
-    void DecodeFrom(const QByteArray& File);
+    bool DecodeFrom(const quint8* File, qint64 Size, bool MayRefer);
 
     qint32 FChannelCount = 0;
     TPsdFileChannels FChannels;
@@ -188,11 +215,16 @@ private:
     QByteArray FNameShifJis;
     QString FNameUnicode;
     qint32 FLayerType = 0;
-    TPSDImage* FOwner = nullptr;
+    TPSDImage* FOwner = nullptr; // the picture holding the layer: only its composition looks into it
+    TPsdChannelSource FSource;
     TPsdFileBlandType FBlendMode = TPsdFileBlandType::btNil;
-    QString FAnmText;
+    // The paths are walked up from the layer when asked for, so that deep
+    // nesting costs memory per layer, not per layer and level.
+    bool FHasPath = false;
+    const TPsdFileLayer* FPathGroup = nullptr; // the enclosing group, for the paths
+    QString FPathName;                         // the name the paths of the layers inside give it
+    QString FAnmName;                          // the last part of AnmText
     QString FAnmGroup;
-    QString FAnmGroup2;
     TPsdFileTree* FTree = nullptr;
     bool FImageLoaded = false;
     qint32 FIndex = 0;

@@ -2,6 +2,8 @@
 
 #include "character/psd/PsdFileLayer.h"
 
+#include <vector>
+
 TPsdFileTree* TPsdFileTrees::Add()
 {
     auto* node = new TPsdFileTree;
@@ -15,6 +17,29 @@ int TPsdFileTrees::IndexOfLayer(const TPsdFileLayer* Layer) const
         if (Items(i)->Layer() == Layer)
             return i;
     return -1;
+}
+
+TPsdFileTree::~TPsdFileTree()
+{
+    std::vector<TPsdFileTree*> pending(FTrees.begin(), FTrees.end());
+    FTrees.SetOwnsObjects(false);
+    FTrees.Clear();
+    while (!pending.empty()) {
+        TPsdFileTree* node = pending.back();
+        pending.pop_back();
+        pending.insert(pending.end(), node->FTrees.begin(), node->FTrees.end());
+        node->FTrees.SetOwnsObjects(false);
+        node->FTrees.Clear();
+        delete node;
+    }
+}
+
+QList<TPsdFileTree*> TPsdFileTree::Owners() const
+{
+    QList<TPsdFileTree*> owners;
+    for (TPsdFileTree* p = FParent; p; p = p->FParent)
+        owners.prepend(p);
+    return owners;
 }
 
 QString TPsdFileTree::Name() const
@@ -34,37 +59,42 @@ bool TPsdFileTree::IsMultiSelect() const
 
 void TPsdFileTree::SetVisible(bool Value)
 {
-    if (IsMultiSelect()) {
-        if (!Value && IsAlways())
+    // Showing a node may show its group, and that group its own: walked up
+    // in a loop, however deep the nesting.
+    TPsdFileTree* node = this;
+    bool value = Value;
+    while (node) {
+        if (node->IsMultiSelect()) {
+            if (!value && node->IsAlways())
+                return;
+            node->FVisible = value;
+            // A node deep inside groups shows its group; a node directly
+            // inside a top-level group leaves that group as it is.
+            if (!node->FParent || !node->FParent->FParent)
+                return;
+            node = node->FParent;
+            value = true;
+            continue;
+        }
+        TPsdFileTree* parent = node->FParent;
+        if (!parent) {
+            node->FVisible = value;
             return;
-        FVisible = Value;
-        // A node deep inside groups shows its group; a node directly inside
-        // a top-level group leaves that group as it is.
-        if (FOwners.size() >= 2)
-            FOwners.last()->SetVisible(true);
-        return;
+        }
+        for (TPsdFileTree* sibling : parent->FTrees)
+            if (sibling != node && sibling->FVisible && sibling->FLevel != -1 && !sibling->IsMultiSelect())
+                sibling->FVisible = false;
+        if (value)
+            node->FVisible = true;
+        node = parent;
+        value = true;
     }
-    if (FOwners.isEmpty()) {
-        FVisible = Value;
-        return;
-    }
-    TPsdFileTree* parent = FOwners.last();
-    for (TPsdFileTree* sibling : parent->FTrees)
-        if (sibling != this && sibling->FVisible && sibling->FLevel != -1 && !sibling->IsMultiSelect())
-            sibling->FVisible = false;
-    if (Value)
-        FVisible = true;
-    parent->SetVisible(true);
 }
 
 bool TPsdFileTree::IsTreeEffectivelyVisible(const TPsdFileTree* Node)
 {
-    if (!Node)
-        return true;
-    if (!Node->FVisible)
-        return false;
-    for (const TPsdFileTree* owner : Node->FOwners)
-        if (!owner->FVisible)
+    for (const TPsdFileTree* n = Node; n; n = n->FParent)
+        if (!n->FVisible)
             return false;
     return true;
 }

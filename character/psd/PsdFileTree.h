@@ -26,11 +26,16 @@ class TPsdFileTree : public TPersistent
     Q_OBJECT
 public:
     TPsdFileTree() = default;
+    // Frees the nodes below without recursing, however deep they nest.
+    ~TPsdFileTree() override;
 
     TPsdFileTrees& Trees() { return FTrees; }
     const TPsdFileTrees& Trees() const { return FTrees; }
-    // The enclosing groups, outermost first, the direct parent last.
-    const QList<TPsdFileTree*>& Owners() const { return FOwners; }
+    // The enclosing group, none for a top-level node and the root.
+    TPsdFileTree* Parent() const { return FParent; }
+    // The enclosing groups, outermost first, the direct parent last (walked
+    // up from the node).
+    QList<TPsdFileTree*> Owners() const;
     TPsdFileLayer* Layer() const { return FLayer; }
     qint32 Level() const { return FLevel; }
     // The tree view's node that shows this one; the tree never looks at it.
@@ -55,7 +60,10 @@ private:
     TPsdFileTrees FTrees;
     void* FNode = nullptr;
     bool FVisible = false;
-    QList<TPsdFileTree*> FOwners;
+    // Each node refers to its group only, so that building a tree of deep
+    // nesting costs one step per node.
+    TPsdFileTree* FParent = nullptr;
+    bool FDrawn = false; // the composition's scratch: this node and its groups are visible
 };
 
 // Every node of a tree (not owned), each group after its contents and the

@@ -1,6 +1,5 @@
 #include "character/psd/PsdLayerRecords.h"
 
-#include "character/psd/PSDImage.h"
 
 #include <cstdlib>
 #include <memory>
@@ -14,23 +13,23 @@ constexpr qint64 BlockHeaderSize = 12;
 
 } // namespace
 
-void TPsdLayerRecordReader::ReadLayerAndMask(TFileStreamBuf& Stream, TPSDImage& Image)
+void TPsdLayerRecordReader::ReadLayerAndMask(TFileStreamBuf& Stream, int Depth, TPsdLayerSection& Section)
 {
-    Image.FLayerMaskLength = quint32(Stream.ReadBin(4));
-    const qint64 sectionEnd = Stream.SectionEnd(Image.FLayerMaskLength);
-    if (Image.FLayerMaskLength == 0)
+    Section.LayerMaskLength = quint32(Stream.ReadBin(4));
+    const qint64 sectionEnd = Stream.SectionEnd(Section.LayerMaskLength);
+    if (Section.LayerMaskLength == 0)
         return; // a picture without layers
     TStreamLimit limit(Stream, sectionEnd);
-    Image.FLayerLength = quint32(Stream.ReadBin(4));
-    const qint64 infoEnd = Stream.SectionEnd(Image.FLayerLength);
-    if (Image.FLayerLength > 0)
-        ReadLayerInfo(Stream, Image, infoEnd);
+    Section.LayerLength = quint32(Stream.ReadBin(4));
+    const qint64 infoEnd = Stream.SectionEnd(Section.LayerLength);
+    if (Section.LayerLength > 0)
+        ReadLayerInfo(Stream, Section, infoEnd);
     Stream.Seek(infoEnd);
-    if (Image.FLayers.Count() == 0 && Image.FDataBit == 16) {
+    if (Section.Layers.Count() == 0 && Depth == 16) {
         qint64 begin = 0, end = 0;
         if (FindLr16(Stream, begin, end)) {
             Stream.Seek(begin);
-            ReadLayerInfo(Stream, Image, end);
+            ReadLayerInfo(Stream, Section, end);
         }
     }
     Stream.Seek(sectionEnd);
@@ -60,14 +59,14 @@ bool TPsdLayerRecordReader::FindLr16(TFileStreamBuf& Stream, qint64& Begin, qint
     return false;
 }
 
-void TPsdLayerRecordReader::ReadLayerInfo(TFileStreamBuf& Stream, TPSDImage& Image, qint64 End)
+void TPsdLayerRecordReader::ReadLayerInfo(TFileStreamBuf& Stream, TPsdLayerSection& Section, qint64 End)
 {
     TStreamLimit limit(Stream, End);
     const qint16 count = qint16(quint16(Stream.ReadBin(2)));
-    Image.FLayerCount = std::abs(qint32(count));
+    Section.LayerCount = std::abs(qint32(count));
     TPsdFileLayers layers;
-    for (int i = 0; i < Image.FLayerCount; ++i)
-        layers.Add(ReadRecord(Stream, Image, i));
+    for (int i = 0; i < Section.LayerCount; ++i)
+        layers.Add(ReadRecord(Stream, i));
 
     // The channel data follows the records, channel after channel in record
     // order; each channel must lie inside the file.
@@ -82,14 +81,14 @@ void TPsdLayerRecordReader::ReadLayerInfo(TFileStreamBuf& Stream, TPSDImage& Ima
 
     layers.SetOwnsObjects(false);
     for (TPsdFileLayer* layer : layers) {
-        layer->FIndex = Image.FLayers.Count();
-        Image.FLayers.Add(layer);
+        layer->FIndex = Section.Layers.Count();
+        Section.Layers.Add(layer);
     }
 }
 
-TPsdFileLayer* TPsdLayerRecordReader::ReadRecord(TFileStreamBuf& Stream, TPSDImage& Image, int Index)
+TPsdFileLayer* TPsdLayerRecordReader::ReadRecord(TFileStreamBuf& Stream, int Index)
 {
-    auto layer = std::make_unique<TPsdFileLayer>(&Image);
+    auto layer = std::make_unique<TPsdFileLayer>();
     const qint32 top = qint32(Stream.ReadBin(4));
     const qint32 left = qint32(Stream.ReadBin(4));
     const qint32 bottom = qint32(Stream.ReadBin(4));

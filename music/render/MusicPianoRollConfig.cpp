@@ -1,5 +1,9 @@
 #include "music/render/MusicPianoRollConfig.h"
 
+#include "music/render/MusicPianoRollKeys.h"
+
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -67,4 +71,21 @@ void TMusicPianoRollConfig::LogicalPolygonToPixelPolygon(const TMusicPianoRollLo
         return;
     for (size_t i = 0; i < Src.size(); ++i)
         Dst[i] = QPoint(LogicalToPixelX(Src[i].X), LogicalToPixelY(Src[i].Y));
+}
+
+int TMusicPianoRollConfig::BaseKey() const
+{
+    // White key -KeyShift (counted from C4) lies at the centre. A shift far
+    // past the 75 white keys of the MIDI range shows as a number past it,
+    // not as an overflow.
+    return WhiteIndexToKey(int(std::clamp(-qint64(FKeyShift), qint64(-10000), qint64(10000))));
+}
+
+void TMusicPianoRollConfig::SetBaseKey(int Value)
+{
+    // The white key at or below each of the twelve notes of an octave.
+    static constexpr int whiteOf[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
+    const int key = std::clamp(Value, 0, 127);
+    const int octave = key / 12 - 5; // C4 is 60
+    FKeyShift = -(octave * 7 + whiteOf[key % 12]);
 }

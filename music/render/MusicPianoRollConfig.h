@@ -119,6 +119,10 @@ private:
     Q_PROPERTY(bool BeatView MEMBER FBeatView)
     Q_PROPERTY(TColorVariation ColorVariation MEMBER FColorVariation)
     Q_PROPERTY(TColorGradientStyle ColorGradientStyle MEMBER FColorGradientStyle)
+    // The settings grid's names for two settings above, in the units the
+    // grid shows; never written to the file themselves.
+    Q_PROPERTY(int BaseKey READ BaseKey WRITE SetBaseKey STORED false)
+    Q_PROPERTY(int WhiteKeyBottomMargin READ KeyBottomMargin WRITE SetKeyBottomMargin STORED false)
 
 public:
     // Sets the defaults.
@@ -134,6 +138,11 @@ public:
     QM_PIANOROLL_SETTING(int, BaseHeight)
     // Shift of the keyboard in whole white keys (0 puts C4 at the centre).
     QM_PIANOROLL_SETTING(int, KeyShift)
+    // The MIDI note number of the white key KeyShift puts at the centre
+    // (60 with no shift). Setting a black key centres the white key below
+    // it; numbers outside 0 to 127 are taken as the nearest of those.
+    int BaseKey() const;
+    void SetBaseKey(int Value);
     // Vertical: from the bottom view edge up to the keyboard's top edge;
     // horizontal: from the left view edge to the note base line.
     QM_PIANOROLL_SETTING(int, KeyBottomMargin)

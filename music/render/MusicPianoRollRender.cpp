@@ -69,6 +69,24 @@ TMusicPianoRollRender::TMusicPianoRollRender()
 
 TMusicPianoRollRender::~TMusicPianoRollRender() = default;
 
+TMusicPianoRollRender::TLayoutSettings TMusicPianoRollRender::LayoutSettings() const
+{
+    const TMusicPianoRollConfig& c = *FPianoRoll->Config();
+    return {&c,
+            int(c.Style()),
+            c.BaseWidth(),
+            c.BaseHeight(),
+            c.KeyShift(),
+            c.KeyBottomMargin(),
+            c.WhiteKeyWidth(),
+            c.WhiteKeyHeight(),
+            c.WhiteKeyMargin(),
+            c.BlackKeyWidth(),
+            c.BlackKeyHeight(),
+            c.BlackKeyTopOffset(),
+            c.StrikeMarkOffsetY()};
+}
+
 void TMusicPianoRollRender::BuildLayout()
 {
     if (!FPianoRoll)
@@ -78,6 +96,7 @@ void TMusicPianoRollRender::BuildLayout()
         FRenderV->BuildLayout(FPianoRoll);
     else
         FRenderH->BuildLayout(FPianoRoll);
+    FBuiltFrom = LayoutSettings();
 }
 
 void TMusicPianoRollRender::Render(double Sec)
@@ -85,7 +104,12 @@ void TMusicPianoRollRender::Render(double Sec)
     Clear();
     if (!FPianoRoll)
         return;
-    BuildLayout();
+    // Colours follow the notes and tracks, which may change under the same
+    // settings; the key layout depends on the settings alone.
+    if (FBuiltFrom == LayoutSettings())
+        FPianoRoll->BuildColor();
+    else
+        BuildLayout();
     if (FPianoRoll->Config()->Style() == TMusicPianoRollStyle::prsVertical)
         FRenderV->Render(&Bitmap(), FPianoRoll, Sec);
     else

@@ -3,14 +3,15 @@
 // of the render base, back to front: background, key lanes, beat lines,
 // white keys, black keys, notes, strike marks, struck keys. The style of the
 // document's settings chooses the vertical renderer (keyboard along the
-// bottom) or the horizontal one (keyboard along the left edge). Colours and
-// the key layout are rebuilt for every picture, so settings changes show on
-// the next one.
+// bottom) or the horizontal one (keyboard along the left edge). Colours are
+// rebuilt for every picture; the key layout only when the settings it is
+// made from change. Either way a settings change shows on the next picture.
 #include "music/render/AviUtl2Render.h"
 #include "music/render/MusicPianoRollKeys.h"
 #include "music/render/MusicPianoRollPainters.h"
 
 #include <memory>
+#include <optional>
 
 class TMusicPianoRoll;
 
@@ -65,8 +66,9 @@ public:
 
     // Rebuilds the document's colours and the layout of its style.
     void BuildLayout();
-    // Clears the picture, rebuilds colours and layout, and draws the
-    // document at Sec (only the background without a document).
+    // Clears the picture, rebuilds colours (and the layout when its settings
+    // changed since it was built), and draws the document at Sec (only the
+    // background without a document).
     void Render(double Sec) override;
 
     const TMusicPianoRollRenderV* RenderV() const { return FRenderV.get(); }
@@ -76,7 +78,19 @@ public:
     void SetCulling(bool Value);
 
 private:
+    // The settings the key layout is made from.
+    struct TLayoutSettings
+    {
+        const TMusicPianoRollConfig* Config;
+        int Style, BaseWidth, BaseHeight, KeyShift, KeyBottomMargin, WhiteKeyWidth, WhiteKeyHeight, WhiteKeyMargin,
+            BlackKeyWidth, BlackKeyHeight, BlackKeyTopOffset, StrikeMarkOffsetY;
+        bool operator==(const TLayoutSettings&) const = default;
+    };
+    TLayoutSettings LayoutSettings() const;
+
     TMusicPianoRoll* FPianoRoll = nullptr;
+    // What the layout was last built from; nothing before the first build.
+    std::optional<TLayoutSettings> FBuiltFrom;
     std::unique_ptr<TMusicPianoRollRenderV> FRenderV;
     std::unique_ptr<TMusicPianoRollRenderH> FRenderH;
 };

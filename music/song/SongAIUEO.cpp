@@ -1,5 +1,8 @@
 #include "music/song/SongAIUEO.h"
 
+#include <algorithm>
+#include <iterator>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -46,16 +49,62 @@ TSongAIUEO::TSongAIUEO(QObject* parent) : TPersistent(parent)
         if (!FEntries.contains(entry.toLower()))
             FEntries.insert(entry.toLower(), i);
     }
+
+    std::fill(std::begin(FAscii), std::end(FAscii), -1);
+    std::fill(std::begin(FKana), std::end(FKana), -1);
+    for (auto it = FKeys.cbegin(); it != FKeys.cend(); ++it) {
+        if (it.key().size() != 1)
+            continue;
+        const char16_t c = it.key().at(0).unicode();
+        const QString value = LyricToAIUEO(it.key());
+        qsizetype v = FVowels.indexOf(value);
+        if (v < 0) {
+            FVowels.append(value);
+            v = FVowels.size() - 1;
+        }
+        if (c < 128) {
+            // Keys are kept in small letters; a capital finds them too.
+            FAscii[c] = static_cast<signed char>(v);
+            if (c >= u'a' && c <= u'z')
+                FAscii[c - u'a' + u'A'] = static_cast<signed char>(v);
+        } else if (c >= 0x3000 && c <= 0x30FF) {
+            FKana[c - 0x3000] = static_cast<signed char>(v);
+        } else {
+            Q_ASSERT(!"a one-character key outside the tables");
+        }
+    }
+}
+
+int TSongAIUEO::VowelIndexOf(QChar C) const
+{
+    // No other character becomes a key in small letters: the lower case of
+    // every character outside these ranges lies outside them too.
+    const char16_t c = C.unicode();
+    if (c < 128)
+        return FAscii[c];
+    if (c >= 0x3000 && c <= 0x30FF)
+        return FKana[c - 0x3000];
+    return -1;
+}
+
+bool TSongAIUEO::IsLongVowelChar(QChar C) const
+{
+    const char16_t c = C.unicode();
+    return c == u'\u30FC' || c == u'\uFF0D' || c == u'-' || c == u' ';
+}
+
+const QString& TSongAIUEO::CharToAIUEO(QChar C) const
+{
+    static const QString none;
+    const int v = VowelIndexOf(C);
+    return v < 0 ? none : FVowels.at(v);
 }
 
 TSongAIUEO::~TSongAIUEO() = default;
 
 bool TSongAIUEO::IsLongVowel(const QString& Lyric) const
 {
-    if (Lyric.size() != 1)
-        return false;
-    const char16_t c = Lyric.at(0).unicode();
-    return c == u'\u30FC' || c == u'\uFF0D' || c == u'-' || c == u' ';
+    return Lyric.size() == 1 && IsLongVowelChar(Lyric.at(0));
 }
 
 bool TSongAIUEO::IsVoice(const QString& Lyric) const

@@ -32,9 +32,25 @@ public:
     // there is none.
     int IndexOfDic(const QString& Lyric) const;
 
+    // For a syllable of one character, as IsVoice and LyricToAIUEO answer
+    // for it, without making a text of it.
+    bool IsLongVowelChar(QChar C) const;
+    bool IsVoiceChar(QChar C) const { return IsLongVowelChar(C) || VowelIndexOf(C) >= 0; }
+    // The answer is shared, not made anew.
+    const QString& CharToAIUEO(QChar C) const;
+
 private:
+    // The position in FVowels of the value of C's entry; -1 when C is no key.
+    int VowelIndexOf(QChar C) const;
+
     QStringList FDics;
     // Keys and whole entries in small letters, each to its first position.
     QHash<QString, int> FKeys;
     QHash<QString, int> FEntries;
+    // The values of the one-character keys, each text once; and for the
+    // Latin letters and the kana block (U+3000 to U+30FF), which hold every
+    // such key, the position of each character's value (-1: no key).
+    QStringList FVowels;
+    signed char FAscii[128];
+    signed char FKana[256];
 };

@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -81,6 +82,11 @@ void TSongData::ClearSongLists()
 QString TSongData::MergeSmallKana(const QString& Lyric)
 {
     static const QString smallKana = u"ゃゅょャュョぁぃぅぇ"_s;
+    // Most lyrics hold none: they are answered as they are, shared. The
+    // small kana all lie in the kana block.
+    if (std::none_of(Lyric.begin() + (Lyric.isEmpty() ? 0 : 1), Lyric.end(),
+                     [](QChar c) { return c.unicode() >= 0x3041 && c.unicode() <= 0x30EE && smallKana.contains(c); }))
+        return Lyric;
     QString merged;
     merged.reserve(Lyric.size());
     qsizetype i = 0;
@@ -98,6 +104,12 @@ QString TSongData::MergeSmallKana(const QString& Lyric)
 
 void TSongData::RebuildTracks()
 {
+    // The readers list the tracks with the names the file gives them; the
+    // regrouping below rebuilds the list from the notes and must keep them.
+    QHash<int, QString> names;
+    for (const TSongTrackItem* track : *FTracks)
+        if (!track->TrackName().isEmpty() && !names.contains(track->TrackIndex()))
+            names.insert(track->TrackIndex(), track->TrackName());
     FTracks->Clear();
     double length = 0;
     for (TSongNoteItem* note : *FNotes) {
@@ -105,7 +117,7 @@ void TSongData::RebuildTracks()
             length = note->EndSec();
         int t = FTracks->IndexOfTrack(note->TrackIndex());
         if (t < 0) {
-            FTracks->AddTrackName(note->TrackIndex(), QString());
+            FTracks->AddTrackName(note->TrackIndex(), names.value(note->TrackIndex()));
             t = FTracks->Count() - 1;
         }
         TSongNoteListEx* notes = FTracks->GetTracks(t)->Notes();

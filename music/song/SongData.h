@@ -92,8 +92,7 @@ public:
     // and, when the file exists, reads it (encoding by its byte-order mark;
     // without one as UTF-8 when it is valid UTF-8, else code page 932).
     // A missing file leaves Info and the beats as they were. Raises the text
-    // reader's errors (EInOutError, EEncodingError for a file with the
-    // UTF-8 mark that is not UTF-8).
+    // reader's error (EInOutError for a file that cannot be read).
     void LoadFromFile(const QString& FileName);
     // Reads the lines of a song text file; SL may be null (nothing is read
     // then, but the lists are emptied). The tracks and beats of the text are

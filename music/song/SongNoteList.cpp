@@ -1,9 +1,14 @@
 #include "music/song/SongNoteList.h"
 
+#include "persistence/IniValueCodec.h"
+#include "persistence/PublishedProperties.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -78,6 +83,34 @@ void TSongNoteItem::Assign(TPersistent* Source)
     FVelocity = from->FVelocity;
     SetTrackIndex(from->FTrackIndex);
     FLyricAIUEO = from->FLyricAIUEO;
+}
+
+void TSongNoteItem::SerializeToStrings(QObject* Instance, QStringList& Dest)
+{
+    // The published properties in the order the generic writer takes them;
+    // checked once, so that a new property can never be left out here.
+    static const bool plain = [] {
+        QStringList names;
+        for (const TPublishedProperty& p : PublishedProperties(&staticMetaObject))
+            if (p.IsReadable() && p.IsWritable())
+                names << p.Name();
+        return names
+               == QStringList{u"StartSec"_s, u"EndSec"_s, u"Key"_s, u"Lyric"_s, u"Velocity"_s, u"TrackIndex"_s,
+                              u"LyricAIUEO"_s};
+    }();
+    auto* note = qobject_cast<TSongNoteItem*>(Instance);
+    if (!plain || !note || Instance->metaObject() != &staticMetaObject) {
+        TRTTIPersistentIni::SerializeToStrings(Instance, Dest);
+        return;
+    }
+    // Numbers hold no character the escaping changes.
+    Dest.append(u"StartSec="_s + FormatIniFloat(note->FStartSec));
+    Dest.append(u"EndSec="_s + FormatIniFloat(note->FEndSec));
+    Dest.append(u"Key="_s + QString::number(note->FKey));
+    Dest.append(u"Lyric="_s + EscapeIniValue(note->FLyric));
+    Dest.append(u"Velocity="_s + QString::number(note->FVelocity));
+    Dest.append(u"TrackIndex="_s + QString::number(note->FTrackIndex));
+    Dest.append(u"LyricAIUEO="_s + EscapeIniValue(note->FLyricAIUEO));
 }
 
 void TSongNoteItem::SetStartSec(double Value)
@@ -242,4 +275,20 @@ void TSongNoteList::AddNoteOff(int TrackIndex, int Key, double TimeSec)
     note->SetEndSec(TimeSec);
     IndexInsert(position, note);
     MarkIndexCurrent();
+}
+
+TSongNoteItem* TSongNoteList::AppendNote(int TrackIndex, int Key, int Velocity, double StartSec, double EndSec,
+                                         const QString& Lyric)
+{
+    // A new note is in no list yet, so no index can go stale by its fields:
+    // they are set without the setters' generation count.
+    auto note = std::make_unique<TSongNoteItem>();
+    note->FTrackIndex = TrackIndex;
+    note->FKey = Key;
+    note->FVelocity = Velocity;
+    note->FStartSec = StartSec;
+    note->FEndSec = EndSec;
+    note->FLyric = Lyric;
+    Add(note.get());
+    return note.release();
 }

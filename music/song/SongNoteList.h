@@ -33,6 +33,9 @@ public:
     // A copy of another note's published properties (a fast path for notes;
     // any other source as every settings object copies).
     void Assign(TPersistent* Source) override;
+    // The lines every settings object writes, written straight from the
+    // fields for a plain note (a song holds tens of thousands).
+    void SerializeToStrings(QObject* Instance, QStringList& Dest) override;
 
     double StartSec() const { return FStartSec; }
     void SetStartSec(double Value);
@@ -70,6 +73,8 @@ public:
     static std::uint64_t IndexedFieldsGeneration();
 
 private:
+    friend class TSongNoteList;
+
     double FStartSec = 0;
     double FEndSec = 0;
     int FKey = 0;
@@ -106,6 +111,10 @@ public:
     void AddLyric(int TrackIndex, double StartSec, const QString& Lyric);
     // Closes the last open note of the track and key; nothing without one.
     void AddNoteOff(int TrackIndex, int Key, double TimeSec);
+    // Appends a note that is already complete, as a reader that found each
+    // note's fields itself makes it (EndSec -1: still open).
+    TSongNoteItem* AppendNote(int TrackIndex, int Key, int Velocity, double StartSec, double EndSec,
+                              const QString& Lyric);
 
     // The last note (searched from the end) of the track starting exactly at
     // StartSec; -1 when there is none.

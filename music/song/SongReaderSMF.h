@@ -16,13 +16,20 @@ public:
     // chunk's events, numbering the chunks from 0 as the TrackIndex of what
     // they hold. Raises ESongReaderError ("Invalid SMF header", "Invalid
     // Track chunk"), EReadError ("Read beyond end of buffer") and the file
-    // errors of a file that cannot be read.
+    // errors of a file that cannot be read. Every error is found before the
+    // first note is made.
+    //
+    // The notes are those the song's note protocol (AddNoteOn, AddLyric,
+    // AddNoteOff) makes from the events in file order. Into a song without
+    // notes they are worked out on the side and made at the end of each
+    // track, which gives the same notes in the same order many times faster;
+    // into a song that already holds notes, the protocol itself is used.
     void LoadFromFile(const QString& FileName, TSongData* SongData) override;
 
+    // Always uses the note protocol (the road a song that holds notes
+    // takes), as the measure the quick road is checked against.
+    void SetNoteProtocolOnly(bool Value) { FNoteProtocolOnly = Value; }
+
 private:
-    // The time of the event being read, and its tick within its track.
-    double FTimeSec = 0;
-    qint64 FTotalDelta = 0;
-    // The number of track chunks the header announces.
-    int FTrackMax = 0;
+    bool FNoteProtocolOnly = false;
 };

@@ -106,12 +106,18 @@ bool TSongReaderUST::ParseLine(const QString& Line, TSongData* SongData)
         return true;
     }
     if (SameText(FCurrentSection, u"#SETTING")) {
-        if (const auto kv = SplitKeyValue(Line); kv && SameText(kv->first, u"Tempo"))
+        const auto kv = SplitKeyValue(Line);
+        if (kv && SameText(kv->first, u"Tempo")) {
             if (const std::optional<double> bpm = ReadTempoNumber(kv->second); bpm && *bpm > 0)
                 // A tempo so slow that its quarter note lasts forever would
                 // put every later time at infinity.
                 if (std::isfinite(60000000.0 / *bpm))
                     AddTempoBpm(*bpm, SongData);
+        } else if (kv && SameText(kv->first, u"ProjectName")) {
+            // The one track of a UST song goes by the name of its project.
+            if (const int t = SongData->Tracks()->IndexOfTrack(0); t >= 0)
+                SongData->Tracks()->GetTracks(t)->SetTrackName(TrimmedControls(kv->second).toString());
+        }
         return true;
     }
     if (!FHasNoteSection)

@@ -22,6 +22,7 @@ struct TVSQXNames
     QStringView TimeSigNumerator;
     QStringView TimeSigDenominator;
     QStringView TrackNo;
+    QStringView TrackName;
     QStringView Part;
     QStringView PartTick;
     QStringView NoteTick;
@@ -30,8 +31,8 @@ struct TVSQXNames
     QStringView NoteLyric;
 };
 
-constexpr TVSQXNames Vsq4Names = {u"t", u"v", u"nu", u"de", u"tNo", u"vsPart", u"t", u"t", u"dur", u"n", u"y"};
-constexpr TVSQXNames Vsq3Names = {u"posTick", u"bpm", u"nume", u"denomi", u"vsTrackNo", u"musicalPart",
+constexpr TVSQXNames Vsq4Names = {u"t", u"v", u"nu", u"de", u"tNo", u"name", u"vsPart", u"t", u"t", u"dur", u"n", u"y"};
+constexpr TVSQXNames Vsq3Names = {u"posTick", u"bpm", u"nume", u"denomi", u"vsTrackNo", u"trackName", u"musicalPart",
                                   u"posTick", u"posTick", u"durTick", u"noteNum", u"lyric"};
 
 struct TTempo
@@ -100,8 +101,10 @@ void ReadTracks(const TSongVSQXDocument& Doc, const TVSQXNames& Names, TSongData
         if (!IsNamed(Doc, track, u"vsTrack"))
             continue;
         const std::optional<qint32> number = IntegerChild(Doc, track, Names.TrackNo);
-        if (number)
-            SongData->Tracks()->AddTrackName(*number, QString());
+        if (number) {
+            const int name = Doc.Child(track, Names.TrackName);
+            SongData->Tracks()->AddTrackName(*number, name >= 0 ? Doc.Text(name) : QString());
+        }
         const int trackIndex = number.value_or(0);
         for (int part = Doc.FirstChild(track); part >= 0; part = Doc.NextSibling(part)) {
             if (!IsNamed(Doc, part, Names.Part))

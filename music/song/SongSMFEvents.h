@@ -6,6 +6,7 @@
 #include "platform/ByteReader.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <cstdint>
 #include <functional>
@@ -16,12 +17,19 @@ struct TSongSMFChunk
 {
     qsizetype Start = 0;
     qsizetype End = 0;
+    // The chunk's declared length ran past the file's end, which is End: its
+    // events are read up to there, and a read beyond it is a read past the
+    // file (EReadError), not a broken track.
+    bool Cut = false;
 };
 
 // Finds Count track chunks ("MTrk") from the reader's position on, stepping
 // over chunks of any other id by their length (they take no track number).
-// Raises EReadError when the file ends first or a chunk's length runs past
-// the file's end.
+// A track chunk whose length runs past the file's end is cut at the end (a
+// wrong last length is common, and its end-of-track may well lie inside);
+// any further chunk then cannot be found. Raises EReadError when the file
+// ends before Count track chunks are found, or a chunk of another id runs
+// past the file's end.
 std::vector<TSongSMFChunk> LocateSongSMFTracks(TByteReader& Reader, int Count);
 
 struct TSongSMFEvent
@@ -35,15 +43,122 @@ struct TSongSMFEvent
     // The data bytes of a channel event (Data2 only where the status has it).
     uint8_t Data1 = 0;
     uint8_t Data2 = 0;
-    // The type of a meta event and its data.
+    // The type of a meta event and its data: a view into the file's bytes,
+    // valid while they are.
     uint8_t MetaType = 0;
-    QByteArray MetaData;
+    QByteArrayView MetaData;
+};
+
+// Reads the events of one track chunk one after the other, up to and
+// including an end-of-track event or the chunk's end (whatever follows an
+// end-of-track in the chunk is skipped). Next raises ESongReaderError
+// "Invalid Track chunk" for a variable-length number of more than 4 bytes
+// and for an event that runs past the chunk's end (EReadError when the
+// chunk is cut and the read would pass the file's end, also for a cut chunk
+// that reaches the file's end without its end-of-track).
+class TSongSMFEventCursor
+{
+public:
+    // Bytes must outlive the cursor.
+    TSongSMFEventCursor(const QByteArray& Bytes, const TSongSMFChunk& Chunk)
+        : FData(reinterpret_cast<const uint8_t*>(Bytes.constData())), FPos(Chunk.Start), FEnd(Chunk.End),
+          FCut(Chunk.Cut)
+    {
+    }
+
+    // The next event into Event (its Tick counts on from the one it holds);
+    // false when the chunk has no more.
+    bool Next(TSongSMFEvent& Event)
+    {
+        if (FDone)
+            return false;
+        if (FPos >= FEnd) {
+            if (FCut)
+                PastEnd();
+            return false;
+        }
+        Event.Tick += VarLen();
+        Event.Data1 = Event.Data2 = Event.MetaType = 0;
+        Event.MetaData = {};
+        uint8_t status = U8();
+        if (status == 0xFF) {
+            Event.Status = status;
+            Event.MetaType = U8();
+            const quint32 length = VarLen();
+            Require(length);
+            Event.MetaData = QByteArrayView(reinterpret_cast<const char*>(FData + FPos), qsizetype(length));
+            FPos += qsizetype(length);
+            FDone = Event.MetaType == 0x2F;
+            return true;
+        }
+        if (status == 0xF0 || status == 0xF7) {
+            // System exclusive: skipped whole; the running status stays.
+            Event.Status = status;
+            const quint32 length = VarLen();
+            Require(length);
+            FPos += qsizetype(length);
+            return true;
+        }
+        if (status >= 0x80) {
+            Event.Data1 = U8();
+            FRunning = status;
+        } else {
+            Event.Data1 = status;
+            status = FRunning;
+        }
+        Event.Status = status;
+        switch (status & 0xF0) {
+        case 0x80:
+        case 0x90:
+        case 0xA0:
+        case 0xB0:
+        case 0xE0:
+            Event.Data2 = U8();
+            break;
+        default:
+            // C0 to DF, and whatever else stands here: no second data byte.
+            break;
+        }
+        return true;
+    }
+
+private:
+    [[noreturn]] void PastEnd() const;
+    [[noreturn]] static void TooLong();
+
+    void Require(quint32 Count) const
+    {
+        if (qint64(Count) > qint64(FEnd - FPos))
+            PastEnd();
+    }
+    uint8_t U8()
+    {
+        if (FPos >= FEnd)
+            PastEnd();
+        return FData[FPos++];
+    }
+    // At most four bytes of seven bits each.
+    quint32 VarLen()
+    {
+        quint32 value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const uint8_t b = U8();
+            value = value << 7 | (b & 0x7F);
+            if (!(b & 0x80))
+                return value;
+        }
+        TooLong();
+    }
+
+    const uint8_t* FData;
+    qsizetype FPos;
+    qsizetype FEnd;
+    bool FCut;
+    bool FDone = false;
+    uint8_t FRunning = 0;
 };
 
 // Reads the events of one track chunk in order, handing each to Handler,
-// up to and including an end-of-track event or the chunk's end (whatever
-// follows an end-of-track in the chunk is skipped). Raises ESongReaderError
-// "Invalid Track chunk" for a variable-length number of more than 4 bytes
-// and for an event that runs past the chunk's end.
+// as TSongSMFEventCursor reads them.
 void ReadSongSMFEvents(const QByteArray& Bytes, const TSongSMFChunk& Chunk,
                        const std::function<void(const TSongSMFEvent&)>& Handler);

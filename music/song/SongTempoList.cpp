@@ -46,6 +46,11 @@ double TSongTempoList::DeltaToSec(qint64 Delta, int Division) const
             break;
         passed = point;
     }
+    return TSongTempoCursor::SecFrom(passed, Delta, Division);
+}
+
+double TSongTempoCursor::SecFrom(const TSongTempoItem* passed, qint64 Delta, int Division)
+{
     if (!passed)
         return TicksToSec(double(Delta), Division, DefaultSecPerQuarter);
     return passed->Sec() + TicksToSec(double(Delta) - double(passed->Delta()), Division, passed->Tempo() / 1000000.0);

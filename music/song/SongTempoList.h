@@ -51,3 +51,31 @@ public:
     // the first point), else at 120 beats per minute from tick 0.
     double DeltaToSec(qint64 Delta, int Division) const;
 };
+
+// DeltaToSec for ticks that never go back (the events of one track): the
+// point passed is found by moving forward from the last one instead of
+// walking from the first, with the same result to the bit. The list must
+// not change while the cursor is used.
+class TSongTempoCursor
+{
+public:
+    TSongTempoCursor(const TSongTempoList& List, int Division) : FList(List), FDivision(Division) {}
+
+    // The time of Delta, which is not below the Delta asked before.
+    double DeltaToSec(qint64 Delta)
+    {
+        // The first point after Delta only moves forward as Delta grows.
+        while (FNext < FList.Count() && FList.GetTempos(FNext)->Delta() <= Delta)
+            ++FNext;
+        return SecFrom(FNext ? FList.GetTempos(FNext - 1) : nullptr, Delta, FDivision);
+    }
+
+    // The time of Delta counted from Passed, the last point at or before it
+    // (null: none).
+    static double SecFrom(const TSongTempoItem* Passed, qint64 Delta, int Division);
+
+private:
+    const TSongTempoList& FList;
+    int FDivision;
+    int FNext = 0;
+};

@@ -3,6 +3,8 @@
 #include "music/song/SongAIUEO.h"
 #include "music/song/SongData.h"
 
+#include <QVarLengthArray>
+
 #include <atomic>
 
 namespace {
@@ -40,24 +42,29 @@ void TSongTrackItem::NoteToLyric(TSongAIUEO* dics)
     FLyrics->Clear();
     if (!dics)
         return;
+    QVarLengthArray<QChar, 32> sung;
+    // Each syllable's text is made once and shared by its lyric notes.
+    QHash<char16_t, QString> texts;
+    const auto textOf = [&texts](QChar c) -> const QString& {
+        auto it = texts.find(c.unicode());
+        if (it == texts.end())
+            it = texts.insert(c.unicode(), QString(c));
+        return *it;
+    };
     for (TSongNoteItem* note : *FNotes) {
         const QString merged = TSongData::MergeSmallKana(note->Lyric());
-        QStringList sung;
-        for (QChar c : merged) {
-            const QString syllable(c);
-            if (dics->IsVoice(syllable))
-                sung.append(syllable);
-        }
+        sung.clear();
+        for (QChar c : merged)
+            if (dics->IsVoiceChar(c))
+                sung.append(c);
         if (sung.isEmpty())
             continue;
-        const double d = (note->EndSec() - note->StartSec()) / sung.size();
+        const double d = (note->EndSec() - note->StartSec()) / double(sung.size());
         for (qsizetype k = 0; k < sung.size(); ++k) {
-            TSongNoteItem* lyric = FLyrics->AddNew();
-            lyric->Assign(note);
-            lyric->SetLyric(sung.at(k));
             const double start = note->StartSec() + double(k) * d;
-            lyric->SetStartSec(start);
-            lyric->SetEndSec(start + d);
+            TSongNoteItem* lyric = FLyrics->AppendNote(note->TrackIndex(), note->Key(), note->Velocity(), start,
+                                                       start + d, textOf(sung[k]));
+            lyric->SetLyricAIUEO(note->LyricAIUEO());
         }
     }
 }
@@ -66,15 +73,24 @@ void TSongTrackItem::LyricToAIUEO(TSongAIUEO* dics)
 {
     if (!dics)
         return;
+    // A lyric note made from a note holds one character: its vowel is looked
+    // up by that character (as for a text of it) without making texts.
+    const auto isLongVowel = [dics](const QString& Lyric) {
+        return Lyric.size() == 1 ? dics->IsLongVowelChar(Lyric.at(0)) : dics->IsLongVowel(Lyric);
+    };
+    const auto vowelOf = [dics](const QString& Lyric) {
+        return Lyric.size() == 1 ? dics->CharToAIUEO(Lyric.at(0)) : dics->LyricToAIUEO(Lyric);
+    };
+    static const QString a = QStringLiteral("a");
     TSongNoteItem* prev = nullptr;
     for (TSongNoteItem* lyric : *FLyrics) {
         lyric->LinkToPrevious(prev);
-        if (!dics->IsLongVowel(lyric->Lyric()))
-            lyric->SetLyricAIUEO(dics->LyricToAIUEO(lyric->Lyric()));
-        else if (!prev || dics->IsLongVowel(prev->Lyric()))
-            lyric->SetLyricAIUEO(QStringLiteral("a"));
+        if (!isLongVowel(lyric->Lyric()))
+            lyric->SetLyricAIUEO(vowelOf(lyric->Lyric()));
+        else if (!prev || isLongVowel(prev->Lyric()))
+            lyric->SetLyricAIUEO(a);
         else
-            lyric->SetLyricAIUEO(dics->LyricToAIUEO(prev->Lyric()));
+            lyric->SetLyricAIUEO(vowelOf(prev->Lyric()));
         prev = lyric;
     }
 }

@@ -453,17 +453,57 @@ TEST_F(SerifWindow, ClosingWhileWatchingHidesToTheTrayAndStandbyLetsItGo)
 
 TEST_F(SerifWindow, RequestCloseWhileWatchingFreesItAndSavesTheScenes)
 {
+    // Shown, or hidden in the tray (the plug-in's unload while watching).
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "hidden in the tray" : "shown");
+        QFile::remove(HomePath(u"Documents/Quillmar/Serif/SerifWindow.ini"_s));
+        TRecordingSerif* w = Show();
+        OpenProject(0);
+        const QString scenes = w->SelectFolder() + u"Scene.ini"_s;
+        StartWatching(u"out"_s);
+        w->Scenes()->Scenes(0)->FName = hidden ? u"終幕"_s : u"開幕"_s;
+        if (hidden) {
+            w->close();
+            ASSERT_FALSE(w->isVisible());
+            ASSERT_TRUE(w->TraySerif->isVisible());
+        }
+
+        w->RequestClose();
+        ASSERT_FALSE(FWindow.isNull()) << "freed only once back in the event loop";
+        EXPECT_FALSE(w->Watchers()->IsStartd());
+        EXPECT_FALSE(w->TraySerif->isVisible());
+        EXPECT_FALSE(SerifOpen);
+        EXPECT_TRUE(QFileInfo::exists(HomePath(u"Documents/Quillmar/Serif/SerifWindow.ini"_s)));
+        ProcessDeferredDeletes();
+        EXPECT_TRUE(FWindow.isNull());
+        EXPECT_TRUE(ReadFile(scenes).contains((u"Name="_s + (hidden ? u"終幕"_s : u"開幕"_s)).toUtf8()));
+        delete FWindow.data();
+    }
+}
+
+TEST_F(SerifWindow, AWatchedFolderMadeAgainIsWatchedAgainAndTheStatusSaysWhileItIsGone)
+{
     TRecordingSerif* w = Show();
     OpenProject(0);
-    const QString scenes = w->SelectFolder() + u"Scene.ini"_s;
     StartWatching(u"out"_s);
-    w->Scenes()->Scenes(0)->FName = u"終幕"_s;
+    const QString out = HomePath(u"out"_s);
+    const auto watchText = [&] { return w->FrameMonitor()->LabelWatch->text(); };
 
-    w->RequestClose();
-    ProcessDeferredDeletes();
-    EXPECT_TRUE(FWindow.isNull());
-    EXPECT_FALSE(SerifOpen);
-    EXPECT_TRUE(ReadFile(scenes).contains(u"Name=終幕"_s.toUtf8()));
+    ASSERT_TRUE(QDir(out).removeRecursively());
+    ASSERT_TRUE(WaitUntil([&] { return watchText() == u"フォルダが見つかりません"_s; })) << watchText().toStdString();
+    EXPECT_EQ(Status(), u"監視中"_s);
+
+    // Made again with a pair in it, written before the watch has looked.
+    ASSERT_TRUE(QDir().mkpath(out));
+    WriteFile(u"out/a.wav"_s, TwoSecondWav());
+    WriteFile(u"out/a.txt"_s, u"春野＞戻った"_s.toUtf8());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownLines() == 1; }, 10000)) << ShownLines();
+    EXPECT_EQ(w->Scenes()->Scenes(0)->Msgs()->GetMsgs(0)->FVoice, u"戻った"_s);
+    EXPECT_EQ(watchText(), QString());
+    // And what comes after.
+    WriteFile(u"out/b.wav"_s, TwoSecondWav());
+    WriteFile(u"out/b.txt"_s, u"春野＞もう一度"_s.toUtf8());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownLines() == 2; }, 10000)) << ShownLines();
 }
 
 TEST_F(SerifWindow, ASecondWindowOfTheToolGetsItsPagesToo)

@@ -216,12 +216,13 @@ TEST_F(SerifAnalyzerTest, NoProjectFolderTakesNothing)
     files << Source(u"a.lab"_s, "lab");
     const QStringList pair = files.mid(0, 2);
 
-    // A project folder that is a file cannot be made.
+    // A project folder that is a file cannot be made: the pair waits to be
+    // offered again.
     WriteFile(u"blocked"_s, "file");
     int errLine = 3;
     EXPECT_FALSE(FAnalyzer.Execute(&FMsgs, &FCharas, HomePath(u"blocked/"_s), files, &FConfig, errLine));
-    EXPECT_EQ(errLine, -1);
-    EXPECT_TRUE(files.isEmpty());
+    EXPECT_EQ(errLine, 2);
+    EXPECT_EQ(files, pair);
     EXPECT_EQ(Left(u"out"_s), (QStringList{u"a.lab"_s, u"a.txt"_s, u"a.wav"_s}));
     EXPECT_EQ(FMsgs.Count(), 0);
 

@@ -10,16 +10,24 @@
 #include "support/AliasManagerFixture.h"
 #include "support/DebugCapture.h"
 #include "support/SimHost.h"
+#include "support/WavBuilder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <iostream>
 #include <memory>
+#include <vector>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -68,6 +76,18 @@ public:
         ASSERT_TRUE(f.open(QIODevice::Append));
         f.write(Bytes);
     }
+    // Neither timer runs: without a new report of the folder watch the entry
+    // never ticks again.
+    bool Idle() const { return !FItem.Timer()->isActive() && !FItem.RetryTimer()->isActive(); }
+    // Writes a file of its own and waits until it is handed over. The scan
+    // that finds it also reports every rewrite the folder watch held back,
+    // so afterwards nothing written before it can still come.
+    void Flush()
+    {
+        const QString marker = HomePath(u"out/marker.txt"_s);
+        Append(u"marker.txt"_s, "m");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Handed(marker) > 0; }, 5000)) << "the marker was not handed over";
+    }
 
     TSerifWatcherItem FItem;
     QList<QStringList> FBatches;
@@ -78,21 +98,19 @@ public:
 TEST_F(SerifWatch, QuietStartHandsOverOnceAndNeverTicksAgain)
 {
     StartQuiet(0.2);
-    QTest::qWait(1500);
-    EXPECT_TRUE(FBatches.isEmpty()) << "a later tick";
+    EXPECT_TRUE(Idle()) << "a later tick is due";
+    EXPECT_EQ(FItem.ErrLine(), -2);
     EXPECT_EQ(FItem.SettleInterval(), 200);
 }
 
 TEST_F(SerifWatch, FileWrittenInStepsIsHandedOverOnce)
 {
     StartQuiet(0.2);
-    for (const char* part : {"a", "b", "c"}) {
+    for (const char* part : {"a", "b", "c"})
         Append(u"a.txt"_s, part);
-        QTest::qWait(50);
-    }
     const QString path = HomePath(u"out/a.txt"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Handed(path) > 0; }, 5000));
-    QTest::qWait(1500);
+    Flush();
     EXPECT_EQ(Handed(path), 1);
 }
 
@@ -115,8 +133,9 @@ TEST_F(SerifWatch, AddedThenUpdatedIsHandedOverOnceAtItsLastPlace)
     Append(u"a.txt"_s, "2");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !FBatches.isEmpty(); }, 6000));
     EXPECT_EQ(FBatches.first(), (QStringList{b, a}));
-    QTest::qWait(1500);
-    EXPECT_EQ(FBatches.size(), 1);
+    Flush();
+    EXPECT_EQ(FBatches.size(), 2);
+    EXPECT_EQ(FBatches.last(), QStringList{HomePath(u"out/marker.txt"_s)});
 }
 
 TEST_F(SerifWatch, FileCreatedAndDeletedWithinTheDelayIsNotHandedOver)
@@ -159,13 +178,12 @@ TEST_F(SerifWatch, LeftOverFileWaitsForItsPartnerAndBecomesOneLine)
     answers.clear();
     SoxWav(HomePath(u"out/x.wav"_s), false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers.contains(1); }, 5000));
-    QTest::qWait(1500);
+    // A kept file is handed over again once, not polled in a loop: the
+    // entry comes to rest with the file waiting.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Idle(); }, 5000));
     EXPECT_EQ(FItem.ChangeOrder(), QStringList{HomePath(u"out/x.wav"_s)});
+    EXPECT_EQ(FItem.WaitReason(), TSerifWaitReason::swrNone) << "waiting for a partner is no fault";
     EXPECT_EQ(lines.Count(), 0);
-    // A kept file is handed over again once, not polled in a loop.
-    const qsizetype ticks = answers.size();
-    QTest::qWait(1000);
-    EXPECT_EQ(answers.size(), ticks);
 
     Append(u"x.txt"_s, u"春野＞届いた"_s.toUtf8());
     ASSERT_TRUE(QTest::qWaitFor([&] { return lines.Count() == 1; }, 5000));
@@ -173,6 +191,193 @@ TEST_F(SerifWatch, LeftOverFileWaitsForItsPartnerAndBecomesOneLine)
     EXPECT_EQ(answers.last(), -1);
     EXPECT_TRUE(FItem.ChangeOrder().isEmpty());
     EXPECT_EQ(QDir(HomePath(u"out"_s)).entryList(QDir::Files), QStringList());
+}
+
+namespace {
+
+// One watched folder whose batches go through an analyzer into a project
+// folder of its own, as the dialogue window takes them.
+struct TVoiceRun
+{
+    TVoiceRun(const QString& Out, const QString& Project) : OutFolder(Out), ProjectFolder(Project)
+    {
+        QDir().mkpath(Out);
+        QDir().mkpath(Project);
+        Item.FFolder = Out;
+        Item.OnDetectedFiles = [this](QObject*, QStringList& Files, int& ErrLine) {
+            ++Ticks;
+            TSerifSceneMsgList made;
+            if (Analyzer.Execute(&made, &Cast, ProjectFolder, Files, &Config, ErrLine))
+                for (TSerifSceneMsgItem* l : made)
+                    Lines.AddNew()->Assign(l);
+        };
+        Item.OnWaitReason = [this](QObject*) { Reasons << Item.WaitReason(); };
+    }
+    ~TVoiceRun() { Item.Stop(); }
+    // Starts watching; true once the first, quiet tick has come.
+    bool Start()
+    {
+        Item.Start();
+        return QTest::qWaitFor([this] { return Ticks > 0; }, 10000);
+    }
+    QStringList Outputs() const { return QDir(OutFolder).entryList(QDir::Files); }
+    QStringList ProjectWavs() const { return QDir(ProjectFolder).entryList({u"*.wav"_s}, QDir::Files); }
+
+    QString OutFolder;
+    QString ProjectFolder;
+    TSerifWatcherItem Item;
+    TSerifAnalyzer Analyzer;
+    TSerifSceneMsgList Lines;
+    TSerifCharaList Cast;
+    TSerifConfigItem Config;
+    int Ticks = 0;
+    QList<TSerifWaitReason> Reasons;
+};
+
+// Two seconds of a 16-bit mono 48 kHz tone-like pattern: 192,044 bytes whose
+// header already gives the final sizes, as a writer that knows them writes it
+// before the samples.
+QByteArray TwoSecondWav()
+{
+    QByteArray samples(2 * 48000 * 2, '\0');
+    for (qsizetype i = 0; i < samples.size(); ++i)
+        samples[i] = char(i * 7 % 251);
+    return wav::File({wav::Fmt(1, 1, 48000, 16), wav::Chunk("data", samples)});
+}
+
+void AppendTo(const QString& Path, const QByteArray& Bytes)
+{
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::Append)) << Path.toStdString();
+    ASSERT_EQ(f.write(Bytes), Bytes.size());
+}
+
+class SerifVoiceRun : public TempHomeTest
+{
+};
+
+} // namespace
+
+TEST_F(SerifVoiceRun, AWavStillBeingWrittenIsTakenOnlyWhenWhole)
+{
+    // Twenty runs side by side, each started at another moment against the
+    // watch's scans: the text first, then the WAV in ten steps over two
+    // seconds, driven by the event loop's own timers.
+    constexpr int Runs = 20;
+    constexpr int Steps = 10;
+    constexpr int StepMs = 200;
+    const QByteArray wav = TwoSecondWav();
+    ASSERT_EQ(wav.size(), 192044);
+    std::vector<std::unique_ptr<TVoiceRun>> runs;
+    for (int i = 0; i < Runs; ++i) {
+        runs.push_back(std::make_unique<TVoiceRun>(HomePath(u"out%1"_s.arg(i)), HomePath(u"proj%1/"_s.arg(i))));
+        runs.back()->Item.Start();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::all_of(runs.begin(), runs.end(), [](const auto& r) { return r->Ticks > 0; }); }, 10000))
+        << "a watch did not start";
+    const qsizetype step = (wav.size() + Steps - 1) / Steps;
+    for (int i = 0; i < Runs; ++i) {
+        const QString out = runs[size_t(i)]->OutFolder;
+        const int start = i * 97 % 500;
+        QTimer::singleShot(start, [out] { AppendTo(out + u"/line.txt"_s, u"春野＞はじめまして"_s.toUtf8()); });
+        for (int k = 0; k < Steps; ++k)
+            QTimer::singleShot(start + 30 + k * StepMs,
+                               [out, part = wav.mid(k * step, step)] { AppendTo(out + u"/line.wav"_s, part); });
+    }
+    const auto done = [&] {
+        for (const auto& run : runs)
+            if (run->Lines.Count() == 0 || !run->Outputs().isEmpty())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(done, 30000));
+    for (int i = 0; i < Runs; ++i) {
+        SCOPED_TRACE(i);
+        const TVoiceRun& run = *runs[size_t(i)];
+        ASSERT_EQ(run.Lines.Count(), 1);
+        const TSerifSceneMsgItem* line = run.Lines.GetMsgs(0);
+        EXPECT_DOUBLE_EQ(line->FWaveLength, 2.0);
+        EXPECT_EQ(line->FVoice, u"はじめまして"_s);
+        EXPECT_EQ(run.ProjectWavs(), QStringList{line->FFileNameWave}) << "a half copy was left";
+        EXPECT_EQ(ReadFile(run.ProjectFolder + line->FFileNameWave), wav);
+        EXPECT_EQ(run.Item.WaitReason(), TSerifWaitReason::swrNone);
+    }
+}
+
+TEST_F(SerifVoiceRun, AWriterThatStallsMidFileIsWaitedFor)
+{
+    // The header promises two seconds, half of them are there, and the
+    // writer keeps still: the file is settled but not whole.
+    const QByteArray wav = TwoSecondWav();
+    TVoiceRun run(HomePath(u"out"_s), HomePath(u"proj/"_s));
+    ASSERT_TRUE(run.Start());
+    WriteFile(u"out/a.txt"_s, u"春野＞待った"_s.toUtf8());
+    WriteFile(u"out/a.wav"_s, wav.left(wav.size() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.Item.WaitReason() == TSerifWaitReason::swrWriting; }, 10000));
+    EXPECT_EQ(run.Lines.Count(), 0);
+    EXPECT_EQ(run.ProjectWavs(), QStringList());
+    EXPECT_EQ(run.Outputs(), (QStringList{u"a.txt"_s, u"a.wav"_s}));
+    EXPECT_TRUE(run.Item.RetryTimer()->isActive());
+
+    AppendTo(HomePath(u"out/a.wav"_s), wav.mid(wav.size() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.Lines.Count() == 1; }, 10000));
+    EXPECT_DOUBLE_EQ(run.Lines.GetMsgs(0)->FWaveLength, 2.0);
+    EXPECT_EQ(ReadFile(run.ProjectFolder + run.Lines.GetMsgs(0)->FFileNameWave), wav);
+    EXPECT_EQ(run.Outputs(), QStringList());
+    EXPECT_EQ(run.Item.WaitReason(), TSerifWaitReason::swrNone);
+    EXPECT_EQ(run.Reasons, (QList<TSerifWaitReason>{TSerifWaitReason::swrWriting, TSerifWaitReason::swrNone}));
+}
+
+TEST_F(SerifVoiceRun, APairThatCouldNotBeCopiedIsTakenOnceTheProjectAcceptsIt)
+{
+    struct Case {
+        const char* name;
+        bool rootWritesAnyway;
+        std::function<void(const QString& Project)> refuse;
+        std::function<void(const QString& Project)> accept;
+    };
+    const Case cases[] = {
+        {"read-only project folder", true,
+         [](const QString& p) { QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::ExeOwner); },
+         [](const QString& p) {
+             QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+         }},
+        {"a file where the project folder belongs", false,
+         [](const QString& p) {
+             QDir(p).removeRecursively();
+             QFile f(p.chopped(1));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         [](const QString& p) { QFile::remove(p.chopped(1)); }},
+    };
+    const QByteArray wav = TwoSecondWav();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.rootWritesAnyway && ::geteuid() == 0) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": root writes into a read-only folder\n";
+            continue;
+        }
+        const QString name = QString::fromLatin1(c.name).replace(u' ', u'-');
+        TVoiceRun run(HomePath(u"out-"_s + name), HomePath(u"proj-"_s + name + u'/'));
+        ASSERT_TRUE(run.Start());
+        c.refuse(run.ProjectFolder);
+        WriteFile(u"out-"_s + name + u"/a.txt"_s, u"春野＞こんにちは"_s.toUtf8());
+        WriteFile(u"out-"_s + name + u"/a.wav"_s, wav);
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return run.Item.WaitReason() == TSerifWaitReason::swrCopyRefused; }, 10000));
+        EXPECT_EQ(run.Lines.Count(), 0);
+        EXPECT_EQ(run.Outputs(), (QStringList{u"a.txt"_s, u"a.wav"_s}));
+        EXPECT_TRUE(run.Item.RetryTimer()->isActive()) << "the pair must be offered again";
+
+        // Nothing in the watched folder changes: the retry takes the pair.
+        c.accept(run.ProjectFolder);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return run.Lines.Count() == 1; }, 10000));
+        EXPECT_EQ(run.Lines.GetMsgs(0)->FVoice, u"こんにちは"_s);
+        EXPECT_EQ(ReadFile(run.ProjectFolder + run.Lines.GetMsgs(0)->FFileNameWave), wav);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return run.Outputs().isEmpty(); }, 5000));
+        EXPECT_EQ(run.Item.WaitReason(), TSerifWaitReason::swrNone);
+        EXPECT_EQ(run.Reasons.last(), TSerifWaitReason::swrNone);
+    }
 }
 
 TEST_F(SerifWatch, ListNeverWatchesTheProjectFolder)

@@ -95,6 +95,40 @@ TEST_F(SoundDurationTest, MeasuresWaveChunks)
     EXPECT_TRUE(FMedia.Asked.isEmpty());
 }
 
+TEST_F(SoundDurationTest, TellsWhetherAWaveIsWhole)
+{
+    using namespace wav;
+    const QByteArray pcm16 = Fmt(1, 1, 48000, 16);
+    const QByteArray whole = File({pcm16, Data(9600)});
+    struct Case { const char* name; QByteArray bytes; bool complete; };
+    const Case cases[] = {
+        {"whole", whole, true},
+        {"half written: sizes given first, samples still coming", whole.left(whole.size() / 2), false},
+        {"one byte short", whole.chopped(1), false},
+        {"header only", whole.left(44), false},
+        {"RIFF header only", whole.left(12), false},
+        {"shorter than the RIFF header", whole.left(8), false},
+        {"empty", QByteArray(), false},
+        {"a LIST chunk after the data", File({pcm16, Data(100), Chunk("LIST", QByteArray(9, 'x'))}), true},
+        {"the LIST chunk after the data not there yet",
+         File({pcm16, Data(100), Chunk("LIST", QByteArray(9, 'x'))}).chopped(10), false},
+        {"data chunk not begun", File({pcm16}, 4 + 24 + 8 + 100), false},
+        {"whole file without data", File({pcm16}), true},
+        {"bytes after the RIFF end", whole + QByteArray(3, 'z'), true},
+        // writers that stream cannot know their sizes and leave placeholders
+        {"placeholder sizes 0", File({pcm16, Data(100, 0)}, 0), true},
+        {"placeholder sizes of 2 GB", File({pcm16, Data(100, 0x7FFFF000u)}, 0x7FFFF024u), true},
+        {"placeholder sizes all ones", File({pcm16, Data(100, 0xFFFFFFFFu)}, 0xFFFFFFFFu), true},
+        {"placeholder RIFF size, data size past the end", File({pcm16, Data(100, 200)}, 0), false},
+        {"not RIFF/WAVE", QByteArray("ID3\3\0\0\0\0\0\0\0\0\0\0", 14), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsWaveComplete(WriteFile(u"w/sound.wav"_s, c.bytes)), c.complete);
+    }
+    EXPECT_FALSE(IsWaveComplete(HomePath(u"w/missing.wav"_s)));
+}
+
 TEST_F(SoundDurationTest, PicksTheReaderByExtension)
 {
     FMedia.Answer = 2500;

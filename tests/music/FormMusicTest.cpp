@@ -4,12 +4,15 @@
 // objects the pages hand to the host.
 #include "music/FormMusic.h"
 #include "music/FrameMusicLyricTelopLyric.h"
+#include "music/FrameMusicLyricTelop.h"
 #include "music/FrameMusicLyricTelopSend.h"
+#include "music/FrameMusicPianoRoll.h"
 #include "music/MusicLyricTelopMemo.h"
 #include "music/render/MusicLyricTelop.h"
 
 #include "controls/Startup.h"
 #include "host/AviUtl2Plugin.h"
+#include "persistence/AppFolder.h"
 #include "support/AliasManagerFixture.h"
 #include "support/DebugCapture.h"
 #include "support/SimHost.h"
@@ -19,12 +22,14 @@
 #include "LipSyncGridDriver.h"
 #include "../controls/ListBoxTestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QUrl>
 
@@ -244,6 +249,50 @@ TEST_F(MusicWindowPagesTest, OpeningAProjectUnlocksThePagesAndTheFilePageLocksTh
     EXPECT_EQ(FWindow->Project(), FWindow->Projects()->Projects(0));
     Open(0);
     EXPECT_EQ(Buttons(), AllButtons());
+}
+
+TEST_F(MusicWindowPagesTest, EachPreviewShowsWithItsPageBesideTheWindowAndKeepsItsOwnPlace)
+{
+    Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
+    Open(0);
+    ClickPage(FWindow->tbPianoRoll);
+    QPointer<TFormMusicPreview> piano = FWindow->FramePianoRoll()->FormPreview();
+    ASSERT_TRUE(piano);
+    EXPECT_TRUE(piano->isVisible());
+    EXPECT_EQ(piano->windowTitle(), u"プレビュー - ピアノロール"_s);
+    // First shown: beside the music window, not on it.
+    const QRect window = FWindow->frameGeometry();
+    EXPECT_FALSE(piano->frameGeometry().intersects(window));
+    EXPECT_EQ(piano->frameGeometry().top(), window.top());
+
+    // Leaving the page hides its preview; the sync page's two windows stand
+    // clear of each other.
+    ClickPage(FWindow->tbLyricTelop);
+    EXPECT_FALSE(piano->isVisible());
+    TFrameMusicLyricTelop* telop = FWindow->FrameLyricTelop();
+    QTest::mouseClick(telop->tbSync, Qt::LeftButton);
+    QApplication::processEvents();
+    TFrameMusicLyricTelopSync* sync = telop->FFrameSync;
+    ASSERT_TRUE(sync->FormPiano() && sync->FormPreview());
+    EXPECT_TRUE(sync->FormPiano()->isVisible());
+    EXPECT_TRUE(sync->FormPreview()->isVisible());
+    EXPECT_FALSE(sync->FormPiano()->frameGeometry().intersects(sync->FormPreview()->frameGeometry()));
+    EXPECT_EQ(sync->FormPreview()->windowTitle(), u"プレビュー - 歌詞"_s);
+
+    // Each kind keeps its own place: the piano-roll preview moved and left
+    // comes back there, whatever the telop windows did meanwhile.
+    ClickPage(FWindow->tbPianoRoll);
+    EXPECT_FALSE(sync->FormPiano()->isVisible());
+    EXPECT_FALSE(sync->FormPreview()->isVisible());
+    ASSERT_TRUE(piano && piano->isVisible());
+    piano->move(piano->pos() + QPoint(0, 40));
+    const QPoint place = piano->pos();
+    ClickPage(FWindow->tbLyricTelop);
+    ClickPage(FWindow->tbPianoRoll);
+    EXPECT_EQ(piano->pos(), place);
+    EXPECT_TRUE(QFile::exists(GetAppFilePath(u"Music"_s, u"PreviewWindow.ini"_s)));
+    EXPECT_TRUE(QFile::exists(GetAppFilePath(u"Music"_s, u"LyricPreviewWindow.ini"_s)));
+    EXPECT_TRUE(QFile::exists(GetAppFilePath(u"Music"_s, u"LyricSyncPreviewWindow.ini"_s)));
 }
 
 TEST_F(MusicWindowPagesTest, TheSongTextFileIsTheCacheUntilTheRefreshCommand)

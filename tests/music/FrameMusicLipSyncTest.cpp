@@ -5,6 +5,7 @@
 #include "music/FrameMusicLipSync.h"
 #include "music/song/SongData.h"
 #include "support/AliasManagerFixture.h"
+#include "support/DebugCapture.h"
 #include "support/DragPress.h"
 #include "support/SmfBuilder.h"
 #include "LipSyncGridDriver.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -175,6 +177,21 @@ TEST_F(FrameMusicLipSyncTest, GridChangeSavesTheListAndEachProjectStartsFromItsO
     EXPECT_EQ(Rows(), QStringList{u"新しい同期データ"_s});
     ChooseTrack(4);
     EXPECT_EQ(ReadFile(HomePath(u"LipSync.Ini"_s)), "[0]\r\nCaption=outside\r\n");
+}
+
+TEST_F(FrameMusicLipSyncTest, AGridChangeThatCannotBeSavedIsReportedAndKeptOnScreen)
+{
+    auto project = Project(u"locked"_s);
+    FFrame->ShowList(FMusic, project.get(), &FSong);
+    // A folder in place of the file: no save can replace it.
+    ASSERT_TRUE(QDir().mkpath(LipSyncFile(u"locked"_s)));
+    TDebugOutputCapture debug;
+    ASSERT_NO_THROW(ChooseTrack(6));
+    ASSERT_EQ(debug.Lines.size(), 1);
+    EXPECT_TRUE(debug.Lines[0].startsWith(u"lip-sync settings: "_s)) << debug.Lines[0].toStdString();
+    EXPECT_TRUE(debug.Lines[0].contains(LipSyncFile(u"locked"_s))) << debug.Lines[0].toStdString();
+    EXPECT_EQ(TrackCell(), u"トラック=トラック 6"_s);
+    EXPECT_TRUE(QFileInfo(LipSyncFile(u"locked"_s)).isDir());
 }
 
 TEST_F(FrameMusicLipSyncTest, ListCommandsKeepAtLeastOneItem)

@@ -37,8 +37,9 @@ TEST_F(SyncPageTest, ShowingThePageSynchronisesWithTheFirstTrackAndShowsTheLineL
     ASSERT_NE(FPage->FormPreview(), nullptr);
     EXPECT_TRUE(FPage->FormPiano()->isVisible());
     EXPECT_TRUE(FPage->FormPreview()->isVisible());
-    EXPECT_EQ(FPage->FormPiano()->windowTitle(), u"プレビュー"_s);
-    EXPECT_EQ(FPage->FormPreview()->windowTitle(), u"プレビュー"_s);
+    // Each says which preview it is.
+    EXPECT_EQ(FPage->FormPiano()->windowTitle(), u"プレビュー - 同期"_s);
+    EXPECT_EQ(FPage->FormPreview()->windowTitle(), u"プレビュー - 歌詞"_s);
     // The picture's time line spans the song.
     EXPECT_EQ(FPage->FormPreview()->TrackBar1->maximum(), int(FSong.LengthSec() * 30));
 
@@ -250,11 +251,12 @@ TEST_F(SyncPageTest, ABurstOfCommandsIsSavedOnceWhenTheDelayRunsOut)
     ASSERT_TRUE(saved.LoadFromFile());
     EXPECT_EQ(saved.Lines()->GetLines(0)->Row(), 1);
     EXPECT_EQ(saved.Lines()->GetLines(0)->Groups()->First()->SyncScale(), 2);
-    // Nothing else is pending: no second save.
+    // Nothing else is pending: the delay timer is the only thing that saves,
+    // and it stays stopped through the events that are waiting.
     ASSERT_TRUE(QFile::remove(file));
-    QTest::qWait(50);
-    EXPECT_FALSE(QFile::exists(file));
+    QApplication::processEvents();
     EXPECT_FALSE(FPage->TimerDelay->isActive());
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 TEST_F(SyncPageTest, ChoosingATrackSynchronisesWithItsNotes)
@@ -282,15 +284,21 @@ TEST_F(SyncPageTest, ChoosingATrackSynchronisesWithItsNotes)
     EXPECT_EQ(Group(0)->StartSec(), 42);
 }
 
-TEST_F(SyncPageTest, TheResetKeyEmptiesTheDocumentAndBothLists)
+TEST_F(SyncPageTest, ShowingThePageAgainForgetsTheChosenGroup)
 {
     ClickLine(1);
     ASSERT_NE(FPage->SelectedGroup(), nullptr);
-    // Showing the page again forgets the chosen group, in the window too.
+    ASSERT_NE(FPage->WordIndex(), 0);
+    ASSERT_NE(FPage->FormPiano()->SelectGroup(), nullptr);
     FPage->ShowLyric();
     EXPECT_EQ(FPage->SelectedGroup(), nullptr);
+    EXPECT_EQ(FPage->SelectedLine(), nullptr);
     EXPECT_EQ(FPage->FormPiano()->SelectGroup(), nullptr);
     EXPECT_EQ(FPage->WordIndex(), 0);
+}
+
+TEST_F(SyncPageTest, TheResetKeyEmptiesTheDocumentAndBothLists)
+{
     ClickLine(1);
     KeyOnLines(Qt::Key_F5);
     EXPECT_EQ(FResets, 1);

@@ -9,9 +9,11 @@
 #include "persistence/AppFolder.h"
 #include "platform/KeyCodes.h"
 #include "support/DebugCapture.h"
+#include "support/SmfBuilder.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -19,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -106,6 +110,43 @@ public:
     {
         QTest::mouseClick(Button, Qt::LeftButton);
         QApplication::processEvents();
+    }
+
+    // Loads a format-1 song in the manner of karaoke files: track 0 holds
+    // the tempo and the words as lyric events (no note), track VocalTrack
+    // the melody of three notes (0.5-1.0, 1.0-1.5 and 2.0-3.0 s), and the
+    // track after it one long note.
+    void LoadKaraokeSong(int VocalTrack)
+    {
+        QByteArray words = smf::TrackName(0, "Words") + smf::Tempo(0, 500000);
+        for (const char* lyric : {"a", "i", "u"})
+            words += smf::Lyric(480, lyric);
+        QByteArray vocal = smf::TrackName(0, "Vocal");
+        const int ticks[][2] = {{480, 960}, {960, 1440}, {1920, 2880}};
+        int at = 0;
+        for (const auto& t : ticks) {
+            vocal += smf::NoteOn(quint64(t[0] - at), 60, 100) + smf::NoteOff(quint64(t[1] - t[0]), 60);
+            at = t[1];
+        }
+        const QByteArray piano = smf::TrackName(0, "Piano") + smf::NoteOn(0, 48, 90) + smf::NoteOff(4800, 48);
+        const int count = VocalTrack + 2;
+        QByteArray file = smf::Header(1, quint16(count), 480) + smf::Track(words + smf::EndOfTrack());
+        for (int t = 1; t < VocalTrack; ++t)
+            file += smf::Track(smf::TrackName(0, "Empty") + smf::EndOfTrack());
+        file += smf::Track(vocal + smf::EndOfTrack()) + smf::Track(piano + smf::EndOfTrack());
+        ASSERT_TRUE(FSong.LoadFromMusicFile(WriteFile(u"karaoke.mid"_s, file)));
+    }
+    // Every group of the document is timed from the vocal track's notes.
+    static void ExpectSyncedWithTheVocal(TMusicLyricTelop* Doc)
+    {
+        ASSERT_EQ(Doc->Lines()->Count(), 2);
+        std::vector<std::pair<double, double>> spans;
+        for (TMusicLyricTelopItem* line : *Doc->Lines())
+            for (TMusicLyricTelopGroupItem* group : *line->Groups()) {
+                EXPECT_TRUE(group->Synced());
+                spans.emplace_back(group->StartSec(), group->EndSec());
+            }
+        EXPECT_EQ(spans, (std::vector<std::pair<double, double>>{{0.5, 1.0}, {1.0, 1.5}, {2.0, 3.0}}));
     }
 
     QString FMusic;
@@ -269,4 +310,99 @@ TEST_F(LyricTelopPageTest, FailedSavesGoToTheDebuggerOutputAndTheWorkGoesOn)
     ASSERT_TRUE(QDir().mkpath(File("b")));
     FPage.reset();
     EXPECT_EQ(debug.Lines.size(), 2);
+}
+
+TEST_F(LyricTelopPageTest, TheDocumentTheSendPageNamesIsSynchronisedWithTheFirstTrackWithNotes)
+{
+    // The first visit of the sync page, then the same after another
+    // project whose melody lies on another track.
+    for (const int vocal : {1, 2}) {
+        SCOPED_TRACE(vocal);
+        TMusicProjectItem& project = vocal == 1 ? FProjectA : FProjectB;
+        const char* folder = vocal == 1 ? "a" : "b";
+        LoadKaraokeSong(vocal);
+        Show(project);
+        FPage->FFrameLyric->SetLyric(u"あい\r\nう"_s);
+        Choose(FPage->tbSync);
+        TFrameMusicLyricTelopSync* sync = FPage->FFrameSync;
+        EXPECT_EQ(sync->cBoxTrack->currentText(), u"Track %1:Vocal"_s.arg(vocal));
+        ExpectSyncedWithTheVocal(FPage->LyricTelop());
+        // The piano-roll window shows that track's notes too.
+        ASSERT_TRUE(sync->FormPiano());
+        EXPECT_EQ(sync->FormPiano()->TrackIndex(), sync->cBoxTrack->currentIndex());
+        Choose(FPage->tbSend);
+        // The object sent names the document's file.
+        EXPECT_EQ(FPage->FFrameSend->LyricTelop()->Filename(), File(folder));
+        ExpectSyncedWithTheVocal(Stored(folder).get());
+    }
+}
+
+TEST_F(LyricTelopPageTest, TracksAreListedByTheNamesTheSongGivesThem)
+{
+    LoadKaraokeSong(2);
+    Show(FProjectA);
+    Choose(FPage->tbSync);
+    QComboBox* box = FPage->FFrameSync->cBoxTrack;
+    QStringList captions;
+    for (int i = 0; i < box->count(); ++i)
+        captions << box->itemText(i);
+    // The words' track lists its lyric events but has no note to sync to.
+    EXPECT_EQ(captions, (QStringList{u"Track 0:Words"_s, u"Track 2:Vocal"_s, u"Track 3:Piano"_s}));
+    EXPECT_EQ(box->currentIndex(), 1);
+}
+
+TEST_F(LyricTelopPageTest, ASyncEditWaitingForItsSaveIsSavedBeforeTheSendPageShows)
+{
+    LoadKaraokeSong(1);
+    Show(FProjectA);
+    Type(u"あい\nう"_s);
+    Choose(FPage->tbSync);
+    TFrameMusicLyricTelopSync* sync = FPage->FFrameSync;
+    // The row key on the first line starts the delayed save.
+    sync->TBarManager()->Activate(0);
+    QApplication::processEvents();
+    TListBox* lines = sync->FFrameLine->LBoxLyric;
+    QTest::mouseClick(lines->viewport(), Qt::LeftButton, Qt::NoModifier, lines->ItemRect(0).center());
+    lines->setFocus();
+    QTest::keyClick(lines, Qt::Key_3);
+    ASSERT_TRUE(sync->TimerDelay->isActive());
+    ASSERT_EQ(Stored("a")->Lines()->GetLines(0)->Row(), 0);
+    Choose(FPage->tbSend);
+    EXPECT_FALSE(sync->TimerDelay->isActive());
+    EXPECT_EQ(Stored("a")->Lines()->GetLines(0)->Row(), 2);
+}
+
+TEST_F(LyricTelopPageTest, ADamagedDocumentFileLoadsWhatItCan)
+{
+    // A byte that is not UTF-8 after the mark costs that character only.
+    WriteFile(u"Music/a/LyricTelopData.Ini"_s, "\xEF\xBB\xBF[Base]\r\nLyric=\xFF" "\xE3\x81\x82\r\n");
+    Show(FProjectA);
+    EXPECT_FALSE(FPage->LabelStatus->isVisible());
+    EXPECT_EQ(FPage->FFrameLyric->Lyric(), u"\uFFFDあ"_s);
+}
+
+TEST_F(LyricTelopPageTest, ADocumentFileThatCannotBeReadIsReportedAndThePageGoesOnEmpty)
+{
+    // First a project with a document, so that the failure must also empty
+    // what was shown before.
+    Show(FProjectB);
+    Type(u"かき"_s);
+    Choose(FPage->tbSync);
+    ASSERT_EQ(FPage->LyricTelop()->Lines()->Count(), 1);
+    // A file that opens but cannot be read from its start.
+    ASSERT_TRUE(QFile::link(u"/proc/self/mem"_s, File("a")));
+    TDebugOutputCapture debug;
+    Show(FProjectA);
+    EXPECT_TRUE(FPage->LabelStatus->isVisible());
+    EXPECT_TRUE(FPage->LabelStatus->text().startsWith(u"歌詞テロップのデータを読み込めません"_s))
+        << FPage->LabelStatus->text().toStdString();
+    EXPECT_EQ(FPage->LyricTelop()->Lines()->Count(), 0);
+    EXPECT_EQ(FPage->FFrameLyric->Lyric(), QString());
+    EXPECT_FALSE(debug.Lines.isEmpty());
+
+    // Work goes on, and the next project shown clears the report.
+    Choose(FPage->tbSync);
+    EXPECT_EQ(FPage->TBarManager()->ActiveIndex(), 1);
+    Show(FProjectB);
+    EXPECT_FALSE(FPage->LabelStatus->isVisible());
 }

@@ -73,15 +73,14 @@ public:
     void Show() { FPage->ShowItem(FMusic, &FProject, &FSong); }
     QString RollFile() const { return FMusic + u"p/PianoRoll.Ini"_s; }
     TListViewRTTI* Grid() const { return FPage->FFrameConfig->FFrameV->FPanelConfig->ListView(); }
-    // Types Text into the text editor of grid row Index and confirms it.
-    // No button leads to the settings sub-page, so the test shows its panel
-    // itself (and hides it again).
+    // Reaches the settings through the "設定" button, types Text into the
+    // text editor of grid row Index and confirms it.
     void TypeIntoRow(int Index, const QString& Text)
     {
-        FPage->PanelConfig->show();
+        QTest::mouseClick(FPage->tbConfig, Qt::LeftButton);
         QApplication::processEvents();
+        ASSERT_TRUE(FPage->PanelConfig->isVisible());
         TypeIntoShownRow(Index, Text);
-        FPage->PanelConfig->hide();
     }
     void TypeIntoShownRow(int Index, const QString& Text)
     {
@@ -176,11 +175,11 @@ TEST_F(FrameMusicPianoRollTest, SettingsGridRows)
         {"Scale", "拡大率", "表示の拡大率（1.0 = 1920x1080 基準）", "1"},
         {"BaseWidth", "基準幅", "論理画面の基準幅（px）", "1920"},
         {"BaseHeight", "基準高さ", "論理画面の基準高さ（px）", "1080"},
-        {"BaseKey", "基準キー", "表示中央に配置されるMIDIノート番号（例：C4=60）", ""},
+        {"BaseKey", "基準キー", "表示中央に配置されるMIDIノート番号（例：C4=60）", "60"},
         {"WhiteKeyWidth", "白鍵 幅", "白鍵1つあたりの横幅（px）", nullptr},
         {"WhiteKeyHeight", "白鍵 高さ", "白鍵1つあたりの縦幅（px）", nullptr},
         {"WhiteKeyMargin", "白鍵 間隔", "白鍵同士の間隔（px）", nullptr},
-        {"WhiteKeyBottomMargin", "白鍵 下余白", "白鍵下端の余白（px）", ""},
+        {"WhiteKeyBottomMargin", "白鍵 下余白", "白鍵下端の余白（px）", "200"},
         {"BlackKeyWidth", "黒鍵 幅", "黒鍵の横幅（px）", nullptr},
         {"BlackKeyHeight", "黒鍵 高さ", "黒鍵の縦幅（px）", nullptr},
         {"BlackKeyTopOffset", "黒鍵 上オフセット", "白鍵上端からのオフセット量（px）", nullptr},
@@ -202,22 +201,55 @@ TEST_F(FrameMusicPianoRollTest, SettingsGridRows)
         else
             EXPECT_FALSE(value.isEmpty());
     }
-    // The settings sub-page is built but no button leads to it.
+    // The send sub-page comes first; the settings are the second one.
     EXPECT_FALSE(FPage->PanelConfig->isVisible());
     EXPECT_TRUE(FPage->FFrameConfig->PanelV->isVisibleTo(FPage->FFrameConfig));
     EXPECT_EQ(FPage->FFrameConfig->cBoxStyle->count(), 0);
     EXPECT_EQ(FPage->FFrameConfig->LabelStyle->text(), u"種類"_s);
-    EXPECT_FALSE(FPage->tbConfig->isVisible());
+    EXPECT_TRUE(FPage->tbConfig->isVisible());
     EXPECT_EQ(FPage->tbConfig->text(), u"設定"_s);
     EXPECT_TRUE(FPage->tbSend->isVisible());
     EXPECT_TRUE(FPage->tbSend->Down());
     EXPECT_TRUE(FPage->PanelSend->isVisible());
+    EXPECT_EQ(FPage->TBarManager()->PanelCount(), 2);
+}
 
-    // A row that names no setting changes nothing when edited.
-    const QString before = FPage->PianoRoll()->SerializeToConfigStr();
-    TypeIntoRow(3, u"72"_s);
-    EXPECT_EQ(FPage->PianoRoll()->SerializeToConfigStr(), before);
-    EXPECT_EQ(g->Propertys()->GetValue(u"BaseKey"_s), QString());
+TEST_F(FrameMusicPianoRollTest, TheSettingsButtonLeadsToTheGridAndBothKeyRowsChangeTheirSettings)
+{
+    Show();
+    QTest::mouseClick(FPage->tbConfig, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(FPage->tbConfig->Down());
+    EXPECT_TRUE(FPage->PanelConfig->isVisible());
+    EXPECT_FALSE(FPage->PanelSend->isVisible());
+
+    // The note at the centre, as a MIDI note number; the file keeps the
+    // shift in white keys. A black key centres the white key below it.
+    const struct {
+        const char* typed;
+        int shift;
+        const char* shown;
+    } keys[] = {{"72", -7, "72"}, {"59", 1, "59"}, {"61", 0, "60"}, {"300", -39, "127"}, {"-5", 35, "0"}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.typed);
+        TypeIntoShownRow(3, QString::fromLatin1(k.typed));
+        EXPECT_EQ(FPage->PianoRoll()->Config()->KeyShift(), k.shift);
+        EXPECT_TRUE(Section(u"Config"_s).contains(u"KeyShift=%1"_s.arg(k.shift)));
+        EXPECT_EQ(Grid()->Propertys()->GetValue(u"BaseKey"_s), QString::fromLatin1(k.shown));
+    }
+    // Only the setting itself is in the file.
+    EXPECT_TRUE(Section(u"Config"_s).filter(u"BaseKey"_s).isEmpty());
+
+    TypeIntoShownRow(7, u"150"_s);
+    EXPECT_EQ(FPage->PianoRoll()->Config()->KeyBottomMargin(), 150);
+    EXPECT_TRUE(Section(u"Config"_s).contains(u"KeyBottomMargin=150"_s));
+    EXPECT_TRUE(Section(u"Config"_s).filter(u"WhiteKeyBottomMargin"_s).isEmpty());
+
+    // Back to the send page: the layer list is there again.
+    QTest::mouseClick(FPage->tbSend, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(FPage->PanelSend->isVisible());
+    EXPECT_EQ(FPage->FFrameSend->LBoxLayer->Count(), 100);
 }
 
 TEST_F(FrameMusicPianoRollTest, EditingTheScaleSavesItAndZoomsThePicture)

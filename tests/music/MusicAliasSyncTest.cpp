@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -273,6 +274,23 @@ TEST_F(FrameMusicAliasSyncTest, GridRowsAndTheSettingsFile)
     EXPECT_EQ(FFrame->AliasSync()->AliasSyncLayer(), 0);
     EXPECT_EQ(FFrame->AliasSync()->TrackIndex(), 0);
     EXPECT_EQ(FFrame->AliasSync()->AliasSyncFile(), QString());
+}
+
+TEST_F(FrameMusicAliasSyncTest, AGridChangeThatCannotBeSavedIsReportedAndKept)
+{
+    // A folder in place of the file: no save can replace it.
+    const QString file = FMusic + u"p/AliasSync.Ini"_s;
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file));
+    TDebugOutputCapture debug;
+    TListViewRTTI* g = FFrame->FPaneConfig->ListView();
+    FFrame->AliasSync()->SetAliasSyncLayer(9);
+    ASSERT_NO_THROW(g->OnDataChange(g));
+    ASSERT_EQ(debug.Lines.size(), 1);
+    EXPECT_TRUE(debug.Lines[0].startsWith(u"beat-sync settings: "_s)) << debug.Lines[0].toStdString();
+    EXPECT_TRUE(debug.Lines[0].contains(file)) << debug.Lines[0].toStdString();
+    EXPECT_EQ(FFrame->AliasSync()->AliasSyncLayer(), 9);
+    EXPECT_TRUE(QFileInfo(file).isDir());
 }
 
 TEST_F(FrameMusicAliasSyncTest, WithoutCopiesNothingIsWrittenAndTheStatusSaysWhy)

@@ -141,8 +141,8 @@ TEST_F(MusicProjectListTest, CopyWithoutSourceFilesOrWithABadFolderNameCopiesNot
     // A source folder that is gone: nothing, and true.
     QDir(FRoot + u"/20260101000000000"_s).removeRecursively();
     EXPECT_TRUE(list->ProjectCopy(1, 0));
-    // An index outside the list is swallowed too.
-    EXPECT_TRUE(list->ProjectCopy(5, 0));
+    // An index outside the list raises nothing; there is no copy to keep.
+    EXPECT_FALSE(list->ProjectCopy(5, 0));
 }
 
 namespace {
@@ -287,4 +287,28 @@ TEST_F(FrameMusicProjectTest, ListCommandsChangeTheIndexFileAndCopyThePageFiles)
     EXPECT_EQ(saved.Projects(0)->ProjectName(), u"A"_s);
     EXPECT_EQ(saved.Projects(0)->MusicFileName(), u"/songs/a.mid"_s);
     EXPECT_TRUE(FEvents.isEmpty()) << FEvents.join(u',').toStdString();
+}
+
+TEST_F(FrameMusicProjectTest, ACopyThatFailsMidwayLeavesNoHalfProjectListed)
+{
+    AddTwo();
+    const QString source = FRoot + u'/' + FProjects->Projects(0)->FolderName();
+    WriteFile(u"Music/"_s + FProjects->Projects(0)->FolderName() + u"/LipSync.Ini"_s, "lip");
+    // The second page file cannot be read: a folder stands in its place.
+    ASSERT_TRUE(QDir().mkpath(source + u"/AliasSync.Ini"_s));
+    const QStringList foldersBefore = QDir(FRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    FFrame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FFrame.get()));
+    FFrame->ShowList();
+    FFrame->FListBox->SetItemIndex(0);
+
+    Press(u"複製"_s);
+    EXPECT_EQ(Rows(), (QStringList{u"A"_s, u"B"_s}));
+    EXPECT_EQ(FFrame->ItemIndex(), 0);
+    EXPECT_EQ(FProjects->Count(), 2);
+    TMusicProjectList saved(FRoot);
+    ASSERT_EQ(saved.Count(), 2);
+    EXPECT_EQ(saved.Projects(1)->ProjectName(), u"B"_s);
+    // Nor is its folder left behind, half filled.
+    EXPECT_EQ(QDir(FRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot), foldersBefore);
 }

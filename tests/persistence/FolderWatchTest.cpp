@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -478,6 +479,41 @@ TEST_F(FolderWatchTest, AWatchedFolderThatDisappearsReportsItsFilesDeleted)
     StartQuiet(w, r);
     ASSERT_TRUE(QDir(dir).removeRecursively());
     ASSERT_TRUE(QTest::qWaitFor([&] { return r.Deleted(dir + "/a.txt"); }, Patience));
+}
+
+TEST_F(FolderWatchTest, AWatchedFolderThatGoesAndComesBackIsWatchedAgain)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> remove;
+    };
+    const Case cases[] = {
+        {"deleted", [](const QString& d) { return QDir(d).removeRecursively(); }},
+        {"moved away", [](const QString& d) { return QDir().rename(d, d + ".old"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(dir));
+        Write(dir + "/a.txt", "a");
+        TFolderWatch w;
+        TRecorder r(w);
+        StartQuiet(w, r);
+        ASSERT_TRUE(c.remove(dir));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.FolderMissing(); }, Patience));
+        EXPECT_TRUE(r.Deleted(dir + "/a.txt"));
+        ASSERT_NE(w.Thread(), nullptr);
+        EXPECT_FALSE(w.Thread()->isFinished());
+
+        // Made again, with a file written before the watch has looked.
+        ASSERT_TRUE(QDir().mkpath(dir));
+        Write(dir + "/b.txt", "b");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return r.Added(dir + "/b.txt"); }, Patience));
+        EXPECT_FALSE(w.FolderMissing());
+        Write(dir + "/c.txt", "c");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return r.Added(dir + "/c.txt"); }, Patience));
+        w.Stop();
+        ASSERT_TRUE(QDir(dir).removeRecursively());
+    }
 }
 
 TEST_F(FolderWatchTest, DestroyingTheWatcherDropsWhatWasNotDelivered)

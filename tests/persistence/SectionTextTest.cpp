@@ -153,7 +153,6 @@ TEST_F(SectionFileTest, FilesThatCannotBeReadLeaveNoSections)
         {"missing file: no error", HomePath("none.ini"), true},
         {"code page 932 is not read", WriteFile("sjis.ini", "[a]\r\nName=\x82\xa0\r\n"), false},
         {"UTF-16 is not recognised", WriteFile("utf16.ini", QByteArray("\xFF\xFE[\0a\0]\0", 8)), false},
-        {"a mark followed by bytes that are not UTF-8", WriteFile("bad.ini", "\xEF\xBB\xBF[a]\r\n\xC0\x80\r\n"), false},
         {"a folder", Home(), false},
         {"a file that opens but cannot be read", "/proc/self/mem", false},
     };
@@ -164,6 +163,13 @@ TEST_F(SectionFileTest, FilesThatCannotBeReadLeaveNoSections)
         EXPECT_EQ(m.SectionCount(), 0) << c.why;
         EXPECT_EQ(m.GetSection("old"), nullptr) << c.why;
     }
+}
+
+TEST_F(SectionFileTest, AMarkedFileWithDamagedBytesKeepsEverythingElse)
+{
+    TSectionFileManager m;
+    EXPECT_TRUE(m.LoadFromFile(WriteFile("bad.ini", "\xEF\xBB\xBF[a]\r\n\xC0\x80x\r\n[b]\r\nあ\r\n")));
+    EXPECT_EQ(SectionsOf(m), TSections({{"a", {u"\uFFFD\uFFFDx"_qs}}, {"b", {u"あ"_qs}}}));
 }
 
 TEST_F(SectionFileTest, UnwritableFileRaises)

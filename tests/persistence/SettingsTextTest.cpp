@@ -679,6 +679,17 @@ TEST_F(SettingsFileTest, ReadsUtf8WithoutMarkAndFallsBackToShiftJis)
     EXPECT_EQ(FDebug.Lines[1], u"Shift-JIS で再読み込み成功"_qs);
 }
 
+TEST_F(SettingsFileTest, AMarkedFileWithADamagedByteStaysUtf8)
+{
+    // Read in the code page, the mark would become characters in front of
+    // the first name and that value would be lost as well.
+    TSampleSettings s;
+    s.SetFilename(WriteFile("bad.ini", "\xEF\xBB\xBFNumber=7\r\nText=\xFF\xE6\xBC\xA2\r\n"));
+    EXPECT_TRUE(s.LoadFromFile());
+    EXPECT_EQ(s.FNumber, 7);
+    EXPECT_EQ(s.FText, u"\uFFFD漢"_qs);
+}
+
 TEST_F(SettingsFileTest, UnreadableFileAnswersFalseAndChangesNothing)
 {
     // /proc/self/mem exists and opens, but reading from its start fails.

@@ -47,6 +47,14 @@ TEST_F(TextAutoDetectFileTest, DecodesByMarkThenUtf8ThenCodePage932)
         {"UTF-16 LE", QByteArray("\xFF\xFE" "A\0\n\0", 6), "A\n"},
         {"UTF-16 LE, odd length", QByteArray("\xFF\xFE" "A\0B", 5), "A"},
         {"UTF-16 LE, surrogate pair", QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6), u"😀"_qs},
+        {"UTF-16 LE, a high surrogate before another character", QByteArray("\xFF\xFE\x00\xD8x\0", 6),
+         u"\uFFFDx"_qs},
+        {"UTF-16 LE, a high surrogate last", QByteArray("\xFF\xFEx\0\x00\xD8", 6), u"x\uFFFD"_qs},
+        {"UTF-16 BE, a low surrogate alone", QByteArray("\xFE\xFF\xDC\x00\0x", 6), u"\uFFFDx"_qs},
+        {"UTF-16 BE, two high surrogates, then a pair", QByteArray("\xFE\xFF\xD8\x3D\xD8\x3D\xDE\x00", 8),
+         u"\uFFFD😀"_qs},
+        {"UTF-8 mark before bytes that are not UTF-8: each one replaced, the rest kept",
+         "\xEF\xBB\xBF" "a\xFF\xE3\x81\x82\xC0", u"a\uFFFDあ\uFFFD"_qs},
         {"UTF-16 BE", QByteArray("\xFE\xFF\0A", 4), "A"},
         {"UTF-16 BE, odd length", QByteArray("\xFE\xFF\0A\x30", 5), "A"},
         {"UTF-16 BE, Japanese", QByteArray("\xFE\xFF\x30\x42", 4), u"あ"_qs},
@@ -80,5 +88,4 @@ TEST_F(TextAutoDetectFileTest, Errors)
     EXPECT_THROW(LoadTextFileAutoDetect(HomePath("none.txt")), EFileNotFoundException);
     EXPECT_THROW(LoadTextFileAutoDetect(HomePath("no/folder/none.txt")), EDirectoryNotFoundException);
     EXPECT_THROW(LoadTextFileAutoDetect(Home()), EInOutError);
-    EXPECT_THROW(LoadTextFileAutoDetect(WriteFile("bad.txt", "\xEF\xBB\xBF" "a\xC0\x80")), EEncodingError);
 }

@@ -322,15 +322,34 @@ QByteArray Builder::Build()
         f += U32(DeclaredLayerMaskLength.value_or(quint32(section.size()))) + section;
     }
 
-    // The merged picture: PackBits rows of zeros for every channel.
+    // The merged picture: PackBits rows, of zeros for every channel unless
+    // a picture is given (red, green, blue, then transparency, at 8 bits).
     Where.ImageData = f.size();
-    const QByteArray zeroRow = PackBitsRow(QByteArray(qsizetype(Width) * (Depth / 8), '\0'));
     const qsizetype rows = qsizetype(Height) * Channels;
     f += U16(1);
-    for (qsizetype i = 0; i < rows; ++i)
-        f += U16(quint16(zeroRow.size()));
-    for (qsizetype i = 0; i < rows; ++i)
-        f += zeroRow;
+    if (!Merged.isNull() && Depth == 8) {
+        const QImage img = Merged.convertToFormat(QImage::Format_ARGB32);
+        QByteArray counts, data;
+        for (int c = 0; c < Channels; ++c)
+            for (quint32 y = 0; y < Height; ++y) {
+                QByteArray row(qsizetype(Width), '\0');
+                if (int(y) < img.height())
+                    for (quint32 x = 0; x < Width && int(x) < img.width(); ++x) {
+                        const QRgb p = img.pixel(int(x), int(y));
+                        row[x] = char(c == 0 ? qRed(p) : c == 1 ? qGreen(p) : c == 2 ? qBlue(p) : qAlpha(p));
+                    }
+                const QByteArray packed = PackBitsRow(row);
+                counts += U16(quint16(packed.size()));
+                data += packed;
+            }
+        f += counts + data;
+    } else {
+        const QByteArray zeroRow = PackBitsRow(QByteArray(qsizetype(Width) * (Depth / 8), '\0'));
+        for (qsizetype i = 0; i < rows; ++i)
+            f += U16(quint16(zeroRow.size()));
+        for (qsizetype i = 0; i < rows; ++i)
+            f += zeroRow;
+    }
     Where.End = f.size();
     return f;
 }

@@ -125,6 +125,8 @@ struct Builder
     bool NoLayerMask = false;       // a layer-and-mask section of length 0
     QByteArray GlobalMask;
     QList<Block> GlobalBlocks;
+    // The merged picture (Width x Height, PackBits); zeros when null.
+    QImage Merged;
     std::optional<quint32> DeclaredResourcesLength, DeclaredLayerMaskLength, DeclaredLayerInfoLength;
 
     QByteArray Build();

@@ -130,4 +130,34 @@ inline QByteArray Song(int TrackCount, int NotesPerTrack, int Tempos, quint16 Di
     return file;
 }
 
+// A song shaped like a real arrangement: format 1, division 192, a
+// conductor track with the one tempo, then five tracks of 3,600 note groups
+// each, 2,000 of them two-note chords (two note-ons at one tick), sent with
+// running status and closed by note-ons of velocity 0: 28,000 note-ons of
+// which 10,000 start at the tick of another note of their track, 18,000
+// notes once merged.
+inline QByteArray ChordSong()
+{
+    constexpr int groups = 3600, chords = 2000, division = 192;
+    QByteArray file = Header(1, 6, division) + Track(TrackName(0, "Conductor") + Tempo(0, 468750) + EndOfTrack());
+    for (int t = 0; t < 5; ++t) {
+        QByteArray events = TrackName(0, "Part " + QByteArray::number(t + 1));
+        for (int g = 0; g < groups; ++g) {
+            const int key = 40 + (t * 7 + g * 5) % 48;
+            const bool chord = g * chords / groups != (g + 1) * chords / groups;
+            // Sixteenths and eighths, some of them tied to the next group.
+            const int length = division / (g % 3 ? 4 : 2);
+            const int gap = g % 5 ? 0 : division / 8;
+            events += g ? Running(quint64(gap), key, 90) : NoteOn(0, key, 90);
+            if (chord)
+                events += Running(0, key + 4, 80);
+            events += Running(quint64(length), key, 0);
+            if (chord)
+                events += Running(0, key + 4, 0);
+        }
+        file += Track(events + EndOfTrack());
+    }
+    return file;
+}
+
 } // namespace smf

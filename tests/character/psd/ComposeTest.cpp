@@ -269,3 +269,115 @@ TEST_F(ComposeTest, RegionCompositionEqualsAWholeOne)
 }
 
 } // namespace
+
+namespace {
+
+// The composition as plainly as it can be written: every drawn layer from
+// the bottom up, every pixel of it on the picture, the channels merged in
+// their order (a channel whose plane misses the pixel ends the merge, the
+// rest keeping the pixel before's value) and blended through Table. The
+// composition's own loops must give the same bytes.
+QImage ReferenceComposition(TPSDImage& Image, const TPsdBlendTable& Table, quint32 Cleared)
+{
+    QImage out(Image.Width(), Image.Height(), QImage::Format_ARGB32);
+    out.fill(Cleared);
+    for (TPsdFileTree* node : Image.TreeLists()) {
+        TPsdFileLayer* layer = node->Layer();
+        if (!layer || layer->LayerType() != 0 || !Image.Trees()[0]->Visible()
+            || !TPsdFileTree::IsTreeEffectivelyVisible(node))
+            continue;
+        layer->LoadImage();
+        const TPsdFileChannels& channels = layer->Channels();
+        if (channels.Count() == 0)
+            continue;
+        const QRect rect(channels[0]->Left(), channels[0]->Top(), int(channels.Width()), int(channels.Height()));
+        const QRect on = rect & out.rect();
+        quint32 source = 0xFF000000u;
+        for (int y = on.top(); y <= on.bottom(); ++y)
+            for (int x = on.left(); x <= on.right(); ++x) {
+                for (const TPsdFileChannel* c : channels) {
+                    const int shift = c->ColorType() == TPsdFileColorType::ctR       ? 16
+                                      : c->ColorType() == TPsdFileColorType::ctG     ? 8
+                                      : c->ColorType() == TPsdFileColorType::ctB     ? 0
+                                      : c->ColorType() == TPsdFileColorType::ctAlpha ? 24
+                                                                                     : -1;
+                    if (shift < 0)
+                        continue;
+                    if (!c->PlaneRect().contains(x, y))
+                        break;
+                    const quint32 v = c->ScanLine(y - c->PlaneRect().top())[x - c->PlaneRect().left()];
+                    source = (source & ~(0xFFu << shift)) | v << shift;
+                }
+                out.setPixel(x, y, Table[size_t(layer->BlendMode())](source, out.pixel(x, y)));
+            }
+    }
+    return out;
+}
+
+// Filter-buffer bytes (red, green, blue, alpha) as 0xAARRGGBB pixels.
+QImage FromFilterBuffer(const QByteArray& Buffer, int Width, int Height)
+{
+    QImage out(Width, Height, QImage::Format_ARGB32);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const auto* p = reinterpret_cast<const quint8*>(Buffer.constData()) + (qsizetype(y) * Width + x) * 4;
+            out.setPixel(x, y, qRgba(p[0], p[1], p[2], p[3]));
+        }
+    return out;
+}
+
+} // namespace
+
+TEST_F(ComposeTest, FastLoopsEqualThePlainComposition)
+{
+    // Per case: a 20 x 12 picture of layers drawn in one blend mode (every
+    // key), opacities 0, 128 and 255, masks, layers without alpha or with
+    // only some colours, opaque and see-through pixels, and rectangles
+    // beyond every edge of the picture and wholly off it.
+    const QRect rects[] = {{-5, -3, 12, 8},  {14, -4, 10, 9}, {-6, 7, 11, 9},   {12, 6, 15, 10}, {-3, -3, 30, 20},
+                           {3, 2, 10, 7},    {20, 0, 4, 4},   {0, -9, 5, 9},    {0, 0, 20, 12},  {-2, 4, 26, 3}};
+    QRandomGenerator random(63);
+    for (int mode = 1; mode < PsdBlendTypeCount; ++mode) {
+        SCOPED_TRACE(PsdBlendKeys[size_t(mode)]);
+        QList<psd::Layer> layers;
+        for (int i = 0; i < int(std::size(rects)); ++i) {
+            const QRect r = rects[i];
+            QImage img(r.size(), QImage::Format_ARGB32);
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const quint32 alpha = QList<quint32>{0, 0xFF, 0x80, random.bounded(256u)}[int(random.bounded(4))];
+                    img.setPixel(x, y, (random.generate() & 0xFFFFFF) | alpha << 24);
+                }
+            psd::Layer l = psd::ImageLayer(img, r.left(), r.top(), i % 4, 8, "l" + QByteArray::number(i));
+            l.BlendKey = i == 0 ? QByteArray("norm") : QByteArray(PsdBlendKeys[size_t(mode)]);
+            l.Opacity = quint8(QList<int>{0, 128, 255}[i % 3]);
+            if (i % 3 == 1) {
+                // A user mask over another rectangle.
+                QByteArray mask(4 * 3, '\x40');
+                l.Channels.append(psd::Channel{65534, psd::EncodeChannel(mask, 4, 3, 8, psd::Raw), {}});
+                l.Mask = psd::I32(r.top() + 1) + psd::I32(r.left() - 2) + psd::I32(r.top() + 4) + psd::I32(r.left() + 2)
+                         + QByteArray(4, '\0');
+            }
+            if (i == 5)
+                l.Channels.removeFirst(); // no alpha: opaque
+            if (i == 6)
+                l.Channels.removeLast(); // no blue
+            layers << l;
+        }
+        layers[3].Flags = 2;
+        Builder b;
+        b.Width = 20;
+        b.Height = 12;
+        b.Layers = layers;
+        TPsdImageBitmap bitmap;
+        ASSERT_EQ(Load(bitmap, b.Build()), QString());
+        EXPECT_EQ(QImage(bitmap.Bitmap()), ReferenceComposition(bitmap, bitmap.BlendModeBMPFuncs(), 0x00FFFFFFu));
+
+        TPSDImageAviUtl2Filter filter;
+        ASSERT_EQ(Load(filter, b.Build()), QString());
+        QByteArray buffer(20 * 12 * 4, '\x55');
+        filter.RenderAviUtlFilter(reinterpret_cast<quint8*>(buffer.data()));
+        // The filter buffer starts zeroed.
+        EXPECT_EQ(FromFilterBuffer(buffer, 20, 12), ReferenceComposition(filter, filter.BlendModeFilterFuncs(), 0u));
+    }
+}

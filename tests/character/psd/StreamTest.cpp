@@ -1,6 +1,8 @@
 #include "character/psd/FileStreamBuf.h"
 #include "support/QtPrinters.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -128,9 +130,38 @@ TEST(FileStreamBuf, SectionLimitStopsReadsAndComesBack)
     EXPECT_THROW(s.SectionEnd(0xFFFFFFFFu), EPsdFileError);
 }
 
-TEST(FileStreamBuf, MissingFileRaisesOurError)
+TEST(FileStreamBuf, FilesThatCannotBeReadRaiseTheirMessages)
 {
-    EXPECT_THROW(TFileStreamBuf(QStringLiteral("/nonexistent/x.psd")), EPsdFileError);
+    auto message = [](const QString& Path) {
+        try {
+            TFileStreamBuf s(Path);
+        } catch (const EPsdFileError& e) {
+            return QString::fromStdString(e.what());
+        }
+        return QStringLiteral("no error");
+    };
+    const QTemporaryDir dir;
+    EXPECT_EQ(message(QStringLiteral("/nonexistent/x.psd")), QStringLiteral("Cannot open /nonexistent/x.psd"));
+    EXPECT_EQ(message(dir.path()), QStringLiteral("Cannot open ") + dir.path());
+    // Opens, but every read fails: the process's memory from address 0.
+    EXPECT_EQ(message(QStringLiteral("/proc/self/mem")), QStringLiteral("Cannot read /proc/self/mem"));
+}
+
+TEST(FileStreamBuf, FileIsReadWhole)
+{
+    const QTemporaryDir dir;
+    QByteArray bytes(3 * 1024 * 1024 + 5, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7);
+    QFile f(dir.filePath(QStringLiteral("a.psd")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    TFileStreamBuf s(f.fileName());
+    ASSERT_EQ(s.Size(), bytes.size());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(s.Data()), bytes.size()), bytes);
+    s.Seek(bytes.size() - 2);
+    EXPECT_EQ(s.ReadBin(2), quint64(quint8(bytes[bytes.size() - 2])) << 8 | quint8(bytes[bytes.size() - 1]));
 }
 
 } // namespace

@@ -220,3 +220,71 @@ TEST_F(TreeTest, FailedOrQuietLoadsLeaveNoTree)
 }
 
 } // namespace
+
+namespace {
+
+// Levels groups nested in one another around one pixel layer, in file order
+// (bottom first): the end markers, the pixel layer, then the groups from the
+// innermost out. Bare records (no channels), so that the file stays small.
+QList<psd::Layer> DeepNesting(int Levels)
+{
+    auto record = [](const QByteArray& Name, quint32 Type) {
+        psd::Layer l;
+        l.Name = Name;
+        l.Blocks = {psd::Lsct(Type)};
+        return l;
+    };
+    QList<psd::Layer> layers;
+    layers.reserve(2 * Levels + 1);
+    for (int i = 0; i < Levels; ++i)
+        layers << record("</Layer group>", 3);
+    layers << SolidLayer("deep", QRect(0, 0, 2, 2));
+    for (int i = Levels - 1; i >= 0; --i)
+        layers << record("g", i % 2 ? 1 : 2);
+    return layers;
+}
+
+} // namespace
+
+TEST_F(TreeTest, DeepNestingLoadsWithItsDepth)
+{
+    // The layer count is a signed 16-bit number: 16,000 levels (32,001
+    // records) are about the deepest a file can nest.
+    const int levels = 16000;
+    Builder b;
+    b.Width = 4;
+    b.Height = 4;
+    b.Layers = DeepNesting(levels);
+    TPsdImageBitmap image;
+    ASSERT_EQ(Load(image, b.Build()), QString());
+    ASSERT_EQ(image.Layers().Count(), 2 * levels + 1);
+    const TPsdFileLayer* deep = image.Layers()[levels];
+    ASSERT_EQ(deep->Name(), QStringLiteral("deep"));
+    ASSERT_NE(deep->Tree(), nullptr);
+    EXPECT_EQ(deep->Tree()->Level(), levels);
+    const QList<TPsdFileTree*> owners = deep->Tree()->Owners();
+    ASSERT_EQ(owners.size(), levels);
+    EXPECT_EQ(owners.first()->Level(), 0);
+    EXPECT_EQ(owners.first()->Parent(), nullptr);
+    EXPECT_EQ(owners.last(), deep->Tree()->Parent());
+    EXPECT_EQ(image.TreeLists().Count(), levels + 2); // the groups, the layer, the root
+    EXPECT_EQ(deep->AnmText(), QStringLiteral("g/").repeated(levels) + QStringLiteral("deep"));
+    EXPECT_EQ(deep->AnmGroup(), QStringLiteral("g"));
+    EXPECT_EQ(image.Bitmap().pixel(1, 1), 0xFF0A141Eu);
+    // Hiding the outermost group hides the layer; hiding the innermost one
+    // and showing the layer again shows it (the outermost stays hidden).
+    owners.first()->SetVisible(false);
+    image.Render();
+    EXPECT_EQ(image.Bitmap().pixel(1, 1), 0x00FFFFFFu);
+    owners.last()->SetVisible(false);
+    EXPECT_FALSE(owners.last()->Visible());
+    deep->Tree()->SetVisible(true);
+    EXPECT_TRUE(owners.last()->Visible());
+    EXPECT_FALSE(owners.first()->Visible());
+    owners.first()->SetVisible(true);
+    image.Render();
+    EXPECT_EQ(image.Bitmap().pixel(1, 1), 0xFF0A141Eu);
+    // The picture is freed (and loaded again) without recursion.
+    ASSERT_EQ(Load(image, b.Build()), QString());
+    EXPECT_EQ(image.Layers()[levels]->Tree()->Level(), levels);
+}

@@ -370,3 +370,35 @@ TEST(MusicPianoRollRender, ExtremeSettingsStillDraw)
         }
     }
 }
+
+TEST(MusicPianoRollRender, TheKeyLayoutIsBuiltOnlyWhenItsSettingsChange)
+{
+    TMusicPianoRoll roll;
+    AddNote(roll, 72, 0, 1);
+    roll.BuildData();
+    TMusicPianoRollRender render;
+    render.SetPianoRoll(&roll);
+    render.Render(0.5);
+    const TMusicPianoRollVKeyList* keys = render.RenderV()->Keys();
+    ASSERT_GT(keys->Count(), 0);
+    const TMusicPianoRollVKeyItem* first = keys->Items(0);
+    const int width = first->XRight() - first->XLeft();
+
+    // Another frame, and a colour changed: the same key items stand.
+    render.Render(0.6);
+    roll.Config()->SetWhiteKeyFillColor(0x00FF00);
+    render.Render(0.7);
+    EXPECT_EQ(keys->Items(0), first);
+    EXPECT_EQ(PixelText(render.Bitmap().pixel(950, 1010)), PixelText(Green)) << "C4 takes the colour at once";
+
+    // A key setting changed: the next frame has the new layout.
+    roll.Config()->SetWhiteKeyWidth(roll.Config()->WhiteKeyWidth() * 2);
+    render.Render(0.8);
+    ASSERT_GT(keys->Count(), 0);
+    EXPECT_NE(keys->Items(0)->XRight() - keys->Items(0)->XLeft(), width);
+
+    // The other style's layout is built when the style changes to it.
+    roll.Config()->SetStyle(TMusicPianoRollStyle::prsHorizontal);
+    render.Render(0.9);
+    EXPECT_GT(render.RenderH()->Keys()->Count(), 0);
+}

@@ -75,3 +75,15 @@ TEST(SongAIUEO, AnswersTheSongsQuestions)
         EXPECT_EQ(dics.LyricToAIUEO(c.lyric), c.vowel);
     }
 }
+
+TEST(SongAIUEOTest, OneCharacterAnswersMatchTheTextAnswersForEveryCharacter)
+{
+    const TSongAIUEO dics;
+    for (char32_t u = 0; u <= 0xFFFF; ++u) {
+        const QChar c(char16_t(u), 0);
+        const QString text(c);
+        ASSERT_EQ(dics.IsVoiceChar(c), dics.IsVoice(text)) << std::hex << unsigned(u);
+        ASSERT_EQ(dics.IsLongVowelChar(c), dics.IsLongVowel(text)) << std::hex << unsigned(u);
+        ASSERT_EQ(dics.CharToAIUEO(c), dics.LyricToAIUEO(text)) << std::hex << unsigned(u);
+    }
+}

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -286,4 +287,192 @@ TEST_F(SongSMFTest, ReaderErrorsPassOutWithoutRegrouping)
     EXPECT_TRUE(song.Notes()->IsEmpty());
     EXPECT_TRUE(song.Tracks()->IsEmpty());
     EXPECT_THROW(song.LoadFromMusicFile(HomePath(u"missing.mid"_s)), EFileNotFoundException);
+}
+
+namespace {
+
+// Every field of every note, compared exactly: both roads must make the
+// same doubles, not merely close ones.
+struct TExactNote
+{
+    int track;
+    double start;
+    double end;
+    int key;
+    int velocity;
+    QString lyric;
+    bool operator==(const TExactNote&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const TExactNote& n)
+{
+    return os << "{track " << n.track << ", " << n.start << "-" << n.end << " s, key " << n.key << ", velocity "
+              << n.velocity << ", \"" << n.lyric.toStdString() << "\"}";
+}
+
+std::vector<TExactNote> ExactNotesOf(const TSongData& Song)
+{
+    std::vector<TExactNote> out;
+    for (const TSongNoteItem* n : *Song.Notes())
+        out.push_back({n->TrackIndex(), n->StartSec(), n->EndSec(), n->Key(), n->Velocity(), n->Lyric()});
+    return out;
+}
+
+// A song of random events that stresses how events find their notes: chords
+// and lyrics at one tick, lyrics before their note-ons, note-offs of keys
+// that have no open note, a note closed and started again at one tick (its
+// start time reused), tempo changes while notes sound, running status and
+// explicit status mixed, and other events in between.
+struct TRandomSong
+{
+    int Tracks;
+    int EventsPerTrack;
+    quint32 Seed;
+    bool TempoChanges;
+    quint16 Division = 480;
+};
+
+QByteArray RandomSong(const TRandomSong& S)
+{
+    std::mt19937 random(S.Seed);
+    const auto pick = [&](int n) { return int(random() % quint32(n)); };
+    QByteArray file = Header(1, quint16(S.Tracks), S.Division);
+    for (int t = 0; t < S.Tracks; ++t) {
+        QByteArray events = TrackName(0, "T" + QByteArray::number(t));
+        bool running = false; // a note status is in force
+        for (int i = 0; i < S.EventsPerTrack; ++i) {
+            // Half the events share the tick of the one before.
+            const quint64 delta = pick(2) ? 0 : quint64(1 + pick(240));
+            const int key = 60 + pick(5);
+            switch (pick(10)) {
+            case 0:
+            case 1:
+            case 2:
+                events += running && pick(2) ? Running(delta, key, 1 + pick(127)) : NoteOn(delta, key, 1 + pick(127));
+                running = true;
+                break;
+            case 3:
+            case 4:
+                events += running && pick(2) ? Running(delta, key, 0) : NoteOff(delta, key);
+                running = true;
+                break;
+            case 5:
+                events += Lyric(delta, pick(2) ? QByteArray("\xE3\x81\x82") : "la" + QByteArray::number(i));
+                break;
+            case 6:
+                if (S.TempoChanges)
+                    events += Tempo(delta, quint32(300000 + pick(400000)));
+                else
+                    events += Meta(delta, 0x01, "text");
+                break;
+            case 7:
+                // A note closed and started again at one tick.
+                events += NoteOff(delta, key) + NoteOn(0, key, 64);
+                running = true;
+                break;
+            case 8:
+                events += Event(delta, Bytes({0xB0, 7, 100}));
+                running = true;
+                break;
+            default:
+                events += SysEx(delta, "xyz");
+                break;
+            }
+        }
+        file += Track(events + EndOfTrack());
+    }
+    return file;
+}
+
+} // namespace
+
+TEST_F(SongSMFTest, TheQuickRoadMakesTheNotesOfTheNoteProtocol)
+{
+    const struct {
+        const char* why;
+        QByteArray file;
+    } cases[] = {
+        {"a chord at one tick becomes its last note, and a note-off of its first key closes nothing",
+         Header(0, 1, 480)
+             + Track(NoteOn(0, 60, 100) + NoteOn(0, 64, 90) + NoteOn(0, 67, 80) + NoteOff(480, 60) + NoteOff(0, 67)
+                     + EndOfTrack())},
+        {"a lyric alone makes an open note of key 0, which a note-off of key 0 closes",
+         Header(0, 1, 480) + Track(Lyric(0, "a") + NoteOff(240, 0) + Lyric(0, "b") + NoteOn(0, 62, 1) + EndOfTrack())},
+        {"a note closed at its own start keeps its end when a note-on reuses its start time",
+         Header(0, 1, 480) + Track(NoteOn(0, 60, 100) + NoteOff(0, 60) + NoteOn(0, 62, 50) + NoteOff(480, 62)
+                                   + NoteOn(0, 64, 70) + EndOfTrack())},
+        {"two open notes of one key: the later closes first",
+         Header(0, 1, 480)
+             + Track(NoteOn(0, 60, 100) + NoteOn(240, 60, 100) + NoteOff(240, 60) + NoteOff(240, 60) + EndOfTrack())},
+        {"data bytes with the high bit set in a broken file",
+         Header(0, 1, 480)
+             + Track(Event(0, Bytes({0x90, 200, 100})) + Event(240, Bytes({0x80, 200, 0})) + EndOfTrack())},
+        {"a tempo change while notes sound, kept in the last track",
+         Header(1, 3, 96) + Track(NoteOn(0, 60, 100) + NoteOff(500, 60) + EndOfTrack())
+             + Track(NoteOn(100, 61, 100) + NoteOff(400, 61) + EndOfTrack())
+             + Track(Tempo(50, 700000) + Tempo(250, 350000) + Tempo(0, 450000) + EndOfTrack())},
+        {"a time-code clock", Chunk("MThd", U16(0) + U16(1) + Bytes({0xE7, 40}))
+                                  + Track(NoteOn(0, 60, 1) + NoteOn(0, 61, 1) + Running(99, 61, 0) + EndOfTrack())},
+        {"random: 6 tracks, one tempo", RandomSong({6, 2000, 1, false, 192})},
+        {"random: 3 tracks, tempo changes between and under notes", RandomSong({3, 3000, 2, true})},
+        {"random: 16 short tracks, tempo changes", RandomSong({16, 60, 3, true, 96})},
+        {"random: a division of 1 tick a quarter", RandomSong({2, 500, 4, true, 1})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString path = WriteFile(u"song.mid"_s, c.file);
+        TSongData quick, protocol;
+        TSongReaderSMF quickReader, protocolReader;
+        protocolReader.SetNoteProtocolOnly(true);
+        quickReader.LoadFromFile(path, &quick);
+        protocolReader.LoadFromFile(path, &protocol);
+        ASSERT_FALSE(protocol.Notes()->IsEmpty());
+        EXPECT_EQ(ExactNotesOf(quick), ExactNotesOf(protocol));
+        ASSERT_EQ(quick.Tracks()->Count(), protocol.Tracks()->Count());
+        for (int i = 0; i < quick.Tracks()->Count(); ++i)
+            EXPECT_EQ(quick.Tracks()->GetTracks(i)->TrackName(), protocol.Tracks()->GetTracks(i)->TrackName());
+    }
+}
+
+TEST_F(SongSMFTest, ASongThatHoldsNotesReadsThroughTheNoteProtocol)
+{
+    // A lyric already at 0.5 s in track 0 takes the key of the note that
+    // starts there, as the protocol finds notes among all of the song's.
+    const QString path =
+        WriteFile(u"song.mid"_s, Header(0, 1, 480) + Track(NoteOn(480, 62, 100) + NoteOff(480, 62) + EndOfTrack()));
+    TSongData song;
+    song.Notes()->AddLyric(0, 0.5, u"la"_s);
+    TSongReaderSMF reader;
+    reader.LoadFromFile(path, &song);
+    EXPECT_EQ(NotesOf(song), (std::vector<TNote>{{0, 0.5, 1.0, 62, u"la"_s}}));
+}
+
+TEST_F(SongSMFTest, ALastTrackLongerThanTheFileReadsUpToItsEnd)
+{
+    const QByteArray first = Track(NoteOn(0, 60, 100) + NoteOff(480, 60) + EndOfTrack());
+    const QByteArray events = Lyric(0, "la") + NoteOn(0, 62, 100) + NoteOff(480, 62);
+    const auto tooLong = [](const QByteArray& Events) { return Track(Events, Events.size() + 10); };
+    const std::vector<TNote> both = {{0, 0, 0.5, 60, {}}, {1, 0, 0.5, 62, u"la"_s}};
+    const struct {
+        const char* why;
+        QByteArray file;
+        std::optional<std::string> message;
+    } cases[] = {
+        {"its end-of-track lies inside the file: it loads", Header(1, 2, 480) + first + tooLong(events + EndOfTrack()),
+         std::nullopt},
+        {"without an end-of-track the next read passes the end", Header(1, 2, 480) + first + tooLong(events),
+         "Read beyond end of buffer"},
+        {"an event cut by the file's end", Header(1, 2, 480) + first + tooLong(events + Bytes({0, 0x90, 60})),
+         "Read beyond end of buffer"},
+        {"a track announced after it cannot be found", Header(1, 3, 480) + first + tooLong(events + EndOfTrack()),
+         "Read beyond end of buffer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TSongData song;
+        ASSERT_EQ(Load(c.file, song), c.message);
+        if (!c.message) {
+            EXPECT_EQ(NotesOf(song), both);
+        }
+    }
 }

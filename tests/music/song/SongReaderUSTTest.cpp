@@ -164,3 +164,56 @@ TEST_F(SongUSTTest, AMissingFileAddsNoDefaults)
     EXPECT_TRUE(song.Tempos()->IsEmpty());
     EXPECT_TRUE(song.Tracks()->IsEmpty());
 }
+
+// UTF-16 with its mark, code unit by code unit (so that a surrogate may
+// stand alone).
+static QByteArray Utf16(const QString& Text, bool BigEndian)
+{
+    QByteArray bytes = BigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (const QChar ch : Text) {
+        const char hi = char(ch.unicode() >> 8), lo = char(ch.unicode() & 0xFF);
+        bytes += BigEndian ? QByteArray() + hi + lo : QByteArray() + lo + hi;
+    }
+    return bytes;
+}
+
+TEST_F(SongUSTTest, DamagedTextLoadsAndTheSongTextFileReadsBackTheSameLyric)
+{
+    // What is read from the song and what its song text file gives back on
+    // the next open must be one lyric, however damaged the file's text is.
+    const QString note = u"[#0000]\nLength=480\nLyric=%1x\n"_s;
+    const struct {
+        const char* why;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-16 LE, a high surrogate without its partner", Utf16(note.arg(QChar(0xD800)), false)},
+        {"UTF-16 BE, a low surrogate alone", Utf16(note.arg(QChar(0xDC00)), true)},
+        {"a UTF-8 mark before a byte that is no UTF-8", "\xEF\xBB\xBF" + note.arg(u"\xFF"_s).toLatin1()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TSongData song;
+        ASSERT_NO_THROW(ASSERT_TRUE(song.LoadFromMusicFile(WriteFile(u"song.ust"_s, c.bytes))));
+        ASSERT_EQ(song.Notes()->Count(), 1);
+        EXPECT_EQ(song.Notes()->GetNotes(0)->Lyric(), u"\uFFFDx"_s);
+        song.SaveToFile(HomePath(u"song.ini"_s));
+        TSongData cached;
+        cached.LoadFromFile(HomePath(u"song.ini"_s));
+        ASSERT_EQ(cached.Notes()->Count(), 1);
+        EXPECT_EQ(cached.Notes()->GetNotes(0)->Lyric(), u"\uFFFDx"_s);
+    }
+}
+
+TEST_F(SongUSTTest, TheTrackGoesByTheProjectName)
+{
+    TSongData song;
+    Load(Header + Note(0, u"Length=480\nLyric=あ\n"_s), song);
+    ASSERT_EQ(song.Tracks()->Count(), 1);
+    EXPECT_EQ(song.Tracks()->GetTracks(0)->Caption(), u"Track 0:test"_s);
+    // And so it stays in the song text file.
+    song.SaveToFile(HomePath(u"song.ini"_s));
+    TSongData cached;
+    cached.LoadFromFile(HomePath(u"song.ini"_s));
+    ASSERT_EQ(cached.Tracks()->Count(), 1);
+    EXPECT_EQ(cached.Tracks()->GetTracks(0)->Caption(), u"Track 0:test"_s);
+}

@@ -312,3 +312,29 @@ TEST_F(SongVSQXTest, LoadFromMusicFileReadsEveryKind)
         EXPECT_EQ(song.Beats()->Count(), 1);
     }
 }
+
+TEST_F(SongVSQXTest, TracksKeepTheirNamesThroughTheRegroupingAndTheSongTextFile)
+{
+    QString vsq3 = TwoPartsVsq3;
+    vsq3.replace(u"<vsTrackNo>1</vsTrackNo>"_s, u"<vsTrackNo>1</vsTrackNo><trackName>Lead</trackName>"_s);
+    const struct {
+        const char* why;
+        QString text;
+        QString caption;
+    } cases[] = {
+        {"vsq4 \"name\"", TwoPartsVsq4, u"Track 1:Voice"_s},
+        {"vsq3 \"trackName\"", vsq3, u"Track 1:Lead"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TSongData song;
+        ASSERT_EQ(Load(c.text.toUtf8(), song), std::nullopt);
+        ASSERT_EQ(song.Tracks()->Count(), 1);
+        EXPECT_EQ(song.Tracks()->GetTracks(0)->Caption(), c.caption);
+        song.SaveToFile(HomePath(u"song.ini"_s));
+        TSongData cached;
+        cached.LoadFromFile(HomePath(u"song.ini"_s));
+        ASSERT_EQ(cached.Tracks()->Count(), 1);
+        EXPECT_EQ(cached.Tracks()->GetTracks(0)->Caption(), c.caption);
+    }
+}

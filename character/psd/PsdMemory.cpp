@@ -1,0 +1,194 @@
+#include "character/psd/PsdMemory.h"
+
+#include <QMutex>
+#include <QString>
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QM_PSD_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_PSD_ASAN 1
+#endif
+#endif
+#ifdef QM_PSD_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace psdmem {
+namespace {
+
+// Blocks below this size come from malloc and are not kept: they are cheap
+// to get and would only fill the kept list.
+constexpr qint64 LargeBlock = 256 * 1024;
+constexpr qint64 HugePage = 2 * 1024 * 1024;
+// What the kept blocks may hold together: a picture of a few hundred
+// layer-megapixels reloads without touching fresh memory.
+constexpr qint64 KeptCap = 256 * 1024 * 1024;
+
+struct TPool
+{
+    QMutex Mutex;
+    std::unordered_map<quint8*, qint64> Live; // large blocks handed out, by capacity
+    std::vector<std::pair<quint8*, qint64>> Kept;
+    qint64 KeptTotal = 0;
+};
+
+TPool& Pool()
+{
+    // Never destroyed: pictures freed by static destructors still give their
+    // blocks back.
+    static TPool* pool = new TPool;
+    return *pool;
+}
+
+void Poison(quint8* Block, qint64 Size, bool On)
+{
+#ifdef QM_PSD_ASAN
+    // A kept block reads as freed memory to the address checker.
+    if (On)
+        ASAN_POISON_MEMORY_REGION(Block, size_t(Size));
+    else
+        ASAN_UNPOISON_MEMORY_REGION(Block, size_t(Size));
+#else
+    Q_UNUSED(Block);
+    Q_UNUSED(Size);
+    Q_UNUSED(On);
+#endif
+}
+
+quint8* AllocateLarge(qint64 Capacity)
+{
+    void* p = nullptr;
+    if (posix_memalign(&p, size_t(HugePage), size_t(Capacity)) != 0)
+        return nullptr;
+#ifdef MADV_HUGEPAGE
+    // Advice only: where the system offers no huge pages nothing changes.
+    madvise(p, size_t(Capacity), MADV_HUGEPAGE);
+#endif
+    return static_cast<quint8*>(p);
+}
+
+} // namespace
+
+quint8* Acquire(qint64 Size)
+{
+    if (Size <= 0)
+        return nullptr;
+    if (Size < LargeBlock)
+        return static_cast<quint8*>(std::malloc(size_t(Size)));
+    const qint64 capacity = (Size + HugePage - 1) / HugePage * HugePage;
+    if (capacity < Size)
+        return nullptr;
+    TPool& pool = Pool();
+    {
+        QMutexLocker lock(&pool.Mutex);
+        // The smallest kept block that holds Size without wasting more than
+        // itself.
+        auto best = pool.Kept.end();
+        for (auto it = pool.Kept.begin(); it != pool.Kept.end(); ++it)
+            if (it->second >= capacity && it->second <= 2 * capacity
+                && (best == pool.Kept.end() || it->second < best->second))
+                best = it;
+        if (best != pool.Kept.end()) {
+            const auto block = *best;
+            pool.Kept.erase(best);
+            pool.KeptTotal -= block.second;
+            pool.Live.emplace(block.first, block.second);
+            Poison(block.first, block.second, false);
+            return block.first;
+        }
+    }
+    quint8* block = AllocateLarge(capacity);
+    if (!block) {
+        // Kept blocks of the wrong sizes may stand in the way.
+        Trim();
+        block = AllocateLarge(capacity);
+        if (!block)
+            return nullptr;
+    }
+    QMutexLocker lock(&pool.Mutex);
+    pool.Live.emplace(block, capacity);
+    return block;
+}
+
+void Release(quint8* Block)
+{
+    if (!Block)
+        return;
+    TPool& pool = Pool();
+    QMutexLocker lock(&pool.Mutex);
+    const auto live = pool.Live.find(Block);
+    if (live == pool.Live.end()) {
+        lock.unlock();
+        std::free(Block);
+        return;
+    }
+    const qint64 capacity = live->second;
+    pool.Live.erase(live);
+    if (capacity > KeptCap) {
+        lock.unlock();
+        std::free(Block);
+        return;
+    }
+    // The oldest blocks go first when the cap would be passed.
+    while (pool.KeptTotal + capacity > KeptCap && !pool.Kept.empty()) {
+        Poison(pool.Kept.front().first, pool.Kept.front().second, false);
+        std::free(pool.Kept.front().first);
+        pool.KeptTotal -= pool.Kept.front().second;
+        pool.Kept.erase(pool.Kept.begin());
+    }
+    Poison(Block, capacity, true);
+    pool.Kept.emplace_back(Block, capacity);
+    pool.KeptTotal += capacity;
+}
+
+void Trim()
+{
+    TPool& pool = Pool();
+    QMutexLocker lock(&pool.Mutex);
+    for (const auto& [block, capacity] : pool.Kept) {
+        Poison(block, capacity, false);
+        std::free(block);
+    }
+    pool.Kept.clear();
+    pool.KeptTotal = 0;
+}
+
+qint64 KeptBytes()
+{
+    TPool& pool = Pool();
+    QMutexLocker lock(&pool.Mutex);
+    return pool.KeptTotal;
+}
+
+QImage NewImage(int Width, int Height)
+{
+    if (Width <= 0 || Height <= 0)
+        return QImage();
+    const qint64 bytes = qint64(Width) * Height * 4;
+    if (qint64(Width) * 4 > std::numeric_limits<int>::max())
+        return QImage();
+    quint8* block = Acquire(bytes);
+    if (!block)
+        return QImage();
+    QImage image(block, Width, Height, qsizetype(Width) * 4, QImage::Format_ARGB32,
+                 [](void* Info) { Release(static_cast<quint8*>(Info)); }, block);
+    if (image.isNull())
+        Release(block);
+    return image;
+}
+
+QString NotEnoughMemoryMessage(qint64 Width, qint64 Height)
+{
+    return QStringLiteral("Not enough memory for a %1 x %2 picture").arg(Width).arg(Height);
+}
+
+} // namespace psdmem
