@@ -16,9 +16,6 @@ TFrameCharaPSDAnimePatternList::TFrameCharaPSDAnimePatternList(QWidget* AOwner) 
     ImageList1 = new TImageList(this);
     ImageList1->SetWidth(32);
     ImageList1->SetHeight(32);
-    for (TToolBarActionKind kind : {TToolBarActionKind::taCopy, TToolBarActionKind::taDelete,
-                                    TToolBarActionKind::taUp, TToolBarActionKind::taDown})
-        ImageList1->Add(ToolBarActionPicture(kind));
 
     ToolBar1 = new TToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -27,12 +24,13 @@ TFrameCharaPSDAnimePatternList::TFrameCharaPSDAnimePatternList(QWidget* AOwner) 
     ToolBar1->SetShowCaptions(true);
     ToolBar1->SetAutoSize(true);
     ToolBar1->SetImages(ImageList1);
-    tbCopy = AddButton(QStringLiteral("複製"), QString(), 0, &TFrameCharaPSDAnimePatternList::tbCopyClick);
-    tbDelete = AddButton(QStringLiteral("削除"), QStringLiteral("アニメーションを解除"), 1,
-                         &TFrameCharaPSDAnimePatternList::tbDeleteClick);
-    tbUp = AddButton(QStringLiteral("上へ"), QStringLiteral("上へ移動"), 2, &TFrameCharaPSDAnimePatternList::tbUpClick);
-    tbDown =
-        AddButton(QStringLiteral("下へ"), QStringLiteral("下へ移動"), 3, &TFrameCharaPSDAnimePatternList::tbDownClick);
+    using K = TToolBarActionKind;
+    tbCopy = AddToolBarActionButton(ToolBar1, K::taCopy, QStringLiteral("複製"), QString(), [this] { tbCopyClick(); });
+    tbDelete = AddToolBarActionButton(ToolBar1, K::taDelete, QStringLiteral("削除"), QStringLiteral("アニメーションを解除"),
+                                      [this] { tbDeleteClick(); });
+    tbUp = AddToolBarActionButton(ToolBar1, K::taUp, QStringLiteral("上へ"), QStringLiteral("上へ移動"), [this] { tbUpClick(); });
+    tbDown = AddToolBarActionButton(ToolBar1, K::taDown, QStringLiteral("下へ"), QStringLiteral("下へ移動"),
+                                    [this] { tbDownClick(); });
     layout->addWidget(ToolBar1);
 
     FListView = new TListViewEx(this);
@@ -50,20 +48,6 @@ TFrameCharaPSDAnimePatternList::TFrameCharaPSDAnimePatternList(QWidget* AOwner) 
 TFrameCharaPSDAnimePatternList::~TFrameCharaPSDAnimePatternList()
 {
     FListView->removeEventFilter(this);
-}
-
-TToolButton* TFrameCharaPSDAnimePatternList::AddButton(const QString& Caption, const QString& Hint, int ImageIndex,
-                                                       void (TFrameCharaPSDAnimePatternList::*Click)())
-{
-    auto* button = new TToolButton(ToolBar1);
-    button->SetCaption(Caption);
-    button->SetHint(Hint);
-    button->SetShowHint(!Hint.isEmpty());
-    button->SetImageIndex(ImageIndex);
-    button->OnClick = [this, Click](QObject*) { (this->*Click)(); };
-    button->SetToolBar(ToolBar1, FButtonsLeft + 1);
-    FButtonsLeft += button->width();
-    return button;
 }
 
 bool TFrameCharaPSDAnimePatternList::eventFilter(QObject* Watched, QEvent* Event)

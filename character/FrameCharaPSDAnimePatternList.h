@@ -56,8 +56,6 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    TToolButton* AddButton(const QString& Caption, const QString& Hint, int ImageIndex,
-                           void (TFrameCharaPSDAnimePatternList::*Click)());
     // Exchanges rows I and J and the numbers they show, then selects J.
     void ExchangeRows(int I, int J);
 
@@ -66,5 +64,4 @@ private:
     // Per row, the position in the pattern of the number it shows.
     QList<int> FRowPos;
     TShortcutAction FShortcuts;
-    int FButtonsLeft = 0;
 };

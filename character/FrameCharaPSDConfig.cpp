@@ -24,17 +24,6 @@ QVBoxLayout* FillLayout(QWidget* Parent)
     return layout;
 }
 
-// Appends a button captioned Caption at the end of Bar.
-TToolButton* AddButton(TToolBar* Bar, const char* Name, const QString& Caption)
-{
-    auto* button = new TToolButton(Bar);
-    button->setObjectName(QString::fromLatin1(Name));
-    button->SetCaption(Caption);
-    // Past every button already there: the new one goes last.
-    button->SetToolBar(Bar, 1 << 20);
-    return button;
-}
-
 // Fills the choice list of Row: each entry's text with the number stored
 // when it is chosen.
 void SetChoices(TListViewRowItem* Row, const QList<std::pair<QString, int>>& Entries)
@@ -64,10 +53,14 @@ TFrameCharaPSDConfig::TFrameCharaPSDConfig(QWidget* AOwner) : QFrame(AOwner)
     ToolBar1->SetButtonHeight(23);
     ToolBar1->SetButtonWidth(41);
     ToolBar1->SetShowCaptions(true);
-    tbBase = AddButton(ToolBar1, "tbBase", QStringLiteral("基本"));
-    tbEyeBlink = AddButton(ToolBar1, "tbEyeBlink", QStringLiteral("目パチ"));
-    tbLipTalk = AddButton(ToolBar1, "tbLipTalk", QStringLiteral("トーク"));
-    tsLipSong = AddButton(ToolBar1, "tsLipSong", QStringLiteral("ソング"));
+    tbBase = ToolBar1->AddButton(QStringLiteral("基本"));
+    tbBase->setObjectName(QStringLiteral("tbBase"));
+    tbEyeBlink = ToolBar1->AddButton(QStringLiteral("目パチ"));
+    tbEyeBlink->setObjectName(QStringLiteral("tbEyeBlink"));
+    tbLipTalk = ToolBar1->AddButton(QStringLiteral("トーク"));
+    tbLipTalk->setObjectName(QStringLiteral("tbLipTalk"));
+    tsLipSong = ToolBar1->AddButton(QStringLiteral("ソング"));
+    tsLipSong->setObjectName(QStringLiteral("tsLipSong"));
     layout->addWidget(ToolBar1);
 
     PanelTool = new QWidget(this);
@@ -80,8 +73,10 @@ TFrameCharaPSDConfig::TFrameCharaPSDConfig(QWidget* AOwner) : QFrame(AOwner)
     ToolBar2 = new TToolBar(this);
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
     ToolBar2->SetShowCaptions(true);
-    tbRead = AddButton(ToolBar2, "tbRead", QStringLiteral("読込"));
-    tbWrite = AddButton(ToolBar2, "tbWrite", QStringLiteral("書込"));
+    tbRead = ToolBar2->AddButton(QStringLiteral("読込"));
+    tbRead->setObjectName(QStringLiteral("tbRead"));
+    tbWrite = ToolBar2->AddButton(QStringLiteral("書込"));
+    tbWrite->setObjectName(QStringLiteral("tbWrite"));
     tbRead->OnClick = [this](QObject* Sender) { tbReadClick(Sender); };
     tbWrite->OnClick = [this](QObject* Sender) { tbWriteClick(Sender); };
     ToolBar2->hide();

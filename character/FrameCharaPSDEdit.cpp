@@ -16,16 +16,6 @@ QVBoxLayout* FillLayout(QWidget* Parent)
     return layout;
 }
 
-TToolButton* AddButton(TToolBar* Bar, const char* Name, const QString& Caption)
-{
-    auto* button = new TToolButton(Bar);
-    button->setObjectName(QString::fromLatin1(Name));
-    button->SetCaption(Caption);
-    // Past every button already there: the new one goes last.
-    button->SetToolBar(Bar, 1 << 20);
-    return button;
-}
-
 template <class TPage>
 TPage* AddPage(QVBoxLayout* Layout, QWidget*& Panel, const char* Name)
 {
@@ -59,10 +49,14 @@ TFrameCharaPSDEdit::TFrameCharaPSDEdit(QWidget* AOwner) : QFrame(AOwner)
     ToolBar1->SetButtonHeight(23);
     ToolBar1->SetButtonWidth(81);
     ToolBar1->SetShowCaptions(true);
-    ToolButton1 = AddButton(ToolBar1, "ToolButton1", QStringLiteral("服装"));
-    ToolButton3 = AddButton(ToolBar1, "ToolButton3", QStringLiteral("目パチ・口パク"));
-    tbAnime = AddButton(ToolBar1, "tbAnime", QStringLiteral("アニメーション"));
-    ToolButton4 = AddButton(ToolBar1, "ToolButton4", QStringLiteral("設定"));
+    ToolButton1 = ToolBar1->AddButton(QStringLiteral("服装"));
+    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
+    ToolButton3 = ToolBar1->AddButton(QStringLiteral("目パチ・口パク"));
+    ToolButton3->setObjectName(QStringLiteral("ToolButton3"));
+    tbAnime = ToolBar1->AddButton(QStringLiteral("アニメーション"));
+    tbAnime->setObjectName(QStringLiteral("tbAnime"));
+    ToolButton4 = ToolBar1->AddButton(QStringLiteral("設定"));
+    ToolButton4->setObjectName(QStringLiteral("ToolButton4"));
     FillLayout(PanelToolBar)->addWidget(ToolBar1);
     layout->addWidget(PanelToolBar);
 

@@ -1,6 +1,7 @@
 #include "character/FrameCharaPSDLipTalk.h"
 
 #include "character/PSDImageAviUtl2.h"
+#include "controls/GuideText.h"
 
 #include <QHBoxLayout>
 #include <QSplitter>
@@ -86,6 +87,11 @@ TFrameCharaPSDLipTalk::TFrameCharaPSDLipTalk(QWidget* AOwner) : QFrame(AOwner)
 
     BuildMenu();
     FFrameParts->FListBox->SetPopupMenu(MenuPop);
+    // A picture without "*" groups has nothing to assign: say how to make
+    // some.
+    GuideParts = new TGuideText(FFrameParts->FListBox,
+                                QStringLiteral("切り替えるレイヤーがありません。PSDで選択肢のレイヤー名に「*」を付けてください"),
+                                [this] { return !FElements || FElements->Count() == 0; });
 
     FFrameElement->OnListClick = [this](QObject*, TPSDElementItem* Element) { ElementListClick(Element); };
     FFrameParts->OnCaptionChange = [this](QObject*) {

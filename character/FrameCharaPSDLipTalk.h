@@ -77,6 +77,8 @@ public:
     TMenuItem* MenuSongReset;
     TMenuItem* MenuAllReset;
 
+    // Shown over the part list while the character has no elements.
+    class TGuideText* GuideParts = nullptr;
     TFramePSDElementList* FFrameElement;
     TFramePSDElementPartsList* FFrameParts;
     TFrameCharaPSDTest* FFrameTestTalk;

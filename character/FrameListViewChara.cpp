@@ -1,5 +1,6 @@
 #include "character/FrameListViewChara.h"
 
+#include "controls/GuideText.h"
 #include "platform/DebugOutput.h"
 
 #include <QLabel>
@@ -31,6 +32,8 @@ TFrameListViewChara::TFrameListViewChara(QWidget* AOwner) : QFrame(AOwner)
     FListView->OnClick = [this](QObject*) { ListClick(); };
     FListView->OnStatus = [this](QObject*, const QString& Text) { ShowStatus(Text); };
     layout->addWidget(FListView, 1);
+    GuideList = new TGuideText(FListView, QStringLiteral("PSDファイルをドロップするか、開くを押してください"),
+                               [this] { return FListView->Items()->Count() == 0; });
 
     LabelStatus = new QLabel(this);
     LabelStatus->setObjectName(QStringLiteral("LabelStatus"));

@@ -55,6 +55,8 @@ public:
     QLabel* LabelStatus;
     TFrameToolBarAction* FFrameToolBar;
     TCharaPSDListView* FListView;
+    // Shown over the list while there is no character.
+    class TGuideText* GuideList = nullptr;
     TFormConfirmDialog* FDialog;
 
     // Chooses PSD files and adds them as characters.

@@ -1,5 +1,7 @@
 #include "character/PSDListFrameTools.h"
 
+#include "controls/FrameToolBarAction.h"
+
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,6 +10,13 @@
 
 QImage PSDListToolPicture(TPSDListToolPicture Kind)
 {
+    // Zooming looks the same on every tool bar.
+    if (Kind == TPSDListToolPicture::tpZoomIn)
+        return ToolBarActionPicture(TToolBarActionKind::taZoomIn);
+    if (Kind == TPSDListToolPicture::tpZoomOut)
+        return ToolBarActionPicture(TToolBarActionKind::taZoomOut);
+    if (Kind == TPSDListToolPicture::tpPicture)
+        return ToolBarActionPicture(TToolBarActionKind::taPicture);
     QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
@@ -18,11 +27,7 @@ QImage PSDListToolPicture(TPSDListToolPicture Kind)
     switch (Kind) {
     case TPSDListToolPicture::tpZoomIn:
     case TPSDListToolPicture::tpZoomOut:
-        p.drawEllipse(QRectF(4, 4, 18, 18));
-        p.drawLine(QPointF(19, 19), QPointF(28, 28));
-        p.drawLine(QPointF(9, 13), QPointF(17, 13));
-        if (Kind == TPSDListToolPicture::tpZoomIn)
-            p.drawLine(QPointF(13, 9), QPointF(13, 17));
+    case TPSDListToolPicture::tpPicture:
         break;
     case TPSDListToolPicture::tpPSD:
         // A standing figure.
@@ -49,12 +54,6 @@ QImage PSDListToolPicture(TPSDListToolPicture Kind)
         p.drawPath(shirt);
         break;
     }
-    case TPSDListToolPicture::tpPicture:
-        // A framed landscape.
-        p.drawRect(QRectF(3, 6, 26, 20));
-        p.drawPolyline(QPolygonF{QPointF(5, 24), QPointF(13, 15), QPointF(18, 20), QPointF(22, 16), QPointF(27, 22)});
-        p.drawEllipse(QPointF(22, 11), 2, 2);
-        break;
     }
     return img;
 }

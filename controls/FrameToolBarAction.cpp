@@ -27,6 +27,14 @@ const TToolBarActionDef& ToolBarActionDef(TToolBarActionKind Kind)
         {QStringLiteral("表情"), QStringLiteral("表情を再取得"), 9},
         {QStringLiteral("読込"), QStringLiteral("AviUtl2から読み込み"), 10},
         {QStringLiteral("書込"), QStringLiteral("AviUtl2へ書き込み"), 11},
+        {QStringLiteral("改名"), QStringLiteral("名前を変更"), 12},
+        {QStringLiteral("送信"), QStringLiteral("選択中の要素をAviUtl2へ送る"), 13},
+        {QStringLiteral("全送"), QStringLiteral("全ての要素をAviUtl2へ送る"), 14},
+        {QStringLiteral("拡大"), QStringLiteral("大きく表示"), 15},
+        {QStringLiteral("縮小"), QStringLiteral("小さく表示"), 16},
+        {QStringLiteral("貼付"), QStringLiteral("クリップボードから貼り付け"), 17},
+        {QStringLiteral("親へ"), QStringLiteral("ひとつ上のフォルダを開く"), 18},
+        {QStringLiteral("画像"), QStringLiteral("画像として扱う"), 19},
     }};
     const int i = int(Kind);
     return Defs[std::size_t(i >= 0 && i < ToolBarActionKindCount ? i : 0)];
@@ -100,8 +108,60 @@ QImage ToolBarActionPicture(TToolBarActionKind Kind)
         p.drawRect(4, 18, 24, 10);
         arrow({16, 20}, {16, 5});
         break;
+    case TToolBarActionKind::taRename:
+        // A pencil over a line of text.
+        p.drawLine(4, 28, 28, 28);
+        p.drawPolygon(QPolygonF{QPointF(8, 24), QPointF(9, 19), QPointF(23, 5), QPointF(27, 9), QPointF(13, 23)});
+        break;
+    case TToolBarActionKind::taSend:
+        arrow({4, 16}, {26, 16});
+        break;
+    case TToolBarActionKind::taSendAll:
+        arrow({4, 10}, {26, 10});
+        arrow({4, 22}, {26, 22});
+        break;
+    case TToolBarActionKind::taZoomIn:
+    case TToolBarActionKind::taZoomOut:
+        p.drawEllipse(QRectF(4, 4, 18, 18));
+        p.drawLine(QPointF(19, 19), QPointF(28, 28));
+        p.drawLine(QPointF(9, 13), QPointF(17, 13));
+        if (Kind == TToolBarActionKind::taZoomIn)
+            p.drawLine(QPointF(13, 9), QPointF(13, 17));
+        break;
+    case TToolBarActionKind::taPaste:
+        // A clipboard.
+        p.drawRect(6, 6, 20, 23);
+        p.setBrush(ink);
+        p.drawRect(11, 3, 10, 5);
+        break;
+    case TToolBarActionKind::taParent:
+        // A folder with an arrow out of its top.
+        p.drawPolygon(QPolygonF{QPointF(3, 12), QPointF(11, 12), QPointF(14, 15), QPointF(29, 15), QPointF(29, 29),
+                                QPointF(3, 29)});
+        arrow({16, 24}, {16, 4});
+        break;
+    case TToolBarActionKind::taPicture:
+        // A framed landscape.
+        p.drawRect(QRectF(3, 6, 26, 20));
+        p.drawPolyline(QPolygonF{QPointF(5, 24), QPointF(13, 15), QPointF(18, 20), QPointF(22, 16), QPointF(27, 22)});
+        p.drawEllipse(QPointF(22, 11), 2, 2);
+        break;
     }
     return img;
+}
+
+TToolButton* AddToolBarActionButton(TToolBar* Bar, TToolBarActionKind Kind, const QString& Caption,
+                                    const QString& Hint, std::function<void()> Click)
+{
+    TImageList* images = Bar->Images();
+    if (!images) {
+        images = new TImageList(Bar);
+        images->SetWidth(32);
+        images->SetHeight(32);
+        Bar->SetImages(images);
+    }
+    const int picture = images->Add(ToolBarActionPicture(Kind));
+    return Bar->AddButton(Caption, Hint, std::move(Click), picture);
 }
 
 TFrameToolBarAction::TFrameToolBarAction(QWidget* AOwner) : QWidget(AOwner)

@@ -24,10 +24,18 @@ enum class TToolBarActionKind {
     taRefresh,
     taFace,
     taRead,
-    taWrite
+    taWrite,
+    taRename,
+    taSend,
+    taSendAll,
+    taZoomIn,
+    taZoomOut,
+    taPaste,
+    taParent,
+    taPicture
 };
 
-constexpr int ToolBarActionKindCount = 12;
+constexpr int ToolBarActionKindCount = 20;
 
 // One row of the action table: caption under the picture, hint, and the
 // index of the picture in the frame's image list.
@@ -40,9 +48,16 @@ struct TToolBarActionDef
 
 // The constant row of Kind.
 const TToolBarActionDef& ToolBarActionDef(TToolBarActionKind Kind);
-// The picture of Kind: a simple glyph on a transparent 32 x 32 square. Tool
-// bars of their own that offer the same commands draw them with it.
+// The picture of Kind: a simple glyph on a transparent 32 x 32 square. Every
+// tool bar that offers one of these commands shows it with this picture, so
+// a command looks the same wherever it is offered.
 QImage ToolBarActionPicture(TToolBarActionKind Kind);
+
+// Appends to Bar a button captioned Caption that shows the picture of Kind,
+// added to the bar's images (a 32 x 32 list the bar owns when it has none).
+// An empty Hint shows none; Click runs on every click.
+TToolButton* AddToolBarActionButton(TToolBar* Bar, TToolBarActionKind Kind, const QString& Caption,
+                                    const QString& Hint, std::function<void()> Click);
 
 class TFrameToolBarAction : public QWidget
 {

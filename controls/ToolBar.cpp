@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <limits>
+
 // TToolButton -------------------------------------------------------------------
 
 TToolButton::TToolButton(QWidget* AOwner) : QToolButton(AOwner)
@@ -251,6 +253,30 @@ void TToolBar::SetImages(TImageList* Value)
     for (TToolButton* b : FButtons)
         b->UpdateIcon();
     Relayout();
+}
+
+TToolButton* TToolBar::AddButton(const QString& Caption, const QString& Hint, std::function<void()> Click,
+                                 int ImageIndex)
+{
+    auto* button = new TToolButton(this);
+    button->SetCaption(Caption);
+    button->SetHint(Hint);
+    button->SetShowHint(!Hint.isEmpty());
+    button->SetImageIndex(ImageIndex);
+    if (Click)
+        button->OnClick = [Click = std::move(Click)](QObject*) { Click(); };
+    // Past the right edge of every button: the new one goes last.
+    button->SetToolBar(this, std::numeric_limits<int>::max());
+    return button;
+}
+
+TToolButton* TToolBar::AddSeparator(int AWidth)
+{
+    auto* button = new TToolButton(this);
+    button->SetStyle(TToolButtonStyle::tbsSeparator);
+    button->SetWidth(AWidth);
+    button->SetToolBar(this, std::numeric_limits<int>::max());
+    return button;
 }
 
 void TToolBar::InsertButton(TToolButton* Button, int ALeft)

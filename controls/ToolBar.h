@@ -116,6 +116,14 @@ public:
     TImageList* Images() const { return FImages; }
     void SetImages(TImageList* Value);
 
+    // Appends a push button after every button of the bar, captioned
+    // Caption, showing picture ImageIndex of the bar's images (-1: none).
+    // An empty Hint shows none; Click, when given, runs on every click.
+    TToolButton* AddButton(const QString& Caption, const QString& Hint = QString(),
+                           std::function<void()> Click = {}, int ImageIndex = -1);
+    // Appends a separator AWidth pixels wide.
+    TToolButton* AddSeparator(int AWidth = 8);
+
     // Lays the buttons out again from the left edge, in as many rows as the
     // bar's width needs.
     void Relayout();

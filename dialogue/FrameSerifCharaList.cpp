@@ -1,5 +1,6 @@
 #include "dialogue/FrameSerifCharaList.h"
 
+#include "controls/FrameToolBarAction.h"
 #include "dialogue/SerifGridRows.h"
 #include "platform/KeyCodes.h"
 
@@ -121,9 +122,12 @@ TFrameSerifCharaList::TFrameSerifCharaList(QWidget* AOwner)
     ToolBar1->SetButtonHeight(54);
     ToolBar1->SetShowCaptions(true);
     ToolBar1->SetAutoSize(true);
-    tbDelete = AddButton(QStringLiteral("解除"), QStringLiteral("登録を解除"), &TFrameSerifCharaList::ItemDelete);
-    tbUp = AddButton(QStringLiteral("上へ"), QStringLiteral("上へ移動"), &TFrameSerifCharaList::ItemUp);
-    tbDown = AddButton(QStringLiteral("下へ"), QStringLiteral("下へ移動"), &TFrameSerifCharaList::ItemDown);
+    using K = TToolBarActionKind;
+    tbDelete = AddToolBarActionButton(ToolBar1, K::taDelete, QStringLiteral("解除"), QStringLiteral("登録を解除"),
+                                      [this] { ItemDelete(); });
+    tbUp = AddToolBarActionButton(ToolBar1, K::taUp, QStringLiteral("上へ"), QStringLiteral("上へ移動"), [this] { ItemUp(); });
+    tbDown =
+        AddToolBarActionButton(ToolBar1, K::taDown, QStringLiteral("下へ"), QStringLiteral("下へ移動"), [this] { ItemDown(); });
     listLayout->addWidget(ToolBar1);
     FListBox = new TListBoxCharaColor(PanelList);
     listLayout->addWidget(FListBox, 1);
@@ -155,19 +159,6 @@ TFrameSerifCharaList::~TFrameSerifCharaList()
     FListBox->OnClick = nullptr;
     delete FListView;
     delete FListBox;
-}
-
-TToolButton* TFrameSerifCharaList::AddButton(const QString& Caption, const QString& Hint,
-                                             void (TFrameSerifCharaList::*Click)())
-{
-    auto* button = new TToolButton(ToolBar1);
-    button->SetCaption(Caption);
-    button->SetHint(Hint);
-    button->SetShowHint(true);
-    button->OnClick = [this, Click](QObject*) { (this->*Click)(); };
-    button->SetToolBar(ToolBar1, FButtonsLeft + 1);
-    FButtonsLeft += button->width();
-    return button;
 }
 
 void TFrameSerifCharaList::ShowItem(TSerifCharaItem* Item)

@@ -86,7 +86,6 @@ protected:
     void ListViewDataChange();
 
 private:
-    TToolButton* AddButton(const QString& Caption, const QString& Hint, void (TFrameSerifCharaList::*Click)());
     // Shows Item in the grid with the cast rows, or clears the grid for none.
     void ShowItem(TSerifCharaItem* Item);
     void Exchange(int From, int To);
@@ -97,5 +96,4 @@ private:
     std::unique_ptr<TShortcutAction> FShortcuts;
     TFormConfirmDialog* FDialog;
     TSerifCharaList* FCharas = nullptr;
-    int FButtonsLeft = 0;
 };

@@ -17,6 +17,10 @@ TFrameSerifEdit::TFrameSerifEdit(QWidget* AOwner)
 
     Menu = BuildSerifMsgMenu(this);
     MenuPop = Menu.MenuPop;
+    // The page acts on lines through its keys only: its menu entries are
+    // shown greyed rather than offered with nothing behind them.
+    for (QAction* entry : MenuPop->actions())
+        entry->setEnabled(false);
 
     TimerKeySave = new QTimer(this);
     TimerKeySave->setInterval(1000);

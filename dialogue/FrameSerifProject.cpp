@@ -1,5 +1,6 @@
 #include "dialogue/FrameSerifProject.h"
 
+#include "controls/FrameToolBarAction.h"
 #include "dialogue/SerifToolBar.h"
 
 #include <QVBoxLayout>
@@ -13,17 +14,22 @@ TFrameSerifProject::TFrameSerifProject(QWidget* AOwner) : QFrame(AOwner)
     ImageList1 = new TImageList(this);
     ImageList1->SetWidth(32);
     ImageList1->SetHeight(32);
-    ToolBar1 = MakeSerifToolBar(this, 54, 39);
+    // 39 wide and 54 high: a 32 x 32 picture with its caption below.
+    ToolBar1 = MakeSerifToolBar(this, 39, 54);
     ToolBar1->SetImages(ImageList1);
-    tsAdd = AddSerifToolButton(ToolBar1, QStringLiteral("追加"), QString(), [this] { FListBox->ItemAdd(); });
-    tbCopy = AddSerifToolButton(ToolBar1, QStringLiteral("複製"), QString(), [this] { FListBox->ItemCopy(); });
-    tbDelete = AddSerifToolButton(ToolBar1, QStringLiteral("削除"), QString(), [this] { FListBox->ItemDelete(); });
-    tbReName = AddSerifToolButton(ToolBar1, QStringLiteral("改名"), QString(), [this] { FListBox->ItemReName(); });
+    using K = TToolBarActionKind;
+    tsAdd = AddToolBarActionButton(ToolBar1, K::taAdd, QStringLiteral("追加"), QString(), [this] { FListBox->ItemAdd(); });
+    tbCopy = AddToolBarActionButton(ToolBar1, K::taCopy, QStringLiteral("複製"), QString(), [this] { FListBox->ItemCopy(); });
+    tbDelete =
+        AddToolBarActionButton(ToolBar1, K::taDelete, QStringLiteral("削除"), QString(), [this] { FListBox->ItemDelete(); });
+    tbReName =
+        AddToolBarActionButton(ToolBar1, K::taRename, QStringLiteral("改名"), QString(), [this] { FListBox->ItemReName(); });
     AddSerifToolSeparator(ToolBar1);
     AddSerifToolSeparator(ToolBar1);
-    tbUp = AddSerifToolButton(ToolBar1, QStringLiteral("上へ"), QStringLiteral("上へ移動"), [this] { FListBox->ItemUp(); });
-    tbDown = AddSerifToolButton(ToolBar1, QStringLiteral("下へ"), QStringLiteral("下へ移動"),
-                                [this] { FListBox->ItemDown(); });
+    tbUp = AddToolBarActionButton(ToolBar1, K::taUp, QStringLiteral("上へ"), QStringLiteral("上へ移動"),
+                                  [this] { FListBox->ItemUp(); });
+    tbDown = AddToolBarActionButton(ToolBar1, K::taDown, QStringLiteral("下へ"), QStringLiteral("下へ移動"),
+                                    [this] { FListBox->ItemDown(); });
     layout->addWidget(ToolBar1);
 
     FListBox = new TProjectManagerListBox<TSerifProjectItem>(this);

@@ -67,6 +67,8 @@ void TFrameSerifScenario::AddEntry(QMenu* Menu, const QString& Caption, const QK
     item->setShortcutContext(Qt::WidgetShortcut);
     if (Click)
         item->OnClick = [this, Click](QObject*) { (this->*Click)(); };
+    // An entry with nothing to do is shown greyed, not offered.
+    item->setEnabled(Click != nullptr);
     Menu->addAction(item);
 }
 

@@ -38,6 +38,7 @@ void TFrameSerifScene::ShowList(const QString& ProjectFolder, TSerifSceneList* S
     FCharas = Charas;
     FWatchers = Watchers;
     FConfig = Config;
+    FFrameMsgs->SetScenes(Scenes);
     if (FScenes && FScenes->Count() == 0) {
         FScenes->AddNew()->FName = QStringLiteral("01");
         FScenes->SaveToFile();

@@ -1,11 +1,15 @@
 #include "dialogue/FrameSerifSceneMsg.h"
 
+#include "controls/FrameToolBarAction.h"
 #include "controls/RowPressSelect.h"
 #include "dialogue/SerifAviUtl2.h"
 #include "dialogue/SerifToolBar.h"
 #include "host/AviUtl2Plugin.h"
+#include "persistence/Clipboard.h"
 #include "platform/DebugOutput.h"
 
+#include <QPointer>
+#include <QSet>
 #include <QVBoxLayout>
 
 TFrameSerifSceneMsg::TFrameSerifSceneMsg(QWidget* AOwner)
@@ -22,18 +26,21 @@ TFrameSerifSceneMsg::TFrameSerifSceneMsg(QWidget* AOwner)
     ImageList1 = new TImageList(this);
     ImageList1->SetWidth(32);
     ImageList1->SetHeight(32);
-    ToolBar1 = MakeSerifToolBar(this, 58, 39);
+    // 39 wide and 58 high: a 32 x 32 picture with its caption below.
+    ToolBar1 = MakeSerifToolBar(this, 39, 58);
     ToolBar1->SetImages(ImageList1);
-    tbDelete = AddSerifToolButton(ToolBar1, QStringLiteral("削除"), QStringLiteral("セリフデータ削除"),
-                                  [this] { ItemDelete(); });
+    using K = TToolBarActionKind;
+    tbDelete = AddToolBarActionButton(ToolBar1, K::taDelete, QStringLiteral("削除"), QStringLiteral("セリフデータ削除"),
+                                      [this] { ItemDelete(); });
     AddSerifToolSeparator(ToolBar1);
-    tbUp = AddSerifToolButton(ToolBar1, QStringLiteral("上へ"), QStringLiteral("上へ移動"), [this] { ItemUp(); });
-    tbDown = AddSerifToolButton(ToolBar1, QStringLiteral("下へ"), QStringLiteral("下へ移動"), [this] { ItemDown(); });
+    tbUp = AddToolBarActionButton(ToolBar1, K::taUp, QStringLiteral("上へ"), QStringLiteral("上へ移動"), [this] { ItemUp(); });
+    tbDown =
+        AddToolBarActionButton(ToolBar1, K::taDown, QStringLiteral("下へ"), QStringLiteral("下へ移動"), [this] { ItemDown(); });
     AddSerifToolSeparator(ToolBar1);
-    tbSend = AddSerifToolButton(ToolBar1, QStringLiteral("送信"), QStringLiteral("選択中のセリフをAviUtl2へ送る"),
-                                [this] { SendSelection(); });
-    tbSendAll = AddSerifToolButton(ToolBar1, QStringLiteral("全送"), QStringLiteral("全てのセリフをAviUtl2へ送る"),
-                                   [this] { SendAll(); });
+    tbSend = AddToolBarActionButton(ToolBar1, K::taSend, QStringLiteral("送信"),
+                                    QStringLiteral("選択中のセリフをAviUtl2へ送る"), [this] { SendSelection(); });
+    tbSendAll = AddToolBarActionButton(ToolBar1, K::taSendAll, QStringLiteral("全送"),
+                                       QStringLiteral("全てのセリフをAviUtl2へ送る"), [this] { SendAll(); });
     layout->addWidget(ToolBar1);
 
     Menu = BuildSerifMsgMenu(this);
@@ -43,6 +50,9 @@ TFrameSerifSceneMsg::TFrameSerifSceneMsg(QWidget* AOwner)
     Menu.MenuVoiceDown->OnClick = [this](QObject*) { ItemDown(); };
     // The popup entry runs what the button "全送" runs.
     Menu.MenuSendAll->OnClick = [this](QObject*) { SendAll(); };
+    Menu.MenuCopy->OnClick = [this](QObject*) { ItemCopy(); };
+    Menu.MenuSelectAll->OnClick = [this](QObject*) { SelectAll(); };
+    Menu.MenuCharaAdd->OnClick = [this](QObject*) { CharaAdd(); };
     MenuPop->OnPopup = [this](QObject*) { MenuPopPopup(); };
 
     TimerKeySave = new QTimer(this);
@@ -56,6 +66,8 @@ TFrameSerifSceneMsg::TFrameSerifSceneMsg(QWidget* AOwner)
     layout->addWidget(FLbox, 1);
     // Delete is the menu entry's key; the moves have theirs in the key table.
     BindSerifMenuKey(Menu.MenuDel, FLbox);
+    BindSerifMenuKey(Menu.MenuCopy, FLbox);
+    BindSerifMenuKey(Menu.MenuCharaAdd, FLbox);
 
     FLbox->OnDblClick = [this](QObject*) { FLbox->BeginEdit(); };
     FLbox->OnRequestMeasure = [this](QObject*, int Index, QString& Str) {
@@ -190,6 +202,23 @@ void TFrameSerifSceneMsg::ItemDelete()
 {
     if (!FMsgs)
         return;
+    // A copied scene shares its lines' files with the original: a file that
+    // a line staying in the project still names is kept.
+    QSet<const TSerifSceneMsgItem*> doomed;
+    for (int i = 0; i < FLbox->Count(); ++i)
+        if (FLbox->Selected(i))
+            doomed.insert(qobject_cast<TSerifSceneMsgItem*>(FLbox->Objects(i)));
+    QSet<QString> kept;
+    auto keepFilesOf = [&](const TSerifSceneMsgList* Lines) {
+        for (const TSerifSceneMsgItem* line : *Lines)
+            if (!doomed.contains(line))
+                kept << line->FFileNameWave << line->FFileNameText;
+    };
+    keepFilesOf(FMsgs);
+    if (FScenes)
+        for (const TSerifSceneItem* scene : *FScenes)
+            if (scene->Msgs() != FMsgs)
+                keepFilesOf(scene->Msgs());
     bool deleted = false;
     for (int i = FLbox->Count() - 1; i >= 0; --i) {
         if (!FLbox->Selected(i))
@@ -199,7 +228,7 @@ void TFrameSerifSceneMsg::ItemDelete()
         const int index = FMsgs->IndexOf(msg);
         if (index < 0)
             continue;
-        msg->DeleteItemFile(FProjectFolder);
+        msg->DeleteItemFile(FProjectFolder, kept);
         FMsgs->Delete(index);
         deleted = true;
     }
@@ -253,6 +282,67 @@ void TFrameSerifSceneMsg::SelectAll()
     FLbox->selectAll();
 }
 
+void TFrameSerifSceneMsg::ChosenLines(TSerifSceneMsgListEx& lines) const
+{
+    for (int i = 0; i < FLbox->Count(); ++i)
+        if (FLbox->Selected(i))
+            if (auto* msg = qobject_cast<TSerifSceneMsgItem*>(FLbox->Objects(i)))
+                lines.Add(msg);
+    const int caret = FLbox->CaretIndex();
+    if (lines.Count() == 0 && caret >= 0 && caret < FLbox->Count())
+        if (auto* msg = qobject_cast<TSerifSceneMsgItem*>(FLbox->Objects(caret)))
+            lines.Add(msg);
+}
+
+void TFrameSerifSceneMsg::ItemCopy()
+{
+    TSerifSceneMsgListEx lines;
+    ChosenLines(lines);
+    if (lines.Count() == 0)
+        return;
+    QString text;
+    for (const TSerifSceneMsgItem* line : lines) {
+        // The breaks inside the words only lay them out: one line of text
+        // per dialogue line, as the script page reads it back.
+        QString words = line->FVoice;
+        words.remove(u'\r');
+        words.remove(u'\n');
+        text += line->FChara + kSerifSpeakerMark + words + QStringLiteral("\r\n");
+    }
+    SetClipboardText(text);
+}
+
+void TFrameSerifSceneMsg::MoveToScene(TSerifSceneItem* Scene)
+{
+    if (!FMsgs || !Scene || !FScenes || FScenes->IndexOf(Scene) < 0 || Scene->Msgs() == FMsgs)
+        return;
+    TSerifSceneMsgListEx lines;
+    ChosenLines(lines);
+    if (lines.Count() == 0)
+        return;
+    for (int i = FLbox->Count() - 1; i >= 0; --i)
+        if (lines.IndexOf(qobject_cast<TSerifSceneMsgItem*>(FLbox->Objects(i))) >= 0)
+            FLbox->DeleteItem(i);
+    for (TSerifSceneMsgItem* line : lines)
+        if (FMsgs->Extract(line))
+            Scene->Msgs()->Add(line);
+    FLbox->clearSelection();
+    DoChange();
+}
+
+void TFrameSerifSceneMsg::CharaAdd()
+{
+    if (!FCharas)
+        return;
+    const int caret = FLbox->CaretIndex();
+    auto* msg = caret >= 0 && caret < FLbox->Count() ? qobject_cast<TSerifSceneMsgItem*>(FLbox->Objects(caret)) : nullptr;
+    if (!msg || msg->FChara.trimmed().isEmpty() || FCharas->indexOfKeyword(msg->FChara) >= 0)
+        return;
+    FCharas->AddChara(msg->FChara);
+    FLbox->update();
+    DoCharaChange();
+}
+
 void TFrameSerifSceneMsg::RestartKeySave()
 {
     TimerKeySave->stop();
@@ -284,6 +374,22 @@ void TFrameSerifSceneMsg::DragRequest(QStringList& FileNames)
 void TFrameSerifSceneMsg::MenuPopPopup()
 {
     Menu.MenuSendAll->setEnabled(GAviUtl2Plugin);
+    TSerifSceneMsgListEx lines;
+    ChosenLines(lines);
+    const bool chosen = lines.Count() > 0;
+    // One entry per other scene of the project, captioned with its name.
+    Menu.MenuSeenMoveTo->Clear();
+    if (FScenes && chosen) {
+        for (int i = 0; i < FScenes->Count(); ++i) {
+            TSerifSceneItem* scene = FScenes->Scenes(i);
+            if (scene->Msgs() == FMsgs)
+                continue;
+            QPointer<TSerifSceneItem> target(scene);
+            Menu.MenuSeenMoveTo->AddMenuItem(
+                scene->FName, i, [this, target](QObject*) { MoveToScene(target.data()); }, true);
+        }
+    }
+    Menu.MenuSeenMove->setEnabled(Menu.MenuSeenMoveTo->Count() > 0);
 }
 
 void TFrameSerifSceneMsg::DoChange()

@@ -7,13 +7,18 @@
 // selected lines out, and appending the analyzer's new lines (sent at once
 // while automatic sending is on).
 //
+// The popup menu also copies the chosen lines as "speaker＞words" text,
+// moves them to another scene of the project and adds a cast entry for the
+// caret line's speaker.
+//
 // OnChange asks the window to save the scenes: after moves, deletions, an
-// in-place edit and the one-by-one sending at once, after a burst of key
-// edits once, a second after the last key.
+// in-place edit, a move to another scene and the one-by-one sending at once,
+// after a burst of key edits once, a second after the last key.
 #include "controls/ShortcutAction.h"
 #include "dialogue/SerifCharaList.h"
 #include "dialogue/SerifConfigItem.h"
 #include "dialogue/SerifMsgMenu.h"
+#include "dialogue/SerifSceneList.h"
 #include "dialogue/SerifSceneMsgListBoxEditor.h"
 #include "controls/ToolBar.h"
 #include "controls/DragAgent.h"
@@ -35,6 +40,9 @@ public:
     // are given.
     void ShowList(const QString& ProjectFolder, TSerifSceneMsgList* Msgs, TSerifCharaList* Charas,
                   TSerifConfigItem* Config);
+    // The project's scenes (not owned): the scenes the lines can be moved to,
+    // and the lines whose files a deletion must leave alone.
+    void SetScenes(TSerifSceneList* Scenes) { FScenes = Scenes; }
     // Shows the lines again (for changed cast colours).
     void View();
     // Appends copies of Msgs to the scene and the list, and sends them while
@@ -53,6 +61,17 @@ public:
     void SendSelection();
     void SendAll();
     void SelectAll();
+    // Puts the chosen lines (the selection, else the caret line) on the
+    // clipboard, one "speaker＞words" line each, words on one line.
+    void ItemCopy();
+    // Moves the chosen lines, in their order, to the end of Scene (another
+    // scene of the project) and fires OnChange once, so that both scenes
+    // are saved together.
+    void MoveToScene(TSerifSceneItem* Scene);
+    // Adds a cast entry named after the caret line's speaker and fires
+    // OnCharaChange; nothing without a caret line or speaker, or when the
+    // speaker has an entry already.
+    void CharaAdd();
     void TimerKeySaveTimer();
 
     TSerifSceneMsgListBoxEditor* Lbox() const { return FLbox; }
@@ -86,6 +105,8 @@ private:
     void Send(const TSerifSceneMsgListEx& Lines);
     void DragRequest(QStringList& FileNames);
     void MenuPopPopup();
+    // Lines gets the selected lines in list order, else the caret line alone.
+    void ChosenLines(TSerifSceneMsgListEx& Lines) const;
 
     TSerifSceneMsgListBoxEditor* FLbox = nullptr;
     TDragShellFile* FDrag = nullptr;
@@ -94,5 +115,6 @@ private:
     QString FProjectFolder;
     TSerifCharaList* FCharas = nullptr;
     TSerifConfigItem* FConfig = nullptr;
+    TSerifSceneList* FScenes = nullptr;
     bool FAutoSend = false;
 };

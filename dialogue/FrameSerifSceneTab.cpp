@@ -48,8 +48,8 @@ TFrameSerifSceneTab::TFrameSerifSceneTab(QWidget* AOwner) : QFrame(AOwner)
     MenuPop = new TPopupMenuBuilder(this);
     MenuAdd = AddEntry(MenuPop, FTabs, QStringLiteral("追加"), QKeySequence(Qt::CTRL | Qt::Key_D),
                        [this](QObject*) { MenuAddClick(); });
-    // Copying a scene is not offered.
-    MenuCopy = AddEntry(MenuPop, FTabs, QStringLiteral("複製"), QKeySequence(Qt::CTRL | Qt::Key_C), nullptr, false);
+    MenuCopy = AddEntry(MenuPop, FTabs, QStringLiteral("複製"), QKeySequence(Qt::CTRL | Qt::Key_C),
+                        [this](QObject*) { MenuCopyClick(); });
     MenuDelete = AddEntry(MenuPop, FTabs, QStringLiteral("削除"), QKeySequence(Qt::Key_Delete),
                           [this](QObject*) { MenuDeleteClick(); });
     N1 = MenuPop->AddMenuItem(QStringLiteral("-"), 0, nullptr, true);
@@ -169,6 +169,26 @@ void TFrameSerifSceneTab::MenuAddClick()
     TSerifSceneItem* scene = FScenes->AddNew();
     scene->FName = name;
     const int index = SceneTabCount();
+    AddTab(index, scene);
+    SetTab(index);
+    DoSelectScene(scene);
+    DoChange();
+}
+
+void TFrameSerifSceneTab::MenuCopyClick()
+{
+    if (FTabs->Editing() || !FScenes)
+        return;
+    TSerifSceneItem* source = SceneOfTab(FTabs->TabIndex());
+    const int index = source ? FScenes->IndexOf(source) + 1 : 0;
+    if (index <= 0)
+        return;
+    TSerifSceneItem* scene = FScenes->InsertNew(index);
+    scene->FName = source->FName + QStringLiteral("コピー");
+    // The copied lines name the same voice and text files as the originals;
+    // deleting lines keeps a file while any line of the project names it.
+    for (TSerifSceneMsgItem* line : *source->Msgs())
+        scene->Msgs()->AddNew()->Assign(line);
     AddTab(index, scene);
     SetTab(index);
     DoSelectScene(scene);

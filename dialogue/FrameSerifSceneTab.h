@@ -34,6 +34,9 @@ public:
     void SelectSceneTab(int Index);
 
     void MenuAddClick();
+    // Inserts after the selected scene a copy of it, lines included, named
+    // with "コピー" appended, and selects it.
+    void MenuCopyClick();
     void MenuDeleteClick();
     void MenuLeftClick();
     void MenuRightClick();

@@ -33,13 +33,15 @@ TSerifMsgMenu BuildSerifMsgMenu(QWidget* Owner)
     m.MenuDel = AddEntry(m.MenuPop, QStringLiteral("削除"), QKeySequence(Qt::Key_Delete));
     m.MenuSelectAll = AddEntry(m.MenuPop, QStringLiteral("全て選択"), QKeySequence(Qt::CTRL | Qt::Key_A));
     m.MenuSeenMove = AddEntry(m.MenuPop, QStringLiteral("別のシーンへ移動"));
+    m.MenuSeenMoveTo = new TPopupMenuBuilder(m.MenuPop);
+    m.MenuSeenMove->setMenu(m.MenuSeenMoveTo);
     m.N3 = AddSeparator(m.MenuPop);
     m.MenuVoiceUp = AddEntry(m.MenuPop, QStringLiteral("セリフを上に移動"), QKeySequence(Qt::CTRL | Qt::Key_Up));
     m.MenuVoiceDown = AddEntry(m.MenuPop, QStringLiteral("セリフを下に移動"), QKeySequence(Qt::CTRL | Qt::Key_Down));
     m.N2 = AddSeparator(m.MenuPop);
     m.MenuSendAll = AddEntry(m.MenuPop, QStringLiteral("AviUtlへ全て送る"));
     m.N1 = AddSeparator(m.MenuPop);
-    m.MenuCharaAdd = AddEntry(m.MenuPop, QStringLiteral("新規配役を作成"), QKeySequence(Qt::CTRL | Qt::Key_D), false);
+    m.MenuCharaAdd = AddEntry(m.MenuPop, QStringLiteral("新規配役を作成"), QKeySequence(Qt::CTRL | Qt::Key_D));
     return m;
 }
 

@@ -18,7 +18,10 @@ struct TSerifMsgMenu
     TMenuItem* N2 = nullptr;
     TMenuItem* MenuSendAll = nullptr;   // "AviUtlへ全て送る"
     TMenuItem* N1 = nullptr;
-    TMenuItem* MenuCharaAdd = nullptr;  // "新規配役を作成" Ctrl+D, disabled
+    TMenuItem* MenuCharaAdd = nullptr;  // "新規配役を作成" Ctrl+D
+    // The scenes offered by "別のシーンへ移動", filled by the page as the
+    // menu opens.
+    TPopupMenuBuilder* MenuSeenMoveTo = nullptr;
 };
 
 // Builds the menu, owned by Owner, with no entry bound to an action.

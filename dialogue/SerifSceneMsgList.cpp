@@ -53,12 +53,12 @@ void TSerifSceneMsgItem::SetLinePosition(int LineIndex)
     FVoice = text;
 }
 
-void TSerifSceneMsgItem::DeleteItemFile(const QString& ProjectFolder) const
+void TSerifSceneMsgItem::DeleteItemFile(const QString& ProjectFolder, const QSet<QString>& Keep) const
 {
     if (ProjectFolder.isEmpty())
         return;
     for (const QString& name : {FFileNameWave, FFileNameText}) {
-        if (!IsPlainFolderName(name))
+        if (!IsPlainFolderName(name) || Keep.contains(name))
             continue;
         const QString path = ProjectFolder + name;
         if (QFile::exists(path))

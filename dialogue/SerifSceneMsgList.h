@@ -6,6 +6,7 @@
 #include "persistence/RTTIPersistentIniList.h"
 #include "platform/ObjectList.h"
 
+#include <QSet>
 #include <QString>
 
 // S without its final CR LF; a final lone CR or LF stays.
@@ -58,8 +59,9 @@ public:
     // its final "/"), each when it exists. A stored name is used only when it
     // is one plain file name, so a hand-edited scene file can never point a
     // deletion outside the project folder; an empty ProjectFolder deletes
-    // nothing. Failures are ignored.
-    void DeleteItemFile(const QString& ProjectFolder) const;
+    // nothing. Names in Keep (files other lines still use) stay. Failures
+    // are ignored.
+    void DeleteItemFile(const QString& ProjectFolder, const QSet<QString>& Keep = {}) const;
 
     QString FFileNameWave;
     QString FFileNameText;

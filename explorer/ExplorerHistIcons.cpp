@@ -1,5 +1,7 @@
 #include "explorer/ExplorerHistIcons.h"
 
+#include "controls/FrameToolBarAction.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,32 +22,6 @@ QImage DrawIcon(const TImageList& List, const TDraw& Draw)
     p.scale(List.Width() / 32.0, List.Height() / 32.0);
     Draw(p);
     return image;
-}
-
-void Folder(QPainter& p, const QColor& Colour)
-{
-    p.setPen(QPen(Colour.darker(140), 1.5));
-    p.setBrush(Colour);
-    p.drawRoundedRect(QRectF(3, 7, 11, 6), 1.5, 1.5);
-    p.drawRoundedRect(QRectF(3, 10, 26, 17), 2, 2);
-}
-
-void Arrow(QPainter& p, bool Up)
-{
-    QPainterPath path;
-    const qreal tip = Up ? 4 : 28;
-    const qreal base = 16;
-    path.moveTo(16, tip);
-    path.lineTo(28, base);
-    path.lineTo(21, base);
-    path.lineTo(21, Up ? 28 : 4);
-    path.lineTo(11, Up ? 28 : 4);
-    path.lineTo(11, base);
-    path.lineTo(4, base);
-    path.closeSubpath();
-    p.setPen(QPen(QColor(30, 80, 160), 1.5));
-    p.setBrush(QColor(80, 140, 230));
-    p.drawPath(path);
 }
 
 void Picture(QPainter& p)
@@ -110,12 +86,13 @@ void Document(QPainter& p)
     p.drawPath(page);
 }
 
-void Cross(QPainter& p)
+// The picture every tool bar shows for Kind, at the list's size.
+QImage ActionIcon(const TImageList& List, TToolBarActionKind Kind)
 {
-    Folder(p, QColor(240, 200, 80));
-    p.setPen(QPen(QColor(200, 30, 30), 4, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(14, 14), QPointF(26, 26));
-    p.drawLine(QPointF(26, 14), QPointF(14, 26));
+    const QImage image = ToolBarActionPicture(Kind);
+    if (image.width() == List.Width() && image.height() == List.Height())
+        return image;
+    return image.scaled(List.Width(), List.Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace
@@ -123,12 +100,12 @@ void Cross(QPainter& p)
 void FillExplorerHistToolIcons(TImageList& List)
 {
     List.Clear();
-    List.Add(DrawIcon(List, [](QPainter& p) { Folder(p, QColor(240, 200, 80)); }));
-    List.Add(DrawIcon(List, Cross));
-    List.Add(DrawIcon(List, [](QPainter& p) { Arrow(p, true); }));
-    List.Add(DrawIcon(List, [](QPainter& p) { Arrow(p, false); }));
+    // Open, delete, up and down look as they do on every other tool bar.
+    for (TToolBarActionKind kind : {TToolBarActionKind::taOpen, TToolBarActionKind::taDelete, TToolBarActionKind::taUp,
+                                    TToolBarActionKind::taDown})
+        List.Add(ActionIcon(List, kind));
     List.Add(DrawIcon(List, Document));
-    List.Add(DrawIcon(List, Picture));
+    List.Add(ActionIcon(List, TToolBarActionKind::taPicture));
     List.Add(DrawIcon(List, Sound));
     List.Add(DrawIcon(List, Alias));
 }

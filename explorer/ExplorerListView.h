@@ -5,7 +5,9 @@
 // file and follows the files created, rewritten and deleted while it is shown
 // through its own folder watch. Dragging an item out offers the file itself
 // (normal and alias views) or an object file built from the row (sound and
-// picture views).
+// picture views). A double click or Enter on a folder row, and Backspace or
+// Alt+Up anywhere, ask for another folder through OnFolderOpen: the pane
+// around the view decides how it is shown.
 #include "controls/ListViewThumbnail.h"
 #include "controls/RowPressSelect.h"
 #include "controls/ShortcutAction.h"
@@ -18,8 +20,11 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
 #include <QKeyEvent>
+#include <QListView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -29,6 +34,21 @@
 #include <vector>
 
 using TExplorerListViewZoomChangeEvent = std::function<void(QObject* Sender, int ZoomIndex)>;
+using TExplorerListViewFolderOpenEvent = std::function<void(QObject* Sender, const QString& Folder)>;
+
+// The folder that holds Folder (with or without its trailing "/"), without a
+// trailing "/" except for the root; empty for the root itself and for an
+// empty text.
+QString ExplorerParentFolder(const QString& Folder);
+// Folder entries as a user looks for them: folders first, then files; within
+// each, names in natural order (digit runs compared as numbers, so "2" comes
+// before "10"), letters without regard to case, ties broken exactly.
+void SortExplorerEntries(QList<TFolderEntry>& Entries);
+bool ExplorerNaturalLess(const QString& A, const QString& B);
+// The desktop's icon of Path at Size x Size: the folder icon for a folder,
+// else the icon of the file's kind. Kept per kind, so a long folder asks the
+// desktop once per extension.
+QImage ExplorerEntryIcon(const QString& Path, int Size);
 
 // Runs Body; an error is reported to the debugger output under Where and the
 // caller goes on (no error may leave an event handler).
@@ -69,6 +89,18 @@ public:
     virtual void ZoomIn() = 0;
     virtual void ZoomOut() = 0;
     virtual void SaveToFile() = 0;
+
+    // Asked for another folder: a sub-folder opened or the folder above.
+    TExplorerListViewFolderOpenEvent OnFolderOpen;
+    virtual void DoFolderOpen(const QString& Folder);
+    // Opens the selected row when it is a folder; false otherwise.
+    virtual bool OpenSelectedFolder() = 0;
+    // Asks for the folder above the shown one; false at the root or when no
+    // folder is shown.
+    virtual bool OpenParentFolder() = 0;
+    // The picture in front of row Index in the report styles, null when the
+    // row draws none.
+    virtual QImage RowIcon(int Index) = 0;
 };
 
 template <class T>
@@ -89,6 +121,10 @@ public:
         FWatch->OnFileAdd = [this](QObject*, const QStringList& Files) { WatchFileAdd(Files); };
         FWatch->OnFileUpdate = [this](QObject*, const QStringList& Files) { WatchFileUpdate(Files); };
         FWatch->OnFileDelete = [this](QObject*, const QStringList& Files) { WatchFileDelete(Files); };
+        // The icon styles show the items in a display of their own: its keys
+        // and double clicks open folders as the report's do.
+        IconView()->installEventFilter(this);
+        IconView()->viewport()->installEventFilter(this);
     }
 
     ~TExplorerListView() override
@@ -135,8 +171,12 @@ public:
         AutoAdjustColumnWidth(0);
         if (FFolder.isEmpty() || !QFileInfo(FFolder).isDir())
             return;
+        // Rows new to the list come in the order a user looks for them;
+        // rows already there keep the order the user gave them.
+        QList<TFolderEntry> entries = ListFolderEntries(FFolder);
+        SortExplorerEntries(entries);
         QStringList listing;
-        for (const TFolderEntry& entry : ListFolderEntries(FFolder))
+        for (const TFolderEntry& entry : entries)
             listing.append(FFolder + entry.Name);
         FFiles->AddFiles(listing);
         BeginFill(-1);
@@ -147,6 +187,26 @@ public:
         FWatch->SetFolderPath(FFolder);
         FWatch->SetFirstScanDone(true);
         FWatch->Start();
+        scrollToTop();
+        IconView()->scrollToTop();
+    }
+
+    bool OpenSelectedFolder() override { return OpenFolderRow(ItemIndex()); }
+
+    bool OpenParentFolder() override
+    {
+        const QString parent = ExplorerParentFolder(FFolder);
+        if (parent.isEmpty())
+            return false;
+        DoFolderOpen(parent);
+        return true;
+    }
+
+    QImage RowIcon(int Index) override
+    {
+        if (DrawThumbnail() || Index < 0 || Index >= FFiles->Count())
+            return QImage();
+        return ExplorerEntryIcon(FFiles->Files(Index)->FFileName, RowIconSize);
     }
 
     void SaveToFile() override { FFiles->SaveToFile(); }
@@ -240,6 +300,67 @@ protected:
         return last;
     }
 
+    // The icons are drawn at twice the row's picture height, reduced when
+    // painted, so they stay sharp on scaled screens.
+    static constexpr int RowIconSize = 48;
+
+    bool OpenFolderRow(int Index)
+    {
+        if (Index < 0 || Index >= FFiles->Count())
+            return false;
+        const QString path = FFiles->Files(Index)->FFileName;
+        if (!QFileInfo(path).isDir())
+            return false;
+        DoFolderOpen(path);
+        return true;
+    }
+
+    // Enter on a folder row opens it; Backspace and Alt+Up go up. False when
+    // the key is not one of them or has nothing to do.
+    bool FolderKey(QKeyEvent* event)
+    {
+        const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && mods == Qt::NoModifier)
+            return OpenSelectedFolder();
+        if ((event->key() == Qt::Key_Backspace && mods == Qt::NoModifier) ||
+            (event->key() == Qt::Key_Up && mods == Qt::AltModifier))
+            return OpenParentFolder();
+        return false;
+    }
+
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched == IconView() && Event->type() == QEvent::KeyPress && FolderKey(static_cast<QKeyEvent*>(Event)))
+            return true;
+        if (Watched == IconView()->viewport() && Event->type() == QEvent::MouseButtonDblClick) {
+            auto* mouse = static_cast<QMouseEvent*>(Event);
+            if (mouse->button() == Qt::LeftButton) {
+                const QModelIndex at = IconView()->indexAt(mouse->position().toPoint());
+                if (at.isValid())
+                    OpenFolderRow(at.row());
+                return true;
+            }
+        }
+        return TExplorerListViewBase::eventFilter(Watched, Event);
+    }
+
+    // The row's icon goes into the square the base leaves in front of the
+    // caption.
+    void DrawItem(QPainter* Canvas, TListItem* Item, const QRect& Rect, TOwnerDrawState State) override
+    {
+        TExplorerListViewBase::DrawItem(Canvas, Item, Rect, State);
+        if (!Item)
+            return;
+        const QImage icon = RowIcon(Item->Index());
+        if (icon.isNull())
+            return;
+        const int side = qMax(Rect.height() - 4, 1);
+        Canvas->save();
+        Canvas->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        Canvas->drawImage(QRect(Rect.left() + 2, Rect.top() + (Rect.height() - side) / 2, side, side), icon);
+        Canvas->restore();
+    }
+
     void MoveSelected(int Step)
     {
         const int i = ItemIndex();
@@ -265,6 +386,10 @@ protected:
             event->accept();
             return;
         }
+        if (FolderKey(event)) {
+            event->accept();
+            return;
+        }
         TExplorerListViewBase::keyPressEvent(event);
     }
 
@@ -275,11 +400,15 @@ protected:
             SetColumnWidth(0, viewport()->width());
     }
 
-    // A left double click does nothing at all.
+    // A left double click opens a folder row and does nothing else: it
+    // starts no caption edit.
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton) {
             event->accept();
+            const QModelIndex at = indexAt(event->position().toPoint());
+            if (at.isValid())
+                OpenFolderRow(at.row());
             return;
         }
         TExplorerListViewBase::mouseDoubleClickEvent(event);

@@ -54,28 +54,19 @@ TFrameExplorerHist::TFrameExplorerHist(QWidget* AOwner)
     ToolBar1->SetShowCaptions(true);
     ToolBar1->SetAutoSize(true);
     ToolBar1->SetImages(ImageList1);
-    tbFolderOpen = AddButton(QStringLiteral("開く"), 0);
-    tbFolderOpen->OnClick = [this](QObject*) { tbFolderOpenClick(); };
-    tbDelete = AddButton(QStringLiteral("削除"), 1);
-    tbDelete->SetHint(QStringLiteral("履歴から削除"));
-    tbDelete->SetShowHint(true);
-    tbDelete->OnClick = [this](QObject*) { tbDeleteClick(); };
-    tbUp = AddButton(QStringLiteral("上へ"), 2);
-    tbUp->SetHint(QStringLiteral("上へ移動"));
-    tbUp->OnClick = [this](QObject*) { tbUpClick(); };
-    tbDown = AddButton(QStringLiteral("下へ"), 3);
-    tbDown->SetHint(QStringLiteral("下へ移動"));
-    tbDown->OnClick = [this](QObject*) { tbDownClick(); };
-    auto* separator = new TToolButton(ToolBar1);
-    separator->SetStyle(TToolButtonStyle::tbsSeparator);
-    separator->SetWidth(8);
-    separator->SetToolBar(ToolBar1, FButtonsLeft + 1);
-    FButtonsLeft += separator->width();
+    tbFolderOpen = ToolBar1->AddButton(QStringLiteral("開く"), QString(), [this] { tbFolderOpenClick(); }, 0);
+    tbDelete = ToolBar1->AddButton(QStringLiteral("削除"), QStringLiteral("履歴から削除"), [this] { tbDeleteClick(); }, 1);
+    tbUp = ToolBar1->AddButton(QStringLiteral("上へ"), QStringLiteral("上へ移動"), [this] { tbUpClick(); }, 2);
+    tbDown = ToolBar1->AddButton(QStringLiteral("下へ"), QStringLiteral("下へ移動"), [this] { tbDownClick(); }, 3);
+    // The moves keep their hints without showing them.
+    tbUp->SetShowHint(false);
+    tbDown->SetShowHint(false);
+    ToolBar1->AddSeparator(8);
     const QString styles[] = {QStringLiteral("一般"), QStringLiteral("画像"), QStringLiteral("音声"),
                               QStringLiteral("Alias")};
     TToolButton** buttons[] = {&tbNon, &tbPicture, &tbSound, &tbAlias};
     for (int style = 0; style < 4; ++style) {
-        TToolButton* b = AddButton(styles[style], 4 + style);
+        TToolButton* b = ToolBar1->AddButton(styles[style], QString(), {}, 4 + style);
         b->SetStyle(TToolButtonStyle::tbsCheck);
         b->SetGrouped(true);
         b->SetTag(style);
@@ -109,16 +100,6 @@ TFrameExplorerHist::~TFrameExplorerHist()
     FListBox->OnKeyDown = nullptr;
     delete FListBox;
     FListBox = nullptr;
-}
-
-TToolButton* TFrameExplorerHist::AddButton(const QString& Caption, int ImageIndex)
-{
-    auto* button = new TToolButton(ToolBar1);
-    button->SetCaption(Caption);
-    button->SetImageIndex(ImageIndex);
-    button->SetToolBar(ToolBar1, FButtonsLeft + 1);
-    FButtonsLeft += button->width();
-    return button;
 }
 
 void TFrameExplorerHist::SaveHists(const char* Where)

@@ -114,7 +114,6 @@ protected:
     virtual void DoFolderOpen(const QString& FolderName);
 
 private:
-    TToolButton* AddButton(const QString& Caption, int ImageIndex);
     // The selected row's entry, when a row is selected and a history is set.
     TExplorerHistItem* SelectedEntry() const;
     void MoveSelected(int Step);
@@ -123,5 +122,4 @@ private:
     TExplorerHistList* FHists = nullptr;
     TListBoxExplorerHist* FListBox;
     std::unique_ptr<TShortcutAction> FShortCut;
-    int FButtonsLeft = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "explorer/ExplorerListViewPicture.h"
 
+#include "controls/FrameToolBarAction.h"
+
 #include <QFile>
 #include <QListView>
 #include <QVBoxLayout>
@@ -43,17 +45,20 @@ TFrameExplorerListView::TFrameExplorerListView(QWidget* AOwner)
     ToolBar1->SetShowCaptions(true);
     ToolBar1->SetAutoSize(true);
     ToolBar1->SetImages(ImageList1);
-    tbUp = AddButton(QStringLiteral("上へ"), QStringLiteral("上へ移動"), &TFrameExplorerListView::tbUpClick);
-    tbDown = AddButton(QStringLiteral("下へ"), QStringLiteral("下へ移動"), &TFrameExplorerListView::tbDownClick);
-    tbZoomIn = AddButton(QStringLiteral("拡大"), QString(), &TFrameExplorerListView::tbZoomInClick);
-    tbZoomOut = AddButton(QStringLiteral("縮小"), QString(), &TFrameExplorerListView::tbZoomOutClick);
-    auto* separator = new TToolButton(ToolBar1);
-    separator->SetStyle(TToolButtonStyle::tbsSeparator);
-    separator->SetWidth(8);
-    separator->SetToolBar(ToolBar1, FButtonsLeft + 1);
-    FButtonsLeft += separator->width();
-    tbPaste = AddButton(QStringLiteral("貼付"), QStringLiteral("クリップボードから貼り付け"),
-                        &TFrameExplorerListView::tbPasteClick);
+    using K = TToolBarActionKind;
+    tbParent = AddToolBarActionButton(ToolBar1, K::taParent, QStringLiteral("親へ"),
+                                      QStringLiteral("ひとつ上のフォルダを開く"), [this] { tbParentClick(); });
+    ToolBar1->AddSeparator(8);
+    tbUp = AddToolBarActionButton(ToolBar1, K::taUp, QStringLiteral("上へ"), QStringLiteral("上へ移動"),
+                                  [this] { tbUpClick(); });
+    tbDown = AddToolBarActionButton(ToolBar1, K::taDown, QStringLiteral("下へ"), QStringLiteral("下へ移動"),
+                                    [this] { tbDownClick(); });
+    tbZoomIn = AddToolBarActionButton(ToolBar1, K::taZoomIn, QStringLiteral("拡大"), QString(), [this] { tbZoomInClick(); });
+    tbZoomOut =
+        AddToolBarActionButton(ToolBar1, K::taZoomOut, QStringLiteral("縮小"), QString(), [this] { tbZoomOutClick(); });
+    ToolBar1->AddSeparator(8);
+    tbPaste = AddToolBarActionButton(ToolBar1, K::taPaste, QStringLiteral("貼付"),
+                                     QStringLiteral("クリップボードから貼り付け"), [this] { tbPasteClick(); });
     layout->addWidget(ToolBar1);
 
     Splitter1 = new QSplitter(Qt::Vertical, PanelBase);
@@ -90,19 +95,6 @@ TFrameExplorerListView::~TFrameExplorerListView()
     FListViewConfig = nullptr;
     delete FExplorer;
     FExplorer = nullptr;
-}
-
-TToolButton* TFrameExplorerListView::AddButton(const QString& Caption, const QString& Hint,
-                                               void (TFrameExplorerListView::*Click)())
-{
-    auto* button = new TToolButton(ToolBar1);
-    button->SetCaption(Caption);
-    button->SetHint(Hint);
-    button->SetShowHint(!Hint.isEmpty());
-    button->OnClick = [this, Click](QObject*) { (this->*Click)(); };
-    button->SetToolBar(ToolBar1, FButtonsLeft + 1);
-    FButtonsLeft += button->width();
-    return button;
 }
 
 void TFrameExplorerListView::ShowList(TExplorerHistItem* Hist)
@@ -148,6 +140,11 @@ void TFrameExplorerListView::ShowList(TExplorerHistItem* Hist)
         v->ShowList(item);
     else if (auto* v = dynamic_cast<TExplorerListView<TExplorerFileAliasItem>*>(FExplorer))
         v->ShowList(item);
+    // The view that asks is replaced by the folder it asks for: the request
+    // is carried out once the view's own handler has returned.
+    FExplorer->OnFolderOpen = [this](QObject*, const QString& Folder) {
+        QMetaObject::invokeMethod(this, [this, Folder] { DoFolderOpen(Folder); }, Qt::QueuedConnection);
+    };
     connect(FExplorer, &QAbstractItemView::clicked, this, [this] { ExplorerClick(); });
     connect(FExplorer->IconView(), &QAbstractItemView::clicked, this, [this] { ExplorerClick(); });
 
@@ -173,6 +170,10 @@ void TFrameExplorerListView::ShowList(TExplorerHistItem* Hist)
         tbZoomOut->setEnabled(true);
         FExplorer->SetZoomIndex(FPictureZoomIndex);
     }
+    // A folder shown anew starts at its first row, whatever the zoom step
+    // or the selection did to the scroll position.
+    FExplorer->scrollToTop();
+    FExplorer->IconView()->scrollToTop();
 }
 
 void TFrameExplorerListView::ShowConfigRows(int Style)
@@ -289,6 +290,12 @@ TExplorerFileItem* TFrameExplorerListView::GetFileItem(int Style, int Index) con
         break;
     }
     return nullptr;
+}
+
+void TFrameExplorerListView::tbParentClick()
+{
+    if (FExplorer)
+        FExplorer->OpenParentFolder();
 }
 
 void TFrameExplorerListView::tbUpClick()

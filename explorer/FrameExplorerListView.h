@@ -1,8 +1,10 @@
 #pragma once
 // The file pane of the explorer window: the folder of one history entry in
 // the list view of the entry's style, the folder index that names each
-// folder's list file, a tool bar (up, down, zoom, paste) above the list and a
-// settings grid of the selected row below it.
+// folder's list file, a tool bar (parent folder, up, down, zoom, paste) above
+// the list and a settings grid of the selected row below it. Folders the view
+// asks for (a sub-folder opened, the folder above) go out through
+// OnFolderOpen: the window enters them in the history and shows them here.
 #include "controls/ListViewRTTI.h"
 #include "controls/ToolBar.h"
 #include "explorer/ExplorerFolderList.h"
@@ -37,6 +39,8 @@ public:
     // outside 1..3).
     TExplorerFileItem* GetFileItem(int Style, int Index) const;
 
+    // Opens the folder above the shown one (through OnFolderOpen).
+    void tbParentClick();
     void tbUpClick();
     void tbDownClick();
     void tbZoomInClick();
@@ -53,6 +57,7 @@ public:
     QFrame* PanelBase;
     TToolBar* ToolBar1;
     TImageList* ImageList1;
+    TToolButton* tbParent;
     TToolButton* tbUp;
     TToolButton* tbDown;
     TToolButton* tbZoomIn;
@@ -88,7 +93,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    TToolButton* AddButton(const QString& Caption, const QString& Hint, void (TFrameExplorerListView::*Click)());
     void ShowConfigRows(int Style);
 
     QString FFolder;
@@ -97,5 +101,4 @@ private:
     TExplorerListViewBase* FExplorer = nullptr;
     TListViewRTTI* FListViewConfig = nullptr;
     int FPictureZoomIndex = 2;
-    int FButtonsLeft = 0;
 };

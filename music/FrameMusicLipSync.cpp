@@ -1,5 +1,7 @@
 #include "music/FrameMusicLipSync.h"
 
+#include "controls/FrameToolBarAction.h"
+#include "controls/GuideText.h"
 #include "controls/RowPressSelect.h"
 #include "host/AliasManager.h"
 #include "music/MusicConfigRows.h"
@@ -37,16 +39,15 @@ TFrameListViewMusicLipSync::TFrameListViewMusicLipSync(QWidget* AOwner) : QFrame
     ToolBar1->SetShowCaptions(true);
     ToolBar1->SetAutoSize(true);
     ToolBar1->SetImages(ImageList1);
-    tnNew = AddButton(QStringLiteral("新規"), QString(), &TFrameListViewMusicLipSync::tnNewClick);
-    tbCopy = AddButton(QStringLiteral("コピー"), QString(), &TFrameListViewMusicLipSync::tbCopyClick);
-    tbDelete = AddButton(QStringLiteral("削除"), QStringLiteral("削除する"), &TFrameListViewMusicLipSync::tbDeleteClick);
-    ToolButton1 = new TToolButton(ToolBar1);
-    ToolButton1->SetStyle(TToolButtonStyle::tbsSeparator);
-    ToolButton1->SetWidth(8);
-    ToolButton1->SetToolBar(ToolBar1, FButtonsLeft + 1);
-    FButtonsLeft += ToolButton1->width();
-    tbUp = AddButton(QStringLiteral("上へ"), QStringLiteral("上へ移動"), &TFrameListViewMusicLipSync::tbUpClick);
-    tbDown = AddButton(QStringLiteral("下へ"), QStringLiteral("下へ移動"), &TFrameListViewMusicLipSync::tbDownClick);
+    using K = TToolBarActionKind;
+    tnNew = AddToolBarActionButton(ToolBar1, K::taAdd, QStringLiteral("新規"), QString(), [this] { tnNewClick(); });
+    tbCopy = AddToolBarActionButton(ToolBar1, K::taCopy, QStringLiteral("コピー"), QString(), [this] { tbCopyClick(); });
+    tbDelete = AddToolBarActionButton(ToolBar1, K::taDelete, QStringLiteral("削除"), QStringLiteral("削除する"),
+                                      [this] { tbDeleteClick(); });
+    ToolButton1 = ToolBar1->AddSeparator(8);
+    tbUp = AddToolBarActionButton(ToolBar1, K::taUp, QStringLiteral("上へ"), QStringLiteral("上へ移動"), [this] { tbUpClick(); });
+    tbDown = AddToolBarActionButton(ToolBar1, K::taDown, QStringLiteral("下へ"), QStringLiteral("下へ移動"),
+                                    [this] { tbDownClick(); });
     layout->addWidget(ToolBar1);
 
     FListBox = new TListBoxRTTIEditColor<TMusicLipSyncItem>(this);
@@ -67,19 +68,6 @@ TFrameListViewMusicLipSync::~TFrameListViewMusicLipSync()
 {
     FDrag->OnDragRequest = nullptr;
     FListBox->OnClick = nullptr;
-}
-
-TToolButton* TFrameListViewMusicLipSync::AddButton(const QString& Caption, const QString& Hint,
-                                                   void (TFrameListViewMusicLipSync::*Click)())
-{
-    auto* button = new TToolButton(ToolBar1);
-    button->SetCaption(Caption);
-    button->SetHint(Hint);
-    button->SetShowHint(!Hint.isEmpty());
-    button->OnClick = [this, Click](QObject*) { (this->*Click)(); };
-    button->SetToolBar(ToolBar1, FButtonsLeft + 1);
-    FButtonsLeft += button->width();
-    return button;
 }
 
 void TFrameListViewMusicLipSync::ShowList(TMusicLipSyncList* LipSyncs)
@@ -179,7 +167,10 @@ TFrameMusicLipSync::TFrameMusicLipSync(QWidget* AOwner)
     restLayout->setContentsMargins(0, 0, 0, 0);
     FPaneConfig = new TConfigPanel(rest);
     restLayout->addWidget(FPaneConfig);
-    restLayout->addStretch(1);
+    // The room below the settings says how the list is used.
+    auto* blank = new QWidget(rest);
+    restLayout->addWidget(blank, 1);
+    new TGuideText(blank, QStringLiteral("トラックを選び、上の一覧の口パクをAviUtl2のタイムラインへドラッグしてください"));
     Splitter1->addWidget(PanelList);
     Splitter1->addWidget(rest);
     Splitter1->setStretchFactor(0, 0);

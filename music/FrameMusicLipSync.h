@@ -68,12 +68,10 @@ protected:
     void DragRequest(QStringList& FileNames);
 
 private:
-    TToolButton* AddButton(const QString& Caption, const QString& Hint, void (TFrameListViewMusicLipSync::*Click)());
     void ListBoxClick();
 
     TMusicLipSyncList* FLipSyncs = nullptr;
     QString FMusicFileName;
-    int FButtonsLeft = 0;
 };
 
 class TFrameMusicLipSync : public QFrame

@@ -1,5 +1,6 @@
 #include "music/FrameMusicPianoRoll.h"
 
+#include "controls/GuideText.h"
 #include "controls/ListViewEditPlugin.h"
 #include "host/AliasFilters.h"
 #include "host/AliasManager.h"
@@ -201,6 +202,8 @@ TFrameMusicPianoRoll::TFrameMusicPianoRoll(QWidget* AOwner)
     PanelSend->setObjectName(QStringLiteral("PanelSend"));
     MusicFillLayout(PanelSend)->addWidget(FFrameSend = new TFrameMusicPianoRollSend(PanelSend));
     layout->addWidget(PanelSend, 1);
+    // The piano roll itself plays in the preview window beside the page.
+    new TGuideText(PanelSend, QStringLiteral("横のプレビューで確かめ、出力先レイヤーを選んで「指定レイヤーに送信」を押してください"));
 
     FFrameConfig->OnConfigChange = [this](QObject*) { ConfigChange(); };
     FTBarManager = std::make_unique<TToolBarPanelManager>();

@@ -42,7 +42,7 @@ protected:
     QStringList FRuns;
 };
 
-TEST(ToolBarActionDef, TableOfTheTwelveActions)
+TEST(ToolBarActionDef, TableOfTheActions)
 {
     struct Case { TToolBarActionKind kind; const char16_t* caption; const char16_t* hint; };
     const Case cases[] = {
@@ -58,6 +58,14 @@ TEST(ToolBarActionDef, TableOfTheTwelveActions)
         {TToolBarActionKind::taFace, u"表情", u"表情を再取得"},
         {TToolBarActionKind::taRead, u"読込", u"AviUtl2から読み込み"},
         {TToolBarActionKind::taWrite, u"書込", u"AviUtl2へ書き込み"},
+        {TToolBarActionKind::taRename, u"改名", u"名前を変更"},
+        {TToolBarActionKind::taSend, u"送信", u"選択中の要素をAviUtl2へ送る"},
+        {TToolBarActionKind::taSendAll, u"全送", u"全ての要素をAviUtl2へ送る"},
+        {TToolBarActionKind::taZoomIn, u"拡大", u"大きく表示"},
+        {TToolBarActionKind::taZoomOut, u"縮小", u"小さく表示"},
+        {TToolBarActionKind::taPaste, u"貼付", u"クリップボードから貼り付け"},
+        {TToolBarActionKind::taParent, u"親へ", u"ひとつ上のフォルダを開く"},
+        {TToolBarActionKind::taPicture, u"画像", u"画像として扱う"},
     };
     ASSERT_EQ(std::size(cases), std::size_t(ToolBarActionKindCount));
     for (int i = 0; i < ToolBarActionKindCount; ++i) {
@@ -194,3 +202,47 @@ TEST_F(ActionToolBarTest, AProcedureMayRebuildTheBarFromItsOwnButton)
 }
 
 } // namespace
+
+// A bar of its own gets its buttons appended in order; each shows the one
+// picture of its command, put into a 32 x 32 list the bar owns when it had
+// none, and runs its own click.
+TEST(ToolBarAddButton, AppendsInOrderWithPictureHintAndClick)
+{
+    TToolBar bar;
+    QStringList runs;
+    TToolButton* up = AddToolBarActionButton(&bar, TToolBarActionKind::taUp, QStringLiteral("上へ"),
+                                             QStringLiteral("上へ移動"), [&] { runs << QStringLiteral("up"); });
+    TToolButton* gap = bar.AddSeparator(8);
+    TToolButton* plain = bar.AddButton(QStringLiteral("開く"));
+    TToolButton* zoom = AddToolBarActionButton(&bar, TToolBarActionKind::taZoomIn, QStringLiteral("拡大"), QString(),
+                                               [&] { runs << QStringLiteral("zoom"); });
+    ASSERT_EQ(bar.ButtonCount(), 4);
+    EXPECT_EQ(bar.Buttons(0), up);
+    EXPECT_EQ(bar.Buttons(1), gap);
+    EXPECT_EQ(bar.Buttons(2), plain);
+    EXPECT_EQ(bar.Buttons(3), zoom);
+    EXPECT_EQ(gap->Style(), TToolButtonStyle::tbsSeparator);
+    EXPECT_EQ(gap->Width(), 8);
+    EXPECT_TRUE(up->ShowHint());
+    EXPECT_FALSE(zoom->ShowHint()) << "no hint, none shown";
+    EXPECT_EQ(plain->ImageIndex(), -1);
+    ASSERT_NE(bar.Images(), nullptr);
+    EXPECT_EQ(bar.Images()->Width(), 32);
+    EXPECT_EQ(bar.Images()->Image(up->ImageIndex()), ToolBarActionPicture(TToolBarActionKind::taUp));
+    EXPECT_EQ(bar.Images()->Image(zoom->ImageIndex()), ToolBarActionPicture(TToolBarActionKind::taZoomIn));
+    zoom->click();
+    up->click();
+    plain->click();
+    EXPECT_EQ(runs, (QStringList{QStringLiteral("zoom"), QStringLiteral("up")}));
+}
+
+// Every command has a picture of its own.
+TEST(ToolBarActionDef, EveryKindHasItsOwnPicture)
+{
+    for (int i = 0; i < ToolBarActionKindCount; ++i) {
+        const QImage a = ToolBarActionPicture(TToolBarActionKind(i));
+        EXPECT_EQ(a.size(), QSize(32, 32));
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(a, ToolBarActionPicture(TToolBarActionKind(j))) << i << " " << j;
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "character/FormChara.h"
 #include "character/FormCharaFace.h"
+#include "controls/ToolBar.h"
 #include "controls/ToolbarCaptions_p.h"
 #include "dialogue/FormSerif.h"
 #include "explorer/FrameExplorerHist.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +29,8 @@
 
 #include <functional>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -246,4 +251,45 @@ TEST_F(DesktopTest, EveryWindowAndPageKeepsItsControlsWithinReach)
         }
     }
     qunsetenv("QT_SCALE_FACTOR");
+// Every tool bar tall enough for a picture above its captions shows one on
+// each of its buttons, and a command shows the same picture on every bar.
+TEST_F(DesktopTest, EveryPictureToolBarButtonHasAPicture)
+{
+    QStringList missing;
+    QHash<QString, QImage> pictureOf;
+    QStringList differing;
+    int checked = 0;
+    for (const QString& tool : {u"psd"_s, u"face"_s, u"serif"_s, u"explorer"_s, u"music"_s}) {
+        EXPECT_EQ(Run({tool}, [&] {
+                      for (const TToolBar* bar : Application->MainForm()->findChildren<TToolBar*>()) {
+                          if (!bar->ShowCaptions() || bar->ButtonHeight() < 54)
+                              continue;
+                          for (int i = 0; i < bar->ButtonCount(); ++i) {
+                              const TToolButton* b = bar->Buttons(i);
+                              if (b->Style() == TToolButtonStyle::tbsSeparator)
+                                  continue;
+                              ++checked;
+                              const QString where = tool + u':' + bar->parentWidget()->metaObject()->className() +
+                                                    u':' + b->Caption();
+                              const TImageList* images = bar->Images();
+                              if (!images || b->ImageIndex() < 0 || b->ImageIndex() >= images->Count() ||
+                                  images->Image(b->ImageIndex()).isNull()) {
+                                  missing << where;
+                                  continue;
+                              }
+                              const QImage picture = images->Image(b->ImageIndex());
+                              const auto known = pictureOf.constFind(b->Caption());
+                              if (known == pictureOf.cend())
+                                  pictureOf.insert(b->Caption(), picture);
+                              else if (known.value() != picture)
+                                  differing << where;
+                          }
+                      }
+                      Application->MainForm()->close();
+                  }),
+                  0);
+    }
+    EXPECT_GT(checked, 30);
+    EXPECT_EQ(missing, QStringList());
+    EXPECT_EQ(differing, QStringList());
 }

@@ -10,7 +10,10 @@
 #include "support/SimHost.h"
 #include "SerifLinesTestSupport.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QTest>
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -257,4 +260,121 @@ TEST_F(SerifLinesFrame, ADragWithOnlyACaretLineOffersAnAliasFileOfThatLine)
     EXPECT_FALSE(text.contains(u"セリフ=one"_s));
     EXPECT_TRUE(SentWords().isEmpty()) << "nothing placed";
     EXPECT_FALSE(FScene->Msgs()->Msgs(1)->FIsOutput);
+}
+
+// "コピー" (and Ctrl+C) puts the chosen lines on the clipboard, one
+// "speaker＞words" line each, the breaks inside the words left out; with no
+// selection the caret line is copied.
+TEST_F(SerifLinesFrame, CopyPutsSpeakerAndWordsOnTheClipboard)
+{
+    FScene->Msgs()->Msgs(2)->FVoice = u"thr\r\nee"_s;
+    FScene->Msgs()->Msgs(2)->FChara = u"夏川"_s;
+    ClickListRow(Lbox(), 0);
+    ClickListRow(Lbox(), 2, Qt::ControlModifier);
+    FFrame->Menu.MenuCopy->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"春野＞one\r\n夏川＞three\r\n"_s);
+
+    Lbox()->clearSelection();
+    Lbox()->SetCaretIndex(1);
+    QTest::keyClick(Lbox(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"春野＞two\r\n"_s);
+    EXPECT_EQ(FChanges, 0);
+}
+
+// "全て選択" selects every line, as Ctrl+A does.
+TEST_F(SerifLinesFrame, SelectAllEntrySelectsEveryLine)
+{
+    ClickListRow(Lbox(), 1);
+    FFrame->Menu.MenuSelectAll->trigger();
+    EXPECT_EQ(Lbox()->SelCount(), 3);
+}
+
+// "別のシーンへ移動" offers the project's other scenes; choosing one moves the
+// chosen lines there, in order, and saves both scenes at once.
+TEST_F(SerifLinesFrame, MoveToAnotherSceneOffersTheOtherScenesAndSavesBoth)
+{
+    TSerifSceneItem* second = FScenes.AddNew();
+    second->FName = u"02"_s;
+    second->Msgs()->AddNew()->FVoice = u"zero"_s;
+    TSerifSceneItem* third = FScenes.AddNew();
+    third->FName = u"03"_s;
+
+    // Without the project's scenes, or with nothing chosen, nothing is offered.
+    ClickListRow(Lbox(), 0);
+    emit FFrame->MenuPop->aboutToShow();
+    EXPECT_FALSE(FFrame->Menu.MenuSeenMove->isEnabled());
+    FFrame->SetScenes(&FScenes);
+    emit FFrame->MenuPop->aboutToShow();
+    ASSERT_TRUE(FFrame->Menu.MenuSeenMove->isEnabled());
+    QStringList offered;
+    for (int i = 0; i < FFrame->Menu.MenuSeenMoveTo->Count(); ++i)
+        offered << FFrame->Menu.MenuSeenMoveTo->Items(i)->text();
+    EXPECT_EQ(offered, (QStringList{u"02"_s, u"03"_s}));
+
+    ClickListRow(Lbox(), 2, Qt::ControlModifier);
+    FFrame->Menu.MenuSeenMoveTo->Items(0)->trigger();
+    EXPECT_EQ(Words(), (QStringList{u"two"_s}));
+    EXPECT_EQ(Lbox()->Count(), 1);
+    QStringList moved;
+    for (const TSerifSceneMsgItem* line : *second->Msgs())
+        moved << line->FVoice;
+    EXPECT_EQ(moved, (QStringList{u"zero"_s, u"one"_s, u"three"_s}));
+    EXPECT_EQ(FChanges, 1);
+    // One write holds both scenes; the moved lines keep their files.
+    TSerifSceneList saved;
+    saved.SetFilename(FFolder + u"Scene.ini"_s);
+    saved.LoadFromFile();
+    ASSERT_EQ(saved.Count(), 3);
+    EXPECT_EQ(saved.Scenes(0)->Msgs()->Count(), 1);
+    EXPECT_EQ(saved.Scenes(1)->Msgs()->Count(), 3);
+    EXPECT_TRUE(QFile::exists(FFolder + u"1.wav"_s));
+
+    // With no selection the caret line moves; the own scene is refused.
+    Lbox()->clearSelection();
+    Lbox()->SetCaretIndex(0);
+    FFrame->MoveToScene(FScene);
+    EXPECT_EQ(Words(), (QStringList{u"two"_s}));
+    FFrame->MoveToScene(third);
+    EXPECT_EQ(Words(), QStringList());
+    EXPECT_EQ(third->Msgs()->Count(), 1);
+    EXPECT_EQ(FChanges, 2);
+}
+
+// "新規配役を作成" (Ctrl+D) adds a cast entry named after the caret line's
+// speaker, once.
+TEST_F(SerifLinesFrame, NewCastEntryTakesTheCaretLinesSpeaker)
+{
+    FScene->Msgs()->Msgs(1)->FChara = u"夏川"_s;
+    int castChanges = 0;
+    FFrame->OnCharaChange = [&](QObject*) { ++castChanges; };
+    EXPECT_TRUE(FFrame->Menu.MenuCharaAdd->isEnabled());
+    Lbox()->SetCaretIndex(1);
+    FFrame->Menu.MenuCharaAdd->trigger();
+    ASSERT_EQ(FCast.Count(), 2);
+    EXPECT_EQ(FCast.Charas(1)->FName, u"夏川"_s);
+    EXPECT_EQ(FCast.Charas(1)->FKeyword, u"夏川"_s);
+    EXPECT_EQ(castChanges, 1);
+    // A speaker with an entry gets no second one.
+    QTest::keyClick(Lbox(), Qt::Key_D, Qt::ControlModifier);
+    Lbox()->SetCaretIndex(0);
+    FFrame->CharaAdd();
+    EXPECT_EQ(FCast.Count(), 2);
+    EXPECT_EQ(castChanges, 1);
+}
+
+// A copied scene names the same files: deleting the lines of one keeps the
+// files the other still names.
+TEST_F(SerifLinesFrame, DeleteKeepsFilesThatAnotherSceneStillNames)
+{
+    TSerifSceneItem* copy = FScenes.AddNew();
+    copy->Msgs()->AddNew()->Assign(FScene->Msgs()->Msgs(0));
+    FFrame->SetScenes(&FScenes);
+    ClickListRow(Lbox(), 0);
+    ClickListRow(Lbox(), 1, Qt::ControlModifier);
+    QTest::keyClick(Lbox(), Qt::Key_Delete);
+    EXPECT_EQ(Words(), (QStringList{u"three"_s}));
+    EXPECT_TRUE(QFile::exists(FFolder + u"1.wav"_s));
+    EXPECT_TRUE(QFile::exists(FFolder + u"1.txt"_s));
+    EXPECT_FALSE(QFile::exists(FFolder + u"2.wav"_s));
+    EXPECT_FALSE(QFile::exists(FFolder + u"2.txt"_s));
 }

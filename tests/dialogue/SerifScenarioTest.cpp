@@ -195,6 +195,15 @@ TEST_F(SerifScenarioPage, LayoutColumnsAndMenus)
                                                        u"下へ移動 Ctrl+Down"_s}));
     EXPECT_EQ(CharaView()->PopupMenu(), FPage->MenuPopChara);
     EXPECT_EQ(MsgView()->PopupMenu(), FPage->MenuPopMsg);
+    // The moves do nothing, so their entries are shown greyed.
+    auto enabled = [](QMenu* menu) {
+        QList<bool> out;
+        for (QAction* a : menu->actions())
+            out << a->isEnabled();
+        return out;
+    };
+    EXPECT_EQ(enabled(FPage->MenuPopChara), (QList<bool>{true, true, false, false}));
+    EXPECT_EQ(enabled(FPage->MenuPopMsg), (QList<bool>{true, true, true, false, false}));
 }
 
 TEST_F(SerifScenarioPage, CastPasteAddsEachSpeakerOnceInOrder)

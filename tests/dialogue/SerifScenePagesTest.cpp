@@ -146,6 +146,40 @@ TEST_F(SerifSceneTabs, MovesAtTheEdgesDoNothing)
     EXPECT_EQ(FLog, (QStringList{u"change"_s}));
 }
 
+// "複製" (Ctrl+C on the tabs) puts a copy of the selected scene, lines and
+// all, right after it and selects it.
+TEST_F(SerifSceneTabs, CopyInsertsTheSceneWithItsLinesAfterIt)
+{
+    TSerifSceneMsgItem* line = FScenes.Scenes(1)->Msgs()->AddNew();
+    line->FChara = u"春野"_s;
+    line->FVoice = u"はい"_s;
+    line->FFileNameWave = u"1.wav"_s;
+    FTabs->Tabs()->SetTabIndex(1);
+    EXPECT_TRUE(FTabs->MenuCopy->isEnabled());
+    FTabs->MenuCopy->trigger();
+    EXPECT_EQ(SceneNames(FScenes), (QStringList{u"01"_s, u"02"_s, u"02コピー"_s, u"03"_s}));
+    EXPECT_EQ(Captions(), (QStringList{u"01"_s, u"02"_s, u"02コピー"_s, u"03"_s, u"+"_s}));
+    EXPECT_EQ(FTabs->SelectSeen(), FScenes.Scenes(2));
+    EXPECT_EQ(FLog, (QStringList{u"select:02コピー"_s, u"change"_s}));
+    TSerifSceneMsgList* copied = FScenes.Scenes(2)->Msgs();
+    ASSERT_EQ(copied->Count(), 1);
+    EXPECT_NE(copied->Msgs(0), line) << "a line of its own";
+    EXPECT_EQ(copied->Msgs(0)->FVoice, u"はい"_s);
+    EXPECT_EQ(copied->Msgs(0)->FFileNameWave, u"1.wav"_s);
+
+    // The key copies the selected scene; on "+" nothing is copied.
+    FLog.clear();
+    FTabs->Tabs()->SetTabIndex(0);
+    FTabs->Tabs()->setFocus();
+    QTest::keyClick(FTabs->Tabs(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(SceneNames(FScenes), (QStringList{u"01"_s, u"01コピー"_s, u"02"_s, u"02コピー"_s, u"03"_s}));
+    FTabs->Tabs()->SetTabIndex(5);
+    FLog.clear();
+    FTabs->MenuCopyClick();
+    EXPECT_EQ(FScenes.Count(), 5);
+    EXPECT_TRUE(FLog.isEmpty());
+}
+
 TEST_F(SerifSceneTabs, ACaptionEditWritesTheNameWithoutSaving)
 {
     FTabs->Tabs()->SetTabIndex(1);

@@ -4,6 +4,7 @@
 #include "explorer/ExplorerListView.h"
 #include "explorer/ExplorerListViewPicture.h"
 #include "ExplorerFixtures.h"
+#include "controls/FileIcons.h"
 #include "support/DebugCapture.h"
 #include "support/DragPress.h"
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -377,4 +379,130 @@ TEST_F(ExplorerListViewTest, EachViewOffersItsOwnFilesToADrag)
             EXPECT_EQ(pressed, QStringList{other});
         }
     }
+}
+
+TEST(ExplorerOrder, NamesInNaturalOrder)
+{
+    struct Case { const char* a; const char* b; bool less; };
+    const Case cases[] = {
+        {"2", "10", true},
+        {"pic0038", "pic0649", true},
+        {"pic9", "pic10", true},
+        {"a2b10", "a2b9", false},
+        {"apple", "Banana", true},   // letters without regard to case
+        {"Banana", "apple", false},
+        {"file1", "file1a", true},   // a shorter name that is a prefix comes first
+        {"file01", "file1", true},   // equal in value: one exact order all the same
+        {"file1", "file01", false},
+        {"same", "same", false},
+        {"10", "9a", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " < " + c.b);
+        EXPECT_EQ(ExplorerNaturalLess(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.less);
+    }
+}
+
+TEST(ExplorerOrder, TheFolderAbove)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/u/Pictures/", "/home/u"}, {"/home/u/Pictures", "/home/u"}, {"/home/", "/"},
+        {"/home", "/"},                   {"/", ""},                       {"", ""},
+        {"//", ""},
+    };
+    for (const auto& [folder, parent] : cases) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(ExplorerParentFolder(QString::fromUtf8(folder)), QString::fromUtf8(parent));
+    }
+}
+
+// A folder shown for the first time lists its sub-folders first, then its
+// files, each in natural order; rows already in the list file keep the order
+// the user gave them, and new ones follow in that order.
+TEST_F(ExplorerListViewTest, AFolderIsListedFoldersFirstInNaturalOrder)
+{
+    const QString folder = MakeFolder(*this, u"Order"_s,
+                                      {u"pic10.png"_s, u"pic2.png"_s, u"Pic1.png"_s, u"zeta/"_s, u"b10/"_s,
+                                       u"b9/"_s, u"Alpha/"_s});
+    auto* view = Show<TExplorerListViewNormal>(folder);
+    EXPECT_EQ(Captions(view),
+              (QStringList{u"Alpha"_s, u"b9"_s, u"b10"_s, u"zeta"_s, u"Pic1"_s, u"pic2"_s, u"pic10"_s}));
+    // The user moves a row; a new file and a new folder arrive while the
+    // folder is not shown.
+    Select(view, 6);
+    view->ItemUp();
+    delete view;
+    WriteFile(u"Order/pic3.png"_s, QByteArray());
+    QDir().mkpath(folder + u"/b1"_s);
+    view = Show<TExplorerListViewNormal>(folder);
+    EXPECT_EQ(Captions(view), (QStringList{u"Alpha"_s, u"b9"_s, u"b10"_s, u"zeta"_s, u"Pic1"_s, u"pic10"_s,
+                                           u"pic2"_s, u"b1"_s, u"pic3"_s}));
+}
+
+// Folder rows show the desktop's folder icon, file rows the icon of their
+// kind; the picture view draws thumbnails instead.
+TEST_F(ExplorerListViewTest, RowsShowTheDesktopsFolderAndFileIcons)
+{
+    const QString folder = MakeFolder(*this, u"Icons"_s, {u"sub/"_s, u"a.txt"_s, u"b.txt"_s});
+    auto* view = Show<TExplorerListViewNormal>(folder);
+    ASSERT_EQ(Captions(view), (QStringList{u"sub"_s, u"a"_s, u"b"_s}));
+    const QImage folderIcon = view->RowIcon(0);
+    const QImage fileIcon = view->RowIcon(1);
+    ASSERT_FALSE(folderIcon.isNull());
+    ASSERT_FALSE(fileIcon.isNull());
+    EXPECT_EQ(folderIcon, platform::GetFileIconImage(folder + u"/sub"_s, true, folderIcon.width()));
+    EXPECT_EQ(fileIcon, platform::GetFileIconImage(folder + u"/a.txt"_s, false, fileIcon.width()));
+    EXPECT_NE(folderIcon, fileIcon);
+    EXPECT_EQ(view->RowIcon(2), fileIcon);
+    EXPECT_TRUE(view->RowIcon(3).isNull());
+    EXPECT_TRUE(view->RowIcon(-1).isNull());
+    delete view;
+
+    auto* pictures = Show<TExplorerListViewPicture>(folder);
+    EXPECT_TRUE(pictures->RowIcon(0).isNull());
+}
+
+// A double click or Enter on a folder row asks for that folder; on a file
+// row nothing is asked. Backspace and Alt+Up ask for the folder above, in
+// the report and in the icon display; at the root nothing is asked.
+TEST_F(ExplorerListViewTest, FolderRowsOpenAndKeysGoUp)
+{
+    const QString folder = MakeFolder(*this, u"Nav"_s, {u"sub/"_s, u"a.txt"_s});
+    auto* view = Show<TExplorerListViewNormal>(folder);
+    QStringList asked;
+    view->OnFolderOpen = [&](QObject* Sender, const QString& Folder) {
+        EXPECT_EQ(Sender, view);
+        asked << Folder;
+    };
+    auto rowCentre = [&](int Row) { return view->visualRect(view->model()->index(Row, 0)).center(); };
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(0));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(1));
+    EXPECT_EQ(asked, QStringList{folder + u"/sub"_s});
+    // The double click starts no caption edit.
+    EXPECT_EQ(view->findChild<QLineEdit*>(), nullptr);
+
+    asked.clear();
+    view->setFocus();
+    Select(view, 0);
+    QTest::keyClick(view, Qt::Key_Return);
+    Select(view, 1);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QTest::keyClick(view, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(asked, (QStringList{folder + u"/sub"_s, Home(), Home()}));
+    delete view;
+
+    auto* pictures = Show<TExplorerListViewPicture>(folder);
+    asked.clear();
+    pictures->OnFolderOpen = [&](QObject*, const QString& Folder) { asked << Folder; };
+    // The window is shown already: the new view is shown by hand.
+    pictures->show();
+    QListView* icons = pictures->IconView();
+    ASSERT_TRUE(icons->isVisible());
+    icons->doItemsLayout();
+    QTest::mouseDClick(icons->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       icons->visualRect(icons->model()->index(0, 0)).center());
+    QTest::keyClick(icons, Qt::Key_Backspace);
+    EXPECT_EQ(asked, (QStringList{folder + u"/sub"_s, Home()}));
+    delete pictures;
 }

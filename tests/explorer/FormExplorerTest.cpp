@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -322,6 +323,67 @@ TEST_F(ExplorerWindowRunTest, OpeningAKnownFolderKeepsItsPlaceAndStyle)
     FForm->OpenFolder(HomePath(u"K/gone"_s));
     EXPECT_EQ(History(), (QStringList{u"K/B:0"_s, u"K/A:1"_s, AliasFolder() + u":3"_s}));
     EXPECT_EQ(Shown(), u"K/A/ TExplorerListViewPicture"_s);
+}
+
+// Opening a sub-folder from the file pane and going up again work as drops
+// do: a new folder goes to the top of the history, a known one is selected
+// in place, and the pane shows it, at its first row.
+TEST_F(ExplorerWindowRunTest, SubFoldersOpenInThePaneAndTheWayUpReturns)
+{
+    const QString top = MakeFolder(*this, u"Nav"_s, {u"Deep/"_s, u"a.wav"_s});
+    QStringList many;
+    for (int i = 0; i < 80; ++i)
+        many << u"f%1.txt"_s.arg(i);
+    MakeFolder(*this, u"Nav/Deep"_s, many);
+    Open();
+    FForm->OpenFolder(top);
+    ASSERT_EQ(Shown(), u"Nav/ TExplorerListViewSound"_s);
+    TFrameExplorerListView* pane = FForm->FrameExplorer();
+    auto view = [&] { return pane->Explorer(); };
+    auto settle = [] { QApplication::processEvents(); };
+
+    // The folder row comes first; a double click opens it.
+    ASSERT_EQ(view()->Items()->Item(0)->Caption(), u"Deep"_s);
+    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       view()->visualRect(view()->model()->index(0, 0)).center());
+    settle();
+    EXPECT_EQ(Shown(), u"Nav/Deep/ TExplorerListViewNormal"_s);
+    EXPECT_EQ(History(), (QStringList{u"Nav/Deep:0"_s, u"Nav:2"_s, AliasFolder() + u":3"_s}));
+    EXPECT_EQ(SelectedRow(), 0);
+    EXPECT_EQ(view()->verticalScrollBar()->value(), 0);
+
+    // Up by the tool-bar button: the known folder keeps its place.
+    view()->scrollToBottom();
+    pane->tbParent->click();
+    settle();
+    EXPECT_EQ(Shown(), u"Nav/ TExplorerListViewSound"_s);
+    EXPECT_EQ(History(), (QStringList{u"Nav/Deep:0"_s, u"Nav:2"_s, AliasFolder() + u":3"_s}));
+    EXPECT_EQ(SelectedRow(), 1);
+
+    // Enter on the folder row, then Backspace, then Alt+Up.
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(Shown(), u"Nav/Deep/ TExplorerListViewNormal"_s);
+    EXPECT_EQ(view()->verticalScrollBar()->value(), 0);
+    QTest::keyClick(view(), Qt::Key_Backspace);
+    settle();
+    EXPECT_EQ(Shown(), u"Nav/ TExplorerListViewSound"_s);
+    QTest::keyClick(view(), Qt::Key_Up, Qt::AltModifier);
+    settle();
+    // The home folder itself: its path below the home is empty.
+    EXPECT_EQ(Shown(), u" TExplorerListViewNormal"_s);
+    EXPECT_EQ(History().first(), Home() + u":0"_s);
+
+    // A file row opens nothing.
+    FForm->OpenFolder(top);
+    const QString before = Shown();
+    const QStringList history = History();
+    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       view()->visualRect(view()->model()->index(1, 0)).center());
+    settle();
+    EXPECT_EQ(Shown(), before);
+    EXPECT_EQ(History(), history);
 }
 
 TEST_F(ExplorerWindowRunTest, DeletingAHistoryEntryForgetsItsListFile)

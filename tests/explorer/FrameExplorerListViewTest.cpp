@@ -66,7 +66,13 @@ public:
 
 TEST_F(FrameExplorerListViewTest, LayoutAndToolBar)
 {
-    EXPECT_EQ(FFrame->ToolBar1->ButtonCount(), 6);
+    // The way to the parent folder, a separator, then the row and view
+    // commands.
+    EXPECT_EQ(FFrame->ToolBar1->ButtonCount(), 8);
+    EXPECT_EQ(FFrame->ToolBar1->Buttons(0), FFrame->tbParent);
+    EXPECT_EQ(FFrame->tbParent->Caption(), u"親へ"_s);
+    EXPECT_EQ(FFrame->ToolBar1->Buttons(1)->Style(), TToolButtonStyle::tbsSeparator);
+    EXPECT_EQ(FFrame->ToolBar1->Buttons(2), FFrame->tbUp);
     EXPECT_EQ(FFrame->tbUp->Caption(), u"上へ"_s);
     EXPECT_EQ(FFrame->tbUp->Hint(), u"上へ移動"_s);
     EXPECT_EQ(FFrame->tbDown->Hint(), u"下へ移動"_s);
