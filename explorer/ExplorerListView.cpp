@@ -135,7 +135,7 @@ QImage ExplorerEntryIcon(const QString& Path, int Size)
     const auto it = cache.constFind(key);
     if (it != cache.cend())
         return it.value();
-    const QImage icon = platform::GetFileIconImage(Path, folder, Size);
+    const QImage icon = GetFileIconImage(Path, folder, Size);
     cache.insert(key, icon);
     return icon;
 }

@@ -103,7 +103,9 @@ TEST_F(ElementListFrameTest, ShowListFillsCaptionsSelectsAndReportsTheFirstEleme
     clicked.clear();
     frame.ShowList(nullptr);
     EXPECT_TRUE(frame.isHidden());
-    EXPECT_TRUE(clicked.isEmpty());
+    // Letting go of the list reports that no element is chosen any more, so
+    // that nothing goes on showing one of its freed elements.
+    EXPECT_EQ(clicked, QList<TPSDElementItem*>({nullptr}));
 }
 
 TEST_F(ElementListFrameTest, ClicksReportTheElementAndEditsSaveTheElementFile)
@@ -401,10 +403,11 @@ TEST_F(PartsListFrameTest, ClickShowsThePartAndRenameReportsTwice)
     EXPECT_EQ(element->Parts()->Items(shut)->Caption(), QStringLiteral("閉じ"));
     EXPECT_EQ(events, QStringList({"caption", "change"}));
 
-    // No costume: the list hides and keeps its rows.
+    // No costume: the list hides and lets go of its rows, whose parts may be
+    // freed next.
     frame.ShowList(nullptr, QString(), nullptr);
     EXPECT_TRUE(frame.isHidden());
-    EXPECT_EQ(frame.FListBox->Count(), 2);
+    EXPECT_EQ(frame.FListBox->Count(), 0);
 }
 
 } // namespace

@@ -251,6 +251,8 @@ TEST_F(DesktopTest, EveryWindowAndPageKeepsItsControlsWithinReach)
         }
     }
     qunsetenv("QT_SCALE_FACTOR");
+}
+
 // Every tool bar tall enough for a picture above its captions shows one on
 // each of its buttons, and a command shows the same picture on every bar.
 TEST_F(DesktopTest, EveryPictureToolBarButtonHasAPicture)

@@ -450,8 +450,8 @@ TEST_F(ExplorerListViewTest, RowsShowTheDesktopsFolderAndFileIcons)
     const QImage fileIcon = view->RowIcon(1);
     ASSERT_FALSE(folderIcon.isNull());
     ASSERT_FALSE(fileIcon.isNull());
-    EXPECT_EQ(folderIcon, platform::GetFileIconImage(folder + u"/sub"_s, true, folderIcon.width()));
-    EXPECT_EQ(fileIcon, platform::GetFileIconImage(folder + u"/a.txt"_s, false, fileIcon.width()));
+    EXPECT_EQ(folderIcon, GetFileIconImage(folder + u"/sub"_s, true, folderIcon.width()));
+    EXPECT_EQ(fileIcon, GetFileIconImage(folder + u"/a.txt"_s, false, fileIcon.width()));
     EXPECT_NE(folderIcon, fileIcon);
     EXPECT_EQ(view->RowIcon(2), fileIcon);
     EXPECT_TRUE(view->RowIcon(3).isNull());

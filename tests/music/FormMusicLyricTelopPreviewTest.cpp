@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -372,8 +373,9 @@ TEST_F(FormMusicLyricTelopPreviewTest, CloseHidesSavesAndOwnerFrees)
     ASSERT_FALSE(FForm.isNull());
     EXPECT_FALSE(FForm->isVisible());
     EXPECT_TRUE(QFile::exists(file));
-    // Shown again: the same window at its stored place.
-    FForm->move(FForm->pos() + QPoint(40, 30));
+    // Shown again: the same window at its stored place (one inside the work
+    // area: a place over its edge is moved inside).
+    FForm->move(FForm->screen()->availableGeometry().topLeft() + QPoint(40, 30));
     FForm->PositionSave();
     const QPoint saved = FForm->pos();
     FForm->hide();

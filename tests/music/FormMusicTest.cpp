@@ -184,7 +184,9 @@ TEST_F(MusicWindowPagesTest, PagesAreLockedUntilAProjectIsOpenedAndDropsBecomePr
     for (int i = 0; i < 5; ++i)
         captions << FWindow->ToolBar1->Buttons(i)->Caption();
     EXPECT_EQ(captions, AllButtons());
-    EXPECT_EQ(FWindow->tbProject->size(), QSize(44, 23));
+    // As wide as its caption, at least the designed 44 x 23.
+    EXPECT_GE(FWindow->tbProject->width(), 44);
+    EXPECT_EQ(FWindow->tbProject->height(), 23);
     EXPECT_EQ(Buttons(), QStringList{u"ファイル"_s});
     EXPECT_EQ(FWindow->TBarManager()->ActiveIndex(), 0);
     EXPECT_TRUE(FWindow->PanelProject->isVisible());

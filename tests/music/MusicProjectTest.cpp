@@ -223,7 +223,8 @@ TEST_F(FrameMusicProjectTest, EmptyListShowsNoLineButTheWholeToolBar)
     EXPECT_EQ(FFrame->ItemIndex(), -1);
     const QStringList expected{u"開く"_s, u"音楽"_s, u"複製"_s, u"削除"_s, u"更新"_s, u"|"_s, u"上へ"_s, u"下へ"_s};
     EXPECT_EQ(Buttons(), expected);
-    EXPECT_EQ(FFrame->PanelTool->height(), 42);
+    // At least the designed 42, and as tall as its bar's rows.
+    EXPECT_GE(FFrame->PanelTool->height(), 42);
     EXPECT_EQ(FFrame->FListBox->ItemHeight(), 24);
 
     // Commands on an empty list do nothing; open and music still ask.

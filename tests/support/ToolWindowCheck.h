@@ -49,7 +49,11 @@ void CheckToolWindowLifecycle(const TempHomeTest& Test, const bool& OpenFlag, co
     const QSize size = Design.ClientSize.expandedTo(w->sizeHint()).boundedTo(QSize(1220, 1024));
     w->show();
     EXPECT_TRUE(OpenFlag);
-    EXPECT_EQ(w->geometry(), QRect(640 - size.width() / 2, 40 + 512 - size.height() / 2, size.width(), size.height()));
+    // A tool bar that wraps asks for its height by its width, so the shown
+    // layout may want more than its wish before the first show.
+    const QRect shown = w->geometry();
+    EXPECT_EQ(shown.size(), shown.size().expandedTo(size));
+    EXPECT_EQ(shown.topLeft(), QPoint(640 - shown.width() / 2, 40 + 512 - shown.height() / 2));
 
     w->setGeometry(QRect(2100, 300, 500, 420));
     EXPECT_TRUE(w->close());
