@@ -2,16 +2,16 @@
 // fade-in and a fade-out position and a WAV file of its own, of its own
 // length) in the global builder and saving it to "Temp/Temp.object"; every
 // object measures its WAV file as it is written. Goal: under 50 ms.
+#include "bench/support/BenchHome.h"
 #include "host/AliasManager.h"
 #include "host/Startup.h"
 #include "persistence/AppFolder.h"
+#include "tests/support/WavBuilder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
-#include <QtEndian>
 
 #include <memory>
 #include <vector>
@@ -33,44 +33,23 @@ public:
     double FadeOut() const override { return 0.5; }
 };
 
-QByteArray U32(quint32 v)
-{
-    QByteArray b(4, '\0');
-    qToLittleEndian<quint32>(v, b.data());
-    return b;
-}
-
-QByteArray U16(quint16 v)
-{
-    QByteArray b(2, '\0');
-    qToLittleEndian<quint16>(v, b.data());
-    return b;
-}
-
 // Silence of 16-bit mono at 8000 samples per second, Samples long.
 QByteArray SilentWav(quint32 Samples)
 {
-    const quint32 data = Samples * 2;
-    QByteArray fmt = U16(1) + U16(1) + U32(8000) + U32(16000) + U16(2) + U16(16);
-    QByteArray body = QByteArray("WAVE") + "fmt " + U32(16) + fmt + "data" + U32(data) + QByteArray(data, '\0');
-    return QByteArray("RIFF") + U32(quint32(body.size())) + body;
+    return wav::File({wav::Fmt(1, 1, 8000, 16), wav::Data(Samples * 2)});
 }
 
 constexpr int SoundCount = 1000;
 
-struct TBenchHome
+struct TBenchSoundFiles
 {
-    QTemporaryDir Dir;
+    bench::TBenchHome Home;
     QStringList Wavs;
-    TBenchHome()
+    TBenchSoundFiles()
     {
-        // The data folder lives in the temporary folder, never the user's.
-        qputenv("HOME", Dir.path().toLocal8Bit());
-        qputenv("XDG_DOCUMENTS_DIR", QByteArray());
-        qputenv("XDG_CONFIG_HOME", (Dir.path() + "/.config").toLocal8Bit());
         // One file per object, as a dialogue's lines have: 1 to 2 seconds.
         for (int i = 0; i < SoundCount; ++i) {
-            const QString wav = Dir.path() + QStringLiteral("/voice%1.wav").arg(i, 4, 10, QChar(u'0'));
+            const QString wav = Home.FilePath(QStringLiteral("voice%1.wav").arg(i, 4, 10, QChar(u'0')));
             QFile f(wav);
             f.open(QIODevice::WriteOnly);
             f.write(SilentWav(8000 + quint32(i) * 8));
@@ -81,7 +60,7 @@ struct TBenchHome
 
 void BuildAndSaveSounds(benchmark::State& State)
 {
-    TBenchHome home;
+    TBenchSoundFiles home;
     HostStartup();
     std::vector<TBenchSound> rows(SoundCount);
     for (int i = 0; i < SoundCount; ++i)

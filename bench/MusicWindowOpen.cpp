@@ -3,12 +3,14 @@
 // is shown, the first time (the song file is read and its song text file
 // written) and later (read from the song text file). The window runs
 // offscreen; the data folder lies in a temporary home.
+#include "bench/support/BenchHome.h"
+#include "bench/support/BenchMain.h"
+#include "bench/support/BenchWidgets.h"
 #include "controls/Startup.h"
 #include "host/Startup.h"
 #include "music/FormMusic.h"
 #include "music/FrameMusicLipSync.h"
 #include "music/FrameMusicProject.h"
-#include "persistence/AppFolder.h"
 #include "tests/support/SmfBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -19,7 +21,6 @@
 #include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <memory>
@@ -31,26 +32,18 @@ constexpr int kNotesPerTrack = 1875; // 30,000 notes
 
 struct TBenchWindow
 {
-    QTemporaryDir Home;
+    bench::TBenchHome Home;
     QString Song;
     QString SongText;
     std::unique_ptr<TFormMusic> Window;
 
     TBenchWindow()
     {
-        // The data folder goes below the temporary home, never the real one.
-        qputenv("HOME", Home.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (Home.path() + QStringLiteral("/.config")).toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (Home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
-        qunsetenv("XDG_DOCUMENTS_DIR");
-        qunsetenv("LOCALAPPDATA");
-        qunsetenv("ProgramData");
-        SetAppFolderRoot(QStringLiteral("Quillmar"));
         HostStartup();
         ControlsStartup(TControlsDeliverable::Desktop);
-        QDir().mkpath(Home.filePath(QStringLiteral("songs")));
-        Song = Home.filePath(QStringLiteral("songs/big.mid"));
-        SongText = Home.filePath(QStringLiteral("songs/big.ini"));
+        QDir().mkpath(Home.FilePath(QStringLiteral("songs")));
+        Song = Home.FilePath(QStringLiteral("songs/big.mid"));
+        SongText = Home.FilePath(QStringLiteral("songs/big.ini"));
         QFile file(Song);
         if (file.open(QIODevice::WriteOnly))
             file.write(smf::Song(kTracks, kNotesPerTrack, 10));
@@ -133,17 +126,10 @@ BENCHMARK(BM_MusicWindowOpenLater)->Iterations(5)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    Bench();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Bench().Window.reset();
-    ControlsShutdown();
-    HostShutdown();
-    return 0;
+    return bench::Run(argc, argv, bench::MakeWidgetApplication, [] { Bench(); },
+                      [] {
+                          Bench().Window.reset();
+                          ControlsShutdown();
+                          HostShutdown();
+                      });
 }

@@ -1,5 +1,6 @@
 #include "character/FaceElementEditPanel.h"
 
+#include "controls/FillLayout.h"
 #include "platform/DebugOutput.h"
 
 #include <QComboBox>
@@ -22,9 +23,7 @@ TFaceElementEditPanel::TRowPanel::TRowPanel(TFaceElementEditPanel* Owner, QWidge
     : QFrame(Parent)
 {
     setFrameShape(QFrame::NoFrame);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout<QHBoxLayout>(this);
     FLabelPanel = new QLabel(Element->Caption(), this);
     FLabelPanel->setFixedWidth(LabelWidth);
     FLabelPanel->setAlignment(Qt::AlignCenter);
@@ -46,8 +45,7 @@ TFaceElementEditPanel::TFaceElementEditPanel(QWidget* AOwner)
     : QFrame(AOwner), FElements(std::make_unique<TPSDElementList>())
 {
     setFrameShape(QFrame::NoFrame);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = NoMargins(new QVBoxLayout(this));
     FScrollBox = new QScrollArea(this);
     FScrollBox->setFrameShape(QFrame::NoFrame);
     FScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -1,5 +1,6 @@
 #include "character/FormCharaBase.h"
 
+#include "controls/FillLayout.h"
 #include "persistence/AppFolder.h"
 #include "platform/DebugOutput.h"
 
@@ -50,17 +51,13 @@ QFrame* TFormCharaBase::NewPanel(QWidget* Parent, const char* Name, QBoxLayout* 
     auto* panel = new QFrame(Parent);
     panel->setObjectName(QLatin1String(Name));
     panel->setFrameStyle(QFrame::NoFrame);
-    panel->setLayout(Layout);
-    Layout->setContentsMargins(0, 0, 0, 0);
-    Layout->setSpacing(0);
+    panel->setLayout(EdgeToEdge(Layout));
     return panel;
 }
 
 QBoxLayout* TFormCharaBase::NewWindowLayout()
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout<QHBoxLayout>(this);
     // The window takes any size the user or its window file gives it.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     PanelSelect = NewPanel(this, "PanelSelect", new QVBoxLayout);

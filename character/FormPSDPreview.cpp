@@ -1,6 +1,7 @@
 #include "character/FormPSDPreview.h"
 
 #include "character/FramePSDPreview.h"
+#include "controls/FillLayout.h"
 #include "persistence/AppFolder.h"
 #include "platform/DebugOutput.h"
 
@@ -15,8 +16,7 @@ TFormPSDPreview::TFormPSDPreview(QObject* AOwner)
     resize(280, 337);
     FixAppFolderRoot();
     FBound->SetFilename(GetAppFilePath(QStringLiteral("Dress"), QStringLiteral("PreviewWindow.ini")));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = NoMargins(new QVBoxLayout(this));
     layout->addWidget(FFramePreview);
 }
 

@@ -1,5 +1,7 @@
 #include "character/FrameCharaPSDAnime.h"
 
+#include "controls/FillLayout.h"
+
 #include <QVBoxLayout>
 
 namespace {
@@ -8,8 +10,7 @@ QWidget* NewPage(QWidget* Parent, const char* Name, QWidget*& Panel)
 {
     Panel = new QWidget(Parent);
     Panel->setObjectName(QString::fromLatin1(Name));
-    auto* layout = new QVBoxLayout(Panel);
-    layout->setContentsMargins(0, 0, 0, 0);
+    NoMargins(new QVBoxLayout(Panel));
     return Panel;
 }
 
@@ -19,9 +20,7 @@ TFrameCharaPSDAnime::TFrameCharaPSDAnime(QWidget* AOwner)
     : QFrame(AOwner), FTBarManager(std::make_unique<TToolBarPanelManager>())
 {
     resize(520, 480);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
 
     ToolBar1 = new TToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));

@@ -1,5 +1,7 @@
 #include "character/FrameCharaPSDAnimeParts.h"
 
+#include "controls/FillLayout.h"
+
 #include <QHBoxLayout>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -7,8 +9,7 @@
 TFrameCharaPSDAnimeParts::TFrameCharaPSDAnimeParts(QWidget* AOwner) : QFrame(AOwner)
 {
     resize(511, 547);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = NoMargins(new QHBoxLayout(this));
     Splitter4 = new QSplitter(Qt::Horizontal, this);
     Splitter4->setObjectName(QStringLiteral("Splitter4"));
     Splitter4->setHandleWidth(6);
@@ -20,15 +21,13 @@ TFrameCharaPSDAnimeParts::TFrameCharaPSDAnimeParts(QWidget* AOwner) : QFrame(AOw
 
     PanelElement = new QWidget(Splitter4);
     PanelElement->setObjectName(QStringLiteral("PanelElement"));
-    auto* elementLayout = new QVBoxLayout(PanelElement);
-    elementLayout->setContentsMargins(0, 0, 0, 0);
+    auto* elementLayout = NoMargins(new QVBoxLayout(PanelElement));
     FFrameElement = new TFramePSDElementList(PanelElement);
     elementLayout->addWidget(FFrameElement);
 
     PanelParts = new QWidget(Splitter4);
     PanelParts->setObjectName(QStringLiteral("PanelParts"));
-    auto* partsLayout = new QVBoxLayout(PanelParts);
-    partsLayout->setContentsMargins(0, 0, 0, 0);
+    auto* partsLayout = NoMargins(new QVBoxLayout(PanelParts));
     FFrameParts = new TFramePSDElementPartsList(PanelParts);
     FFrameParts->FListBox->SetPopupMenu(FPopupMenu);
     partsLayout->addWidget(FFrameParts);

@@ -1,5 +1,6 @@
 #include "character/FrameCharaPSDAnimePattern.h"
 
+#include "controls/FillLayout.h"
 #include "platform/SystemColors.h"
 
 #include <QHBoxLayout>
@@ -23,10 +24,7 @@ QWidget* NewPanel(QWidget* Parent, const char* Name)
 // Puts Child over the whole of Panel.
 void Fill(QWidget* Panel, QWidget* Child)
 {
-    auto* layout = new QVBoxLayout(Panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Child);
+    FillLayout(Panel)->addWidget(Child);
 }
 
 } // namespace
@@ -34,8 +32,7 @@ void Fill(QWidget* Panel, QWidget* Child)
 TFrameCharaPSDAnimePattern::TFrameCharaPSDAnimePattern(QWidget* AOwner) : QFrame(AOwner)
 {
     resize(520, 480);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = NoMargins(new QHBoxLayout(this));
     Splitter2 = new QSplitter(Qt::Horizontal, this);
     Splitter2->setObjectName(QStringLiteral("Splitter2"));
     Splitter2->setHandleWidth(6);
@@ -47,17 +44,14 @@ TFrameCharaPSDAnimePattern::TFrameCharaPSDAnimePattern(QWidget* AOwner) : QFrame
     Fill(PanelList, FFrameList);
 
     PanelAnime = NewPanel(Splitter2, "PanelAnime");
-    auto* animeLayout = new QVBoxLayout(PanelAnime);
-    animeLayout->setContentsMargins(0, 0, 0, 0);
-    animeLayout->setSpacing(0);
+    auto* animeLayout = FillLayout(PanelAnime);
     PanelPattern = NewPanel(PanelAnime, "PanelPattern");
     FFramePattern = new TFrameCharaPSDAnimePatternList(PanelPattern);
     Fill(PanelPattern, FFramePattern);
     animeLayout->addWidget(PanelPattern, 1);
     PanelConfig = NewPanel(PanelAnime, "PanelConfig");
     PanelConfig->setFixedHeight(191);
-    auto* configLayout = new QVBoxLayout(PanelConfig);
-    configLayout->setContentsMargins(0, 0, 0, 0);
+    auto* configLayout = NoMargins(new QVBoxLayout(PanelConfig));
     FPanelConfig = new TConfigPanel(PanelConfig);
     configLayout->addWidget(FPanelConfig);
     configLayout->addStretch(1);

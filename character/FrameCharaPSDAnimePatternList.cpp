@@ -1,5 +1,6 @@
 #include "character/FrameCharaPSDAnimePatternList.h"
 
+#include "controls/FillLayout.h"
 #include "controls/FrameToolBarAction.h"
 #include "platform/DebugOutput.h"
 
@@ -9,9 +10,7 @@
 
 TFrameCharaPSDAnimePatternList::TFrameCharaPSDAnimePatternList(QWidget* AOwner) : QFrame(AOwner)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
 
     ImageList1 = new TImageList(this);
     ImageList1->SetWidth(32);

@@ -1,5 +1,6 @@
 #include "character/FrameCharaPSDConfig.h"
 
+#include "controls/FillLayout.h"
 #include "controls/ListViewEditPlugin.h"
 #include "platform/DebugOutput.h"
 #include "platform/SystemColors.h"
@@ -15,14 +16,6 @@ constexpr TColor ColorGreen = platform::clMoneyGreen; // $C0DCC0
 constexpr TColor ColorPink = 0xCBC0FF;
 // Editor id 0: the row exists but is not shown.
 constexpr int EditHidden = 0;
-
-QVBoxLayout* FillLayout(QWidget* Parent)
-{
-    auto* layout = new QVBoxLayout(Parent);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
 
 // Fills the choice list of Row: each entry's text with the number stored
 // when it is chosen.

@@ -1,6 +1,7 @@
 #include "character/FrameCharaPSDDress.h"
 
 #include "character/PSDImageAviUtl2.h"
+#include "controls/FillLayout.h"
 #include "platform/DebugOutput.h"
 
 #include <QMouseEvent>
@@ -8,9 +9,7 @@
 
 TFrameCharaPSDDress::TFrameCharaPSDDress(QWidget* AOwner) : QFrame(AOwner)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
 
     ToolBar1 = new TToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));

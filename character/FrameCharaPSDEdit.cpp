@@ -1,20 +1,13 @@
 #include "character/FrameCharaPSDEdit.h"
 
 #include "character/PSDImageAviUtl2.h"
+#include "controls/FillLayout.h"
 #include "platform/DebugOutput.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
-
-QVBoxLayout* FillLayout(QWidget* Parent)
-{
-    auto* layout = new QVBoxLayout(Parent);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
 
 template <class TPage>
 TPage* AddPage(QVBoxLayout* Layout, QWidget*& Panel, const char* Name)

@@ -1,6 +1,7 @@
 #include "character/FrameCharaPSDLipTalk.h"
 
 #include "character/PSDImageAviUtl2.h"
+#include "controls/FillLayout.h"
 #include "controls/GuideText.h"
 
 #include <QHBoxLayout>
@@ -15,8 +16,7 @@ QWidget* HoldingPanel(QWidget* Parent, const char* Name, int Height, QWidget* Ch
     auto* panel = new QWidget(Parent);
     panel->setObjectName(QString::fromLatin1(Name));
     panel->setFixedHeight(Height);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = NoMargins(new QVBoxLayout(panel));
     Child->setParent(panel);
     layout->addWidget(Child);
     return panel;
@@ -43,8 +43,7 @@ TFrameCharaPSDLipTalk::TFrameCharaPSDLipTalk(QWidget* AOwner) : QFrame(AOwner)
     ImageListEye = new TImageList(this);
     ImageListType = new TImageList(this);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = NoMargins(new QHBoxLayout(this));
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setHandleWidth(6);
@@ -53,9 +52,7 @@ TFrameCharaPSDLipTalk::TFrameCharaPSDLipTalk(QWidget* AOwner) : QFrame(AOwner)
 
     PanelElement = new QWidget(Splitter1);
     PanelElement->setObjectName(QStringLiteral("PanelElement"));
-    auto* elementLayout = new QVBoxLayout(PanelElement);
-    elementLayout->setContentsMargins(0, 0, 0, 0);
-    elementLayout->setSpacing(0);
+    auto* elementLayout = FillLayout(PanelElement);
     FFrameElement = new TFramePSDElementList(PanelElement);
     elementLayout->addWidget(FFrameElement, 1);
 
@@ -74,8 +71,7 @@ TFrameCharaPSDLipTalk::TFrameCharaPSDLipTalk(QWidget* AOwner) : QFrame(AOwner)
 
     PanelParts = new QWidget(Splitter1);
     PanelParts->setObjectName(QStringLiteral("PanelParts"));
-    auto* partsLayout = new QVBoxLayout(PanelParts);
-    partsLayout->setContentsMargins(0, 0, 0, 0);
+    auto* partsLayout = NoMargins(new QVBoxLayout(PanelParts));
     FFrameParts = new TFramePSDElementPartsList(PanelParts);
     partsLayout->addWidget(FFrameParts);
 

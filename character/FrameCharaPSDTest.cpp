@@ -1,5 +1,6 @@
 #include "character/FrameCharaPSDTest.h"
 
+#include "controls/FillLayout.h"
 #include "platform/DebugOutput.h"
 
 #include <QHBoxLayout>
@@ -9,9 +10,7 @@
 TFrameCharaPSDTest::TFrameCharaPSDTest(QWidget* AOwner) : QFrame(AOwner)
 {
     resize(111, 23);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout<QHBoxLayout>(this);
 
     Panel1 = new QLabel(QStringLiteral("テスト"), this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

@@ -1,5 +1,6 @@
 #include "character/FrameFaceEdit.h"
 
+#include "controls/FillLayout.h"
 #include "platform/DebugOutput.h"
 
 #include <QVBoxLayout>
@@ -7,8 +8,7 @@
 TFrameFaceEdit::TFrameFaceEdit(QWidget* AOwner) : QFrame(AOwner)
 {
     resize(640, 480);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = NoMargins(new QVBoxLayout(this));
     FPanelElement = new TFaceElementEditPanel(this);
     FPanelElement->OnChange = [this](QObject*) { PanelChange(); };
     layout->addWidget(FPanelElement);

@@ -1,5 +1,6 @@
 #include "character/FrameListViewChara.h"
 
+#include "controls/FillLayout.h"
 #include "controls/GuideText.h"
 #include "platform/DebugOutput.h"
 
@@ -12,15 +13,12 @@
 TFrameListViewChara::TFrameListViewChara(QWidget* AOwner) : QFrame(AOwner)
 {
     resize(290, 480);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
 
     PanelTool = new QWidget(this);
     PanelTool->setObjectName(QStringLiteral("PanelTool"));
     HoldToolBarPanel(PanelTool, 89);
-    auto* toolLayout = new QVBoxLayout(PanelTool);
-    toolLayout->setContentsMargins(0, 0, 0, 0);
+    auto* toolLayout = NoMargins(new QVBoxLayout(PanelTool));
     FFrameToolBar = new TFrameToolBarAction(PanelTool);
     toolLayout->addWidget(FFrameToolBar);
     layout->addWidget(PanelTool);

@@ -2,6 +2,7 @@
 
 #include "character/PSDListFrameTools.h"
 #include "character/SwitchedOnLayerNames.h"
+#include "controls/FillLayout.h"
 #include "controls/FrameToolBarAction.h"
 #include "controls/RowPressSelect.h"
 #include "host/AliasBuilders.h"
@@ -17,9 +18,7 @@ TFrameListViewCharaPSD::TFrameListViewCharaPSD(QWidget* AOwner)
     : QFrame(AOwner), FShortcuts(std::make_unique<TShortcutAction>())
 {
     resize(320, 480);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
 
     const TPSDListEditPanel edit = NewPSDListEditPanel(this);
     PanelEdit = edit.Panel;
@@ -31,9 +30,7 @@ TFrameListViewCharaPSD::TFrameListViewCharaPSD(QWidget* AOwner)
 
     PanelView = new QWidget(this);
     PanelView->setObjectName(QStringLiteral("PanelView"));
-    auto* viewLayout = new QVBoxLayout(PanelView);
-    viewLayout->setContentsMargins(0, 0, 0, 0);
-    viewLayout->setSpacing(0);
+    auto* viewLayout = FillLayout(PanelView);
     ImageList1 = new TImageList(this);
     ToolBar1 = NewPSDListToolBar(PanelView, ImageList1);
     auto action = [this](TToolBarActionKind Kind) { return ImageList1->Add(ToolBarActionPicture(Kind)); };

@@ -2,6 +2,7 @@
 
 #include "character/PSDListFrameTools.h"
 #include "character/SwitchedOnLayerNames.h"
+#include "controls/FillLayout.h"
 #include "controls/FrameToolBarAction.h"
 #include "controls/RowPressSelect.h"
 #include "host/AliasManager.h"
@@ -12,15 +13,11 @@
 TFrameListViewFace::TFrameListViewFace(QWidget* AOwner) : QFrame(AOwner)
 {
     resize(320, 480);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
 
     PanelView = new QWidget(this);
     PanelView->setObjectName(QStringLiteral("PanelView"));
-    auto* viewLayout = new QVBoxLayout(PanelView);
-    viewLayout->setContentsMargins(0, 0, 0, 0);
-    viewLayout->setSpacing(0);
+    auto* viewLayout = FillLayout(PanelView);
     PanelToolButton = new QWidget(PanelView);
     PanelToolButton->setObjectName(QStringLiteral("PanelToolButton"));
     HoldToolBarPanel(PanelToolButton, 41);

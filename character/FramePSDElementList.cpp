@@ -1,18 +1,17 @@
 #include "character/FramePSDElementList.h"
 
+#include "controls/FillLayout.h"
+
 #include <QVBoxLayout>
 
 TFramePSDElementList::TFramePSDElementList(QWidget* AOwner) : QFrame(AOwner)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
 
     PanelTool = new QWidget(this);
     PanelTool->setObjectName(QStringLiteral("PanelTool"));
     HoldToolBarPanel(PanelTool, 40);
-    auto* toolLayout = new QVBoxLayout(PanelTool);
-    toolLayout->setContentsMargins(0, 0, 0, 0);
+    auto* toolLayout = NoMargins(new QVBoxLayout(PanelTool));
     FFrameToolBar = new TFrameToolBarAction(PanelTool);
     toolLayout->addWidget(FFrameToolBar);
     layout->addWidget(PanelTool);

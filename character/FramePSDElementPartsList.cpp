@@ -2,6 +2,7 @@
 
 #include "character/PSDImageAviUtl2.h"
 #include "character/PSDPartIcons.h"
+#include "controls/FillLayout.h"
 #include "controls/PopupMenuBuilder.h"
 #include "controls/ToolBar.h"
 
@@ -40,15 +41,12 @@ TFramePSDElementPartsList::TFramePSDElementPartsList(QWidget* AOwner) : QFrame(A
     ImageListTalk = NewIconList(this, FillTalkStateIcons);
     ImageListSong = NewIconList(this, FillSongVowelIcons);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
 
     PanelTool = new QWidget(this);
     PanelTool->setObjectName(QStringLiteral("PanelTool"));
     HoldToolBarPanel(PanelTool, 40);
-    auto* toolLayout = new QVBoxLayout(PanelTool);
-    toolLayout->setContentsMargins(0, 0, 0, 0);
+    auto* toolLayout = NoMargins(new QVBoxLayout(PanelTool));
     FFrameToolBar = new TFrameToolBarAction(PanelTool);
     toolLayout->addWidget(FFrameToolBar);
     layout->addWidget(PanelTool);

@@ -1,5 +1,6 @@
 #include "character/PSDListFrameTools.h"
 
+#include "controls/FillLayout.h"
 #include "controls/FrameToolBarAction.h"
 
 #include <QHBoxLayout>
@@ -100,14 +101,11 @@ TPSDListEditPanel NewPSDListEditPanel(QWidget* Parent)
     p.Panel = new QWidget(Parent);
     p.Panel->setObjectName(QStringLiteral("PanelEdit"));
     p.Panel->hide();
-    p.Layout = new QVBoxLayout(p.Panel);
-    p.Layout->setContentsMargins(0, 0, 0, 0);
-    p.Layout->setSpacing(0);
+    p.Layout = FillLayout(p.Panel);
     p.Menu = new QWidget(p.Panel);
     p.Menu->setObjectName(QStringLiteral("PanelMenu"));
     p.Menu->setFixedHeight(24);
-    auto* menuLayout = new QHBoxLayout(p.Menu);
-    menuLayout->setContentsMargins(0, 0, 0, 0);
+    auto* menuLayout = NoMargins(new QHBoxLayout(p.Menu));
     p.Close = new QPushButton(QStringLiteral("閉じる"), p.Menu);
     p.Close->setObjectName(QStringLiteral("btnClose"));
     menuLayout->addWidget(p.Close);

@@ -1,5 +1,7 @@
 #include "controls/ConfigPanel.h"
 
+#include "controls/FillLayout.h"
+
 #include <QVBoxLayout>
 
 TConfigPanel::TConfigPanel(QWidget* AOwner) : QFrame(AOwner)
@@ -7,9 +9,7 @@ TConfigPanel::TConfigPanel(QWidget* AOwner) : QFrame(AOwner)
     FListView = new TListViewRTTI(this);
     FListView->SetItemHeight(24);
     FListView->OnDataChange = [this](QObject*) { DoChange(); };
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
     layout->addWidget(FListView);
 }
 

@@ -1,4 +1,5 @@
 #include "controls/FrameColorPickerDialog.h"
+#include "controls/FillLayout.h"
 #include "controls/FrameColorPickerDialog_p.h"
 
 #include "persistence/IniValueCodec.h"
@@ -171,9 +172,7 @@ protected:
 TFrameColorPickerRGBEdit::TFrameColorPickerRGBEdit(QWidget* AOwner) : QFrame(AOwner)
 {
     resize(265, 17);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = FillLayout<QHBoxLayout>(this);
     auto* box = new TPaintBox(this);
     box->setObjectName(QStringLiteral("pBoxColor"));
     box->OnPaint = [this](QPainter& p) {
@@ -191,9 +190,7 @@ TFrameColorPickerRGBEdit::TFrameColorPickerRGBEdit(QWidget* AOwner) : QFrame(AOw
         auto* base = new QWidget(this);
         base->setObjectName(QStringLiteral("PanelBase") + QLatin1String(Caption));
         base->setFixedWidth(55);
-        auto* l = new QHBoxLayout(base);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(0);
+        auto* l = FillLayout<QHBoxLayout>(base);
         auto* label = new QLabel(QLatin1String(Caption), base);
         label->setObjectName(QStringLiteral("Panel") + QLatin1String(Caption));
         label->setAlignment(Qt::AlignCenter);
@@ -531,14 +528,10 @@ TFrameColorPickerDialog::TFrameColorPickerDialog(QWidget* AOwner) : QFrame(AOwne
 {
     setFrameShape(QFrame::NoFrame);
     resize(320, 235);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = FillLayout(this);
 
     FPanel1 = new QWidget(this);
-    auto* top = new QHBoxLayout(FPanel1);
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(0);
+    auto* top = FillLayout<QHBoxLayout>(FPanel1);
     FPanelSVArea = new QWidget(FPanel1);
     FPanelHueBar = new QWidget(FPanel1);
     FPanelHueBar->setFixedWidth(24);
@@ -547,9 +540,7 @@ TFrameColorPickerDialog::TFrameColorPickerDialog(QWidget* AOwner) : QFrame(AOwne
 
     FPanelEdit = new QWidget(this);
     FPanelEdit->setFixedHeight(24);
-    auto* bottom = new QHBoxLayout(FPanelEdit);
-    bottom->setContentsMargins(0, 0, 0, 0);
-    bottom->setSpacing(0);
+    auto* bottom = FillLayout<QHBoxLayout>(FPanelEdit);
     FEdit = new TFrameColorPickerRGBEdit(FPanelEdit);
     FSpdBtn = new QToolButton(FPanelEdit);
     FSpdBtn->setObjectName(QStringLiteral("spdBtn"));
@@ -564,13 +555,11 @@ TFrameColorPickerDialog::TFrameColorPickerDialog(QWidget* AOwner) : QFrame(AOwne
     column->addWidget(FPanelEdit);
 
     FHueBar = new TColorPickerHueBar(FPanelHueBar);
-    auto* hueLayout = new QHBoxLayout(FPanelHueBar);
-    hueLayout->setContentsMargins(0, 0, 0, 0);
+    auto* hueLayout = NoMargins(new QHBoxLayout(FPanelHueBar));
     hueLayout->addWidget(FHueBar);
     FPick = new TColorPickerPick();
     FSVArea = new TColorPickerSVArea(FPanelSVArea);
-    auto* svLayout = new QHBoxLayout(FPanelSVArea);
-    svLayout->setContentsMargins(0, 0, 0, 0);
+    auto* svLayout = NoMargins(new QHBoxLayout(FPanelSVArea));
     svLayout->addWidget(FSVArea);
 
     FEdit->OnChange = [this](QObject*) { EditChange(); };

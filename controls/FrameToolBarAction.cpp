@@ -1,5 +1,6 @@
 #include "controls/FrameToolBarAction.h"
 
+#include "controls/FillLayout.h"
 #include "platform/DebugOutput.h"
 
 #include <QImage>
@@ -181,9 +182,7 @@ TFrameToolBarAction::TFrameToolBarAction(QWidget* AOwner) : QWidget(AOwner)
     ActionToolBar->SetImages(imgList);
 
     // The frame is as high as its tool bar, which fills it.
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
     layout->addWidget(ActionToolBar);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }

@@ -1,5 +1,6 @@
 #include "controls/ListViewEditPluginDialog.h"
 
+#include "controls/FillLayout.h"
 #include "controls/FrameColorPickerDialog.h"
 #include "controls/ListViewEditPluginLib.h"
 #include "persistence/IniValueCodec.h"
@@ -95,9 +96,7 @@ TFrameListViewEditPluginDialog::TFrameListViewEditPluginDialog(TListViewEditPlug
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     resize(309, 23);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = FillLayout<QHBoxLayout>(this);
 
     FBtnDialog = new QPushButton(QStringLiteral(".."), this);
     FBtnDialog->setObjectName(QStringLiteral("btnDialog"));

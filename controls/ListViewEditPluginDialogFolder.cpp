@@ -1,6 +1,7 @@
 #include "controls/ListViewEditPluginDialogFolder.h"
 
 #include "controls/FileIcons.h"
+#include "controls/FillLayout.h"
 #include "controls/ListViewEditPlugin.h"
 
 #include <QCoreApplication>
@@ -118,9 +119,7 @@ TFormListViewEditPluginFolder::TFormListViewEditPluginFolder(QWidget* AOwner) : 
     setFont(f);
     resize(505, 231);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = FillLayout(this);
     FTreeDir = new QTreeWidget(this);
     FTreeDir->setHeaderHidden(true);
     FTreeDir->setColumnCount(1);

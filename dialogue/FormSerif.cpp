@@ -1,5 +1,6 @@
 #include "dialogue/FormSerif.h"
 
+#include "controls/FillLayout.h"
 #include "dialogue/SerifToolBar.h"
 #include "host/ToolTitles.h"
 #include "persistence/AppFolder.h"
@@ -95,14 +96,11 @@ void TFormSerif::FormCreate()
         FScenarioMsgs->LoadFromFile();
     });
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
     PanelToolBar = new QFrame(this);
     PanelToolBar->setObjectName(QStringLiteral("PanelToolBar"));
     PanelToolBar->setFrameStyle(QFrame::NoFrame);
-    auto* barLayout = new QVBoxLayout(PanelToolBar);
-    barLayout->setContentsMargins(0, 0, 0, 0);
+    auto* barLayout = NoMargins(new QVBoxLayout(PanelToolBar));
     ToolBar1 = MakeSerifToolBar(PanelToolBar, 35, 23);
     barLayout->addWidget(ToolBar1);
     layout->addWidget(PanelToolBar);
@@ -197,9 +195,7 @@ QFrame* TFormSerif::AddPage(const char* Name)
     auto* panel = new QFrame(this);
     panel->setObjectName(QLatin1String(Name));
     panel->setFrameStyle(QFrame::NoFrame);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    FillLayout(panel);
     static_cast<QVBoxLayout*>(this->layout())->addWidget(panel, 1);
     return panel;
 }

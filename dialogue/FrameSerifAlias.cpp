@@ -1,5 +1,6 @@
 #include "dialogue/FrameSerifAlias.h"
 
+#include "controls/FillLayout.h"
 #include "dialogue/SerifAviUtl2.h"
 #include "dialogue/SerifGridRows.h"
 
@@ -7,9 +8,7 @@
 
 TFrameSerifAlias::TFrameSerifAlias(QWidget* AOwner) : QFrame(AOwner)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = FillLayout(this);
 
     Panel1 = new QLabel(this);
     Panel1->setTextFormat(Qt::PlainText);
@@ -20,16 +19,14 @@ TFrameSerifAlias::TFrameSerifAlias(QWidget* AOwner) : QFrame(AOwner)
 
     PanelList = new QFrame(this);
     PanelList->setFixedHeight(89);
-    auto* listLayout = new QVBoxLayout(PanelList);
-    listLayout->setContentsMargins(0, 0, 0, 0);
+    auto* listLayout = NoMargins(new QVBoxLayout(PanelList));
     FListBox = new TListBoxEdit(PanelList);
     FListBox->SetItemHeight(24);
     listLayout->addWidget(FListBox);
     outer->addWidget(PanelList);
 
     PanelInfo = new QFrame(this);
-    auto* infoLayout = new QVBoxLayout(PanelInfo);
-    infoLayout->setContentsMargins(0, 0, 0, 0);
+    auto* infoLayout = NoMargins(new QVBoxLayout(PanelInfo));
     FListView = new TListViewRTTI(PanelInfo);
     FListView->SetItemHeight(serifgrid::RowHeight);
     infoLayout->addWidget(FListView);

@@ -1,5 +1,6 @@
 #include "dialogue/FrameSerifCharaList.h"
 
+#include "controls/FillLayout.h"
 #include "controls/FrameToolBarAction.h"
 #include "dialogue/SerifGridRows.h"
 #include "platform/KeyCodes.h"
@@ -108,15 +109,11 @@ void TListBoxCharaColor::DrawItem(QPainter* Canvas, int Index, const QRect& Rect
 TFrameSerifCharaList::TFrameSerifCharaList(QWidget* AOwner)
     : QFrame(AOwner), FShortcuts(std::make_unique<TShortcutAction>())
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = FillLayout(this);
 
     PanelList = new QFrame(this);
     PanelList->setFixedHeight(177);
-    auto* listLayout = new QVBoxLayout(PanelList);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->setSpacing(0);
+    auto* listLayout = FillLayout(PanelList);
     ToolBar1 = new TToolBar(PanelList);
     ToolBar1->SetButtonWidth(39);
     ToolBar1->SetButtonHeight(54);
@@ -134,8 +131,7 @@ TFrameSerifCharaList::TFrameSerifCharaList(QWidget* AOwner)
     outer->addWidget(PanelList);
 
     PanelInfo = new QFrame(this);
-    auto* infoLayout = new QVBoxLayout(PanelInfo);
-    infoLayout->setContentsMargins(0, 0, 0, 0);
+    auto* infoLayout = NoMargins(new QVBoxLayout(PanelInfo));
     FListView = new TListViewRTTI(PanelInfo);
     FListView->SetItemHeight(serifgrid::RowHeight);
     infoLayout->addWidget(FListView);

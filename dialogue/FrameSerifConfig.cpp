@@ -1,5 +1,6 @@
 #include "dialogue/FrameSerifConfig.h"
 
+#include "controls/FillLayout.h"
 #include "dialogue/SerifGridRows.h"
 
 #include <QVBoxLayout>
@@ -13,8 +14,7 @@ constexpr int EnterPosRow = 2;
 
 TFrameSerifConfig::TFrameSerifConfig(QWidget* AOwner) : QFrame(AOwner)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = NoMargins(new QVBoxLayout(this));
     FListView = new TListViewRTTI(this);
     FListView->SetItemHeight(serifgrid::RowHeight);
     layout->addWidget(FListView);

@@ -1,5 +1,6 @@
 #include "dialogue/FrameSerifEdit.h"
 
+#include "controls/FillLayout.h"
 #include "dialogue/SerifAviUtl2.h"
 #include "host/AliasStringList.h"
 #include "host/HostEdit.h"
@@ -27,8 +28,7 @@ TFrameSerifEdit::TFrameSerifEdit(QWidget* AOwner)
     connect(TimerKeySave, &QTimer::timeout, this,
             [this] { platform::Guarded("correction key save", [&] { TimerKeySaveTimer(); }); });
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = NoMargins(new QVBoxLayout(this));
     FLbox = new TSerifSceneMsgListBoxEditor(this);
     FLbox->SetMultiSelect(true);
     FLbox->SetPopupMenu(MenuPop);

@@ -1,5 +1,6 @@
 #include "dialogue/FrameSerifProject.h"
 
+#include "controls/FillLayout.h"
 #include "controls/FrameToolBarAction.h"
 #include "dialogue/SerifToolBar.h"
 
@@ -7,9 +8,7 @@
 
 TFrameSerifProject::TFrameSerifProject(QWidget* AOwner) : QFrame(AOwner)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
 
     ImageList1 = new TImageList(this);
     ImageList1->SetWidth(32);

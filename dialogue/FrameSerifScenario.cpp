@@ -1,5 +1,7 @@
 #include "dialogue/FrameSerifScenario.h"
 
+#include "controls/FillLayout.h"
+
 #include <QVBoxLayout>
 
 TFrameSerifScenario::TFrameSerifScenario(QWidget* AOwner) : QFrame(AOwner)
@@ -8,8 +10,7 @@ TFrameSerifScenario::TFrameSerifScenario(QWidget* AOwner) : QFrame(AOwner)
     f.setPixelSize(16);
     setFont(f);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = NoMargins(new QVBoxLayout(this));
     Splitter1 = new QSplitter(Qt::Vertical, this);
     Splitter1->setHandleWidth(6);
     Splitter1->setChildrenCollapsible(false);
@@ -22,12 +23,10 @@ TFrameSerifScenario::TFrameSerifScenario(QWidget* AOwner) : QFrame(AOwner)
     Splitter1->setSizes({300, 99});
     outer->addWidget(Splitter1);
 
-    auto* msgLayout = new QVBoxLayout(PanelMsg);
-    msgLayout->setContentsMargins(0, 0, 0, 0);
+    auto* msgLayout = NoMargins(new QVBoxLayout(PanelMsg));
     FListViewMsg = new TSerifScenarioMsgListView(PanelMsg);
     msgLayout->addWidget(FListViewMsg);
-    auto* charaLayout = new QVBoxLayout(PanelChara);
-    charaLayout->setContentsMargins(0, 0, 0, 0);
+    auto* charaLayout = NoMargins(new QVBoxLayout(PanelChara));
     FListViewChara = new TSerifScenarioCharaListView(PanelChara);
     charaLayout->addWidget(FListViewChara);
 

@@ -1,15 +1,14 @@
 #include "dialogue/FrameSerifScene.h"
 
+#include "controls/FillLayout.h"
+
 #include <QVBoxLayout>
 
 TFrameSerifScene::TFrameSerifScene(QWidget* AOwner) : QFrame(AOwner)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
     PanelTab = new QWidget(this);
-    auto* tabLayout = new QVBoxLayout(PanelTab);
-    tabLayout->setContentsMargins(0, 0, 0, 0);
+    auto* tabLayout = NoMargins(new QVBoxLayout(PanelTab));
     FFrameTabs = new TFrameSerifSceneTab(PanelTab);
     tabLayout->addWidget(FFrameTabs);
     layout->addWidget(PanelTab);

@@ -1,5 +1,6 @@
 #include "dialogue/FrameSerifSceneMsg.h"
 
+#include "controls/FillLayout.h"
 #include "controls/FrameToolBarAction.h"
 #include "controls/RowPressSelect.h"
 #include "dialogue/SerifAviUtl2.h"
@@ -19,9 +20,7 @@ TFrameSerifSceneMsg::TFrameSerifSceneMsg(QWidget* AOwner)
     f.setPixelSize(16);
     setFont(f);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
 
     ImageList1 = new TImageList(this);
     ImageList1->SetWidth(32);

@@ -1,5 +1,7 @@
 #include "dialogue/FrameSerifSceneTab.h"
 
+#include "controls/FillLayout.h"
+
 #include <QKeySequence>
 #include <QVBoxLayout>
 
@@ -36,9 +38,7 @@ QString NextSerifSceneName(const TSerifSceneList* Scenes)
 
 TFrameSerifSceneTab::TFrameSerifSceneTab(QWidget* AOwner) : QFrame(AOwner)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
     Panel1 = new QLabel(QStringLiteral("シーン"), this);
     layout->addWidget(Panel1);
     FTabs = new TTabControlEdit(this);

@@ -1,5 +1,6 @@
 #include "dialogue/FrameSerifWatcher.h"
 
+#include "controls/FillLayout.h"
 #include "host/AviUtl2Plugin.h"
 #include "platform/DebugOutput.h"
 
@@ -43,8 +44,7 @@ TFrameSerifWatcher::TFrameSerifWatcher(QWidget* AOwner) : QFrame(AOwner)
 {
     resize(200, 25);
     setFixedHeight(25);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = NoMargins(new QHBoxLayout(this));
     layout->setSpacing(4);
     btnStartStop = new QPushButton(QStringLiteral("開始"), this);
     btnStartStop->setFixedSize(75, 25);

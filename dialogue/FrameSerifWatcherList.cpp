@@ -1,26 +1,23 @@
 #include "dialogue/FrameSerifWatcherList.h"
 
+#include "controls/FillLayout.h"
 #include "dialogue/SerifGridRows.h"
 
 #include <QVBoxLayout>
 
 TFrameSerifWatcherList::TFrameSerifWatcherList(QWidget* AOwner) : QFrame(AOwner)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = FillLayout(this);
 
     PanelList = new QFrame(this);
     PanelList->setFixedHeight(89);
-    auto* listLayout = new QVBoxLayout(PanelList);
-    listLayout->setContentsMargins(0, 0, 0, 0);
+    auto* listLayout = NoMargins(new QVBoxLayout(PanelList));
     FListBox = new TListBoxExColor(PanelList);
     listLayout->addWidget(FListBox);
     outer->addWidget(PanelList);
 
     PanelInfo = new QFrame(this);
-    auto* infoLayout = new QVBoxLayout(PanelInfo);
-    infoLayout->setContentsMargins(0, 0, 0, 0);
+    auto* infoLayout = NoMargins(new QVBoxLayout(PanelInfo));
     FListView = new TListViewRTTI(PanelInfo);
     FListView->SetItemHeight(serifgrid::RowHeight);
     infoLayout->addWidget(FListView);

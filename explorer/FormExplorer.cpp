@@ -1,5 +1,6 @@
 #include "explorer/FormExplorer.h"
 
+#include "controls/FillLayout.h"
 #include "explorer/ExplorerFolderList.h"
 #include "explorer/ExplorerListView.h"
 #include "host/ToolTitles.h"
@@ -33,14 +34,11 @@ void TFormExplorer::FormCreate()
     FHists->SetFilename(folder.isEmpty() ? QString() : folder + QStringLiteral("ExplorerHist.Ini"));
     ExplorerGuarded("FormCreate", [this] { FHists->LoadFromFile(); });
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
     PanelHist = new QFrame(this);
     PanelHist->setFrameStyle(QFrame::NoFrame);
     PanelHist->setFixedHeight(129);
-    auto* histLayout = new QVBoxLayout(PanelHist);
-    histLayout->setContentsMargins(0, 0, 0, 0);
+    auto* histLayout = NoMargins(new QVBoxLayout(PanelHist));
     layout->addWidget(PanelHist);
 
     FFrameHist = new TFrameExplorerHist(PanelHist);

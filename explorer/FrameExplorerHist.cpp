@@ -1,5 +1,6 @@
 #include "explorer/FrameExplorerHist.h"
 
+#include "controls/FillLayout.h"
 #include "explorer/ExplorerHistIcons.h"
 #include "explorer/ExplorerListView.h"
 
@@ -35,9 +36,7 @@ TFrameExplorerHist::TFrameExplorerHist(QWidget* AOwner)
     : QFrame(AOwner), FShortCut(std::make_unique<TShortcutAction>())
 {
     resize(383, 274);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
 
     ImageList1 = new TImageList(this);
     ImageList1->SetWidth(32);

@@ -1,5 +1,6 @@
 #include "explorer/FrameExplorerListView.h"
 
+#include "controls/FillLayout.h"
 #include "explorer/ExplorerListViewPicture.h"
 
 #include "controls/FrameToolBarAction.h"
@@ -26,8 +27,7 @@ TFrameExplorerListView::TFrameExplorerListView(QWidget* AOwner)
     : QFrame(AOwner), FFolders(std::make_unique<TExplorerFolderList>())
 {
     resize(411, 480);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = NoMargins(new QVBoxLayout(this));
     PanelBase = new QFrame(this);
     PanelBase->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PanelBase->setLineWidth(2);
@@ -65,11 +65,9 @@ TFrameExplorerListView::TFrameExplorerListView(QWidget* AOwner)
     Splitter1->setHandleWidth(5);
     Splitter1->setChildrenCollapsible(false);
     PanelExplorer = new QWidget(Splitter1);
-    auto* explorerLayout = new QVBoxLayout(PanelExplorer);
-    explorerLayout->setContentsMargins(0, 0, 0, 0);
+    NoMargins(new QVBoxLayout(PanelExplorer));
     PanelConfig = new QWidget(Splitter1);
-    auto* configLayout = new QVBoxLayout(PanelConfig);
-    configLayout->setContentsMargins(0, 0, 0, 0);
+    auto* configLayout = NoMargins(new QVBoxLayout(PanelConfig));
     Splitter1->addWidget(PanelExplorer);
     Splitter1->addWidget(PanelConfig);
     Splitter1->setStretchFactor(0, 1);

@@ -1,5 +1,6 @@
 #include "music/FormMusic.h"
 
+#include "controls/FillLayout.h"
 #include "host/AliasList.h"
 #include "host/Application.h"
 #include "host/ToolTitles.h"
@@ -72,9 +73,7 @@ void TFormMusic::FormCreate()
                                                        "VSQXファイル (*.vsq *.vsqx);;"
                                                        "USTファイル (*.ust)")));
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
     // The window takes any size the user or its window file gives it; the
     // pages make do with the room they get.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
@@ -137,9 +136,7 @@ QFrame* TFormMusic::AddPage(const char* Name)
     panel->setFrameStyle(QFrame::NoFrame);
     // Hidden until the page manager shows it.
     panel->hide();
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    FillLayout(panel);
     static_cast<QVBoxLayout*>(this->layout())->addWidget(panel, 1);
     return panel;
 }

@@ -1,12 +1,10 @@
 #include "music/FormMusicLyricTelopPreview.h"
 
-#include "music/MusicPreviewPlace.h"
-
+#include "controls/FillLayout.h"
 #include "music/render/MusicLyricTelop.h"
 #include "music/render/MusicLyricTelopLayout.h"
 #include "music/render/MusicLyricTelopRender.h"
 #include "music/song/SongData.h"
-#include "persistence/AppFolder.h"
 #include "platform/DebugOutput.h"
 #include "platform/SystemColors.h"
 
@@ -18,32 +16,14 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-QVBoxLayout* FillLayout(QWidget* Parent)
-{
-    auto* layout = new QVBoxLayout(Parent);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
-
-} // namespace
-
 // TFormMusicLyricTelopPreview ------------------------------------------------------------------
 
-TFormMusicLyricTelopPreview::TFormMusicLyricTelopPreview(QObject* AOwner) : TForm(AOwner)
+TFormMusicLyricTelopPreview::TFormMusicLyricTelopPreview(QObject* AOwner)
+    : TMusicPreviewForm(AOwner, QStringLiteral("LyricTelopPreviewWindow.ini"))
 {
-    setWindowTitle(QStringLiteral("プレビュー"));
-    MarkMusicPreview(this);
-    // A title without buttons: the page decides when the window goes.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     SetDesignFont(QStringLiteral("Segoe UI"), 12);
-    resize(624, 441);
 
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = FillLayout<QHBoxLayout>(this);
 
     Panel3 = new QWidget(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
@@ -76,9 +56,7 @@ TFormMusicLyricTelopPreview::TFormMusicLyricTelopPreview(QObject* AOwner) : TFor
     Panel8 = new QWidget(Panel5);
     Panel8->setObjectName(QStringLiteral("Panel8"));
     Panel8->setFixedHeight(23);
-    auto* time = new QHBoxLayout(Panel8);
-    time->setContentsMargins(0, 0, 0, 0);
-    time->setSpacing(0);
+    auto* time = FillLayout<QHBoxLayout>(Panel8);
     ScrTime = new QScrollBar(Qt::Horizontal, Panel8);
     ScrTime->setObjectName(QStringLiteral("ScrTime"));
     ScrTime->setPageStep(0);
@@ -130,9 +108,6 @@ TFormMusicLyricTelopPreview::~TFormMusicLyricTelopPreview()
 
 void TFormMusicLyricTelopPreview::FormCreate()
 {
-    FBound = std::make_unique<TRTTIFormBounds>();
-    FixAppFolderRoot();
-    FBound->SetFilename(GetAppFilePath(QStringLiteral("Music"), QStringLiteral("LyricTelopPreviewWindow.ini")));
     FPaintPianoRoll = new TMusicLyricTelopPianoRollPreviewPaintBox(PanelPianoRoll);
     FPaintPianoRoll->setObjectName(QStringLiteral("PaintPianoRoll"));
     FillLayout(PanelPianoRoll)->addWidget(FPaintPianoRoll);
@@ -148,7 +123,6 @@ void TFormMusicLyricTelopPreview::FormDestroy()
     FPaintLyric = nullptr;
     delete FPaintPianoRoll;
     FPaintPianoRoll = nullptr;
-    FBound.reset();
 }
 
 bool TFormMusicLyricTelopPreview::eventFilter(QObject* Watched, QEvent* Event)
@@ -160,30 +134,13 @@ bool TFormMusicLyricTelopPreview::eventFilter(QObject* Watched, QEvent* Event)
 
 void TFormMusicLyricTelopPreview::FormShow()
 {
-    const bool stored = FBound->LoadFromFile();
-    if (!stored)
-        FBound->InitializeFromForm(this);
-    FBound->SelfToForm(this);
-    if (!stored)
-        PlaceMusicPreviewBeside(this);
+    TMusicPreviewForm::FormShow();
     SetTrackIndex(0);
     if (FLayout) {
         UpdateKeyRange();
         scrKey->setValue(FLayout->GetAutoKeyTopFromVisibleNotes());
     }
     RepaintStrips();
-}
-
-void TFormMusicLyricTelopPreview::FormClose(TCloseAction& Action)
-{
-    StoreFormBound(*FBound, this);
-    // The window stays for the next show; the page frees it.
-    Action = caHide;
-}
-
-void TFormMusicLyricTelopPreview::PositionSave()
-{
-    StoreFormBound(*FBound, this);
 }
 
 void TFormMusicLyricTelopPreview::FormResize()

@@ -6,15 +6,13 @@
 // strips share one telop layout, which the window's scroll bars and zoom
 // buttons drive. Closing the window hides it (its place is saved); the page
 // that made it frees it.
-#include "host/Form.h"
-#include "controls/RTTIFormPosition.h"
 #include "music/LyricTelopPreviewPaintBoxes.h"
+#include "music/MusicPreviewForm.h"
 
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
 
-#include <memory>
 
 class TMusicLyricTelop;
 class TMusicLyricTelopGroupItem;
@@ -22,7 +20,7 @@ class TMusicLyricTelopGroupListEx;
 class TMusicLyricTelopLayout;
 class TSongData;
 
-class TFormMusicLyricTelopPreview : public TForm
+class TFormMusicLyricTelopPreview : public TMusicPreviewForm
 {
     Q_OBJECT
 public:
@@ -48,8 +46,6 @@ public:
     // Takes the time from the scroll bar, lets the key scroll follow the
     // notes in view, and repaints both strips.
     void View();
-    // Saves the window's place now.
-    void PositionSave();
 
     TSongData* SongData() const { return FSongData; }
     int TrackIndex() const { return FTrackIndex; }
@@ -57,7 +53,6 @@ public:
     TMusicLyricTelopLayout* Layout() const { return FLayout; }
     TMusicLyricTelopPianoRollPreviewPaintBox* PaintPianoRoll() const { return FPaintPianoRoll; }
     TMusicLyricTelopLyricPreviewPaintBox* PaintLyric() const { return FPaintLyric; }
-    TRTTIFormBounds& Bound() const { return *FBound; }
 
     // Handlers of the window's parts, public so that the owner and the tests
     // can drive them as the controls do.
@@ -85,8 +80,6 @@ public:
 protected:
     // Restores the place, shows track 0 and brings its notes into view.
     void FormShow() override;
-    // Saves the place and hides the window (the owner frees it).
-    void FormClose(TCloseAction& Action) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
@@ -96,7 +89,6 @@ private:
     void UpdateKeyRange();
     void RepaintStrips();
 
-    std::unique_ptr<TRTTIFormBounds> FBound;
     TSongData* FSongData = nullptr;
     int FTrackIndex = 0;
     TMusicLyricTelop* FLyricTelop = nullptr;

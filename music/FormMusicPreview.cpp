@@ -1,10 +1,8 @@
 #include "music/FormMusicPreview.h"
 
-#include "music/MusicPreviewPlace.h"
-
+#include "controls/FillLayout.h"
 #include "music/render/AviUtl2Render.h"
 #include "music/render/MusicPianoRollConfig.h"
-#include "persistence/AppFolder.h"
 #include "platform/DebugOutput.h"
 #include "platform/Numeric.h"
 
@@ -44,22 +42,17 @@ QString FormatPreviewTime(quint32 PositionMs)
 
 // TMusicPreviewPaintBox ----------------------------------------------------------------------
 
-TMusicPreviewPaintBox::TMusicPreviewPaintBox(QWidget* AOwner) : QWidget(AOwner)
+TMusicPreviewPaintBox::TMusicPreviewPaintBox(QWidget* AOwner) : TPreviewPaintBox(AOwner, "preview paint")
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 TMusicPreviewPaintBox::~TMusicPreviewPaintBox() = default;
 
-void TMusicPreviewPaintBox::PaintBuffer()
+void TMusicPreviewPaintBox::DrawBuffer(QImage& Buffer)
 {
-    const int cw = width();
-    const int ch = height();
-    if (FBuffer.width() != cw || FBuffer.height() != ch)
-        FBuffer = QImage(cw, ch, QImage::Format_RGB888);
-    if (FBuffer.isNull())
+    if (Buffer.isNull())
         return;
-    FBuffer.fill(Qt::black);
+    Buffer.fill(Qt::black);
     if (!FRender)
         return;
     const QImage& picture = FRender->Bitmap();
@@ -67,22 +60,15 @@ void TMusicPreviewPaintBox::PaintBuffer()
     const int h = picture.height();
     if (w <= 0 || h <= 0)
         return;
+    const int cw = Buffer.width();
+    const int ch = Buffer.height();
     const double scale = std::min(double(cw) / w, double(ch) / h);
     const int dw = platform::RoundSaturated(w * scale);
     const int dh = platform::RoundSaturated(h * scale);
     const int left = (cw - dw) / 2;
     const int top = (ch - dh) / 2;
-    QPainter painter(&FBuffer);
+    QPainter painter(&Buffer);
     painter.drawImage(QRect(left, top, dw, dh), picture);
-}
-
-void TMusicPreviewPaintBox::paintEvent(QPaintEvent*)
-{
-    platform::Guarded("preview paint", [this] {
-        PaintBuffer();
-        QPainter painter(this);
-        painter.drawImage(0, 0, FBuffer);
-    });
 }
 
 // TMusicPreviewPanel -------------------------------------------------------------------------
@@ -122,17 +108,10 @@ void TMusicPreviewPanel::mouseReleaseEvent(QMouseEvent* Event)
 
 // TFormMusicPreview --------------------------------------------------------------------------
 
-TFormMusicPreview::TFormMusicPreview(QObject* AOwner) : TForm(AOwner)
+TFormMusicPreview::TFormMusicPreview(QObject* AOwner)
+    : TMusicPreviewForm(AOwner, QStringLiteral("PreviewWindow.ini"))
 {
-    setWindowTitle(QStringLiteral("プレビュー"));
-    MarkMusicPreview(this);
-    // A title without buttons: the page decides when the window goes.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    resize(624, 441);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
     FPaintBox = new TMusicPreviewPaintBox(this);
     FPaintBox->setObjectName(QStringLiteral("PaintBox"));
     layout->addWidget(FPaintBox, 1);
@@ -140,9 +119,7 @@ TFormMusicPreview::TFormMusicPreview(QObject* AOwner) : TForm(AOwner)
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(41);
-    auto* bottom = new QHBoxLayout(Panel1);
-    bottom->setContentsMargins(0, 0, 0, 0);
-    bottom->setSpacing(0);
+    auto* bottom = FillLayout<QHBoxLayout>(Panel1);
     TrackBar1 = new QSlider(Qt::Horizontal, Panel1);
     TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
     TrackBar1->setRange(0, 10000);
@@ -154,9 +131,7 @@ TFormMusicPreview::TFormMusicPreview(QObject* AOwner) : TForm(AOwner)
     Panel2 = new QWidget(Panel1);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFixedWidth(264);
-    auto* buttons = new QHBoxLayout(Panel2);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(0);
+    auto* buttons = FillLayout<QHBoxLayout>(Panel2);
     PanelTime = new QLabel(Panel2);
     PanelTime->setObjectName(QStringLiteral("PanelTime"));
     PanelTime->setAlignment(Qt::AlignCenter);
@@ -196,9 +171,6 @@ TFormMusicPreview::~TFormMusicPreview()
 
 void TFormMusicPreview::FormCreate()
 {
-    FBound = std::make_unique<TRTTIFormBounds>();
-    FixAppFolderRoot();
-    FBound->SetFilename(GetAppFilePath(QStringLiteral("Music"), QStringLiteral("PreviewWindow.ini")));
     FTimer = new TMMTimer(this);
     FTimer->SetEnabled(false);
     FTimer->SetInterval(5);
@@ -219,36 +191,19 @@ void TFormMusicPreview::FormDestroy()
     // The renderer belongs to the page: nothing may draw it from here on.
     FRender = nullptr;
     FPaintBox->SetRender(nullptr);
-    FBound.reset();
 }
 
 void TFormMusicPreview::FormShow()
 {
-    const bool stored = FBound->LoadFromFile();
-    if (!stored)
-        FBound->InitializeFromForm(this);
-    FBound->SelfToForm(this);
-    if (!stored)
-        PlaceMusicPreviewBeside(this);
+    TMusicPreviewForm::FormShow();
     SetPositionSec(0);
-}
-
-void TFormMusicPreview::SetBoundFileName(const QString& FileName)
-{
-    FBound->SetFilename(GetAppFilePath(QStringLiteral("Music"), FileName));
 }
 
 void TFormMusicPreview::FormClose(TCloseAction& Action)
 {
-    StoreFormBound(*FBound, this);
-    // The window stays for the next show; a hidden window does not play on.
+    TMusicPreviewForm::FormClose(Action);
+    // A hidden window does not play on.
     FTimer->SetEnabled(false);
-    Action = caHide;
-}
-
-void TFormMusicPreview::PositionSave()
-{
-    StoreFormBound(*FBound, this);
 }
 
 void TFormMusicPreview::SetRender(TAviUtl2Render* Value)

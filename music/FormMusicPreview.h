@@ -3,25 +3,22 @@
 // or a lyric telop) draws at a time of the song, and plays it in real time.
 // A time line in thirtieths of a second, play and stop, step buttons that
 // move the time while held, and the time label. Closing the window hides it
-// (its place is saved); the page that made it frees it.
-#include "host/Form.h"
+// (its place is saved) and stops playback; the page that made it frees it.
 #include "music/MMTimer.h"
-#include "controls/RTTIFormPosition.h"
+#include "music/MusicPreviewForm.h"
 
-#include <QImage>
 #include <QLabel>
 #include <QSlider>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 class TAviUtl2Render;
 class TSongData;
 
 // Draws the renderer's picture fitted into its area, centred, black around.
-class TMusicPreviewPaintBox : public QWidget
+class TMusicPreviewPaintBox : public TPreviewPaintBox
 {
     Q_OBJECT
 public:
@@ -31,19 +28,13 @@ public:
     // The renderer shown (not owned); null shows a black area.
     void SetRender(TAviUtl2Render* Value) { FRender = Value; }
 
-    // Brings the buffer to the client size and draws into it: black, then
-    // the renderer's picture scaled by the smaller of the two ratios (the
-    // sizes rounded, halves to even) and centred.
-    void PaintBuffer();
-    // The 24-bit drawing buffer as last painted.
-    const QImage& Buffer() const { return FBuffer; }
-
 protected:
-    void paintEvent(QPaintEvent* Event) override;
+    // Black, then the renderer's picture scaled by the smaller of the two
+    // ratios (the sizes rounded, halves to even) and centred.
+    void DrawBuffer(QImage& Buffer) override;
 
 private:
     TAviUtl2Render* FRender = nullptr;
-    QImage FBuffer;
 };
 
 // A caption panel that works as a button: click, press and release.
@@ -64,7 +55,7 @@ protected:
 
 enum TFormMusicPreviewButtonType { btNil, btLeft, btRight };
 
-class TFormMusicPreview : public TForm
+class TFormMusicPreview : public TMusicPreviewForm
 {
     Q_OBJECT
 public:
@@ -88,17 +79,11 @@ public:
     // Draws the current position again (after the renderer's content
     // changed).
     void View();
-    // Saves the window's place now.
-    void PositionSave();
-    // The window file in the music folder that keeps this window's place
-    // ("PreviewWindow.ini" unless set): each kind of preview keeps its own.
-    void SetBoundFileName(const QString& FileName);
 
     quint32 PositionMs() const { return FPositionMs; }
     TFormMusicPreviewButtonType BtnType() const { return FBtnType; }
     TMusicPreviewPaintBox* PaintBox() const { return FPaintBox; }
     TMMTimer* Timer() const { return FTimer; }
-    TRTTIFormBounds& Bound() const { return *FBound; }
 
     // Handlers of the window's parts, public so that the owner and the
     // tests can drive them as the controls do.
@@ -122,11 +107,9 @@ public:
     QTimer* TimerMouseDown;
 
 protected:
-    // Restores the stored place; the first time (none stored) the window
-    // goes beside the window its page lives in.
+    // Restores the place and shows the start of the time line.
     void FormShow() override;
-    // Saves the place, stops playback and hides the window (the owner
-    // frees it).
+    // Saves the place, stops playback and hides the window.
     void FormClose(TCloseAction& Action) override;
 
 private:
@@ -138,7 +121,6 @@ private:
     void DrawPosition();
     void PlayStep();
 
-    std::unique_ptr<TRTTIFormBounds> FBound;
     TAviUtl2Render* FRender = nullptr;
     TMusicPreviewPaintBox* FPaintBox = nullptr;
     TMMTimer* FTimer = nullptr;

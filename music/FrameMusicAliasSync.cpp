@@ -1,5 +1,6 @@
 #include "music/FrameMusicAliasSync.h"
 
+#include "controls/FillLayout.h"
 #include "controls/ListViewEditPluginDialog.h"
 #include "host/AviUtl2Plugin.h"
 #include "host/HostEdit.h"
@@ -19,9 +20,7 @@ TFrameMusicAliasSync::TFrameMusicAliasSync(QWidget* AOwner)
 {
     FAliasCtrl->SetAlias(FAlias.get());
     resize(400, 300);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
     btnExecute = new QPushButton(QStringLiteral("AviUtl2に反映"), this);
     btnExecute->setObjectName(QStringLiteral("btnExecute"));
     btnExecute->setMinimumHeight(33);

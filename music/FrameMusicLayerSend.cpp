@@ -1,8 +1,8 @@
 #include "music/FrameMusicLayerSend.h"
 
+#include "controls/FillLayout.h"
 #include "host/AliasManager.h"
 #include "host/HostEdit.h"
-#include "music/MusicPanelLayout.h"
 #include "platform/DebugOutput.h"
 
 QString HandOverMusicAlias(int Layer, bool Send)
@@ -18,7 +18,7 @@ QString HandOverMusicAlias(int Layer, bool Send)
 
 TFrameMusicLayerSend::TFrameMusicLayerSend(QWidget* AOwner, const char* Name) : QFrame(AOwner)
 {
-    QVBoxLayout* layout = MusicFillLayout(this);
+    QVBoxLayout* layout = FillLayout(this);
     Panel1 = new QLabel(QStringLiteral("出力先レイヤー"), this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(17);

@@ -1,5 +1,6 @@
 #include "music/FrameMusicLipSync.h"
 
+#include "controls/FillLayout.h"
 #include "controls/FrameToolBarAction.h"
 #include "controls/GuideText.h"
 #include "controls/RowPressSelect.h"
@@ -22,9 +23,7 @@ QString DefaultLipSyncCaption() { return QStringLiteral("新しい同期デー�
 TFrameListViewMusicLipSync::TFrameListViewMusicLipSync(QWidget* AOwner) : QFrame(AOwner)
 {
     resize(320, 145);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
 
     PanelTool = new QWidget(this);
     PanelTool->hide();
@@ -150,21 +149,17 @@ TFrameMusicLipSync::TFrameMusicLipSync(QWidget* AOwner)
     : QFrame(AOwner), FLipSyncs(std::make_unique<TMusicLipSyncList>())
 {
     resize(400, 480);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
 
     Splitter1 = new QSplitter(Qt::Vertical, this);
     Splitter1->setHandleWidth(6);
     Splitter1->setChildrenCollapsible(false);
     PanelList = new QWidget(Splitter1);
-    auto* listLayout = new QVBoxLayout(PanelList);
-    listLayout->setContentsMargins(0, 0, 0, 0);
+    auto* listLayout = NoMargins(new QVBoxLayout(PanelList));
     FFrameList = new TFrameListViewMusicLipSync(PanelList);
     listLayout->addWidget(FFrameList);
     auto* rest = new QWidget(Splitter1);
-    auto* restLayout = new QVBoxLayout(rest);
-    restLayout->setContentsMargins(0, 0, 0, 0);
+    auto* restLayout = NoMargins(new QVBoxLayout(rest));
     FPaneConfig = new TConfigPanel(rest);
     restLayout->addWidget(FPaneConfig);
     // The room below the settings says how the list is used.

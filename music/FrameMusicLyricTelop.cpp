@@ -1,6 +1,6 @@
 #include "music/FrameMusicLyricTelop.h"
 
-#include "music/MusicPanelLayout.h"
+#include "controls/FillLayout.h"
 #include "music/render/MusicLyricTelop.h"
 #include "music/render/MusicLyricTelopLayout.h"
 #include "platform/DebugOutput.h"
@@ -15,7 +15,7 @@ TFrameMusicLyricTelop::TFrameMusicLyricTelop(QWidget* AOwner)
       FLayout(std::make_unique<TMusicLyricTelopLayout>())
 {
     resize(400, 480);
-    QVBoxLayout* layout = MusicFillLayout(this);
+    QVBoxLayout* layout = FillLayout(this);
 
     ToolBar1 = new TToolBar(this);
     ToolBar1->SetShowCaptions(true);
@@ -44,7 +44,7 @@ TFrameMusicLyricTelop::TFrameMusicLyricTelop(QWidget* AOwner)
 
     const auto addPanel = [&](const char* Name, QWidget* Frame, QWidget* Panel) {
         Panel->setObjectName(QLatin1String(Name));
-        MusicFillLayout(Panel)->addWidget(Frame);
+        FillLayout(Panel)->addWidget(Frame);
         Panel->hide();
         layout->addWidget(Panel, 1);
     };

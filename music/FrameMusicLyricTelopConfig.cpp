@@ -1,8 +1,8 @@
 #include "music/FrameMusicLyricTelopConfig.h"
 
+#include "controls/FillLayout.h"
 #include "controls/ListViewEditPlugin.h"
 #include "music/FrameMusicLyricTelopListPage.h"
-#include "music/MusicPanelLayout.h"
 #include "music/render/MusicLyricTelop.h"
 #include "platform/DebugOutput.h"
 
@@ -10,7 +10,7 @@
 
 TFrameMusicLyricTelopConfig::TFrameMusicLyricTelopConfig(QWidget* AOwner) : QFrame(AOwner)
 {
-    QVBoxLayout* layout = MusicFillLayout(this);
+    QVBoxLayout* layout = FillLayout(this);
     Splitter1 = new QSplitter(Qt::Vertical, this);
     Splitter1->setHandleWidth(6);
     Splitter1->setChildrenCollapsible(false);
@@ -19,13 +19,13 @@ TFrameMusicLyricTelopConfig::TFrameMusicLyricTelopConfig(QWidget* AOwner) : QFra
     PanelStyle = new QWidget(Splitter1);
     PanelStyle->setObjectName(QStringLiteral("PanelStyle"));
     FPaneConfigStyle = new TConfigPanel(PanelStyle);
-    QVBoxLayout* style = MusicFillLayout(PanelStyle);
+    QVBoxLayout* style = FillLayout(PanelStyle);
     style->addWidget(FPaneConfigStyle);
     style->addStretch(1);
     PanelRow = new QWidget(Splitter1);
     PanelRow->setObjectName(QStringLiteral("PanelRow"));
     FPaneConfigRow = new TConfigPanel(PanelRow);
-    QVBoxLayout* row = MusicFillLayout(PanelRow);
+    QVBoxLayout* row = FillLayout(PanelRow);
     row->addWidget(FPaneConfigRow);
     row->addStretch(1);
     Splitter1->addWidget(PanelStyle);

@@ -1,7 +1,7 @@
 #include "music/FrameMusicLyricTelopListPage.h"
 
+#include "controls/FillLayout.h"
 #include "music/LyricTelopSamplePreview.h"
-#include "music/MusicPanelLayout.h"
 #include "music/render/MusicLyricTelop.h"
 #include "music/render/MusicLyricTelopConfig.h"
 #include "music/render/MusicLyricTelopRender.h"
@@ -20,7 +20,7 @@ TFrameMusicLyricTelopListPage::TFrameMusicLyricTelopListPage(QWidget* AOwner)
     FLyricItem->AnalyzeLyricLine();
     FRender->SetLyric(FLyricItem.get());
 
-    QVBoxLayout* layout = MusicFillLayout(this);
+    QVBoxLayout* layout = FillLayout(this);
     FPaneConfig = new TConfigPanel(this);
     FPaneConfig->setObjectName(QStringLiteral("PaneConfig"));
     layout->addWidget(FPaneConfig);

@@ -1,7 +1,7 @@
 #include "music/FrameMusicLyricTelopLyric.h"
 
+#include "controls/FillLayout.h"
 #include "music/LyricTelopSamplePreview.h"
-#include "music/MusicPanelLayout.h"
 #include "music/render/MusicLyricTelop.h"
 #include "music/render/MusicLyricTelopConfig.h"
 #include "music/render/MusicLyricTelopRender.h"
@@ -34,7 +34,7 @@ TFrameMusicLyricTelopLyric::TFrameMusicLyricTelopLyric(QWidget* AOwner)
     FRows->AddNew();
     FRender->SetLyric(FLyricItem.get());
 
-    QVBoxLayout* layout = MusicFillLayout(this);
+    QVBoxLayout* layout = FillLayout(this);
     FMemoLyric = new TMusicLyricTelopMemo(this);
     FMemoLyric->setObjectName(QStringLiteral("MemoLyric"));
     layout->addWidget(FMemoLyric);

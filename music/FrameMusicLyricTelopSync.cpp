@@ -1,7 +1,7 @@
 #include "music/FrameMusicLyricTelopSync.h"
 
+#include "controls/FillLayout.h"
 #include "music/LyricTelopSamplePreview.h"
-#include "music/MusicPanelLayout.h"
 #include "music/render/MusicLyricTelop.h"
 #include "music/render/MusicLyricTelopLayout.h"
 #include "platform/Numeric.h"
@@ -29,12 +29,10 @@ TFrameMusicLyricTelopSync::TFrameMusicLyricTelopSync(QWidget* AOwner)
       FTelopNote(std::make_unique<TMusicLyricTelopNote>()),
       FRender(std::make_unique<TMusicLyricTelopRender>())
 {
-    QVBoxLayout* layout = MusicFillLayout(this);
+    QVBoxLayout* layout = FillLayout(this);
 
     PanelTrack = new QWidget(this);
-    auto* track = new QHBoxLayout(PanelTrack);
-    track->setContentsMargins(0, 0, 0, 0);
-    track->setSpacing(0);
+    auto* track = FillLayout<QHBoxLayout>(PanelTrack);
     LabelTrack = new QLabel(QStringLiteral("トラック"), PanelTrack);
     LabelTrack->setAlignment(Qt::AlignCenter);
     LabelTrack->setFixedWidth(73);
@@ -59,11 +57,11 @@ TFrameMusicLyricTelopSync::TFrameMusicLyricTelopSync(QWidget* AOwner)
 
     PanelLine = new QWidget(this);
     PanelLine->setObjectName(QStringLiteral("PanelLine"));
-    MusicFillLayout(PanelLine)->addWidget(FFrameLine = new TFrameMusicLyricTelopSyncLine(PanelLine));
+    FillLayout(PanelLine)->addWidget(FFrameLine = new TFrameMusicLyricTelopSyncLine(PanelLine));
     layout->addWidget(PanelLine, 1);
     PanelWord = new QWidget(this);
     PanelWord->setObjectName(QStringLiteral("PanelWord"));
-    MusicFillLayout(PanelWord)->addWidget(FFrameWord = new TFrameMusicLyricTelopSyncWord(PanelWord));
+    FillLayout(PanelWord)->addWidget(FFrameWord = new TFrameMusicLyricTelopSyncWord(PanelWord));
     PanelWord->hide();
     layout->addWidget(PanelWord, 1);
 

@@ -1,5 +1,6 @@
 #include "music/FrameMusicLyricTelopSyncLine.h"
 
+#include "controls/FillLayout.h"
 #include "music/render/MusicLyricTelop.h"
 #include "music/song/SongData.h"
 #include "platform/DebugOutput.h"
@@ -8,14 +9,11 @@
 
 TFrameMusicLyricTelopSyncLine::TFrameMusicLyricTelopSyncLine(QWidget* AOwner) : QFrame(AOwner)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
 
     PanelLyric = new QWidget(this);
     PanelLyric->setObjectName(QStringLiteral("PanelLyric"));
-    auto* lyric = new QVBoxLayout(PanelLyric);
-    lyric->setContentsMargins(0, 0, 0, 0);
+    auto* lyric = NoMargins(new QVBoxLayout(PanelLyric));
     LBoxLyric = new TListBox(PanelLyric);
     LBoxLyric->setObjectName(QStringLiteral("LBoxLyric"));
     LBoxLyric->SetMultiSelect(true);
@@ -25,8 +23,7 @@ TFrameMusicLyricTelopSyncLine::TFrameMusicLyricTelopSyncLine(QWidget* AOwner) : 
     PanelConfig = new QWidget(this);
     PanelConfig->setObjectName(QStringLiteral("PanelConfig"));
     PanelConfig->setFixedHeight(ConfigHeight);
-    auto* config = new QVBoxLayout(PanelConfig);
-    config->setContentsMargins(0, 0, 0, 0);
+    auto* config = NoMargins(new QVBoxLayout(PanelConfig));
     FFrameConfig = new TFrameMusicLyricTelopConfig(PanelConfig);
     config->addWidget(FFrameConfig);
     layout->addWidget(PanelConfig);

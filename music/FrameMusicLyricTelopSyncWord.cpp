@@ -1,5 +1,6 @@
 #include "music/FrameMusicLyricTelopSyncWord.h"
 
+#include "controls/FillLayout.h"
 #include "music/render/MusicLyricTelop.h"
 #include "persistence/IniValueCodec.h"
 #include "platform/DebugOutput.h"
@@ -26,9 +27,7 @@ protected:
 
 TFrameMusicLyricTelopSyncWord::TFrameMusicLyricTelopSyncWord(QWidget* AOwner) : QFrame(AOwner)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
     FListView = new TSyncWordListView(this);
     FListView->setObjectName(QStringLiteral("FListView"));
     FListView->SetViewStyle(TViewStyle::vsReport);

@@ -1,10 +1,10 @@
 #include "music/FrameMusicPianoRoll.h"
 
+#include "controls/FillLayout.h"
 #include "controls/GuideText.h"
 #include "controls/ListViewEditPlugin.h"
 #include "host/AliasFilters.h"
 #include "host/AliasManager.h"
-#include "music/MusicPanelLayout.h"
 #include "music/song/SongData.h"
 #include "platform/DebugOutput.h"
 #include "platform/SystemColors.h"
@@ -72,7 +72,7 @@ QString BuildPianoRollAlias(TMusicPianoRoll* PianoRoll, int Layer, bool Send)
 
 TFrameMusicPianoRollConfigV::TFrameMusicPianoRollConfigV(QWidget* AOwner) : QFrame(AOwner)
 {
-    QVBoxLayout* layout = MusicFillLayout(this);
+    QVBoxLayout* layout = FillLayout(this);
     FPanelConfig = new TConfigPanel(this);
     layout->addWidget(FPanelConfig);
     layout->addStretch(1);
@@ -108,12 +108,10 @@ void TFrameMusicPianoRollConfigV::DoConfigChange()
 
 TFrameMusicPianoRollConfig::TFrameMusicPianoRollConfig(QWidget* AOwner) : QFrame(AOwner)
 {
-    QVBoxLayout* layout = MusicFillLayout(this);
+    QVBoxLayout* layout = FillLayout(this);
     PanelMenu = new QWidget(this);
     PanelMenu->setFixedHeight(25);
-    auto* menu = new QHBoxLayout(PanelMenu);
-    menu->setContentsMargins(0, 0, 0, 0);
-    menu->setSpacing(0);
+    auto* menu = FillLayout<QHBoxLayout>(PanelMenu);
     LabelStyle = new QLabel(QStringLiteral("種類"), PanelMenu);
     LabelStyle->setAlignment(Qt::AlignCenter);
     LabelStyle->setFixedWidth(73);
@@ -123,7 +121,7 @@ TFrameMusicPianoRollConfig::TFrameMusicPianoRollConfig(QWidget* AOwner) : QFrame
     layout->addWidget(PanelMenu);
 
     PanelV = new QWidget(this);
-    MusicFillLayout(PanelV)->addWidget(FFrameV = new TFrameMusicPianoRollConfigV(PanelV));
+    FillLayout(PanelV)->addWidget(FFrameV = new TFrameMusicPianoRollConfigV(PanelV));
     layout->addWidget(PanelV, 1);
     FFrameV->OnConfigChange = [this](QObject*) { DoConfigChange(); };
 }
@@ -175,7 +173,7 @@ TFrameMusicPianoRoll::TFrameMusicPianoRoll(QWidget* AOwner)
 {
     FRender->SetPianoRoll(FPianoRoll.get());
     resize(400, 480);
-    QVBoxLayout* layout = MusicFillLayout(this);
+    QVBoxLayout* layout = FillLayout(this);
 
     ToolBar1 = new TToolBar(this);
     ToolBar1->SetShowCaptions(true);
@@ -195,12 +193,12 @@ TFrameMusicPianoRoll::TFrameMusicPianoRoll(QWidget* AOwner)
 
     PanelConfig = new QWidget(this);
     PanelConfig->setObjectName(QStringLiteral("PanelConfig"));
-    MusicFillLayout(PanelConfig)->addWidget(FFrameConfig = new TFrameMusicPianoRollConfig(PanelConfig));
+    FillLayout(PanelConfig)->addWidget(FFrameConfig = new TFrameMusicPianoRollConfig(PanelConfig));
     PanelConfig->hide();
     layout->addWidget(PanelConfig, 1);
     PanelSend = new QWidget(this);
     PanelSend->setObjectName(QStringLiteral("PanelSend"));
-    MusicFillLayout(PanelSend)->addWidget(FFrameSend = new TFrameMusicPianoRollSend(PanelSend));
+    FillLayout(PanelSend)->addWidget(FFrameSend = new TFrameMusicPianoRollSend(PanelSend));
     layout->addWidget(PanelSend, 1);
     // The piano roll itself plays in the preview window beside the page.
     new TGuideText(PanelSend, QStringLiteral("横のプレビューで確かめ、出力先レイヤーを選んで「指定レイヤーに送信」を押してください"));

@@ -1,18 +1,17 @@
 #include "music/FrameMusicProject.h"
 
+#include "controls/FillLayout.h"
+
 #include <QVBoxLayout>
 
 TFrameMusicProject::TFrameMusicProject(QWidget* AOwner) : QFrame(AOwner)
 {
     resize(320, 400);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = FillLayout(this);
 
     PanelTool = new QWidget(this);
     HoldToolBarPanel(PanelTool, 42);
-    auto* toolLayout = new QVBoxLayout(PanelTool);
-    toolLayout->setContentsMargins(0, 0, 0, 0);
+    auto* toolLayout = NoMargins(new QVBoxLayout(PanelTool));
     FToolBar = new TFrameToolBarAction(PanelTool);
     toolLayout->addWidget(FToolBar);
     layout->addWidget(PanelTool);

@@ -1,15 +1,10 @@
 #include "music/LyricTelopPreviewPaintBoxes.h"
 
-#include "platform/DebugOutput.h"
-
-#include <QPainter>
-
 // TMusicLyricTelopPianoRollPreviewPaintBox -----------------------------------------------------
 
 TMusicLyricTelopPianoRollPreviewPaintBox::TMusicLyricTelopPianoRollPreviewPaintBox(QWidget* AOwner)
-    : QWidget(AOwner)
+    : TPreviewPaintBox(AOwner, "telop piano-roll preview paint")
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 TMusicLyricTelopPianoRollPreviewPaintBox::~TMusicLyricTelopPianoRollPreviewPaintBox() = default;
@@ -22,27 +17,16 @@ void TMusicLyricTelopPianoRollPreviewPaintBox::SetTrackIndex(int Value)
     update();
 }
 
-void TMusicLyricTelopPianoRollPreviewPaintBox::PaintBuffer()
+void TMusicLyricTelopPianoRollPreviewPaintBox::DrawBuffer(QImage& Buffer)
 {
-    if (FBuffer.size() != size())
-        FBuffer = QImage(size(), QImage::Format_RGB888);
-    PaintLyricTelopPianoStrip(FBuffer, {FLayout, FSongData, FTrackIndex, font()});
-}
-
-void TMusicLyricTelopPianoRollPreviewPaintBox::paintEvent(QPaintEvent*)
-{
-    platform::Guarded("telop piano-roll preview paint", [this] {
-        PaintBuffer();
-        QPainter painter(this);
-        painter.drawImage(0, 0, FBuffer);
-    });
+    PaintLyricTelopPianoStrip(Buffer, {FLayout, FSongData, FTrackIndex, font()});
 }
 
 // TMusicLyricTelopLyricPreviewPaintBox ---------------------------------------------------------
 
-TMusicLyricTelopLyricPreviewPaintBox::TMusicLyricTelopLyricPreviewPaintBox(QWidget* AOwner) : QWidget(AOwner)
+TMusicLyricTelopLyricPreviewPaintBox::TMusicLyricTelopLyricPreviewPaintBox(QWidget* AOwner)
+    : TPreviewPaintBox(AOwner, "telop lyric preview paint")
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 TMusicLyricTelopLyricPreviewPaintBox::~TMusicLyricTelopLyricPreviewPaintBox() = default;
@@ -52,19 +36,7 @@ int TMusicLyricTelopLyricPreviewPaintBox::BandHeight() const
     return LyricTelopStripBandHeight(FLayout);
 }
 
-void TMusicLyricTelopLyricPreviewPaintBox::PaintBuffer()
+void TMusicLyricTelopLyricPreviewPaintBox::DrawBuffer(QImage& Buffer)
 {
-    if (FBuffer.size() != size())
-        FBuffer = QImage(size(), QImage::Format_RGB888);
-    PaintLyricTelopLyricStrip(FBuffer, {FLayout, FSongData, FSyncs, FLyricTelop, FSelectGroup, font()});
+    PaintLyricTelopLyricStrip(Buffer, {FLayout, FSongData, FSyncs, FLyricTelop, FSelectGroup, font()});
 }
-
-void TMusicLyricTelopLyricPreviewPaintBox::paintEvent(QPaintEvent*)
-{
-    platform::Guarded("telop lyric preview paint", [this] {
-        PaintBuffer();
-        QPainter painter(this);
-        painter.drawImage(0, 0, FBuffer);
-    });
-}
-

@@ -1,11 +1,8 @@
 #pragma once
 // The two strips of the lyric-telop sync page's preview window as widgets:
-// each keeps a picture of its client size and paints it with its strip
-// painter (music/render) whenever the widget is painted.
+// each paints its picture with its strip painter (music/render).
+#include "music/MusicPreviewForm.h"
 #include "music/render/MusicLyricTelopStripPainters.h"
-
-#include <QImage>
-#include <QWidget>
 
 class TMusicLyricTelop;
 class TMusicLyricTelopGroupItem;
@@ -14,7 +11,7 @@ class TMusicLyricTelopLayout;
 class TSongData;
 
 // The upper strip: the notes of every track in their track colours.
-class TMusicLyricTelopPianoRollPreviewPaintBox : public QWidget
+class TMusicLyricTelopPianoRollPreviewPaintBox : public TPreviewPaintBox
 {
     Q_OBJECT
 public:
@@ -30,24 +27,18 @@ public:
     // The shared layout (not owned).
     void SetLayout(TMusicLyricTelopLayout* Value) { FLayout = Value; }
 
-    // Brings the buffer to the client size and draws the strip into it.
-    void PaintBuffer();
-    // The 24-bit drawing buffer as last painted.
-    const QImage& Buffer() const { return FBuffer; }
-
 protected:
-    void paintEvent(QPaintEvent* Event) override;
+    void DrawBuffer(QImage& Buffer) override;
 
 private:
     TSongData* FSongData = nullptr;
     int FTrackIndex = -1;
     TMusicLyricTelopLayout* FLayout = nullptr;
-    QImage FBuffer;
 };
 
 // The lower strip: three bands of max(6, key height) pixels, from the top
 // the ruby characters, the lines and groups, the sync scales.
-class TMusicLyricTelopLyricPreviewPaintBox : public QWidget
+class TMusicLyricTelopLyricPreviewPaintBox : public TPreviewPaintBox
 {
     Q_OBJECT
 public:
@@ -67,14 +58,10 @@ public:
     // The height of one band.
     int BandHeight() const;
 
-    void PaintBuffer();
-    const QImage& Buffer() const { return FBuffer; }
-
 protected:
-    void paintEvent(QPaintEvent* Event) override;
+    void DrawBuffer(QImage& Buffer) override;
 
 private:
-    QImage FBuffer;
     TMusicLyricTelopLayout* FLayout = nullptr;
     TMusicLyricTelopGroupListEx* FSyncs = nullptr;
     TSongData* FSongData = nullptr;

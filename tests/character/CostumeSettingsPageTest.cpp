@@ -2,6 +2,7 @@
 // the first page, edits through the grids' editors, and reading and writing
 // the object settings through the host.
 #include "character/FrameCharaPSDConfig.h"
+#include "controls/FillLayout.h"
 #include "controls/ListViewEditPlugin.h"
 #include "controls/Startup.h"
 #include "host/HostEdit.h"
@@ -29,8 +30,7 @@ protected:
         ControlsStartup(TControlsDeliverable::Desktop);
         Window = std::make_unique<QWidget>();
         Window->resize(320, 600);
-        auto* layout = new QVBoxLayout(Window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
+        auto* layout = NoMargins(new QVBoxLayout(Window.get()));
         Page = new TFrameCharaPSDConfig(Window.get());
         layout->addWidget(Page);
         Page->OnChange = [this](QObject* Sender) {

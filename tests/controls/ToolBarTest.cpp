@@ -2,6 +2,7 @@
 // captions, rows that wrap where the bar is too narrow (without changing the
 // order), a bar sized to its buttons as high as its rows, and a minimum width
 // that holds the widest button.
+#include "controls/FillLayout.h"
 #include "controls/ToolBar.h"
 #include "support/QtPrinters.h"
 
@@ -20,9 +21,7 @@ protected:
     void SetUp() override
     {
         FWindow = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(FWindow.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
+        auto* layout = FillLayout(FWindow.get());
         FBar = new TToolBar(FWindow.get());
         FBar->SetButtonWidth(39);
         FBar->SetButtonHeight(54);
@@ -143,12 +142,10 @@ TEST_F(ToolBarTest, ButtonsPlacedByPositionKeepTheirOrderWhenRowsWrap)
 TEST(HoldToolBarPanel, APanelGrowsWithItsBarsRows)
 {
     QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = NoMargins(new QVBoxLayout(&window));
     auto* panel = new QWidget(&window);
     HoldToolBarPanel(panel, 40);
-    auto* panelLayout = new QVBoxLayout(panel);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
+    auto* panelLayout = NoMargins(new QVBoxLayout(panel));
     auto* bar = new TToolBar(panel);
     bar->SetButtonWidth(39);
     bar->SetButtonHeight(54);

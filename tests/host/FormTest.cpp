@@ -1,3 +1,4 @@
+#include "controls/FillLayout.h"
 #include "host/Form.h"
 #include "platform/DebugOutput.h"
 #include "support/FakeMonitors.h"
@@ -142,8 +143,7 @@ TEST(FormFirstSize, TheLargerOfDesignAndLayoutInsideTheWorkArea)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.wish.width() << " x " << c.wish.height());
         QWidget w;
-        auto* layout = new QVBoxLayout(&w);
-        layout->setContentsMargins(0, 0, 0, 0);
+        auto* layout = NoMargins(new QVBoxLayout(&w));
         layout->addWidget(new TWish(c.wish));
         w.resize(c.designed);
         TRTTIFormBounds bound;

@@ -2,6 +2,8 @@
 // Showing widgets in tests: one call that shows a widget and waits until the
 // (offscreen) platform has exposed it, and a test window that holds the
 // control under test, optionally beside an edit line to move the focus to.
+#include "controls/FillLayout.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QRect>
@@ -39,8 +41,7 @@ public:
             FOther->setGeometry(OtherRect);
         }
         if (ControlRect.isEmpty()) {
-            new QVBoxLayout(FWindow.get());
-            FWindow->layout()->setContentsMargins(0, 0, 0, 0);
+            NoMargins(new QVBoxLayout(FWindow.get()));
         }
     }
     virtual ~TTestWindow() = default;

@@ -2,26 +2,15 @@
 // lies below them, in a program linked with Qt Core and Gui only.
 #include "music/render/MusicPianoRoll.h"
 #include "music/render/MusicPianoRollRender.h"
-#include "music/song/SongData.h"
-#include "support/SmfBuilder.h"
 
-#include "LinkCheck.h"
-
-#include <QGuiApplication>
+#include "LinkSong.h"
 
 #include <cstdio>
 
-int main(int argc, char** argv)
+int RunLinkCheck(const QTemporaryDir& Dir)
 {
-    QGuiApplication app(argc, argv);
-    ReachPlantedCall();
-    QTemporaryDir dir;
-    const QString path = WriteInput(dir, QStringLiteral("song.mid"), smf::Song(2, 8, 2));
-    if (path.isEmpty())
-        return 2;
-
     TSongData song;
-    if (!song.LoadFromMusicFile(path))
+    if (!LoadSmallSong(Dir, song))
         return 1;
     TMusicPianoRoll roll;
     roll.LoadFromSong(&song);

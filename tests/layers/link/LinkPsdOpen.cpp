@@ -5,22 +5,17 @@
 
 #include "LinkCheck.h"
 
-#include <QGuiApplication>
-
 #include <cstdio>
 
-int main(int argc, char** argv)
+int RunLinkCheck(const QTemporaryDir& Dir)
 {
-    QGuiApplication app(argc, argv);
-    ReachPlantedCall();
     QImage red(4, 2, QImage::Format_ARGB32);
     red.fill(qRgba(255, 0, 0, 255));
     psd::Builder b;
     b.Width = 4;
     b.Height = 2;
     b.Layers = {psd::ImageLayer(red, 0, 0, psd::PackBits)};
-    QTemporaryDir dir;
-    const QString path = WriteInput(dir, QStringLiteral("red.psd"), b.Build());
+    const QString path = WriteInput(Dir, QStringLiteral("red.psd"), b.Build());
     if (path.isEmpty())
         return 2;
 
