@@ -1,11 +1,14 @@
 // A costume or face row double-clicked into its editor and closed again, as
 // a user does it: the row comes back as it was, picture, selection and name,
-// with or without an edit in between. The first click of the double-click
-// lands on a selected row, which arms the list's delayed caption edit.
+// with or without an edit in between. The first click of a double-click that
+// the window system delivers is a click on a selected row (the list selects
+// the pressed row at once), which arms the list's delayed rename; left
+// armed, its editor opened over the row and stayed there.
 #include "CharaWindowFixture.h"
 #include "character/FrameCharaPSDDress.h"
 #include "character/FrameCharaPSDEdit.h"
 #include "character/PsdFileTreeView.h"
+#include "host/AviUtl2Plugin.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -123,10 +126,74 @@ TDrawnRow DrawnRow(QAbstractItemView* View)
     return drawn;
 }
 
-// The user's road: a PSD dropped on the window, its first costume or face
-// double-clicked on its name, optionally a layer switched in the editor,
-// 閉じる pressed. The row must come back as it was drawn before: picture,
-// selection colour and name, and no caption editor left over it.
+// The user's road on one window: its first costume or face double-clicked
+// on its name (first click selecting the row, or on the selected row),
+// optionally a layer switched in the editor, 閉じる pressed.
+void RowsComeBackWhole(TFormChara* Window)
+{
+    struct TCase
+    {
+        const char* Name;
+        bool Face;
+        bool Selected; // the row is selected before the double-click
+        bool Edit;
+    };
+    for (const TCase& c : {TCase{"costume", false, false, false}, TCase{"costume edited", false, true, true},
+                           TCase{"face", true, false, false}, TCase{"face edited", true, true, true}}) {
+        SCOPED_TRACE(c.Name);
+        UserClick(c.Face ? Window->ToolButton2 : Window->ToolButton1, QPoint(10, 10));
+        TPSDThumbnailListView* view = c.Face ? static_cast<TPSDThumbnailListView*>(Window->FrameFace()->FListView)
+                                             : static_cast<TPSDThumbnailListView*>(Window->FramePSD()->FListView);
+        view->SetItemIndex(c.Selected ? 0 : -1);
+        QWidget* panelEdit = c.Face ? Window->FrameFace()->PanelEdit : Window->FramePSD()->PanelEdit;
+        QPushButton* close = c.Face ? Window->FrameFace()->btnClose : Window->FramePSD()->btnClose;
+        QTRY_VERIFY(view->IsThumbReady(0));
+        Settle();
+        const QRect row = view->visualRect(view->Items()->index(0, 0));
+        const QPoint text(row.height() + 20, row.center().y());
+
+        const TDrawnRow before = DrawnRow(view);
+        ASSERT_GT(before.PicturePixels, 1000);
+        UserDoubleClick(view->viewport(), text);
+        ASSERT_TRUE(panelEdit->isVisible());
+        Settle();
+        if (c.Edit) {
+            if (c.Face) {
+                Window->FrameFace()->DoEditChange();
+            } else {
+                TPsdFileTreeView* tree = Window->FramePSD()->FFrameEdit->FFrameDress->FTreeView;
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !tree->IsThread(); }, 20000));
+                // The eyes switched off, the body kept.
+                QTreeWidgetItem* node = nullptr;
+                for (QTreeWidgetItemIterator it(tree); *it && !node; ++it)
+                    if ((*it)->text(0) == u"eyes"_s)
+                        node = *it;
+                ASSERT_NE(node, nullptr);
+                tree->scrollToItem(node);
+                const QRect r = tree->visualItemRect(node);
+                UserClick(tree->viewport(), QPoint(r.left() + 60, r.center().y()));
+            }
+            Settle();
+        }
+        const QString name = view->Items()->Item(0)->Caption();
+        UserClick(close, close->rect().center());
+        Settle();
+
+        EXPECT_FALSE(panelEdit->isVisible());
+        EXPECT_EQ(OpenEditors(view), 0);
+        EXPECT_EQ(view->ItemIndex(), 0);
+        QTRY_VERIFY(view->IsThumbReady(0));
+        Settle();
+        const TDrawnRow after = DrawnRow(view);
+        EXPECT_GT(after.PicturePixels, before.PicturePixels / 2);
+        EXPECT_TRUE(after.SelectionColour);
+        // A face that switches on no hidden layer is named with nothing.
+        if (!name.isEmpty()) {
+            EXPECT_GT(after.TextPixels, 20);
+        }
+        EXPECT_EQ(view->Items()->Item(0)->Caption(), name);
+    }
+}
 
 TEST_F(CharaWindowTest, RowsComeBackWholeAfterTheirEditorCloses)
 {
@@ -181,75 +248,25 @@ TEST_F(CharaWindowTest, RowsComeBackWholeAfterTheirEditorCloses)
     Close(w);
 }
 
+// A PSD dropped on the window, then the user's road on its rows: each row
+// must come back as it was drawn before, picture, selection colour and
+// name, with no caption editor left over it.
 TEST_F(CharaWindowTest, RowsComeBackWholeAfterAUserClosesTheirEditor)
 {
     const QString psd = WriteFile(u"figure.psd"_s, FigurePsd());
-    TFormChara* w = Open<TFormChara>();
-    w->resize(700, 600);
-    w->DropReceived(nullptr, w, {psd});
-    struct TCase
-    {
-        const char* Name;
-        bool Face;
-        bool Edit;
-    };
-    for (const TCase& c : {TCase{"costume", false, false}, TCase{"costume edited", false, true},
-                           TCase{"face", true, false}, TCase{"face edited", true, true}}) {
-        SCOPED_TRACE(c.Name);
-        UserClick(c.Face ? w->ToolButton2 : w->ToolButton1, QPoint(10, 10));
-        TPSDThumbnailListView* view = c.Face ? static_cast<TPSDThumbnailListView*>(w->FrameFace()->FListView)
-                                             : static_cast<TPSDThumbnailListView*>(w->FramePSD()->FListView);
-        QWidget* panelEdit = c.Face ? w->FrameFace()->PanelEdit : w->FramePSD()->PanelEdit;
-        QPushButton* close = c.Face ? w->FrameFace()->btnClose : w->FramePSD()->btnClose;
-        QTRY_VERIFY(view->IsThumbReady(0));
-        Settle();
-        const QRect row = view->visualRect(view->Items()->index(0, 0));
-        const QPoint text(row.height() + 20, row.center().y());
-
-        const TDrawnRow before = DrawnRow(view);
-        ASSERT_GT(before.PicturePixels, 1000);
-        UserDoubleClick(view->viewport(), text);
-        ASSERT_TRUE(panelEdit->isVisible());
-        Settle();
-        if (c.Edit) {
-            if (c.Face) {
-                w->FrameFace()->DoEditChange();
-            } else {
-                TPsdFileTreeView* tree = w->FramePSD()->FFrameEdit->FFrameDress->FTreeView;
-                ASSERT_TRUE(QTest::qWaitFor([&] { return !tree->IsThread(); }, 20000));
-                // The eyes switched off, the body kept.
-                QTreeWidgetItem* node = nullptr;
-                for (QTreeWidgetItemIterator it(tree); *it && !node; ++it)
-                    if ((*it)->text(0) == u"eyes"_s)
-                        node = *it;
-                ASSERT_NE(node, nullptr);
-                tree->scrollToItem(node);
-                const QRect r = tree->visualItemRect(node);
-                UserClick(tree->viewport(), QPoint(r.left() + 60, r.center().y()));
-            }
-            Settle();
-        }
-        const QString name = view->Items()->Item(0)->Caption();
-        UserClick(close, close->rect().center());
-        Settle();
-
-        EXPECT_FALSE(panelEdit->isVisible());
-        EXPECT_EQ(OpenEditors(view), 0);
-        EXPECT_EQ(view->ItemIndex(), 0);
-        QTRY_VERIFY(view->IsThumbReady(0));
-        Settle();
-        const TDrawnRow after = DrawnRow(view);
-        EXPECT_GT(after.PicturePixels, before.PicturePixels / 2);
-        EXPECT_TRUE(after.SelectionColour);
-        // A face that switches on no hidden layer is named with nothing.
-        if (!name.isEmpty()) {
-            EXPECT_GT(after.TextPixels, 20);
-        }
-        EXPECT_EQ(view->Items()->Item(0)->Caption(), name);
-        if (qEnvironmentVariableIsSet("I66_SHOTS"))
-            view->viewport()->grab().save(QStringLiteral("/tmp/i66_%1.png").arg(QString::fromLatin1(c.Name).replace(u' ', u'_')));
+    // The desktop program's window, then the plug-in's, which opens the
+    // character the first one listed, with its thumbnails in the cache.
+    const bool wasPlugin = GAviUtl2Plugin;
+    for (const bool plugin : {false, true}) {
+        SCOPED_TRACE(plugin ? "plug-in" : "desktop");
+        GAviUtl2Plugin = plugin;
+        TFormChara* w = Open<TFormChara>();
+        w->resize(700, 600);
+        w->DropReceived(nullptr, w, {psd});
+        RowsComeBackWhole(w);
+        Close(w);
     }
-    Close(w);
+    GAviUtl2Plugin = wasPlugin;
 }
 
 } // namespace
