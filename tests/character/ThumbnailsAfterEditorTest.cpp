@@ -148,7 +148,6 @@ void RowsComeBackWhole(TFormChara* Window)
         QWidget* panelEdit = c.Face ? Window->FrameFace()->PanelEdit : Window->FramePSD()->PanelEdit;
         QPushButton* close = c.Face ? Window->FrameFace()->btnClose : Window->FramePSD()->btnClose;
         QTRY_VERIFY(view->IsThumbReady(0));
-        Settle();
         const QRect row = view->visualRect(view->Items()->index(0, 0));
         const QPoint text(row.height() + 20, row.center().y());
 
@@ -183,7 +182,6 @@ void RowsComeBackWhole(TFormChara* Window)
         EXPECT_EQ(OpenEditors(view), 0);
         EXPECT_EQ(view->ItemIndex(), 0);
         QTRY_VERIFY(view->IsThumbReady(0));
-        Settle();
         const TDrawnRow after = DrawnRow(view);
         EXPECT_GT(after.PicturePixels, before.PicturePixels / 2);
         EXPECT_TRUE(after.SelectionColour);
