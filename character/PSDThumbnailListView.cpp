@@ -187,8 +187,16 @@ void TPSDThumbnailListView::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     event->accept();
-    const int x = event->position().toPoint().x();
-    platform::Guarded("DblClick", [&] { DblClick(x); });
+    const QPoint at = event->position().toPoint();
+    // The view hears of the double-click as its own handling would tell it:
+    // this drops the rename that the first click on the selected row armed
+    // and keeps the release that follows from arming it again. Left armed,
+    // the caption editor would open over the row once the editor or the
+    // crop frame had taken over, and cover picture, selection and name.
+    const QModelIndex index = indexAt(at);
+    if (index.isValid())
+        edit(index, QAbstractItemView::DoubleClicked, event);
+    platform::Guarded("DblClick", [&] { DblClick(at.x()); });
 }
 
 void TPSDThumbnailListView::keyPressEvent(QKeyEvent* event)

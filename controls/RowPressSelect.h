@@ -9,5 +9,6 @@ class QAbstractItemView;
 // selected makes it the selected and current row before anything else sees
 // the press. Presses with Ctrl or Shift are left to the view, which extends
 // its selection with them; a press on a selected row keeps the selection,
-// so that several selected rows can be dragged together.
+// so that several selected rows can be dragged together. A click that
+// selected its row is not a click on a selected row: it starts no rename.
 void SelectRowOnPress(QAbstractItemView* View);

@@ -1,9 +1,11 @@
 #include "controls/ListViewEx.h"
+#include "controls/RowPressSelect.h"
 #include "platform/DebugOutput.h"
 #include "support/QtPrinters.h"
 #include "support/TestWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -444,6 +446,45 @@ TEST_F(CaptionEditTest, NoEditOnReadOnlyViewOrOutOfRange)
     FView->BeginEdit(0);
     EXPECT_EQ(begins, 0);
     EXPECT_EQ(Editor(), nullptr);
+}
+
+// Clicks as the window system delivers them (press and release to the
+// window), on a view that selects the pressed row before anything else sees
+// the press: only a click on the row that was already selected renames it,
+// once the double-click time has passed; a double-click renames nothing.
+TEST_F(CaptionEditTest, OnlyASlowClickOnTheSelectedRowRenamesIt)
+{
+    SelectRowOnPress(FView);
+    QWindow* window = FWindow->windowHandle();
+    auto at = [&](int Row) {
+        const QRect r = FView->visualRect(FView->Items()->index(Row, 0));
+        return FView->viewport()->mapTo(FWindow.get(), r.center());
+    };
+    auto settle = [] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < QApplication::doubleClickInterval() + 200)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    struct TCase
+    {
+        const char* Name;
+        int Row;
+        bool Double;
+        bool Renames;
+    };
+    for (const TCase& c : {TCase{"click selects", 1, false, false}, TCase{"double-click selects", 2, true, false},
+                           TCase{"double-click on the selected row", 2, true, false},
+                           TCase{"click on the selected row", 2, false, true}}) {
+        SCOPED_TRACE(c.Name);
+        if (c.Double)
+            QTest::mouseDClick(window, Qt::LeftButton, {}, at(c.Row));
+        else
+            QTest::mouseClick(window, Qt::LeftButton, {}, at(c.Row));
+        settle();
+        EXPECT_EQ(FView->ItemIndex(), c.Row);
+        EXPECT_EQ(Editor() != nullptr, c.Renames);
+    }
 }
 
 } // namespace
