@@ -16,6 +16,7 @@
 #include "persistence/BitmapCache.h"
 #include "persistence/BitmapEx.h"
 #include "persistence/TextFile.h"
+#include "support/CachedThumbnailView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,48 +66,6 @@ TPictureFolder& Pictures()
     return folder;
 }
 
-// The explorer's way: the cached thumbnail when there is one, else the
-// picture fitted into the bitmap and stored in the cache, made on the worker
-// pool (or, without the pool, at once on the user-interface thread).
-class TBenchThumbnailView : public TListViewThumbnail
-{
-public:
-    TBenchThumbnailView(TBitmapCache& ACache, bool AUsePool) : FCache(ACache), FUsePool(AUsePool) {}
-
-    QStringList Files;
-
-protected:
-    bool DoGetThumbnailJob(int Index, TBitmapEx* Bitmap, TThumbnailJob& Job) override
-    {
-        const QString file = Files.value(Index);
-        const int w = Bitmap->Width();
-        const int h = Bitmap->Height();
-        QImage cached;
-        if (FCache.GetCache(file, w, h, cached)) {
-            *Bitmap = TBitmapEx(cached);
-            return false;
-        }
-        const auto paint = [file](TBitmapEx& Picture) {
-            Picture.fill(Qt::white);
-            TImageLoader().LoadToBitmap(file, Picture);
-        };
-        if (FUsePool) {
-            Job.Key = file;
-            Job.Paint = paint;
-            Job.Cache = &FCache;
-            return true;
-        }
-        paint(*Bitmap);
-        FCache.AddCache(file, w, h, *Bitmap);
-        return false;
-    }
-    QString ThumbnailKey(int Index) override { return Files.value(Index); }
-
-private:
-    TBitmapCache& FCache;
-    bool FUsePool;
-};
-
 // The CPU time of the calling thread, in nanoseconds.
 qint64 ThreadCpuNanoseconds()
 {
@@ -121,18 +80,14 @@ qint64 ThreadCpuNanoseconds()
 double FillOnce(TBitmapCache& Cache, bool UsePool = true)
 {
     const qint64 cpu = ThreadCpuNanoseconds();
-    TBenchThumbnailView view(Cache, UsePool);
-    view.Files = Pictures().Files;
+    TCachedThumbnailView view(Cache, UsePool);
     view.SetThumbnailSize(TViewStyle::vsIcon, ThumbnailSize, ThumbnailSize, true);
-    view.BeginFill(-1);
-    for (const QString& f : view.Files)
-        view.AddFile(f);
-    view.EndFill();
+    view.Fill(Pictures().Files);
     // The loop sleeps until an event comes; the timer makes sure it looks at
     // the end of the pacing thread now and then.
     QTimer tick;
     tick.start(1);
-    while ((view.Thread() && !view.Thread()->isFinished()) || view.ThumbnailJobsPending())
+    while (view.Busy())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::processEvents();
     Cache.SaveIndex();

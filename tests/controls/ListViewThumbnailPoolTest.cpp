@@ -5,6 +5,7 @@
 #include "controls/ListViewThumbnail.h"
 #include "persistence/BitmapCache.h"
 #include "persistence/BitmapEx.h"
+#include "support/CachedThumbnailView.h"
 #include "support/Watchdog.h"
 
 #include <QApplication>
@@ -60,67 +61,18 @@ struct TPaintGate
     }
 };
 
-// The explorer's way over a list of files: the cached thumbnail, else the
-// picture fitted into the bitmap and cached, made on the pool or at once.
-class TPoolView : public TListViewThumbnail
+// The shared view, with the placed picture of a row at hand.
+class TPoolView : public TCachedThumbnailView
 {
 public:
-    TPoolView(TBitmapCache& ACache, bool AUsePool, std::shared_ptr<TPaintGate> AGate)
-        : FCache(ACache), FUsePool(AUsePool), FGate(std::move(AGate))
-    {
-    }
+    using TCachedThumbnailView::TCachedThumbnailView;
 
-    QStringList Files;
-
-    void Fill(const QStringList& AFiles)
-    {
-        Clear();
-        Files = AFiles;
-        BeginFill(-1);
-        for (const QString& f : Files)
-            AddFile(f);
-        EndFill();
-    }
-    bool Busy() const { return (Thread() && !Thread()->isFinished()) || ThumbnailJobsPending(); }
     // The placed picture of row Index; null when there is none.
     QImage Icon(int Index) const
     {
         const int image = Items()->Item(Index)->ImageIndex();
         return image >= 0 ? LargeIcons()->Image(image) : QImage();
     }
-
-protected:
-    bool DoGetThumbnailJob(int Index, TBitmapEx* Bitmap, TThumbnailJob& Job) override
-    {
-        const QString file = Files.value(Index);
-        const int w = Bitmap->Width();
-        const int h = Bitmap->Height();
-        QImage cached;
-        if (FCache.GetCache(file, w, h, cached)) {
-            *Bitmap = TBitmapEx(cached);
-            return false;
-        }
-        const auto paint = [file, gate = FGate](TBitmapEx& Picture) {
-            gate->Pass();
-            Picture.fill(Qt::white);
-            TImageLoader().LoadToBitmap(file, Picture);
-        };
-        if (FUsePool) {
-            Job.Key = file;
-            Job.Paint = paint;
-            Job.Cache = &FCache;
-            return true;
-        }
-        paint(*Bitmap);
-        FCache.AddCache(file, w, h, *Bitmap);
-        return false;
-    }
-    QString ThumbnailKey(int Index) override { return Files.value(Index); }
-
-private:
-    TBitmapCache& FCache;
-    bool FUsePool;
-    std::shared_ptr<TPaintGate> FGate;
 };
 
 // Each picture file one colour of its own, so that a thumbnail tells which
@@ -170,7 +122,7 @@ protected:
 
     std::unique_ptr<TPoolView> MakeView(TBitmapCache& Cache, bool UsePool, int Side = 32)
     {
-        auto view = std::make_unique<TPoolView>(Cache, UsePool, FGate);
+        auto view = std::make_unique<TPoolView>(Cache, UsePool, [gate = FGate] { gate->Pass(); });
         view->resize(300, 300);
         view->SetThumbnailSize(TViewStyle::vsIcon, Side, Side, true);
         return view;
