@@ -3,16 +3,20 @@
 // decoded, fitted and stored as a PNG in the cache) or from the cache (warm
 // cache: each is read back from its PNG). Each fill ends with the cache index
 // written, as the quiet-time save would write it. The wall time is the whole
-// fill as the user waits for it (goal for the warm fill: under 1 s); the
-// counter ui_ms_per_picture is the user-interface thread's own work per
-// picture, which must not grow with the entries the cache already holds (the
-// cold fill runs over an empty cache and over one of 10,000 other entries).
+// fill as the user waits for it (goals: cold under 2 s on 8 cores, warm under
+// 1 s); the counter ui_ms_per_picture is the user-interface thread's own CPU
+// time per picture, which must stay small (the cold pictures are made on the
+// worker pool, the thread only places them) and must not grow with the
+// entries the cache already holds (the cold fill runs over an empty cache
+// and over one of 10,000 other entries). The cold fill with pool:0 makes
+// every picture on the user-interface thread, for comparison.
 #include "bench/support/BenchMain.h"
 #include "bench/support/BenchWidgets.h"
 #include "controls/ListViewThumbnail.h"
 #include "persistence/BitmapCache.h"
 #include "persistence/BitmapEx.h"
 #include "persistence/TextFile.h"
+#include "support/CachedThumbnailView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +25,9 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -60,59 +66,32 @@ TPictureFolder& Pictures()
     return folder;
 }
 
-// The explorer's way: the cached thumbnail when there is one, else the
-// picture fitted into the bitmap and stored in the cache.
-class TBenchThumbnailView : public TListViewThumbnail
+// The CPU time of the calling thread, in nanoseconds.
+qint64 ThreadCpuNanoseconds()
 {
-public:
-    explicit TBenchThumbnailView(TBitmapCache& ACache) : FCache(ACache) {}
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
-    QStringList Files;
-    qint64 UiNanoseconds = 0;
-
-protected:
-    void DoGetDisplayBitmap(int Index, TBitmapEx* Bitmap) override
-    {
-        QElapsedTimer t;
-        t.start();
-        const QString file = Files.value(Index);
-        const int w = Bitmap->Width();
-        const int h = Bitmap->Height();
-        QImage cached;
-        if (FCache.GetCache(file, w, h, cached)) {
-            *Bitmap = TBitmapEx(cached);
-        } else {
-            Bitmap->fill(Qt::white);
-            FLoader.LoadToBitmap(file, *Bitmap);
-            FCache.AddCache(file, w, h, *Bitmap);
-        }
-        UiNanoseconds += t.nsecsElapsed();
-    }
-
-private:
-    TBitmapCache& FCache;
-    TImageLoader FLoader;
-};
-
-// Fills a new view with every picture and runs the event loop until the
-// worker has drawn them all, then writes the index; answers the
-// user-interface time per picture.
-double FillOnce(TBitmapCache& Cache)
+// Fills a new view with every picture and runs the event loop until every
+// picture is placed, then writes the index; answers the user-interface
+// thread's CPU time per picture.
+double FillOnce(TBitmapCache& Cache, bool UsePool = true)
 {
-    TBenchThumbnailView view(Cache);
-    view.Files = Pictures().Files;
+    const qint64 cpu = ThreadCpuNanoseconds();
+    TCachedThumbnailView view(Cache, UsePool);
     view.SetThumbnailSize(TViewStyle::vsIcon, ThumbnailSize, ThumbnailSize, true);
-    view.BeginFill(-1);
-    for (const QString& f : view.Files)
-        view.AddFile(f);
-    view.EndFill();
-    while (view.Thread() && !view.Thread()->isFinished())
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    view.Fill(Pictures().Files);
+    // The loop sleeps until an event comes; the timer makes sure it looks at
+    // the end of the pacing thread now and then.
+    QTimer tick;
+    tick.start(1);
+    while (view.Busy())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::processEvents();
-    QElapsedTimer save;
-    save.start();
     Cache.SaveIndex();
-    return (view.UiNanoseconds + save.nsecsElapsed()) / 1e6 / PictureCount;
+    return (ThreadCpuNanoseconds() - cpu) / 1e6 / PictureCount;
 }
 
 // An index of Count entries of other pictures (their PNG files are never
@@ -141,7 +120,7 @@ void BM_ThumbnailFillColdCache(benchmark::State& state)
             cache.LoadFromFile();
         }
         state.ResumeTiming();
-        ui = FillOnce(cache);
+        ui = FillOnce(cache, state.range(1) != 0);
     }
     state.counters["ui_ms_per_picture"] = ui;
     state.counters["cached"] = cache.Count();
@@ -165,9 +144,10 @@ void BM_ThumbnailFillWarmCache(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ThumbnailFillColdCache)
-    ->ArgName("other_entries")
-    ->Arg(0)
-    ->Arg(10000)
+    ->ArgNames({"other_entries", "pool"})
+    ->Args({0, 1})
+    ->Args({10000, 1})
+    ->Args({0, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

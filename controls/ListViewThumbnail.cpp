@@ -12,9 +12,12 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <exception>
 
 using platform::ColorToQColor;
@@ -25,6 +28,8 @@ namespace {
 // worker request, as posted events of the view.
 const QEvent::Type ThumbnailDrawEventType = QEvent::Type(QEvent::User + WM_THUMBNAIL_DRAW);
 const QEvent::Type ThumbnailRequestEventType = QEvent::Type(QEvent::User + WM_THUMBNAIL_DRAW + 1);
+// Finished jobs are waiting to be placed.
+const QEvent::Type ThumbnailJobsEventType = QEvent::Type(QEvent::User + WM_THUMBNAIL_DRAW + 2);
 
 // A pass request: draw the missing pictures from Index on. Serial tells the
 // worker that asked which answer is its own.
@@ -69,6 +74,27 @@ private:
 };
 
 } // namespace
+
+// What a job of the pool hands back to the user-interface thread.
+struct TThumbnailResult
+{
+    QString Key;
+    quint64 Serial = 0;
+    int Generation = 0;
+    TBitmapEx Picture;
+    TBitmapCache* Cache = nullptr;
+    TBitmapCacheFile File;
+    QString Error;
+};
+
+// Shared by a view and its running jobs: the finished results, in the order
+// they finished, and the flag that tells jobs not yet begun to skip.
+struct TThumbnailWork
+{
+    std::mutex Lock;
+    std::deque<TThumbnailResult> Results;
+    std::atomic<bool> Cancelled{false};
+};
 
 // Worker ------------------------------------------------------------------------
 
@@ -124,6 +150,7 @@ TListViewThumbnail::TListViewThumbnail(QWidget* AOwner) : TListViewEx(AOwner)
 TListViewThumbnail::~TListViewThumbnail()
 {
     StopThread();
+    CancelThumbnailJobs();
 }
 
 void TListViewThumbnail::SetThumbnailSize(TViewStyle AStyle, int AHeight, int AWidth, bool AThumbnailVisible)
@@ -131,6 +158,9 @@ void TListViewThumbnail::SetThumbnailSize(TViewStyle AStyle, int AHeight, int AW
     SetLargeImages(nullptr);
     SetSmallImages(nullptr);
     FDrawThmbnail = AThumbnailVisible;
+    // Pictures still being made are of the old size: they may go into the
+    // cache, never into the cleared image list.
+    ++FGeneration;
     FLargeIcons->Clear();
     FLargeIcons->SetWidth(AWidth);
     FLargeIcons->SetHeight(AHeight);
@@ -291,6 +321,17 @@ void TListViewThumbnail::SetThumbReady(int Index, bool Value)
     FThumbReady[size_t(Index)] = Value;
 }
 
+bool TListViewThumbnail::DoGetThumbnailJob(int Index, TBitmapEx* Bitmap, TThumbnailJob&)
+{
+    DoGetDisplayBitmap(Index, Bitmap);
+    return false;
+}
+
+QString TListViewThumbnail::ThumbnailKey(int)
+{
+    return QString();
+}
+
 bool TListViewThumbnail::IsThumbReady(int Index) const
 {
     return Index >= 0 && size_t(Index) < FThumbReady.size() && FThumbReady[size_t(Index)];
@@ -391,6 +432,163 @@ void TListViewThumbnail::DrawPass(int Index, int Serial)
     FPassDone.notify_all();
 }
 
+// Jobs of the pool ----------------------------------------------------------------
+
+void TListViewThumbnail::StartJob(int Index, TThumbnailJob&& Job)
+{
+    if (!FPool) {
+        FPool = std::make_unique<QThreadPool>();
+        FPool->setMaxThreadCount(qMax(QThread::idealThreadCount(), 1));
+        FWork = std::make_shared<TThumbnailWork>();
+    }
+    // A newer job of the key takes over the rows of an older one, whose
+    // picture may show what the file held before.
+    TPendingJob& pending = FJobs[Job.Key];
+    pending.Serial = ++FJobSerial;
+    ++FJobsOutstanding;
+    if (std::find(pending.Rows.begin(), pending.Rows.end(), Index) == pending.Rows.end())
+        pending.Rows.push_back(Index);
+    // Passes skip the row while its picture is being made (icon rows are
+    // otherwise not marked: a pass paints each row it meets).
+    SetThumbReady(Index, true);
+
+    TThumbnailResult result;
+    result.Key = Job.Key;
+    result.Serial = pending.Serial;
+    result.Generation = FGeneration;
+    result.Cache = Job.Cache;
+    const QString folder = Job.Cache && Job.Cache->HasCacheFolder() ? Job.Cache->CacheFolder() : QString();
+    const QSize size = FBitmap.size();
+    FPool->start([work = FWork, receiver = this, result = std::move(result), paint = std::move(Job.Paint), folder,
+                  size]() mutable {
+        // The view waits for its running jobs before it goes, so receiver
+        // is alive whenever a job runs.
+        if (work->Cancelled.load(std::memory_order_acquire))
+            return;
+        try {
+            result.Picture.SetSize(size.width(), size.height());
+            if (paint)
+                paint(result.Picture);
+            if (!folder.isEmpty())
+                result.File = TBitmapCache::WriteCacheFile(folder, result.Picture);
+        } catch (const std::exception& ex) {
+            result.Error = QString::fromUtf8(ex.what());
+        } catch (...) {
+            result.Error = QStringLiteral("unknown error");
+        }
+        std::lock_guard<std::mutex> lock(work->Lock);
+        // One wake-up for a run of results: the user-interface thread takes
+        // every result queued when it comes.
+        const bool wake = work->Results.empty();
+        work->Results.push_back(std::move(result));
+        if (wake)
+            QCoreApplication::postEvent(receiver, new QEvent(ThumbnailJobsEventType));
+    });
+}
+
+void TListViewThumbnail::CancelThumbnailJobs()
+{
+    if (!FPool)
+        return;
+    FWork->Cancelled.store(true, std::memory_order_release);
+    FPool->clear();
+    FPool->waitForDone();
+    std::deque<TThumbnailResult> results;
+    {
+        std::lock_guard<std::mutex> lock(FWork->Lock);
+        results.swap(FWork->Results);
+    }
+    for (const TThumbnailResult& r : results)
+        TBitmapCache::DiscardCacheFile(r.File);
+    for (const TPendingJob& job : std::as_const(FJobs))
+        for (int row : job.Rows)
+            SetThumbReady(row, false);
+    FJobs.clear();
+    FJobsOutstanding = 0;
+    // A wake-up still queued finds the new list empty.
+    FWork = std::make_shared<TThumbnailWork>();
+}
+
+void TListViewThumbnail::PlaceFinishedJobs()
+{
+    if (!FWork)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        TThumbnailResult r;
+        {
+            std::lock_guard<std::mutex> lock(FWork->Lock);
+            if (FWork->Results.empty())
+                break;
+            if (clock.elapsed() >= ThumbnailPassBudgetMs) {
+                // The rest after the thread's input.
+                QCoreApplication::postEvent(this, new QEvent(ThumbnailJobsEventType));
+                break;
+            }
+            r = std::move(FWork->Results.front());
+            FWork->Results.pop_front();
+        }
+        --FJobsOutstanding;
+        const auto job = FJobs.find(r.Key);
+        if (job == FJobs.end() || job->Serial != r.Serial) {
+            // A newer job of the key is under way.
+            TBitmapCache::DiscardCacheFile(r.File);
+            continue;
+        }
+        const std::vector<int> rows = std::move(job->Rows);
+        FJobs.erase(job);
+        if (!r.Error.isEmpty())
+            platform::OutputDebugString(QStringLiteral("WM_THUMBNAIL_DRAW: ") + r.Error);
+        try {
+            if (!r.File.IsEmpty()) {
+                if (r.Cache)
+                    r.Cache->AddCacheFile(r.Key, r.Picture.width(), r.Picture.height(), r.File);
+                else
+                    TBitmapCache::DiscardCacheFile(r.File);
+            }
+            if (r.Generation != FGeneration)
+                continue;
+            bool moved = false;
+            for (int row : rows) {
+                if (row < Items()->Count() && ThumbnailKey(row) == r.Key)
+                    PlacePicture(row, r.Picture);
+                else
+                    moved = true;
+            }
+            if (!moved)
+                continue;
+            // Rows came or went while the picture was made: it goes wherever
+            // its key is shown without a picture, and a row that waited for
+            // it but shows another picture now, which no job is making for
+            // it, is drawn again.
+            for (int i = 0; i < Items()->Count(); ++i)
+                if (Items()->Item(i)->ImageIndex() < 0 && ThumbnailKey(i) == r.Key)
+                    PlacePicture(i, r.Picture);
+            for (int row : rows) {
+                if (row >= Items()->Count() || Items()->Item(row)->ImageIndex() >= 0)
+                    continue;
+                const auto other = FJobs.constFind(ThumbnailKey(row));
+                if (other == FJobs.cend() || std::find(other->Rows.begin(), other->Rows.end(), row) == other->Rows.end())
+                    WMThumbnailDraw(row);
+            }
+        } catch (const std::exception& ex) {
+            platform::OutputDebugString(QStringLiteral("WM_THUMBNAIL_DRAW: ") + QString::fromUtf8(ex.what()));
+        }
+    }
+}
+
+void TListViewThumbnail::PlacePicture(int Index, const QImage& Picture)
+{
+    const int image = FLargeIcons->Add(Picture);
+    Items()->Item(Index)->SetImageIndex(image);
+    // As for a picture painted at once, a later pass paints the row again.
+    SetThumbReady(Index, false);
+    viewport()->update(ItemRect(Index));
+    if (FIconView->isVisible())
+        FIconView->update(Items()->index(Index, 0));
+}
+
 // Drawing -------------------------------------------------------------------------
 
 void TListViewThumbnail::WMThumbnailDraw(int Index)
@@ -401,20 +599,24 @@ void TListViewThumbnail::WMThumbnailDraw(int Index)
     if (ViewStyle() == TViewStyle::vsReport) {
         // The row paints its picture itself whenever it is drawn.
         SetThumbReady(Index, true);
-    } else {
-        DoGetDisplayBitmap(Index, &FBitmap);
-        const int image = FLargeIcons->Add(FBitmap);
-        Items()->Item(Index)->SetImageIndex(image);
+        viewport()->update(ItemRect(Index));
+        return;
     }
-    viewport()->update(ItemRect(Index));
-    if (FIconView->isVisible())
-        FIconView->update(Items()->index(Index, 0));
+    TThumbnailJob job;
+    if (DoGetThumbnailJob(Index, &FBitmap, job))
+        StartJob(Index, std::move(job));
+    else
+        PlacePicture(Index, FBitmap);
 }
 
 bool TListViewThumbnail::event(QEvent* e)
 {
     if (e->type() == ThumbnailRequestEventType) {
         AnswerRequest();
+        return true;
+    }
+    if (e->type() == ThumbnailJobsEventType) {
+        PlaceFinishedJobs();
         return true;
     }
     if (e->type() == ThumbnailDrawEventType) {

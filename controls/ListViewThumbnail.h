@@ -7,13 +7,22 @@
 // AddFile per item, EndFill) and paint the picture of an index in
 // DoGetDisplayBitmap.
 //
+// Icon styles may hand the making of a picture to a worker pool (one worker
+// per core): a subclass answers a job from DoGetThumbnailJob instead of
+// painting, the job's painting and PNG encoding run on the pool, and the
+// user-interface thread only places the finished picture in every row that
+// still shows its key and enters its PNG in the cache.
+//
 // Report style: one owner-drawn column, the row height follows the picture
 // height, and each row paints its picture whenever it is drawn; the worker
 // makes sure every row is drawn once, in order. Icon styles: each picture is
 // painted once into the work bitmap, added to the image list and shown by an
 // icon display over the same items.
 #include "controls/ListViewEx.h"
+#include "persistence/BitmapCache.h"
 #include "persistence/BitmapEx.h"
+
+#include <QHash>
 
 #include <QEvent>
 #include <QThread>
@@ -26,7 +35,26 @@
 #include <vector>
 
 class QListView;
+class QThreadPool;
 class TListViewThumbnail;
+struct TThumbnailWork;
+
+// The making of one picture off the user-interface thread.
+struct TThumbnailJob
+{
+    // What the picture shows (the cache key): it is placed in the rows whose
+    // ThumbnailKey still answers this key.
+    QString Key;
+    // Runs on a worker of the pool and paints the picture into Picture,
+    // which comes blank at the thumbnail's size. It must touch nothing the
+    // user-interface thread may change meanwhile (capture values, not the
+    // view). An exception leaves the picture as painted so far, uncached.
+    std::function<void(TBitmapEx& Picture)> Paint;
+    // When given, the picture's PNG is written into this cache's folder on
+    // the worker and entered in the cache by the user-interface thread. The
+    // cache must outlive the view's jobs (see CancelThumbnailJobs).
+    TBitmapCache* Cache = nullptr;
+};
 
 using TListViewThumbnailGetDisplayTextEvent =
     std::function<void(QObject* Sender, int Index, int Column, QString& Text)>;
@@ -93,6 +121,15 @@ public:
     void SetThumbReady(int Index, bool Value);
     bool IsThumbReady(int Index) const;
 
+    // True while jobs of the pool have not handed back their pictures. In icon styles a row
+    // is marked ready only while its picture is being made.
+    bool ThumbnailJobsPending() const { return FJobsOutstanding > 0; }
+    // Drops the jobs not yet started, waits for the running ones and throws
+    // their results away (their PNG files too); rows waiting for them are
+    // drawn again by the next pass. A view whose jobs use a cache it owns
+    // calls this before the cache goes.
+    void CancelThumbnailJobs();
+
     TImageList* LargeIcons() const { return FLargeIcons; }
     const TBitmapEx& WorkBitmap() const { return FBitmap; }
     int DrawIndex() const { return FDrawIndex; }
@@ -117,6 +154,12 @@ protected:
     virtual void DoGetDisplayText(int Index, int Column, QString& Text);
     // Paints the picture of item Index into Bitmap, at Bitmap's size.
     virtual void DoGetDisplayBitmap(int Index, TBitmapEx* Bitmap);
+    // Icon styles: either paints the picture of Index into Bitmap now and
+    // answers false (the base paints with DoGetDisplayBitmap), or fills Job
+    // and answers true to have the picture made on the pool.
+    virtual bool DoGetThumbnailJob(int Index, TBitmapEx* Bitmap, TThumbnailJob& Job);
+    // The key of what row Index shows now, as its jobs name it.
+    virtual QString ThumbnailKey(int Index);
     // Draws one picture on the user-interface thread (the draw request).
     virtual void WMThumbnailDraw(int Index);
 
@@ -143,6 +186,11 @@ private:
     // the time budget and answers the pass Serial.
     void DrawPass(int Index, int Serial);
     void UpdateIconDisplay();
+    // Hands Job for row Index to the pool.
+    void StartJob(int Index, TThumbnailJob&& Job);
+    // Places the finished pictures within the time budget.
+    void PlaceFinishedJobs();
+    void PlacePicture(int Index, const QImage& Picture);
 
     std::unique_ptr<TListViewThumbnailThread> FThread;
     TImageList* FLargeIcons;
@@ -169,4 +217,20 @@ private:
     std::condition_variable FPassDone;
     int FPassAnswered = 0;
     int FPassEnd = 0;
+
+    // The jobs: the latest one of each key (an older one's picture is
+    // thrown away) with the rows that wait for it. The generation changes
+    // with the thumbnail size, whose pictures the older jobs do not fit.
+    struct TPendingJob
+    {
+        quint64 Serial = 0;
+        std::vector<int> Rows;
+    };
+    std::unique_ptr<QThreadPool> FPool;
+    std::shared_ptr<TThumbnailWork> FWork;
+    QHash<QString, TPendingJob> FJobs;
+    quint64 FJobSerial = 0;
+    // Jobs started and not handed back, the superseded ones among them.
+    int FJobsOutstanding = 0;
+    int FGeneration = 0;
 };

@@ -40,8 +40,7 @@ const QString ThumbnailCacheIndex = QStringLiteral("Cache.Ini");
 } // namespace
 
 TExplorerListViewPicture::TExplorerListViewPicture(QWidget* AOwner)
-    : TExplorerListView(AOwner), FImageLoader(std::make_unique<TImageLoader>()),
-      FCache(std::make_unique<TBitmapCache>())
+    : TExplorerListView(AOwner), FCache(std::make_unique<TBitmapCache>())
 {
     SetFiles(std::make_unique<TExplorerFilePictureList>());
     FZoomIndex = DefaultZoomIndex;
@@ -58,11 +57,11 @@ TExplorerListViewPicture::TExplorerListViewPicture(QWidget* AOwner)
 
 TExplorerListViewPicture::~TExplorerListViewPicture()
 {
-    // No picture is asked for once the cache is gone.
+    // No picture is asked for, or made for the cache, once the cache is gone.
     StopThread();
+    CancelThumbnailJobs();
     delete FDrag;
     FCache.reset();
-    FImageLoader.reset();
 }
 
 void TExplorerListViewPicture::ApplyZoomSize()
@@ -100,14 +99,30 @@ void TExplorerListViewPicture::ApplyZoomIndex(int ZoomIndex)
 
 void TExplorerListViewPicture::DoGetDisplayBitmap(int Index, TBitmapEx* Bitmap)
 {
+    GetThumbnail(Index, Bitmap, nullptr);
+}
+
+bool TExplorerListViewPicture::DoGetThumbnailJob(int Index, TBitmapEx* Bitmap, TThumbnailJob& Job)
+{
+    return GetThumbnail(Index, Bitmap, &Job);
+}
+
+QString TExplorerListViewPicture::ThumbnailKey(int Index)
+{
+    return FFiles && Index >= 0 && Index < FFiles->Count() ? FFiles->Files(Index)->FFileName : QString();
+}
+
+bool TExplorerListViewPicture::GetThumbnail(int Index, TBitmapEx* Bitmap, TThumbnailJob* Job)
+{
     if (!FFiles || !Bitmap || Index < 0 || Index >= FFiles->Count())
-        return;
+        return false;
     const QString path = FFiles->Files(Index)->FFileName;
     const QFileInfo info(path);
     if (!info.isFile())
-        return; // a gone file or a sub-folder: nothing is painted
+        return false; // a gone file or a sub-folder: nothing is painted
     const int w = Bitmap->Width();
     const int h = Bitmap->Height();
+    bool queued = false;
     ExplorerGuarded("DoGetDisplayBitmap", [&] {
         // A thumbnail made before the picture's last write is stale (times
         // compared in whole seconds, as the cache index stores them).
@@ -121,12 +136,25 @@ void TExplorerListViewPicture::DoGetDisplayBitmap(int Index, TBitmapEx* Bitmap)
             painter.drawImage(QRect(0, 0, w, h), cached);
             return;
         }
-        PaintCheckerboard(*Bitmap);
         // A picture that cannot be decoded keeps the checkerboard and is not
         // cached; the other rows go on.
-        FImageLoader->LoadToBitmap(path, *Bitmap);
+        const auto paint = [path](TBitmapEx& Picture) {
+            PaintCheckerboard(Picture);
+            TImageLoader().LoadToBitmap(path, Picture);
+        };
+        // Icons of other files come from the desktop, which answers on this
+        // thread only.
+        if (Job && TImageLoader::IsPictureFile(path)) {
+            Job->Key = path;
+            Job->Paint = paint;
+            Job->Cache = FCache.get();
+            queued = true;
+            return;
+        }
+        paint(*Bitmap);
         FCache->AddCache(path, w, h, *Bitmap);
     });
+    return queued;
 }
 
 void TExplorerListViewPicture::WatchFileUpdate(const QStringList& FileNames)

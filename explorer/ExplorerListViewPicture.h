@@ -38,12 +38,19 @@ public:
 
 protected:
     void DoGetDisplayBitmap(int Index, TBitmapEx* Bitmap) override;
+    // A picture file missing from the cache is decoded, fitted and stored
+    // by the pool; other files (their icons) are painted at once.
+    bool DoGetThumbnailJob(int Index, TBitmapEx* Bitmap, TThumbnailJob& Job) override;
+    QString ThumbnailKey(int Index) override;
     void DragRequest(QStringList& FileNames);
 
 private:
     void ApplyZoomSize();
+    // The cached thumbnail of Index painted into Bitmap; otherwise, with
+    // Job, the job that makes it (answers true), or without, the picture
+    // painted and cached now.
+    bool GetThumbnail(int Index, TBitmapEx* Bitmap, TThumbnailJob* Job);
 
-    std::unique_ptr<TImageLoader> FImageLoader;
     std::unique_ptr<TBitmapCache> FCache;
     TDragShellFile* FDrag;
 };

@@ -147,28 +147,86 @@ QString TBitmapCache::CacheFilePath(const QString& Name) const
     return IsCacheFileName(Name) ? WithTrailingSeparator(FCacheFolder) + Name : QString();
 }
 
+namespace {
+
+// Holds the cache's add flag for one add; answers whether it got it.
+class TBusyGuard
+{
+public:
+    explicit TBusyGuard(bool& AFlag) : FFlag(AFlag), FOwned(!AFlag) { FFlag = true; }
+    ~TBusyGuard()
+    {
+        if (FOwned)
+            FFlag = false;
+    }
+    bool Owned() const { return FOwned; }
+
+private:
+    bool& FFlag;
+    bool FOwned;
+};
+
+} // namespace
+
 TBitmapCacheItem* TBitmapCache::AddCache(const QString& UID, int W, int H, const QImage& Src)
 {
     if (!HasCacheFolder() || FBusy)
         return nullptr;
-    FBusy = true;
-    struct TBusyGuard {
-        bool& Flag;
-        ~TBusyGuard() { Flag = false; }
-    } guard{FBusy};
-
+    TBusyGuard guard(FBusy);
     DeleteCacheItem(UID, W, H);
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString name = MakeCacheFileName(now);
-    const QString path = WithTrailingSeparator(FCacheFolder) + name;
-    TBitmapEx(Src).SaveToFile(path);
+    return EnterFile(UID, W, H, WriteCacheFile(FCacheFolder, Src));
+}
 
+TBitmapCacheFile TBitmapCache::WriteCacheFile(const QString& Folder, const QImage& Src)
+{
+    TBitmapCacheFile file;
+    file.Folder = Folder;
+    file.CreatedAt = QDateTime::currentDateTime();
+    file.Name = MakeCacheFileName(file.CreatedAt);
+    TBitmapEx(Src).SaveToFile(WithTrailingSeparator(Folder) + file.Name);
+    return file;
+}
+
+void TBitmapCache::DiscardCacheFile(const TBitmapCacheFile& File)
+{
+    if (File.IsEmpty() || !IsCacheFileName(File.Name))
+        return;
+    const QString path = WithTrailingSeparator(File.Folder) + File.Name;
+    if (!QFileInfo(path).isFile())
+        return;
+    try {
+        DeleteFileOrRaise(path);
+    } catch (const std::exception& E) {
+        platform::OutputDebugString(QStringLiteral("TBitmapCache: ") + QString::fromUtf8(E.what()));
+    }
+}
+
+TBitmapCacheItem* TBitmapCache::AddCacheFile(const QString& UID, int W, int H, const TBitmapCacheFile& File)
+{
+    if (!HasCacheFolder() || File.Folder != FCacheFolder || !IsCacheFileName(File.Name) || FBusy) {
+        DiscardCacheFile(File);
+        return nullptr;
+    }
+    TBusyGuard guard(FBusy);
+    // The file is new and has a name of its own: the older entries of the
+    // key (and their files) go, the new file stays.
+    try {
+        DeleteCacheItem(UID, W, H);
+    } catch (...) {
+        DiscardCacheFile(File);
+        throw;
+    }
+    return EnterFile(UID, W, H, File);
+}
+
+TBitmapCacheItem* TBitmapCache::EnterFile(const QString& UID, int W, int H, const TBitmapCacheFile& File)
+{
     TBitmapCacheItem* item = AddNew();
     item->FUID = UID;
     item->FWidth = W;
     item->FHeight = H;
-    item->FCacheFileName = name;
-    item->FCreatedAt = now;
+    item->FCacheFileName = File.Name;
+    item->FCreatedAt = File.CreatedAt;
     if (FKeyIndexCount == Count() - 1) {
         FKeyIndex.insert(TKey{UID, W, H}, Count() - 1);
         FKeyIndexCount = Count();

@@ -17,6 +17,15 @@
 class QTimer;
 class TBitmapEx;
 
+// A thumbnail PNG written into a cache folder and not yet in its index.
+struct TBitmapCacheFile
+{
+    QString Folder;
+    QString Name;
+    QDateTime CreatedAt;
+    bool IsEmpty() const { return Name.isEmpty(); }
+};
+
 class TBitmapCacheItem : public TRTTIPersistentIni
 {
     Q_OBJECT
@@ -70,6 +79,19 @@ public:
     // new entry, or none when there is no cache folder or an add is already
     // under way.
     TBitmapCacheItem* AddCache(const QString& UID, int W, int H, const QImage& Src);
+    // The two halves of AddCache, for pictures made on other threads: the
+    // file is written anywhere (it touches no cache, only the process-wide
+    // name counter), then entered on the thread that owns the cache. Folder
+    // must exist. Raises like AddCache.
+    static TBitmapCacheFile WriteCacheFile(const QString& Folder, const QImage& Src);
+    // Enters File as the PNG of the key, replacing older entries; answers
+    // the new entry. A file written for another folder, or one that cannot
+    // be entered now (no cache folder, an add under way), is deleted and
+    // none is answered.
+    TBitmapCacheItem* AddCacheFile(const QString& UID, int W, int H, const TBitmapCacheFile& File);
+    // Deletes a written file that is not to be entered; a failure goes to
+    // the debugger output.
+    static void DiscardCacheFile(const TBitmapCacheFile& File);
     static bool IsSameKey(const TBitmapCacheItem* Item, const QString& UID, int W, int H);
     int IndexOfKey(const QString& UID, int W, int H) const;
     // True when the cached PNG of the key was put into Dest. A PNG that has
@@ -104,6 +126,8 @@ private:
         friend size_t qHash(const TKey& Key, size_t Seed) { return qHashMulti(Seed, Key.UID, Key.W, Key.H); }
     };
 
+    // Enters a written file (FBusy held by the caller).
+    TBitmapCacheItem* EnterFile(const QString& UID, int W, int H, const TBitmapCacheFile& File);
     // Marks the index as changed and (re)starts the quiet time.
     void IndexChanged();
     // The first entry of each key, for lookups whose cost does not grow with

@@ -342,6 +342,13 @@ bool TImageLoader::LoadToBitmap(const QString& FileName, TBitmapEx& DestBitmap)
     return loaded;
 }
 
+bool TImageLoader::IsPictureFile(const QString& FileName)
+{
+    const QString ext = LowerExtensionWithDot(FileName);
+    return ext == QLatin1String(".png") || ext == QLatin1String(".jpeg") || ext == QLatin1String(".jpg")
+           || ext == QLatin1String(".gif") || ext == QLatin1String(".bmp");
+}
+
 void TImageLoader::LoadShellIcon(const QString& FileName, TBitmapEx& Source)
 {
     // The parent-folder entry gets the generic folder icon, whatever is on

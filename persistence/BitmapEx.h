@@ -135,6 +135,11 @@ public:
     // a missing or broken JPEG, GIF or BMP raises EInvalidGraphic.
     bool LoadToBitmap(const QString& FileName, TBitmapEx& DestBitmap);
 
+    // True for the kinds LoadToBitmap decodes itself (PNG, JPEG, GIF, BMP),
+    // which any thread may load; other files show the desktop's icon, which
+    // only the user-interface thread may ask for.
+    static bool IsPictureFile(const QString& FileName);
+
     // The file's icon rendered into Source (the icon's own size).
     static void LoadShellIcon(const QString& FileName, TBitmapEx& Source);
     // B becomes W x H with the icon I drawn into it; then B is marked

@@ -233,3 +233,51 @@ TEST_F(ExplorerPictureViewTest, PasteSavesTheClipboardPictureAsANewPng)
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(FView->Files(i)->FName.startsWith(u"Screenshot_"_s));
 }
+
+// The view's own fill: pictures missing from the cache are made on the pool
+// and placed, other files get their icon on this thread; a view that goes
+// while pictures are being made leaves only files its cache index names.
+TEST_F(ExplorerPictureViewTest, FillMakesPicturesOnThePoolAndLeavesNoStrayCacheFiles)
+{
+    WriteFile(u"F/wide.png"_s, Png(20, 10, qRgb(0, 0, 255)));
+    WriteFile(u"F/bad.jpg"_s, "not a picture");
+    WriteFile(u"F/notes.txt"_s, "text");
+    for (int i = 0; i < 40; ++i)
+        WriteFile(u"G/p%1.png"_s.arg(i, 2, 10, QChar(u'0')), Png(30, 30, qRgb(i, 100, 200)));
+    const QString cacheFolder = FView->Cache()->CacheFolder();
+
+    ShowFolder(HomePath(u"F"_s));
+    const auto placed = [this] {
+        for (int i = 0; i < FView->Items()->Count(); ++i)
+            if (FView->Items()->Item(i)->ImageIndex() < 0)
+                return false;
+        return !FView->ThumbnailJobsPending();
+    };
+    ASSERT_TRUE(WaitUntil(placed));
+    const QImage wide = FView->LargeIcons()->Image(FView->Items()->Item(RowOf(HomePath(u"F/wide.png"_s)))->ImageIndex());
+    EXPECT_EQ(wide.pixel(50, 50), qRgb(0, 0, 255));
+    EXPECT_EQ(wide.pixel(4, 4), qRgb(0xCC, 0xCC, 0xCC));
+    // The picture that cannot be decoded shows its checkerboard, uncached;
+    // the text file's icon is cached as before.
+    EXPECT_EQ(FView->Cache()->Count(), 2);
+    EXPECT_GE(FView->Cache()->IndexOfKey(HomePath(u"F/wide.png"_s), 100, 100), 0);
+    EXPECT_GE(FView->Cache()->IndexOfKey(HomePath(u"F/notes.txt"_s), 100, 100), 0);
+    EXPECT_EQ(FView->Cache()->IndexOfKey(HomePath(u"F/bad.jpg"_s), 100, 100), -1);
+
+    ShowFolder(HomePath(u"G"_s));
+    ASSERT_TRUE(WaitUntil([this] { return FView->LargeIcons()->Count() >= 5 || !FView->ThumbnailJobsPending(); }));
+    delete FView;
+    FView = nullptr;
+    QApplication::processEvents();
+
+    TBitmapCache index;
+    index.SetCacheFolder(cacheFolder);
+    index.SetFilename(cacheFolder + u"Cache.Ini"_s);
+    index.LoadFromFile();
+    QSet<QString> named;
+    for (int i = 0; i < index.Count(); ++i)
+        named.insert(index.Items(i)->FCacheFileName);
+    const QStringList files = QDir(cacheFolder).entryList({u"*.png"_s}, QDir::Files);
+    EXPECT_EQ(QSet<QString>(files.begin(), files.end()), named);
+    EXPECT_GE(index.Count(), 1);
+}

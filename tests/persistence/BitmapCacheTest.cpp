@@ -372,3 +372,37 @@ TEST_F(BitmapCacheTest, LookupsFindTheFirstEntryOfAKeyAcrossChanges)
     EXPECT_EQ(cache.IndexOfKey("D", 8, 8), 2);
     EXPECT_EQ(cache.IndexOfKey("A", 8, 8), 1);
 }
+
+// A PNG written away from the cache's thread is entered later: it replaces
+// the key's older entry and file; a file written for another folder, or one
+// that cannot be entered, is deleted rather than left behind.
+TEST_F(BitmapCacheTest, FilesWrittenElsewhereAreEnteredOrDeleted)
+{
+    Cache.AddCache("A", 8, 8, Filled(2, 2, qRgb(1, 0, 0)));
+    const QStringList before = Pngs();
+    ASSERT_EQ(before.size(), 1);
+
+    const TBitmapCacheFile file = TBitmapCache::WriteCacheFile(Folder, Filled(2, 2, qRgb(0, 9, 0)));
+    EXPECT_EQ(Pngs().size(), 2);
+    EXPECT_EQ(Cache.Count(), 1) << "a written file is not in the index before it is entered";
+    TBitmapCacheItem* item = Cache.AddCacheFile("A", 8, 8, file);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->FCacheFileName, file.Name);
+    EXPECT_EQ(item->FCreatedAt, file.CreatedAt);
+    EXPECT_EQ(Pngs(), QStringList{file.Name}) << "the older file of the key is gone";
+    QImage back;
+    ASSERT_TRUE(Cache.GetCache("A", 8, 8, back));
+    EXPECT_EQ(back.pixel(0, 0), qRgb(0, 9, 0));
+
+    const QString otherFolder = HomePath("Other");
+    ASSERT_TRUE(QDir().mkpath(otherFolder));
+    const TBitmapCacheFile stray = TBitmapCache::WriteCacheFile(otherFolder, Filled(2, 2, qRgb(0, 0, 9)));
+    EXPECT_EQ(Cache.AddCacheFile("B", 8, 8, stray), nullptr);
+    EXPECT_TRUE(QDir(otherFolder).entryList({"*.png"}, QDir::Files).isEmpty());
+    EXPECT_EQ(Cache.IndexOfKey("B", 8, 8), -1);
+
+    TBitmapCache none;
+    const TBitmapCacheFile orphan = TBitmapCache::WriteCacheFile(Folder, Filled(2, 2, qRgb(0, 0, 9)));
+    EXPECT_EQ(none.AddCacheFile("C", 8, 8, orphan), nullptr);
+    EXPECT_EQ(Pngs(), QStringList{file.Name});
+}

@@ -1,0 +1,292 @@
+// Thumbnails made on the worker pool: the same cached pictures as a fill on
+// the user-interface thread, pictures placed only in the rows that still show
+// them whatever happens to the view meanwhile, and the user-interface thread
+// free while pictures are being made.
+#include "controls/ListViewThumbnail.h"
+#include "persistence/BitmapCache.h"
+#include "persistence/BitmapEx.h"
+#include "support/CachedThumbnailView.h"
+#include "support/Watchdog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <climits>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Counts where pictures are painted and holds paints back until the test
+// lets them go: a paint numbered above Allowed waits (at most a few
+// seconds, so a fault shows as a failure, not a hang).
+struct TPaintGate
+{
+    std::mutex Lock;
+    std::condition_variable Changed;
+    int Allowed = INT_MAX;
+    int Started = 0;
+    std::atomic<int> Waiting{0};
+    std::atomic<int> OnUiThread{0};
+    std::atomic<int> OnPool{0};
+
+    void Pass()
+    {
+        (QThread::currentThread() == qApp->thread() ? OnUiThread : OnPool).fetch_add(1);
+        std::unique_lock<std::mutex> lock(Lock);
+        const int number = ++Started;
+        ++Waiting;
+        Changed.wait_for(lock, std::chrono::seconds(5), [&] { return number <= Allowed; });
+        --Waiting;
+    }
+    // Lets Count paints from now on pass (all with INT_MAX).
+    void Allow(int Count)
+    {
+        {
+            std::lock_guard<std::mutex> lock(Lock);
+            Allowed = Count == INT_MAX ? INT_MAX : Started + Count;
+        }
+        Changed.notify_all();
+    }
+};
+
+// The shared view, with the placed picture of a row at hand.
+class TPoolView : public TCachedThumbnailView
+{
+public:
+    using TCachedThumbnailView::TCachedThumbnailView;
+
+    // The placed picture of row Index; null when there is none.
+    QImage Icon(int Index) const
+    {
+        const int image = Items()->Item(Index)->ImageIndex();
+        return image >= 0 ? LargeIcons()->Image(image) : QImage();
+    }
+};
+
+// Each picture file one colour of its own, so that a thumbnail tells which
+// file it shows.
+QRgb ColourOf(int Number)
+{
+    return qRgb((Number * 37) % 256, 255 - (Number * 11) % 256, (Number * 73) % 256);
+}
+
+class ListViewThumbnailPoolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FWatchdog.emplace(std::string("ListViewThumbnailPoolTest.")
+                              + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                          std::chrono::seconds(90));
+        ASSERT_TRUE(FDir.isValid());
+    }
+
+    // Count square pictures numbered from First, of the colour of their
+    // number.
+    QStringList MakePictures(int Count, int First = 0)
+    {
+        QStringList files;
+        for (int i = First; i < First + Count; ++i) {
+            QImage image(40, 40, QImage::Format_ARGB32);
+            image.fill(ColourOf(i));
+            const QString path = FDir.filePath(QStringLiteral("p%1.png").arg(i, 3, 10, QChar(u'0')));
+            if (!QFileInfo::exists(path)) {
+                EXPECT_TRUE(image.save(path));
+            }
+            files << path;
+        }
+        return files;
+    }
+
+    // A cache over a new folder of the temporary folder.
+    std::unique_ptr<TBitmapCache> MakeCache(const QString& Name)
+    {
+        const QString folder = FDir.filePath(Name);
+        QDir().mkpath(folder);
+        auto cache = std::make_unique<TBitmapCache>();
+        cache->SetCacheFolder(folder);
+        return cache;
+    }
+
+    std::unique_ptr<TPoolView> MakeView(TBitmapCache& Cache, bool UsePool, int Side = 32)
+    {
+        auto view = std::make_unique<TPoolView>(Cache, UsePool, [gate = FGate] { gate->Pass(); });
+        view->resize(300, 300);
+        view->SetThumbnailSize(TViewStyle::vsIcon, Side, Side, true);
+        return view;
+    }
+
+    static bool WaitDone(const TPoolView& View) { return WaitUntil([&] { return !View.Busy(); }, 20000); }
+
+    // Every placed picture shows the file of its row, at the view's size.
+    static void ExpectRowsShowTheirFiles(const TPoolView& View, const QStringList& Files, int First, int Side)
+    {
+        ASSERT_EQ(View.Items()->Count(), Files.size());
+        for (int i = 0; i < Files.size(); ++i) {
+            const QImage icon = View.Icon(i);
+            ASSERT_FALSE(icon.isNull()) << "row " << i;
+            EXPECT_EQ(icon.size(), QSize(Side, Side)) << "row " << i;
+            const int number = QFileInfo(Files[i]).baseName().mid(1).toInt();
+            ASSERT_GE(number, First);
+            EXPECT_EQ(icon.pixel(Side / 2, Side / 2), ColourOf(number)) << "row " << i;
+        }
+    }
+
+    // The PNG files of the cache folder are exactly those its index names.
+    static void ExpectNoStrayCacheFiles(TBitmapCache& Cache)
+    {
+        Cache.SaveIndex();
+        QSet<QString> named;
+        for (int i = 0; i < Cache.Count(); ++i)
+            named.insert(Cache.Items(i)->FCacheFileName);
+        const QStringList files = QDir(Cache.CacheFolder()).entryList({QStringLiteral("*.png")}, QDir::Files);
+        EXPECT_EQ(QSet<QString>(files.begin(), files.end()), named);
+    }
+
+    std::optional<TWatchdog> FWatchdog;
+    QTemporaryDir FDir;
+    std::shared_ptr<TPaintGate> FGate = std::make_shared<TPaintGate>();
+};
+
+} // namespace
+
+TEST_F(ListViewThumbnailPoolTest, PoolFillCachesTheSamePicturesAsAFillOnTheUserInterfaceThread)
+{
+    const QStringList files = MakePictures(20);
+    auto sequentialCache = MakeCache(QStringLiteral("sequential"));
+    auto poolCache = MakeCache(QStringLiteral("pool"));
+    auto sequential = MakeView(*sequentialCache, false);
+    auto pool = MakeView(*poolCache, true);
+    sequential->Fill(files);
+    ASSERT_TRUE(WaitDone(*sequential));
+    const int uiPaints = FGate->OnUiThread;
+    pool->Fill(files);
+    ASSERT_TRUE(WaitDone(*pool));
+
+    EXPECT_EQ(uiPaints, 20);
+    EXPECT_EQ(FGate->OnUiThread, uiPaints) << "the pool view painted on the user-interface thread";
+    EXPECT_EQ(FGate->OnPool, 20);
+    for (int i = 0; i < files.size(); ++i) {
+        const int a = sequentialCache->IndexOfKey(files[i], 32, 32);
+        const int b = poolCache->IndexOfKey(files[i], 32, 32);
+        ASSERT_GE(a, 0) << i;
+        ASSERT_GE(b, 0) << i;
+        QFile fa(QDir(sequentialCache->CacheFolder()).filePath(sequentialCache->Items(a)->FCacheFileName));
+        QFile fb(QDir(poolCache->CacheFolder()).filePath(poolCache->Items(b)->FCacheFileName));
+        ASSERT_TRUE(fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly)) << i;
+        EXPECT_EQ(fa.readAll(), fb.readAll()) << "cached PNG of " << i;
+        EXPECT_EQ(pool->Icon(i), sequential->Icon(i)) << "placed picture of " << i;
+    }
+    ExpectRowsShowTheirFiles(*pool, files, 0, 32);
+    ExpectNoStrayCacheFiles(*poolCache);
+
+    // The index written holds every picture; a second fill takes them all
+    // from the cache.
+    TBitmapCache reloaded;
+    reloaded.SetCacheFolder(poolCache->CacheFolder());
+    EXPECT_EQ(reloaded.Count(), 20);
+    pool->Fill(files);
+    ASSERT_TRUE(WaitDone(*pool));
+    EXPECT_EQ(FGate->OnPool, 20);
+    ExpectRowsShowTheirFiles(*pool, files, 0, 32);
+}
+
+// What may happen to a view while its pictures are being made: a few are
+// placed, the rest wait in the pool when the change comes.
+TEST_F(ListViewThumbnailPoolTest, ChangesDuringAFillNeverPlaceAStalePicture)
+{
+    enum class TChange { Destroy, Refill, Resize, ExchangeRows, FileRewritten };
+    const struct
+    {
+        const char* Name;
+        TChange Change;
+    } cases[] = {
+        {"view destroyed", TChange::Destroy},
+        {"filled with other files", TChange::Refill},
+        {"thumbnail size changed", TChange::Resize},
+        {"first and last rows exchanged", TChange::ExchangeRows},
+        {"a waiting file drawn again", TChange::FileRewritten},
+    };
+    const QStringList first = MakePictures(40);
+    const QStringList second = MakePictures(30, 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto cache = MakeCache(QString::fromLatin1(c.Name).replace(u' ', u'_'));
+        FGate->Allow(4);
+        auto view = MakeView(*cache, true);
+        view->Fill(first);
+        ASSERT_TRUE(WaitUntil([&] { return view->LargeIcons()->Count() >= 3; }, 10000));
+        ASSERT_TRUE(view->ThumbnailJobsPending());
+
+        QStringList expected = first;
+        int firstNumber = 0;
+        int side = 32;
+        switch (c.Change) {
+        case TChange::Destroy:
+            // Jobs run and wait in the pool as the view goes.
+            FGate->Allow(INT_MAX);
+            view.reset();
+            QApplication::processEvents();
+            break;
+        case TChange::Refill:
+            view->Fill(second);
+            expected = second;
+            firstNumber = 100;
+            break;
+        case TChange::Resize:
+            side = 48;
+            view->SetThumbnailSize(TViewStyle::vsIcon, side, side, true);
+            break;
+        case TChange::ExchangeRows:
+            view->Exchange(0, first.size() - 1);
+            expected.swapItemsAt(0, first.size() - 1);
+            view->Files = expected;
+            break;
+        case TChange::FileRewritten:
+            cache->DeleteCacheItem(first.last(), -1, -1);
+            view->ReLoadThumbnail(first.size() - 1);
+            break;
+        }
+        FGate->Allow(INT_MAX);
+        if (view) {
+            ASSERT_TRUE(WaitDone(*view));
+            ExpectRowsShowTheirFiles(*view, expected, firstNumber, side);
+        }
+        ExpectNoStrayCacheFiles(*cache);
+    }
+}
+
+TEST_F(ListViewThumbnailPoolTest, UserInterfaceThreadRunsWhilePicturesAreBeingMade)
+{
+    const QStringList files = MakePictures(12);
+    auto cache = MakeCache(QStringLiteral("cache"));
+    auto view = MakeView(*cache, true);
+    // Ticks count only while a paint is held back: on a thread of its own,
+    // the timer goes on meanwhile; on this thread it could not.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (FGate->Waiting > 0)
+            ++ticks;
+    });
+    timer.start(1);
+    FGate->Allow(0);
+    view->Fill(files);
+    const bool ticked = WaitUntil([&] { return ticks >= 5; }, 4000);
+    FGate->Allow(INT_MAX);
+    EXPECT_TRUE(ticked) << "the user-interface thread was held while pictures were made";
+    ASSERT_TRUE(WaitDone(*view));
+    ExpectRowsShowTheirFiles(*view, files, 0, 32);
+}
