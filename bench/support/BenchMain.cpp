@@ -6,7 +6,8 @@
 
 namespace bench {
 
-int Run(int argc, char** argv, TMakeApplication Make, const std::function<void()>& SetUp)
+int Run(int argc, char** argv, TMakeApplication Make, const std::function<void()>& SetUp,
+        const std::function<void()>& TearDown)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -18,6 +19,8 @@ int Run(int argc, char** argv, TMakeApplication Make, const std::function<void()
         SetUp();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (TearDown)
+        TearDown();
     return 0;
 }
 

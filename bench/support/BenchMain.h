@@ -16,8 +16,10 @@ namespace bench {
 using TMakeApplication = std::unique_ptr<QCoreApplication> (*)(int& Argc, char** Argv);
 
 // Runs the benchmarks named on the command line (all without a filter) after
-// SetUp, under the application Make creates. Answers 1 for an argument the
-// benchmark library does not know, else 0.
-int Run(int argc, char** argv, TMakeApplication Make = nullptr, const std::function<void()>& SetUp = {});
+// SetUp, under the application Make creates, and TearDown after them while
+// the application still lives. Answers 1 for an argument the benchmark
+// library does not know, else 0.
+int Run(int argc, char** argv, TMakeApplication Make = nullptr, const std::function<void()>& SetUp = {},
+        const std::function<void()>& TearDown = {});
 
 } // namespace bench
