@@ -114,7 +114,7 @@ struct TBenchWindow
     }
 
     // Until no event is left and no thumbnail pass runs.
-    static void Settle()
+    __attribute__((noinline)) static void Settle()
     {
         for (int i = 0; i < 20; ++i) {
             QApplication::processEvents();
@@ -126,7 +126,7 @@ struct TBenchWindow
     // thumbnail is drawn: its row is marked drawn and the list was painted
     // after the click (every paint draws the rows' pictures); false when that
     // takes ten seconds.
-    bool Choose(int Row)
+    __attribute__((noinline)) bool Choose(int Row)
     {
         TCharaPSDListView* list = Window->FrameList()->FListView;
         TCharaListView* costumes = Window->FramePSD()->FListView;
