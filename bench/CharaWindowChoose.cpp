@@ -8,6 +8,7 @@
 // small one was shown (its thumbnail cached). The window runs offscreen; the
 // data folder lies in a temporary home.
 #include "bench/PsdBenchFiles.h"
+#include "bench/support/BenchHome.h"
 #include "bench/support/BenchMain.h"
 #include "bench/support/BenchWidgets.h"
 #include "character/CharaList.h"
@@ -69,14 +70,7 @@ struct TBenchWindow
 
     TBenchWindow()
     {
-        // The data folder goes below the temporary home, never the real one.
-        qputenv("HOME", Home.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (Home.path() + QStringLiteral("/.config")).toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (Home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
-        qunsetenv("XDG_DOCUMENTS_DIR");
-        qunsetenv("LOCALAPPDATA");
-        qunsetenv("ProgramData");
-        SetAppFolderRoot(QStringLiteral("Quillmar"));
+        bench::UseTemporaryHome(Home);
         HostStartup();
         ControlsStartup(TControlsDeliverable::Desktop);
         CharacterStartup();

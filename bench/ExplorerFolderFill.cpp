@@ -2,11 +2,11 @@
 // and in the picture view, on its first show (no list file yet) and on a
 // later show (its list file present), and the watch's report of 100 new
 // files added to the shown 10,000. The data folder lies in a temporary home.
+#include "bench/support/BenchHome.h"
 #include "bench/support/BenchMain.h"
 #include "bench/support/BenchWidgets.h"
 #include "explorer/ExplorerListView.h"
 #include "explorer/ExplorerListViewPicture.h"
-#include "persistence/AppFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,14 +29,7 @@ struct TBenchFolder
 
     TBenchFolder()
     {
-        // The data folder goes below the temporary home, never the real one.
-        qputenv("HOME", Home.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (Home.path() + QStringLiteral("/.config")).toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (Home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
-        qunsetenv("XDG_DOCUMENTS_DIR");
-        qunsetenv("LOCALAPPDATA");
-        qunsetenv("ProgramData");
-        SetAppFolderRoot(QStringLiteral("Quillmar"));
+        bench::UseTemporaryHome(Home);
         Folder = Home.filePath(QStringLiteral("files"));
         QDir().mkpath(Folder);
         for (int i = 0; i < FileCount; ++i) {

@@ -3,12 +3,12 @@
 // is shown, the first time (the song file is read and its song text file
 // written) and later (read from the song text file). The window runs
 // offscreen; the data folder lies in a temporary home.
+#include "bench/support/BenchHome.h"
 #include "controls/Startup.h"
 #include "host/Startup.h"
 #include "music/FormMusic.h"
 #include "music/FrameMusicLipSync.h"
 #include "music/FrameMusicProject.h"
-#include "persistence/AppFolder.h"
 #include "tests/support/SmfBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -38,14 +38,7 @@ struct TBenchWindow
 
     TBenchWindow()
     {
-        // The data folder goes below the temporary home, never the real one.
-        qputenv("HOME", Home.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (Home.path() + QStringLiteral("/.config")).toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (Home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
-        qunsetenv("XDG_DOCUMENTS_DIR");
-        qunsetenv("LOCALAPPDATA");
-        qunsetenv("ProgramData");
-        SetAppFolderRoot(QStringLiteral("Quillmar"));
+        bench::UseTemporaryHome(Home);
         HostStartup();
         ControlsStartup(TControlsDeliverable::Desktop);
         QDir().mkpath(Home.filePath(QStringLiteral("songs")));
