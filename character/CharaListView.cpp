@@ -2,7 +2,6 @@
 
 #include "host/AviUtl2Plugin.h"
 
-#include <QFileInfo>
 
 TCharaListView::TCharaListView(QWidget* AOwner) : TPSDEditableListView(AOwner, QStringLiteral("CharaPSD/Cache"))
 {
@@ -11,8 +10,7 @@ TCharaListView::TCharaListView(QWidget* AOwner) : TPSDEditableListView(AOwner, Q
 
 void TCharaListView::ShowList(const QString& PSDFileName, TCharaPSDList* CharaPSDs)
 {
-    if (QFileInfo(PSDFileName).isFile())
-        Guard("ShowList", [&] { ViewPicture()->LoadFromFile(PSDFileName); });
+    SetPictureFile(PSDFileName);
     FCharaPSDs = CharaPSDs;
     Fill(CharaPSDs);
 }

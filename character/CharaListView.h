@@ -12,8 +12,8 @@ public:
     explicit TCharaListView(QWidget* AOwner = nullptr);
 
     TCharaPSDList* CharaPSDs() const { return FCharaPSDs; }
-    // Loads PSDFileName into the view picture when it exists and shows one
-    // row per costume.
+    // Shows one row per costume, drawn from PSDFileName when it exists (read
+    // when a row first needs it).
     void ShowList(const QString& PSDFileName, TCharaPSDList* CharaPSDs);
 
 protected:

@@ -31,6 +31,8 @@ TFrameCharaPSDDress::TFrameCharaPSDDress(QWidget* AOwner) : QFrame(AOwner)
     layout->addWidget(ToolBar1);
 
     FTreeView = new TPsdFileTreeView(this);
+    // The page is built for every costume shown, mostly while it is hidden.
+    FTreeView->SetDeferWhileHidden(true);
     FTreeView->OnTreeClick = [this](QObject*) { TreeClick(); };
     FTreeView->viewport()->installEventFilter(this);
     layout->addWidget(FTreeView, 1);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -58,7 +59,14 @@ TFramePSDPreview::TFramePSDPreview(QWidget* AOwner)
     FScrBox->viewport()->installEventFilter(this);
     FTimer->setInterval(10);
     FTimer->setSingleShot(false);
-    connect(FTimer, &QTimer::timeout, this, [this] { platform::Guarded("TFramePSDPreview.Timer", [&] { TimerStep(); }); });
+    connect(FTimer, &QTimer::timeout, this, [this] {
+        if (!isVisible()) {
+            FTimer->stop();
+            FViewPending = true;
+            return;
+        }
+        platform::Guarded("TFramePSDPreview.Timer", [&] { TimerStep(); });
+    });
 }
 
 TFramePSDPreview::~TFramePSDPreview()
@@ -285,6 +293,13 @@ void TFramePSDPreview::resizeEvent(QResizeEvent* event)
         FScrBox->setGeometry(rect());
         FrameResize();
     });
+}
+
+void TFramePSDPreview::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(FViewPending, false))
+        FTimer->start();
 }
 
 void TFramePSDPreview::wheelEvent(QWheelEvent* event)

@@ -51,7 +51,9 @@ public:
     void ProcResize();
     // Composes the picture again from scratch and draws it at once.
     void ShowImage();
-    // Composes and draws the picture 10 ms after the last call.
+    // Composes and draws the picture 10 ms after the last call; while the
+    // frame is hidden, only once it is shown (no one waits for a picture
+    // nobody sees, a character switch least of all).
     void ViewImage();
     // Draws the picture as last composed, without composing, and tells
     // OnRectChange.
@@ -89,6 +91,7 @@ protected:
     void FrameResize();
 
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -107,4 +110,6 @@ private:
     qint32 FScaleIndex = 0;
     bool FDrawing = false;
     bool FShowed = false;
+    // A timer step came while the frame was hidden.
+    bool FViewPending = false;
 };

@@ -2,7 +2,6 @@
 
 #include "platform/KeyCodes.h"
 
-#include <QFileInfo>
 
 TListViewFace::TListViewFace(QWidget* AOwner) : TPSDEditableListView(AOwner, QStringLiteral("Face/Cache"))
 {
@@ -14,8 +13,7 @@ TListViewFace::TListViewFace(QWidget* AOwner) : TPSDEditableListView(AOwner, QSt
 void TListViewFace::ShowList(const QString& PSDFileName, TCharaFaceList* Faces)
 {
     EndEditThumbnail();
-    if (QFileInfo(PSDFileName).isFile())
-        Guard("ShowList", [&] { ViewPicture()->LoadFromFile(PSDFileName); });
+    SetPictureFile(PSDFileName);
     FFaces = Faces;
     Fill(Faces);
 }

@@ -11,8 +11,8 @@ public:
     explicit TListViewFace(QWidget* AOwner = nullptr);
 
     TCharaFaceList* Faces() const { return FFaces; }
-    // Ends a crop edit, loads PSDFileName into the view picture when it
-    // exists and shows one row per face.
+    // Ends a crop edit and shows one row per face, drawn from PSDFileName
+    // when it exists (read when a row first needs it).
     void ShowList(const QString& PSDFileName, TCharaFaceList* Faces);
 
 protected:

@@ -3,10 +3,12 @@
 #include "persistence/AppFolder.h"
 #include "platform/KeyCodes.h"
 
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -65,7 +67,23 @@ QString TPSDThumbnailListView::CacheKey(int Index)
 {
     if (!ValidRow(Index))
         return QString();
+    EnsurePicture();
     return CropKey(PrepareKey(Index), ModelItem(Index));
+}
+
+void TPSDThumbnailListView::SetPictureFile(const QString& FileName)
+{
+    if (!QFileInfo(FileName).isFile())
+        return;
+    FPictureFile = FileName;
+    FPictureDue = true;
+}
+
+void TPSDThumbnailListView::EnsurePicture()
+{
+    if (!std::exchange(FPictureDue, false))
+        return;
+    Guard("ShowList", [&] { FPicture->LoadFromFile(FPictureFile); });
 }
 
 bool TPSDThumbnailListView::PreparePicture(int)
@@ -143,6 +161,7 @@ void TPSDThumbnailListView::DoGetDisplayBitmap(int Index, TBitmapEx* Bitmap)
     // back to the edited row after another row was drawn.
     if (Edited() && Index != FEditIndex && ValidRow(FEditIndex))
         Guard("DoGetDisplayBitmap", [&] {
+            EnsurePicture();
             PrepareKey(FEditIndex);
             ComposeRow(FEditIndex);
         });

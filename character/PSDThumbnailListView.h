@@ -103,6 +103,15 @@ protected:
     // The double-click at viewport x X.
     void DblClick(int X);
 
+    // The picture file the rows are drawn from: read into the view picture
+    // when a row first needs it (its key or its composition), not before, so
+    // a list nobody sees reads nothing. A name that is no file leaves the
+    // picture as it is.
+    void SetPictureFile(const QString& FileName);
+    // Reads the picture file given last, if it is not read yet; a failure is
+    // reported, not raised.
+    void EnsurePicture();
+
     // Saves the model; a failure is reported, not raised.
     void Save();
     // Runs Body; an exception is reported (debugger output and OnStatus)
@@ -123,6 +132,8 @@ private:
     bool ComposeRow(int Index);
 
     TPSDImageAviUtl2* FPicture;
+    QString FPictureFile;
+    bool FPictureDue = false;
 };
 
 // The model list of a member and the operations all members have.

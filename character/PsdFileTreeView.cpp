@@ -117,6 +117,7 @@ void TPsdFileTreeView::DetachPicture()
 
 void TPsdFileTreeView::PictureGoes()
 {
+    FTreePending = false;
     StopThread();
     clear();
     FExpands->Clear();
@@ -277,6 +278,11 @@ void TPsdFileTreeView::ShowTree()
     clear();
     FExpands->Clear();
     FImageLayers->Clear();
+    FTreePending = FDeferWhileHidden && !isVisible();
+    if (FTreePending) {
+        setUpdatesEnabled(true);
+        return;
+    }
     FImageStates->Clear();
     MakeStateImages();
     for (TPsdFileTree* tree : FPsdImage->Trees()) {
@@ -309,6 +315,13 @@ void TPsdFileTreeView::DoTreeClick()
 {
     if (OnTreeClick)
         OnTreeClick(this);
+}
+
+void TPsdFileTreeView::showEvent(QShowEvent* event)
+{
+    QTreeWidget::showEvent(event);
+    if (FTreePending)
+        platform::Guarded("TPsdFileTreeView.Show", [this] { ShowTree(); });
 }
 
 void TPsdFileTreeView::mousePressEvent(QMouseEvent* event)

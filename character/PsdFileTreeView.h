@@ -49,8 +49,16 @@ public:
 
     // Rebuilds the view from PsdImage: one top node per node of the
     // picture's root list, the first of them expanded (which starts
-    // loading its children). Nothing without a picture.
+    // loading its children). Nothing without a picture. With DeferWhileHidden
+    // a hidden view only lets go of its nodes and builds the new ones when it
+    // is shown.
     void ShowTree();
+    // Whether a hidden view waits until it is shown before it builds a tree:
+    // the layer thumbnails decode every layer of the picture, which a
+    // character switch need not wait for while no one sees the tree.
+    void SetDeferWhileHidden(bool Value) { FDeferWhileHidden = Value; }
+    // The view was asked for a tree it has not built yet (it was hidden).
+    bool TreePending() const { return FTreePending; }
     // Sets every node's state icon from its picture node's visibility.
     void ShowTreeCheck();
     // A worker exists and is adding nodes.
@@ -83,6 +91,7 @@ protected:
 
     bool event(QEvent* e) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Asks a running worker to stop, waits for it and drops whatever it
@@ -103,6 +112,8 @@ private:
     int FReloadHandle = 0;
     QMetaObject::Connection FDestroyedConnection;
     bool FExpanding = false;
+    bool FDeferWhileHidden = false;
+    bool FTreePending = false;
     std::unique_ptr<TPsdFileTreeViewExpands> FExpands;
     bool FThreading = false;
     std::unique_ptr<TPsdFileTreeViewThread> FThread;

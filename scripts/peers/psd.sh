@@ -10,6 +10,10 @@
 # picture; @webtoon/psd, decoding every layer and the merged picture). Every
 # program times its own work in-process (no interpreter start-up), at least
 # 10 times; the table gives each median and our ratio to the fastest peer.
+# A peer that cannot read a file shows "failed" in its row, stays out of the
+# ratio, and a line under the table gives its error and the features of the
+# file it is known not to read (@webtoon/psd wants the layer section padded to
+# 4 bytes where the format pads to 2, and reads no ZIP layer channels).
 #
 # Settings: BUILD (default build), PEERS_DIR (a folder for the files and the
 # npm packages; default a fresh temporary folder), PEERS_RUNS (default 15).
@@ -56,14 +60,52 @@ const agPsd = require(path.join(modules, "ag-psd"));
 agPsd.initializeCanvas(
     () => { throw new Error("no canvas"); },
     (width, height) => ({ width, height, data: new Uint8ClampedArray(width * height * 4) }));
-// A reader that cannot read the file reports NaN rather than ending the run.
+// A reader that cannot read the file reports NaN and its error rather than
+// ending the run.
 const median = async (f) => {
     try {
-        return await timed(f);
+        return { ms: await timed(f), error: "" };
     } catch (e) {
-        console.error(`peer failed: ${e.message}`);
-        return NaN;
+        return { ms: NaN, error: String(e && e.message ? e.message : e) };
     }
+};
+// What of the file's layer section a reader may not support: the length of
+// the layer records and channels (the format pads it to 2 bytes, some readers
+// assume 4) and the compressions of the layers' channels.
+const layerSection = (bytes) => {
+    const v = new DataView(bytes.buffer, bytes.byteOffset, bytes.length);
+    let p = 26;
+    p += 4 + v.getUint32(p); // colour mode data
+    p += 4 + v.getUint32(p); // image resources
+    p += 4; // layer and mask information length
+    const infoLength = v.getUint32(p);
+    p += 4;
+    const count = Math.abs(v.getInt16(p));
+    p += 2;
+    const channels = [];
+    for (let i = 0; i < count; ++i) {
+        p += 16;
+        const n = v.getUint16(p);
+        p += 2;
+        for (let c = 0; c < n; ++c, p += 6) channels.push(v.getUint32(p + 2));
+        p += 12;
+        p += 4 + v.getUint32(p); // extra data
+    }
+    const compressions = new Set();
+    for (const length of channels) {
+        compressions.add(v.getUint16(p));
+        p += length;
+    }
+    return { infoLength, compressions };
+};
+// The known limits of @webtoon/psd that a file meets: it expects the layer
+// section padded to 4 bytes and reads raw and PackBits layer channels only.
+const webtoonLimits = (bytes) => {
+    const { infoLength, compressions } = layerSection(bytes);
+    const limits = [];
+    if (infoLength % 4 !== 0) limits.push("needs the layer section padded to 4 bytes (the format pads to 2)");
+    if (compressions.has(2) || compressions.has(3)) limits.push("reads no ZIP layer channels");
+    return limits.join("; ");
 };
 const timed = async (f) => {
     const times = [];
@@ -84,13 +126,18 @@ const timed = async (f) => {
     for (const file of ["wide.psd", "hd.psd"]) {
         const bytes = fs.readFileSync(path.join(folder, file));
         const ag = await median(() => agPsd.readPsd(bytes, { useImageData: true, skipThumbnail: true }));
-        console.log(`${file}\tag-psd (JavaScript, every layer)\t${ag}`);
+        console.log(`${file}\tag-psd (JavaScript, every layer)\t${ag.ms}\t${ag.error}`);
         const wt = await median(async () => {
             const psd = webtoon.parse(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length));
             for (const layer of psd.layers) await layer.composite();
             await psd.composite();
         });
-        console.log(`${file}\t@webtoon/psd (JavaScript, every layer)\t${wt}`);
+        let why = wt.error;
+        if (why) {
+            const limits = webtoonLimits(bytes);
+            if (limits) why = `${limits} (${why})`;
+        }
+        console.log(`${file}\t@webtoon/psd (JavaScript, every layer)\t${wt.ms}\t${why}`);
     }
 })();
 JS
@@ -129,18 +176,24 @@ PY
 import sys
 runs, folder = sys.argv[1], sys.argv[2]
 ours = dict(line.split("\t") for line in """$ours""".strip().splitlines())
-peers = {}
+peers, failures = {}, []
 for line in """$peers""".strip().splitlines():
-    file, name, ms = line.split("\t")
+    file, name, ms, *why = line.split("\t")
     peers.setdefault(file, []).append((name, float(ms)))
+    if float(ms) != float(ms):
+        failures.append((file, name, (why[0] if why else "") or "no figure"))
 names = [n for n, _ in peers["wide.psd"]]
 print("PSD open + first composed picture: files in %s (median of %s runs, ms)" % (folder, runs))
 print("%-24s %10s" % ("file", "Quillmar") + "".join(" %38s" % n for n in names) + " %14s" % "fastest/ours")
 for file, title in (("wide.psd", "2000x800, 7 layers"), ("hd.psd", "1920x1080, 4 layers")):
     mine = float(ours[file])
     row = dict(peers[file])
+    # A peer that failed has no figure and stays out of the ratio.
     fastest = min([v for v in row.values() if v == v] or [float("nan")])
-    print("%-24s %10.2f" % (title, mine) + "".join(" %38.2f" % row[n] for n in names) + " %13.2fx" % (fastest / mine))
+    cells = "".join(" %38.2f" % row[n] if row[n] == row[n] else " %38s" % "failed" for n in names)
+    print("%-24s %10.2f" % (title, mine) + cells + " %13.2fx" % (fastest / mine))
+for file, name, why in failures:
+    print("failed: %s on %s: %s" % (name, file, why))
 PY
 }
 

@@ -112,6 +112,40 @@ TEST_F(DressPageTest, RightButtonAsksToCancelAndChangesNothing)
     EXPECT_EQ(captions, QStringList({"立ち絵", "服装", "画像"}));
 }
 
+// A costume shown while the page is hidden (a character switch with the
+// editor closed) makes no tree and no layer thumbnail until the page is shown;
+// the tree then shows the picture's visibility as it is by then. A picture
+// reloaded before that leaves nothing to build.
+TEST_F(DressPageTest, AHiddenPageBuildsItsTreeWhenShown)
+{
+    Page.show();
+    Page.ShowDress(&Costume);
+    WaitForWorker(*Page.FTreeView);
+    Page.hide();
+
+    Page.ShowDress(&Costume);
+    EXPECT_EQ(Page.FTreeView->topLevelItemCount(), 0);
+    EXPECT_EQ(Page.FTreeView->ImageLayers()->Count(), 0);
+    EXPECT_FALSE(Page.FTreeView->IsThread());
+    Node(Image, QStringLiteral("*cap"))->SetVisible(true);
+    Page.View();
+    EXPECT_EQ(Page.FTreeView->topLevelItemCount(), 0);
+
+    Page.show();
+    WaitForWorker(*Page.FTreeView);
+    ExpectShowsPicture(*Page.FTreeView, Image);
+    EXPECT_EQ(State(Find(*Page.FTreeView, QStringLiteral("*cap"))), 2);
+    EXPECT_GT(Page.FTreeView->ImageLayers()->Count(), 0);
+
+    Page.hide();
+    Page.ShowDress(&Costume);
+    LoadPicture(Image, {L("*other")});
+    Page.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Page.FTreeView->topLevelItemCount(), 0);
+    EXPECT_TRUE(Events.isEmpty());
+}
+
 TEST_F(DressPageTest, ClicksWithoutACostumeStoreNothing)
 {
     Page.show();

@@ -192,6 +192,30 @@ TEST_F(PSDPreviewTest, ViewImageBurstComposesOnceAfterTheTimer)
     EXPECT_EQ(FRectChanges, 0);
 }
 
+// A hidden preview (the costume editor closed while characters are chosen)
+// composes nothing when its timer runs out; shown, it composes once.
+TEST_F(PSDPreviewTest, AHiddenPreviewComposesWhenShown)
+{
+    ShowFrame(QSize(116, 116));
+    FFrame.hide();
+    const QImage before = FFrame.Picture();
+    FFrame.ViewImage();
+    QTest::qWait(60);
+    EXPECT_EQ(FImage.Renders, 0);
+    EXPECT_FALSE(FFrame.Timer()->isActive());
+    EXPECT_EQ(FFrame.Picture(), before);
+
+    FFrame.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FImage.Renders > 0; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FImage.Renders, 1);
+    // Shown again with nothing asked meanwhile: nothing composed.
+    FFrame.hide();
+    FFrame.show();
+    QTest::qWait(60);
+    EXPECT_EQ(FImage.Renders, 1);
+}
+
 TEST_F(PSDPreviewTest, ZoomKeepsItsStepsAndScrollPositions)
 {
     // 219 wide: one and a half times is 328.5, which goes to the even 328.
