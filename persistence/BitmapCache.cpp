@@ -183,7 +183,8 @@ TBitmapCacheFile TBitmapCache::WriteCacheFile(const QString& Folder, const QImag
     file.Folder = Folder;
     file.CreatedAt = QDateTime::currentDateTime();
     file.Name = MakeCacheFileName(file.CreatedAt);
-    TBitmapEx(Src).SaveToFile(WithTrailingSeparator(Folder) + file.Name);
+    // A cache picture can be made again: it is not waited for on the disk.
+    TBitmapEx(Src).SavePngRgba(WithTrailingSeparator(Folder) + file.Name, TFileDurability::Cached);
     return file;
 }
 

@@ -41,7 +41,8 @@ QImage DecodePicture(const QString& FileName, const QByteArray& Bytes, const cha
 
 // Encodes the picture first and writes it through the one file writer, so a
 // failed write leaves no half file.
-void WriteImageFile(const QImage& Image, const QString& FileName, const char* Format)
+void WriteImageFile(const QImage& Image, const QString& FileName, const char* Format,
+                    TFileDurability Durability = TFileDurability::Durable)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -50,7 +51,7 @@ void WriteImageFile(const QImage& Image, const QString& FileName, const char* Fo
     if (!writer.write(Image))
         RaiseCreateFileError(FileName, writer.errorString());
     buffer.close();
-    SaveBytesToFile(bytes, FileName);
+    SaveBytesToFile(bytes, FileName, Durability);
 }
 
 QString LowerExtensionWithDot(const QString& FileName)
@@ -215,13 +216,13 @@ void TBitmapEx::SaveToFile(const QString& FileName)
     }
 }
 
-void TBitmapEx::SavePngRgba(const QString& FileName)
+void TBitmapEx::SavePngRgba(const QString& FileName, TFileDurability Durability)
 {
     const QImage source = depth() == 32 ? static_cast<const QImage&>(*this) : convertToFormat(Format_ARGB32);
     // The four bytes of each pixel are taken as blue, green, red and alpha
     // as they stand, whatever the image's own reading of them.
     const QImage rgba(source.constBits(), source.width(), source.height(), source.bytesPerLine(), Format_ARGB32);
-    WriteImageFile(rgba, FileName, "png");
+    WriteImageFile(rgba, FileName, "png", Durability);
 }
 
 void TBitmapEx::DrawInvert(const QImage& Bmp, int Mode)

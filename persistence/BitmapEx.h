@@ -7,6 +7,7 @@
 // pixel operations treat it as four bytes per pixel in the order blue, green,
 // red, alpha (QImage::Format_ARGB32 in memory), alpha not premultiplied.
 #include "persistence/Persistent.h"
+#include "persistence/TextFile.h"
 #include "platform/PngInfo.h"
 #include "platform/SystemColors.h"
 
@@ -91,7 +92,8 @@ public:
     void SaveToFile(const QString& FileName);
     // PNG of colour type 6 (RGBA, 8 bits per sample) made from the 32-bit
     // pixels as they are (premultiplied pixels are not divided back).
-    void SavePngRgba(const QString& FileName);
+    // Durability: see SaveBytesToFile.
+    void SavePngRgba(const QString& FileName, TFileDurability Durability = TFileDurability::Durable);
 
     // Becomes a copy of Bmp, mirrored: mode 1 left-right, 2 top-bottom,
     // 3 both; any other mode copies plainly.

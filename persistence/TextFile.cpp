@@ -1,5 +1,6 @@
 #include "persistence/TextFile.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -79,10 +80,43 @@ void RaiseCreateFileError(const QString& FileName, const QString& Reason)
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, Reason).toStdString());
 }
 
-void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName)
+namespace {
+
+// The system's reason for a failed write when the file's own says nothing
+// ("Unknown error"): "No space left on device" is what the user needs to hear.
+QString WriteFailure(const QFileDevice& File, int SystemError)
+{
+    QString reason = File.errorString();
+    if ((reason.isEmpty() || reason == QLatin1String("Unknown error")) && SystemError != 0)
+        reason = QString::fromStdString(std::generic_category().message(SystemError));
+    return reason;
+}
+
+} // namespace
+
+void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName, TFileDurability Durability)
 {
     if (FileName.isEmpty())
         RaiseCreateFileError(FileName, QStringLiteral("No file name was given."));
+    if (Durability == TFileDurability::Cached) {
+        QFile file(FileName);
+        bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        int systemError = 0;
+        if (ok) {
+            errno = 0;
+            ok = file.write(Bytes) == Bytes.size() && file.flush();
+            systemError = errno;
+        }
+        if (!ok) {
+            const QString reason = WriteFailure(file, systemError);
+            file.close();
+            // A cut-off picture would stand where a later reader looks.
+            if (file.exists())
+                file.remove();
+            RaiseCreateFileError(FileName, reason);
+        }
+        return;
+    }
     QSaveFile file(FileName);
     // The buffer is flushed before commit: commit does not notice bytes that
     // never reached the disk (a full disk, a size limit) and would put the
@@ -99,15 +133,8 @@ void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName)
         ok = file.commit();
         systemError = errno;
     }
-    if (!ok) {
-        // A failed write or flush leaves the file's own reason as "Unknown
-        // error": the system's reason ("No space left on device") is what
-        // the user needs to hear.
-        QString reason = file.errorString();
-        if ((reason.isEmpty() || reason == QLatin1String("Unknown error")) && systemError != 0)
-            reason = QString::fromStdString(std::generic_category().message(systemError));
-        RaiseCreateFileError(FileName, reason);
-    }
+    if (!ok)
+        RaiseCreateFileError(FileName, WriteFailure(file, systemError));
 }
 
 void SaveStringsUtf8(const QStringList& Lines, const QString& FileName)

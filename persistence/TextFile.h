@@ -40,7 +40,16 @@ QString JoinTextLines(const QStringList& Lines);
 // leaves the old file as it was. An empty FileName (a data-folder path asked
 // for before the data folder was fixed) is refused rather than written in the
 // working directory. Raises EFCreateError naming the path when it fails.
-void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName);
+//
+// Durable (the default) also waits until the system has the file on the disk,
+// which a user's own file needs. Cached leaves that to the system and writes a
+// new file straight to its name (a failed write removes what it wrote): only
+// for files that can be made again and that no one reads before the write
+// returns, such as the thumbnail cache's pictures, where waiting for the disk
+// once per picture costs more than making the picture.
+enum class TFileDurability { Durable, Cached };
+void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName,
+                     TFileDurability Durability = TFileDurability::Durable);
 
 // Writes the lines as UTF-8, CR LF after every line, through SaveBytesToFile.
 void SaveStringsUtf8(const QStringList& Lines, const QString& FileName);

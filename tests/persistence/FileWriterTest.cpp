@@ -136,6 +136,37 @@ TEST_F(FileWriterTest, AFailedWriteNamesTheSystemsReason)
     EXPECT_EQ(lines, QStringLiteral("Cannot create file \"%1\". File too large").arg(path));
 }
 
+// A file written without waiting for the disk (a thumbnail the cache can
+// make again) goes straight to its name: a write that fails part-way removes
+// what it wrote, so no cut-off picture stands where the cache looks, and the
+// message names the path and the system's reason as a durable write's does.
+TEST_F(FileWriterTest, ACachedWriteThatFailsLeavesNothing)
+{
+    const QString path = HomePath("cache/20240101000000000_0001.png");
+    QDir().mkpath(HomePath("cache"));
+    const std::string oldMessages = setlocale(LC_MESSAGES, nullptr);
+    setlocale(LC_MESSAGES, "C");
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString message =
+        CreateErrorOf([&] { SaveBytesToFile(QByteArray(4096, 'z'), path, TFileDurability::Cached); });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    setlocale(LC_MESSAGES, oldMessages.c_str());
+    EXPECT_EQ(message, QStringLiteral("Cannot create file \"%1\". File too large").arg(path));
+    EXPECT_EQ(Entries(HomePath("cache")), QStringList());
+
+    SaveBytesToFile(QByteArray(4096, 'z'), path, TFileDurability::Cached);
+    EXPECT_EQ(ReadFile(path), QByteArray(4096, 'z'));
+    EXPECT_EQ(CreateErrorOf([&] { SaveBytesToFile("x", HomePath("no/such/folder/a.png"), TFileDurability::Cached); })
+                  .left(15),
+              QStringLiteral("Cannot create f"));
+}
+
 TEST_F(FileWriterTest, DataFolderPathIsEmptyUntilARootIsFixed)
 {
     const WorkingDirectory cwd(HomePath("cwd"));
