@@ -2,6 +2,7 @@
 
 #include "persistence/IniValueCodec.h"
 #include "persistence/PublishedProperties.h"
+#include "persistence/TextFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -85,32 +86,130 @@ void TSongNoteItem::Assign(TPersistent* Source)
     FLyricAIUEO = from->FLyricAIUEO;
 }
 
-void TSongNoteItem::SerializeToStrings(QObject* Instance, QStringList& Dest)
+namespace {
+
+// The published properties of a note, in the order the settings text takes
+// them; FindPublishedProperty answers their positions in this order.
+enum TNoteField { StartSecField, EndSecField, KeyField, LyricField, VelocityField, TrackIndexField, LyricAIUEOField };
+
+// Whether a note's published properties are exactly these fields, all
+// written and read (checked once, so that a new property can never be left
+// out of the fast roads below).
+bool IsPlainNoteClass()
 {
-    // The published properties in the order the generic writer takes them;
-    // checked once, so that a new property can never be left out here.
     static const bool plain = [] {
         QStringList names;
-        for (const TPublishedProperty& p : PublishedProperties(&staticMetaObject))
-            if (p.IsReadable() && p.IsWritable())
-                names << p.Name();
+        for (const TPublishedProperty& p : PublishedProperties(&TSongNoteItem::staticMetaObject)) {
+            if (!p.IsReadable() || !p.IsWritable() || !p.IsStored())
+                return false;
+            names << p.Name();
+        }
         return names
                == QStringList{u"StartSec"_s, u"EndSec"_s, u"Key"_s, u"Lyric"_s, u"Velocity"_s, u"TrackIndex"_s,
                               u"LyricAIUEO"_s};
     }();
-    auto* note = qobject_cast<TSongNoteItem*>(Instance);
-    if (!plain || !note || Instance->metaObject() != &staticMetaObject) {
-        TRTTIPersistentIni::SerializeToStrings(Instance, Dest);
+    return plain;
+}
+
+TSongNoteItem* PlainNote(QObject* Instance)
+{
+    if (!Instance || Instance->metaObject() != &TSongNoteItem::staticMetaObject || !IsPlainNoteClass())
+        return nullptr;
+    return static_cast<TSongNoteItem*>(Instance);
+}
+
+} // namespace
+
+void TSongNoteItem::AppendSettingsText(QString& Text)
+{
+    if (!PlainNote(this)) {
+        QStringList lines;
+        SerializeToStrings(this, lines);
+        Text += JoinTextLines(lines);
         return;
     }
     // Numbers hold no character the escaping changes.
-    Dest.append(u"StartSec="_s + FormatIniFloat(note->FStartSec));
-    Dest.append(u"EndSec="_s + FormatIniFloat(note->FEndSec));
-    Dest.append(u"Key="_s + QString::number(note->FKey));
-    Dest.append(u"Lyric="_s + EscapeIniValue(note->FLyric));
-    Dest.append(u"Velocity="_s + QString::number(note->FVelocity));
-    Dest.append(u"TrackIndex="_s + QString::number(note->FTrackIndex));
-    Dest.append(u"LyricAIUEO="_s + EscapeIniValue(note->FLyricAIUEO));
+    Text += "StartSec="_L1;
+    AppendIniFloat(Text, FStartSec);
+    Text += "\r\nEndSec="_L1;
+    AppendIniFloat(Text, FEndSec);
+    Text += "\r\nKey="_L1;
+    AppendIniInteger(Text, FKey);
+    Text += "\r\nLyric="_L1;
+    AppendEscapedIniValue(Text, FLyric);
+    Text += "\r\nVelocity="_L1;
+    AppendIniInteger(Text, FVelocity);
+    Text += "\r\nTrackIndex="_L1;
+    AppendIniInteger(Text, FTrackIndex);
+    Text += "\r\nLyricAIUEO="_L1;
+    AppendEscapedIniValue(Text, FLyricAIUEO);
+    Text += "\r\n"_L1;
+}
+
+void TSongNoteItem::SerializeToStrings(QObject* Instance, QStringList& Dest)
+{
+    TSongNoteItem* note = PlainNote(Instance);
+    if (!note) {
+        TRTTIPersistentIni::SerializeToStrings(Instance, Dest);
+        return;
+    }
+    QString text;
+    note->AppendSettingsText(text);
+    Dest.append(SplitTextLines(text));
+}
+
+void TSongNoteItem::DeserializeFromLines(QObject* Instance, const QStringView* Lines, qsizetype Count)
+{
+    TSongNoteItem* note = PlainNote(Instance);
+    if (!note) {
+        TRTTIPersistentIni::DeserializeFromLines(Instance, Lines, Count);
+        return;
+    }
+    // As every settings object reads its lines (names found as
+    // FindPublishedProperty finds them, numbers and escapes read by the same
+    // routines, a number that does not parse leaving a time as it was and
+    // giving an integer 0), with the fields set directly.
+    const QList<TPublishedProperty>& properties = PublishedProperties(&staticMetaObject);
+    qsizetype next = 0;
+    for (qsizetype l = 0; l < Count; ++l) {
+        const QStringView line = TrimmedControls(Lines[l]);
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QStringView name = TrimmedControls(line.left(eq));
+        if (name.isEmpty())
+            continue;
+        const TPublishedProperty* p = FindPublishedProperty(properties, name, next);
+        if (!p)
+            continue;
+        QStringView value = line.sliced(eq + 1);
+        QString unescaped;
+        const bool escaped = NeedsIniUnescape(value);
+        if (escaped) {
+            unescaped = UnescapeIniValue(value);
+            value = unescaped;
+        }
+        const auto integer = [value] {
+            qint32 v = 0;
+            return TryParseIniInt32(value, v) ? v : 0;
+        };
+        double time = 0;
+        switch (TNoteField(p - properties.constData())) {
+        case StartSecField:
+            if (TryParseIniFloat(value, time))
+                note->SetStartSec(time);
+            break;
+        case EndSecField:
+            if (TryParseIniFloat(value, time))
+                note->SetEndSec(time);
+            break;
+        case KeyField: note->SetKey(integer()); break;
+        case LyricField: note->FLyric = escaped ? unescaped : value.toString(); break;
+        case VelocityField: note->FVelocity = integer(); break;
+        case TrackIndexField: note->SetTrackIndex(integer()); break;
+        case LyricAIUEOField: note->FLyricAIUEO = escaped ? unescaped : value.toString(); break;
+        }
+    }
 }
 
 void TSongNoteItem::SetStartSec(double Value)
