@@ -2,12 +2,14 @@
 // written with "." as the decimal separator whatever the locale, read back in
 // every form an older writer used.
 #include "persistence/IniValueCodec.h"
+#include "persistence/IniFloatChars.h"
 
 #include "persistence/TextFile.h"
 
 #include <QStringList>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -22,22 +24,43 @@ namespace {
 // SplitDecimalDigits15) into Digits; answers how many (15).
 int DecimalDigits15(double Value, char (&Digits)[16], int& Exponent)
 {
+    const auto split = [&](const char* First, const char* Last) {
+        int n = 0;
+        const char* p = First;
+        for (; p < Last && *p != 'e'; ++p)
+            if (*p != '.' && n < 15)
+                Digits[n++] = *p;
+        Exponent = 0;
+        if (p < Last) {
+            const char* q = p + 1;
+            if (q < Last && *q == '+')
+                ++q;
+            std::from_chars(q, Last, Exponent);
+        }
+        return n;
+    };
     // d.dddddddddddddde[+-]x, correctly rounded (to_chars, unlike printf,
-    // ignores the C locale's decimal point)
+    // ignores the C locale's decimal point). The shortest form that reads
+    // back as Value is found much faster; for a normal number with at most
+    // 15 digits it is that rounding: it lies within half a unit in the last
+    // place of Value, and 15-digit neighbours lie several units apart.
     char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(Value), std::chars_format::scientific, 14);
-    *result.ptr = '\0';
-    int n = 0;
-    const char* p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p != '.' && n < 16)
-            Digits[n++] = *p;
-    Exponent = *p == 'e' ? std::atoi(p + 1) : 0;
-    return n;
+    const double magnitude = std::fabs(Value);
+    if (magnitude >= std::numeric_limits<double>::min()) {
+        const auto shortest = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+        const int n = split(buf, shortest.ptr);
+        const char* e = std::find(buf, shortest.ptr, 'e');
+        if (e - buf - (e - buf > 1 ? 1 : 0) <= 15) {
+            std::fill(Digits + n, Digits + 15, '0');
+            return 15;
+        }
+    }
+    const auto result = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14);
+    return split(buf, result.ptr);
 }
 
-// The written form of a number into Out (room for 64 characters); answers
-// its length.
+} // namespace
+
 int FormatIniFloatChars(double Value, char* Out)
 {
     const auto put = [Out](int At, const char* Text) {
@@ -98,8 +121,6 @@ int FormatIniFloatChars(double Value, char* Out)
     }
     return at;
 }
-
-} // namespace
 
 void SplitDecimalDigits15(double Value, std::string& Digits, int& Exponent)
 {

@@ -1,11 +1,13 @@
 #include "music/song/SongNoteList.h"
 
+#include "persistence/IniFloatChars.h"
 #include "persistence/IniValueCodec.h"
 #include "persistence/PublishedProperties.h"
 #include "persistence/TextFile.h"
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -128,20 +130,32 @@ void TSongNoteItem::AppendSettingsText(QString& Text)
         Text += JoinTextLines(lines);
         return;
     }
-    // Numbers hold no character the escaping changes.
-    Text += "StartSec="_L1;
-    AppendIniFloat(Text, FStartSec);
-    Text += "\r\nEndSec="_L1;
-    AppendIniFloat(Text, FEndSec);
-    Text += "\r\nKey="_L1;
-    AppendIniInteger(Text, FKey);
-    Text += "\r\nLyric="_L1;
+    // The names and numbers go into a buffer of their own and reach the
+    // text in two pieces, the lyric and its vowel in between (numbers hold
+    // no character the escaping changes).
+    char buffer[3 * IniFloatChars + 128];
+    int at = 0;
+    const auto put = [&](QLatin1StringView Piece) {
+        std::memcpy(buffer + at, Piece.data(), size_t(Piece.size()));
+        at += int(Piece.size());
+    };
+    const auto putInt = [&](int Value) { at = int(std::to_chars(buffer + at, buffer + sizeof buffer, Value).ptr - buffer); };
+    put("StartSec="_L1);
+    at += FormatIniFloatChars(FStartSec, buffer + at);
+    put("\r\nEndSec="_L1);
+    at += FormatIniFloatChars(FEndSec, buffer + at);
+    put("\r\nKey="_L1);
+    putInt(FKey);
+    put("\r\nLyric="_L1);
+    Text += QLatin1StringView(buffer, at);
     AppendEscapedIniValue(Text, FLyric);
-    Text += "\r\nVelocity="_L1;
-    AppendIniInteger(Text, FVelocity);
-    Text += "\r\nTrackIndex="_L1;
-    AppendIniInteger(Text, FTrackIndex);
-    Text += "\r\nLyricAIUEO="_L1;
+    at = 0;
+    put("\r\nVelocity="_L1);
+    putInt(FVelocity);
+    put("\r\nTrackIndex="_L1);
+    putInt(FTrackIndex);
+    put("\r\nLyricAIUEO="_L1);
+    Text += QLatin1StringView(buffer, at);
     AppendEscapedIniValue(Text, FLyricAIUEO);
     Text += "\r\n"_L1;
 }
