@@ -367,7 +367,7 @@ void TRTTIPersistentIni::DeserializeFromLines(QObject* Instance, const QStringVi
         const QStringView line = TrimmedControls(Lines[l]);
         if (line.isEmpty())
             continue;
-        const qsizetype eq = line.indexOf(u'=');
+        const qsizetype eq = line.indexOf(QChar(u'='));
         if (eq < 0)
             continue;
         const QStringView name = TrimmedControls(line.left(eq));

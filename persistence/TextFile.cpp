@@ -2,6 +2,8 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <system_error>
 
@@ -45,6 +47,10 @@ QStringList SplitTextLines(const QString& Text)
 QList<QStringView> SplitTextLineViews(QStringView Text)
 {
     QList<QStringView> lines;
+    // A long text (a song text file has hundreds of thousands of lines) is
+    // counted first, so that the list does not grow step by step.
+    if (Text.size() > 4096)
+        lines.reserve(std::count(Text.begin(), Text.end(), QChar(u'\n')) + 1);
     ForEachTextLine(Text, [&](qsizetype start, qsizetype length) { lines.append(Text.sliced(start, length)); });
     return lines;
 }

@@ -56,7 +56,8 @@ void AppendItems(QString& Text, QStringView Name, List& Items)
         Text += InnerRight;
         Text += "\r\n"_L1;
         auto* item = Items.Items(i);
-        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(*item)>, TSongNoteItem>) {
+        using T = std::remove_cvref_t<decltype(*item)>;
+        if constexpr (std::is_same_v<T, TSongNoteItem> || std::is_same_v<T, TSongTempoItem>) {
             item->AppendSettingsText(Text);
         } else {
             lines.clear();

@@ -187,7 +187,7 @@ void TSongNoteItem::DeserializeFromLines(QObject* Instance, const QStringView* L
     qsizetype next = 0;
     for (qsizetype l = 0; l < Count; ++l) {
         const QStringView line = TrimmedControls(Lines[l]);
-        const qsizetype eq = line.indexOf(u'=');
+        const qsizetype eq = line.indexOf(QChar(u'='));
         if (eq <= 0)
             continue;
         const QStringView name = TrimmedControls(line.left(eq));
