@@ -8,6 +8,9 @@
 
 namespace {
 
+// Runs before the constructors of the globals in the libraries linked after
+// this file: what the start-up reads at this point must be a constant (a
+// QString global would still be empty here).
 __attribute__((constructor)) void ExtensionLoad()
 {
     try {

@@ -12,6 +12,7 @@
 #include "host/BootManager.h"
 #include "host/FormToolBar.h"
 #include "platform/Fonts.h"
+#include "support/OpenedPages.h"
 #include "support/QtPrinters.h"
 #include "support/ReachCheck.h"
 #include "support/TempHome.h"
@@ -247,6 +248,35 @@ TEST_F(DesktopTest, EveryWindowAndPageKeepsItsControlsWithinReach)
                           w->close();
                       }),
                       0);
+            EXPECT_EQ(problems, QStringList());
+        }
+    }
+    qunsetenv("QT_SCALE_FACTOR");
+}
+
+// The same with something open in each tool: the costume and face editors,
+// a dialogue project's lines, a song's pages.
+TEST_F(DesktopTest, EveryPageWithSomethingOpenKeepsItsControlsWithinReach)
+{
+    for (const char* scale : {"1", "2"}) {
+        qputenv("QT_SCALE_FACTOR", scale);
+        for (const opened::TOpenedTool& tool : opened::OpenedTools()) {
+            SCOPED_TRACE(std::string(tool.ProgramArg) + " at scale " + scale);
+            QStringList problems;
+            QString what;
+            EXPECT_EQ(Run({QString::fromLatin1(tool.ProgramArg)}, [&] {
+                          ASSERT_GE(QFontDatabase::addApplicationFont(platform::JapaneseFontFile), 0);
+                          QFont f = QApplication::font();
+                          f.setFamily(platform::JapaneseFontFamily);
+                          QApplication::setFont(f);
+                          QWidget* w = Application->MainForm();
+                          what = tool.Open(w, HomePath(u"files"_s));
+                          if (!what.isEmpty())
+                              problems = reach::Unreachable(w, QString::fromUtf8(tool.Name) + u" > "_s + what);
+                          w->close();
+                      }),
+                      0);
+            EXPECT_FALSE(what.isEmpty());
             EXPECT_EQ(problems, QStringList());
         }
     }

@@ -4,15 +4,17 @@
 // ctest entry "reach.scale2" runs these again at screen scale 2.
 #include "PluginFixture.h"
 
-#include "character/FormChara.h"
-#include "character/FrameListViewCharaPSD.h"
 #include "host/FormToolBar.h"
 #include "platform/Fonts.h"
 #include "plugin/ToolForms.h"
 #include "support/FakeMonitors.h"
+#include "support/OpenedPages.h"
 #include "support/ReachCheck.h"
 
 #include <QFontDatabase>
+#include <QHash>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -61,22 +63,33 @@ TEST_F(ReachTest, EveryToolWindowAndPageAtItsFirstSize)
     }
 }
 
-TEST_F(ReachTest, TheCostumeEditorsPages)
+// The pages a user sees only with something open: the costume and face
+// editors, a dialogue project's lines, a song's pages.
+TEST_F(ReachTest, EveryToolWindowWithSomethingOpen)
 {
     TFakeMonitors monitors(ThreeMonitorsWithTaskBars());
-    ListACharacter();
     Register();
-    ASSERT_TRUE(Command(1001));
-    auto* chara = qobject_cast<TFormChara*>(GCharaForm.data());
-    ASSERT_NE(chara, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(chara));
-    TFrameListViewCharaPSD* costumes = chara->FramePSD();
-    // A costume, opened in the editor.
-    costumes->tsAdd->click();
-    ASSERT_GE(costumes->FListView->Items()->Count(), 1);
-    costumes->ViewChange(true);
-    ASSERT_TRUE(costumes->PanelEdit->isVisible());
-    EXPECT_EQ(reach::Unreachable(chara, QStringLiteral("立ち絵 > 編集")), QStringList());
+    const QHash<QString, std::pair<int, QPointer<TForm>*>> windows = {
+        {u"立ち絵"_s, {1001, &GCharaForm}},
+        {u"表情"_s, {1002, &GCharaFaceForm}},
+        {u"セリフ"_s, {1003, &GSerifForm}},
+        {u"音楽"_s, {1005, &GMusicForm}},
+    };
+    for (const opened::TOpenedTool& tool : opened::OpenedTools()) {
+        const QString name = QString::fromUtf8(tool.Name);
+        SCOPED_TRACE(tool.Name);
+        ASSERT_TRUE(windows.contains(name));
+        const auto [id, window] = windows.value(name);
+        ASSERT_TRUE(Command(uintptr_t(id)));
+        ASSERT_FALSE(window->isNull());
+        QWidget* w = window->data();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        const QString what = tool.Open(w, HomePath(u"files"_s));
+        ASSERT_FALSE(what.isEmpty());
+        EXPECT_EQ(reach::Unreachable(w, name + u" > "_s + what), QStringList());
+        w->close();
+        ProcessDeferredDeletes();
+    }
 }
 
 TEST_F(ReachTest, TheEditorAndNavigationWindows)

@@ -271,26 +271,34 @@ TEST_F(PluginHostTest, TheEditMenuOpensTheNavigationWindow)
     EXPECT_NE(bars[0]->minimumSize(), bars[0]->maximumSize());
 }
 
-// The plug-in starts before there is an application object; once it has
-// made one, its windows draw the Windows design fonts with the Japanese font
-// as the desktop program does, and Qt's own dialogs speak Japanese.
-// Disabled: under this test host the plug-in's windows still draw in another
-// font and Qt's dialogs stay English; the set-up is not yet proven to reach
-// the host's application object.
-TEST_F(PluginHostTest, DISABLED_TheWindowsGetTheJapaneseFontAndJapaneseDialogs)
+// The plug-in maps the font names while it is being loaded, before there is
+// an application object and before its own globals are built; once it has
+// made the application object, its windows draw the Windows design fonts
+// with the Japanese font as the desktop program does, Qt's own dialogs speak
+// Japanese, and the navigation window's captions fit it in that font.
+TEST_F(PluginHostTest, TheWindowsGetTheJapaneseFontAndJapaneseDialogs)
 {
     Start();
-    EXPECT_EQ(QFont::substitute("Segoe UI"), "ipagothic");
-    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Cancel"), u"キャンセル");
+    for (const char* name : {"MS UI Gothic", "Segoe UI", "ＭＳ ゴシック"})
+        EXPECT_EQ(QFont::substitutes(QString::fromUtf8(name)), QStringList{"ipagothic"}) << name;
+    // The file dialog's buttons and its own texts.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"キャンセル");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), u"アドレス:");
     ASSERT_TRUE(Host->ClickEditMenu());
     const QList<QWidget*> bars = WindowsOf("TFormToolBar");
     ASSERT_EQ(bars.size(), 1);
+    QWidget* nav = bars[0];
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(nav));
     int captions = 0;
-    for (QLabel* label : bars[0]->findChildren<QLabel*>()) {
-        if (label->text().isEmpty())
+    for (QLabel* label : nav->findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || !label->isVisible() || label->window() != nav)
             continue;
         ++captions;
         EXPECT_EQ(QFontInfo(label->font()).family(), "IPAGothic") << label->text().toStdString();
+        const QRect inNav(label->mapTo(nav, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(nav->rect().contains(inNav)) << label->text().toStdString() << " ends at " << inNav.right() << " in " << nav->width();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+            << label->text().toStdString();
     }
     EXPECT_GT(captions, 0);
 }

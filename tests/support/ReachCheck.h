@@ -189,8 +189,11 @@ inline void VisitPages(QWidget* Window, const QString& Page, QSet<const TToolBar
     for (TToolBar* bar : bars) {
         if (!bar->isVisible())
             continue;
-        for (int i = 0; i < bar->ButtonCount(); ++i) {
-            TToolButton* b = bar->Buttons(i);
+        // The first page last: it may be the one that closes what the
+        // others show (the music window's file page hides the song's pages
+        // until a song is opened again).
+        for (int k = 1; k <= bar->ButtonCount(); ++k) {
+            TToolButton* b = bar->Buttons(k % bar->ButtonCount());
             if (!b->isEnabled() || !b->isVisible())
                 continue;
             b->click();

@@ -242,7 +242,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(LoadJapaneseFont()) << "install fonts-ipafont-gothic (scripts/setup.sh): "
-                                        << platform::JapaneseFontFile.toStdString();
+                                        << QString(platform::JapaneseFontFile).toStdString();
     }
 };
 
