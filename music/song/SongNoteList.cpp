@@ -2,6 +2,7 @@
 
 #include "persistence/IniFloatChars.h"
 #include "persistence/IniValueCodec.h"
+#include "persistence/PlainSettings.h"
 #include "persistence/PublishedProperties.h"
 #include "persistence/TextFile.h"
 
@@ -99,17 +100,9 @@ enum TNoteField { StartSecField, EndSecField, KeyField, LyricField, VelocityFiel
 // out of the fast roads below).
 bool IsPlainNoteClass()
 {
-    static const bool plain = [] {
-        QStringList names;
-        for (const TPublishedProperty& p : PublishedProperties(&TSongNoteItem::staticMetaObject)) {
-            if (!p.IsReadable() || !p.IsWritable() || !p.IsStored())
-                return false;
-            names << p.Name();
-        }
-        return names
-               == QStringList{u"StartSec"_s, u"EndSec"_s, u"Key"_s, u"Lyric"_s, u"Velocity"_s, u"TrackIndex"_s,
-                              u"LyricAIUEO"_s};
-    }();
+    static const bool plain = PublishesExactly(
+        &TSongNoteItem::staticMetaObject,
+        {u"StartSec", u"EndSec", u"Key", u"Lyric", u"Velocity", u"TrackIndex", u"LyricAIUEO"});
     return plain;
 }
 

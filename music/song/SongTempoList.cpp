@@ -1,7 +1,7 @@
 #include "music/song/SongTempoList.h"
 
 #include "persistence/IniValueCodec.h"
-#include "persistence/PublishedProperties.h"
+#include "persistence/PlainSettings.h"
 #include "persistence/TextFile.h"
 
 namespace {
@@ -30,16 +30,7 @@ void TSongTempoItem::AppendSettingsText(QString& Text)
 {
     // Written straight from the fields only while the published properties
     // are exactly these (checked once).
-    static const bool plain = [] {
-        QStringList names;
-        for (const TPublishedProperty& p : PublishedProperties(&staticMetaObject)) {
-            if (!p.IsReadable() || !p.IsWritable() || !p.IsStored())
-                return false;
-            names << p.Name();
-        }
-        return names == QStringList{QStringLiteral("Delta"), QStringLiteral("Tempo"), QStringLiteral("Sec"),
-                                    QStringLiteral("Index")};
-    }();
+    static const bool plain = PublishesExactly(&staticMetaObject, {u"Delta", u"Tempo", u"Sec", u"Index"});
     if (!plain || metaObject() != &staticMetaObject) {
         QStringList lines;
         SerializeToStrings(this, lines);
