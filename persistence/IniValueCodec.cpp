@@ -2,80 +2,149 @@
 // written with "." as the decimal separator whatever the locale, read back in
 // every form an older writer used.
 #include "persistence/IniValueCodec.h"
+#include "persistence/IniFloatChars.h"
 
 #include "persistence/TextFile.h"
 
 #include <QStringList>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <type_traits>
 
+namespace {
+
+// The 15 significant digits of a finite, non-zero Value (see
+// SplitDecimalDigits15) into Digits; answers how many (15).
+int DecimalDigits15(double Value, char (&Digits)[16], int& Exponent)
+{
+    const auto split = [&](const char* First, const char* Last) {
+        int n = 0;
+        const char* p = First;
+        for (; p < Last && *p != 'e'; ++p)
+            if (*p != '.' && n < 15)
+                Digits[n++] = *p;
+        Exponent = 0;
+        if (p < Last) {
+            const char* q = p + 1;
+            if (q < Last && *q == '+')
+                ++q;
+            std::from_chars(q, Last, Exponent);
+        }
+        return n;
+    };
+    // d.dddddddddddddde[+-]x, correctly rounded (to_chars, unlike printf,
+    // ignores the C locale's decimal point). The shortest form that reads
+    // back as Value is found much faster; for a normal number with at most
+    // 15 digits it is that rounding: it lies within half a unit in the last
+    // place of Value, and 15-digit neighbours lie several units apart.
+    char buf[64];
+    const double magnitude = std::fabs(Value);
+    if (magnitude >= std::numeric_limits<double>::min()) {
+        const auto shortest = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+        const int n = split(buf, shortest.ptr);
+        const char* e = std::find(buf, shortest.ptr, 'e');
+        if (e - buf - (e - buf > 1 ? 1 : 0) <= 15) {
+            std::fill(Digits + n, Digits + 15, '0');
+            return 15;
+        }
+    }
+    const auto result = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14);
+    return split(buf, result.ptr);
+}
+
+} // namespace
+
+int FormatIniFloatChars(double Value, char* Out)
+{
+    const auto put = [Out](int At, const char* Text) {
+        const int n = int(std::strlen(Text));
+        std::memcpy(Out + At, Text, size_t(n));
+        return At + n;
+    };
+    if (std::isnan(Value))
+        return put(0, "NAN");
+    if (std::isinf(Value))
+        return put(0, Value < 0 ? "-INF" : "INF");
+    if (Value == 0)
+        return put(0, "0");
+    char digits[16];
+    int exponent = 0;
+    int count = DecimalDigits15(Value, digits, exponent);
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+
+    int at = 0;
+    if (Value < 0)
+        Out[at++] = '-';
+    const auto append = [&](const char* From, int N) {
+        std::memcpy(Out + at, From, size_t(N));
+        at += N;
+    };
+    const auto zeros = [&](int N) {
+        std::memset(Out + at, '0', size_t(N));
+        at += N;
+    };
+    if (exponent >= -4 && exponent <= 14) {
+        if (exponent >= 0) {
+            const int intLen = exponent + 1;
+            if (count <= intLen) {
+                append(digits, count);
+                zeros(intLen - count);
+            } else {
+                append(digits, intLen);
+                Out[at++] = '.';
+                append(digits + intLen, count - intLen);
+            }
+        } else {
+            append("0.", 2);
+            zeros(-exponent - 1);
+            append(digits, count);
+        }
+    } else {
+        Out[at++] = digits[0];
+        if (count > 1) {
+            Out[at++] = '.';
+            append(digits + 1, count - 1);
+        }
+        Out[at++] = 'E';
+        if (exponent < 0)
+            Out[at++] = '-';
+        const auto end = std::to_chars(Out + at, Out + 64, std::abs(exponent)).ptr;
+        at = int(end - Out);
+    }
+    return at;
+}
+
 void SplitDecimalDigits15(double Value, std::string& Digits, int& Exponent)
 {
-    // d.dddddddddddddde[+-]x, correctly rounded (to_chars, unlike printf,
-    // ignores the C locale's decimal point)
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(Value), std::chars_format::scientific, 14);
-    *result.ptr = '\0';
-    Digits.clear();
-    const char* p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p != '.')
-            Digits += *p;
-    Exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    char digits[16];
+    Digits.assign(digits, size_t(DecimalDigits15(Value, digits, Exponent)));
 }
 
 QString FormatIniFloat(double Value)
 {
-    if (std::isnan(Value))
-        return QStringLiteral("NAN");
-    if (std::isinf(Value))
-        return Value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    if (Value == 0)
-        return QStringLiteral("0");
-    const bool negative = Value < 0;
-    std::string digits;
-    int exponent = 0;
-    SplitDecimalDigits15(Value, digits, exponent);
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
+    char text[64];
+    return QString::fromLatin1(text, FormatIniFloatChars(Value, text));
+}
 
-    std::string text = negative ? "-" : "";
-    if (exponent >= -4 && exponent <= 14) {
-        if (exponent >= 0) {
-            const size_t intLen = size_t(exponent) + 1;
-            // Appended piece by piece: GCC's overflow check misreads the
-            // temporaries of a concatenation here.
-            if (digits.size() <= intLen) {
-                text += digits;
-                text.append(intLen - digits.size(), '0');
-            } else {
-                text.append(digits, 0, intLen);
-                text += '.';
-                text.append(digits, intLen);
-            }
-        } else {
-            text += "0.";
-            text.append(size_t(-exponent - 1), '0');
-            text += digits;
-        }
-    } else {
-        text += digits[0];
-        if (digits.size() > 1) {
-            text += '.';
-            text.append(digits, 1);
-        }
-        text += "E";
-        if (exponent < 0)
-            text += "-";
-        text += std::to_string(std::abs(exponent));
-    }
-    return QString::fromLatin1(text.c_str());
+void AppendIniFloat(QString& Text, double Value)
+{
+    char text[64];
+    Text.append(QLatin1StringView(text, FormatIniFloatChars(Value, text)));
+}
+
+void AppendIniInteger(QString& Text, qint64 Value)
+{
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, Value).ptr;
+    Text.append(QLatin1StringView(text, end - text));
 }
 
 bool TryParseIniFloat(QStringView Text, double& Value)

@@ -13,6 +13,10 @@ inline bool TryParseIniFloat(const QString& Text, double& Value) { return TryPar
 // The written forms of numbers and date-times in settings text ("." as the
 // decimal separator whatever the locale).
 QString FormatIniFloat(double Value);
+// The same appended to Text, and an integer as QString::number writes it, for
+// writers of long texts that make no text per number.
+void AppendIniFloat(QString& Text, double Value);
+void AppendIniInteger(QString& Text, qint64 Value);
 // The magnitude of a finite, non-zero Value rounded to 15 significant digits:
 // Digits holds them without a decimal point (d1 d2 ... d15) and Value's
 // magnitude is d1.d2...d15 times ten to the power Exponent.

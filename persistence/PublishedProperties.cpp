@@ -1,5 +1,7 @@
 #include "persistence/PublishedProperties.h"
 
+#include "persistence/PlainSettings.h"
+
 #include <QHash>
 #include <QMetaEnum>
 #include <QMutex>
@@ -312,4 +314,18 @@ const TPublishedProperty* FindPublishedProperty(const QList<TPublishedProperty>&
         }
     }
     return nullptr;
+}
+
+bool PublishesExactly(const QMetaObject* Class, std::initializer_list<QStringView> Names)
+{
+    const QList<TPublishedProperty>& properties = PublishedProperties(Class);
+    if (properties.size() != qsizetype(Names.size()))
+        return false;
+    auto name = Names.begin();
+    for (const TPublishedProperty& p : properties) {
+        if (!p.IsReadable() || !p.IsWritable() || !p.IsStored() || p.Name() != *name)
+            return false;
+        ++name;
+    }
+    return true;
 }

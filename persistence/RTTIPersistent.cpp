@@ -14,27 +14,39 @@
 // ---------------------------------------------------------------------------
 // Escaping
 
-QString EscapeIniValue(const QString& Text)
+void AppendEscapedIniValue(QString& Out, QStringView Text)
 {
-    QString out;
-    out.reserve(Text.size() + 8);
-    for (const QChar ch : Text) {
-        switch (ch.unicode()) {
-        case u'\t': out += QLatin1String("&t"); break;
-        case u'\n': out += QLatin1String("&a"); break;
-        case u'\r': out += QLatin1String("&n"); break;
-        case u'&': out += QLatin1String("&&"); break;
-        case u',': out += QLatin1String("&c"); break;
-        case u'=': out += QLatin1String("&e"); break;
-        default: out += ch;
+    const qsizetype start = Out.size();
+    qsizetype plain = 0; // characters not yet copied
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const char* pair = nullptr;
+        switch (Text[i].unicode()) {
+        case u'\t': pair = "&t"; break;
+        case u'\n': pair = "&a"; break;
+        case u'\r': pair = "&n"; break;
+        case u'&': pair = "&&"; break;
+        case u',': pair = "&c"; break;
+        case u'=': pair = "&e"; break;
+        default: continue;
         }
+        Out.append(Text.sliced(plain, i - plain));
+        Out.append(QLatin1StringView(pair, 2));
+        plain = i + 1;
     }
+    Out.append(Text.sliced(plain));
     // Readers trim blanks and control characters off the end of a line, so a
     // value ending in one ("Scene 1 ", a Char holding a space) would lose it.
     // A final "&" guards it: the reader drops a trailing "&" (older readers
     // too), and nothing else the writer makes ends in a lone one.
-    if (!out.isEmpty() && out.back().unicode() <= 0x20)
-        out += u'&';
+    if (Out.size() > start && Out.back().unicode() <= 0x20)
+        Out += u'&';
+}
+
+QString EscapeIniValue(const QString& Text)
+{
+    QString out;
+    out.reserve(Text.size() + 8);
+    AppendEscapedIniValue(out, Text);
     return out;
 }
 
@@ -72,16 +84,15 @@ bool IsCurrentEscapeForm(QStringView v)
     return true;
 }
 
-// Does the value hold anything UnescapeIniValue would change?
-bool NeedsUnescape(QStringView v)
+} // namespace
+
+bool NeedsIniUnescape(QStringView v)
 {
     for (const QChar c : v)
         if (c == u'&' || c == u'\\')
             return true;
     return false;
 }
-
-} // namespace
 
 // Values of an older writer escaped with backslashes ("\\" for a backslash,
 // "\," for a comma, ...), so any such value that held a backslash holds two in
@@ -356,7 +367,7 @@ void TRTTIPersistentIni::DeserializeFromLines(QObject* Instance, const QStringVi
         const QStringView line = TrimmedControls(Lines[l]);
         if (line.isEmpty())
             continue;
-        const qsizetype eq = line.indexOf(u'=');
+        const qsizetype eq = line.indexOf(QChar(u'='));
         if (eq < 0)
             continue;
         const QStringView name = TrimmedControls(line.left(eq));
@@ -367,7 +378,7 @@ void TRTTIPersistentIni::DeserializeFromLines(QObject* Instance, const QStringVi
             continue;
         QStringView value = line.sliced(eq + 1);
         QString unescaped;
-        const bool escaped = NeedsUnescape(value);
+        const bool escaped = NeedsIniUnescape(value);
         if (escaped) {
             unescaped = UnescapeIniValue(value);
             value = unescaped;

@@ -61,7 +61,11 @@ private:
 // a value that then ends in a blank or control character gets a final "&",
 // which reading drops, so that trimming the line never shortens the value.
 QString EscapeIniValue(const QString& Text);
+// The same appended to Out (writers of long texts make no text per value).
+void AppendEscapedIniValue(QString& Out, QStringView Text);
 QString UnescapeIniValue(QStringView Text);
+// Whether a value holds anything UnescapeIniValue would change.
+bool NeedsIniUnescape(QStringView Text);
 inline QString UnescapeIniValue(const QString& Text) { return UnescapeIniValue(QStringView(Text)); }
 
 // Loads a text file into List (replacing its content): UTF-8 first (strict,

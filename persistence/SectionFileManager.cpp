@@ -12,6 +12,17 @@ namespace {
 
 // Section names are matched with the letters A to Z folded, every other
 // character exactly (no full-width, accented or Japanese folding).
+bool SameSectionName(QStringView A, QStringView B)
+{
+    if (A.size() != B.size())
+        return false;
+    const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    for (qsizetype i = 0; i < A.size(); ++i)
+        if (fold(A[i].unicode()) != fold(B[i].unicode()))
+            return false;
+    return true;
+}
+
 QString SectionKey(const QString& Name)
 {
     QString key = Name;
@@ -97,17 +108,43 @@ int TSectionFileManager::SectionNumber(QStringView Name)
     return n;
 }
 
+std::vector<TSectionFileManager::TSectionLines>
+TSectionFileManager::SectionLines(const QStringView* Lines, qsizetype Count, QStringView Left, QStringView Right)
+{
+    std::vector<TSectionLines> sections;
+    for (qsizetype i = 0; i < Count; ++i) {
+        const QStringView line = TrimmedControls(Lines[i]);
+        // Most lines are values: one character tells them from a header.
+        if (!Left.isEmpty() && (line.isEmpty() || line.front() != Left.front()))
+            continue;
+        QStringView name;
+        if (!IsHeader(line, Left, Right, name))
+            continue;
+        if (!sections.empty())
+            sections.back().End = i;
+        sections.push_back({name, i + 1, Count});
+    }
+    return sections;
+}
+
+const TSectionFileManager::TSectionLines* TSectionFileManager::FirstSection(const std::vector<TSectionLines>& Sections,
+                                                                            QStringView Name)
+{
+    for (const TSectionLines& section : Sections)
+        if (SameSectionName(section.Name, Name))
+            return &section;
+    return nullptr;
+}
+
 void TSectionFileManager::LoadFromStrings(const QStringList& SL)
 {
     Clear();
-    TSectionItem* current = nullptr;
-    for (const QString& raw : SL) {
-        const QString line = TrimControls(raw);
-        QStringView name;
-        if (IsHeader(line, FLeftBracket, FRightBracket, name))
-            current = AppendSection(name.toString());
-        else if (current)
-            current->Strings().append(line);
+    const QList<QStringView> lines = LineViews(SL);
+    for (const TSectionLines& found : SectionLines(lines.constData(), lines.size(), FLeftBracket, FRightBracket)) {
+        TSectionItem* section = AppendSection(found.Name.toString());
+        section->Strings().reserve(found.End - found.First);
+        for (qsizetype i = found.First; i < found.End; ++i)
+            section->Strings().append(TrimControls(SL[i]));
     }
 }
 

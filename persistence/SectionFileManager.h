@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <memory>
 #include <vector>
@@ -86,6 +87,22 @@ public:
     // QString::number writes a non-negative int ("0", "12"; not "012", "+1"
     // or " 1"); -1 otherwise.
     static int SectionNumber(QStringView Name);
+
+    // One section of a text held elsewhere: its name and the lines after its
+    // header, [First, End).
+    struct TSectionLines
+    {
+        QStringView Name;
+        qsizetype First;
+        qsizetype End;
+    };
+    // The sections of the lines as LoadFromStrings finds them, in order, as
+    // views (nothing is copied), so that a long document is read in place.
+    static std::vector<TSectionLines> SectionLines(const QStringView* Lines, qsizetype Count, QStringView Left,
+                                                   QStringView Right);
+    // The first of Sections named Name (compared as GetSection compares);
+    // nullptr when there is none.
+    static const TSectionLines* FirstSection(const std::vector<TSectionLines>& Sections, QStringView Name);
 
     // The sections in order (several may share a name).
     int SectionCount() const { return static_cast<int>(FSections.size()); }

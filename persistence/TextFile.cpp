@@ -19,19 +19,20 @@ namespace {
 template <class Fn>
 void ForEachTextLine(QStringView Text, Fn&& Line)
 {
-    const qsizetype n = Text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = Text[i].unicode();
-        if (c != u'\r' && c != u'\n')
+    const char16_t* const begin = Text.utf16();
+    const char16_t* const end = begin + Text.size();
+    const char16_t* start = begin;
+    for (const char16_t* p = begin; p < end; ++p) {
+        // One comparison passes over almost every character.
+        if (*p > u'\r' || (*p != u'\r' && *p != u'\n'))
             continue;
-        Line(start, i - start);
-        if (c == u'\r' && i + 1 < n && Text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+        Line(start - begin, p - start);
+        if (*p == u'\r' && p + 1 < end && p[1] == u'\n')
+            ++p;
+        start = p + 1;
     }
-    if (start < n)
-        Line(start, n - start);
+    if (start < end)
+        Line(start - begin, end - start);
 }
 
 } // namespace

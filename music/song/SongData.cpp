@@ -9,7 +9,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -22,21 +24,57 @@ constexpr int MaxBeats = 100000;
 const QString InnerLeft = u"{"_s;
 const QString InnerRight = u"}"_s;
 
-// The lines of a section text with the inner brackets.
-template <class List>
-QStringList InnerText(List& Items)
+// A header line, CR LF after it.
+void AppendHeader(QString& Text, QStringView Left, QStringView Name, QStringView Right)
 {
-    QStringList lines;
-    Items.SaveToStrings(lines, InnerLeft, InnerRight);
-    return lines;
+    Text += Left;
+    Text += Name;
+    Text += Right;
+    Text += "\r\n"_L1;
 }
 
-// Appends the items of the outer section Name (when there is one).
-template <class List>
-void ReadInner(TSectionFileManager& Outer, const QString& Name, List& Items)
+void AppendLines(QString& Text, const QStringList& Lines)
 {
-    if (const QStringList* lines = Outer.GetSection(Name))
-        Items.LoadFromStrings(*lines, InnerLeft, InnerRight);
+    for (const QString& line : Lines) {
+        Text += line;
+        Text += "\r\n"_L1;
+    }
+}
+
+// The outer section Name holding one inner section per item, named by its
+// index: the text the section managers write, written straight into Text.
+template <class List>
+void AppendItems(QString& Text, QStringView Name, List& Items)
+{
+    AppendHeader(Text, u"[", Name, u"]");
+    QStringList lines;
+    char number[16];
+    for (int i = 0; i < Items.Count(); ++i) {
+        const auto end = std::to_chars(number, number + sizeof number, i).ptr;
+        Text += InnerLeft;
+        Text += QLatin1StringView(number, end - number);
+        Text += InnerRight;
+        Text += "\r\n"_L1;
+        auto* item = Items.Items(i);
+        using T = std::remove_cvref_t<decltype(*item)>;
+        if constexpr (std::is_same_v<T, TSongNoteItem> || std::is_same_v<T, TSongTempoItem>) {
+            item->AppendSettingsText(Text);
+        } else {
+            lines.clear();
+            item->SerializeToStrings(item, lines);
+            AppendLines(Text, lines);
+        }
+    }
+}
+
+// The lines of the first inner section Name within Outer, read into Items
+// (appended).
+template <class List>
+void ReadItems(const QStringView* Lines, const std::vector<TSectionFileManager::TSectionLines>& Outer,
+               QStringView Name, List& Items)
+{
+    if (const auto* section = TSectionFileManager::FirstSection(Outer, Name))
+        Items.LoadFromLines(Lines + section->First, section->End - section->First, InnerLeft, InnerRight);
 }
 
 } // namespace
@@ -182,8 +220,11 @@ void TSongData::LoadFromFile(const QString& FileName)
     ClearSongLists();
     if (!QFileInfo(FileName).isFile())
         return;
-    const QStringList lines = SplitTextLines(LoadTextFileAutoDetect(FileName));
-    LoadFromStrings(&lines);
+    // The lines are read as views into the file's text: a song of tens of
+    // thousands of notes has hundreds of thousands of lines.
+    const QString text = LoadTextFileAutoDetect(FileName);
+    const QList<QStringView> lines = SplitTextLineViews(text);
+    LoadFromLines(lines.constData(), lines.size());
 }
 
 void TSongData::LoadFromStrings(const QStringList* SL)
@@ -191,45 +232,50 @@ void TSongData::LoadFromStrings(const QStringList* SL)
     ClearSongLists();
     if (!SL)
         return;
-    TSectionFileManager outer;
-    outer.LoadFromStrings(*SL);
-    if (const QStringList* info = outer.GetSection(u"Info"_s)) {
-        TSectionFileManager inner;
-        inner.SetBrackets(InnerLeft, InnerRight);
-        inner.LoadFromStrings(*info);
-        if (const QStringList* root = inner.GetSection(u"Root"_s))
-            FInfo->DeserializeFromStrings(FInfo.get(), *root);
+    const QList<QStringView> lines = LineViews(*SL);
+    LoadFromLines(lines.constData(), lines.size());
+}
+
+void TSongData::LoadFromLines(const QStringView* Lines, qsizetype Count)
+{
+    const auto outer = TSectionFileManager::SectionLines(Lines, Count, u"[", u"]");
+    if (const auto* info = TSectionFileManager::FirstSection(outer, u"Info")) {
+        const auto inner =
+            TSectionFileManager::SectionLines(Lines + info->First, info->End - info->First, InnerLeft, InnerRight);
+        if (const auto* root = TSectionFileManager::FirstSection(inner, u"Root"))
+            FInfo->DeserializeFromLines(FInfo.get(), Lines + info->First + root->First, root->End - root->First);
     }
-    ReadInner(outer, u"Note"_s, *FNotes);
-    ReadInner(outer, u"Track"_s, *FTracks);
-    ReadInner(outer, u"Tempo"_s, *FTempos);
-    ReadInner(outer, u"Beat"_s, *FBeats);
+    ReadItems(Lines, outer, u"Note", *FNotes);
+    ReadItems(Lines, outer, u"Track", *FTracks);
+    ReadItems(Lines, outer, u"Tempo", *FTempos);
+    // The beats of the text are not read: RebuildBeats replaces them.
     RebuildTracks();
     RebuildBeats();
 }
 
+QString TSongData::SaveToText()
+{
+    QString text;
+    // About 150 characters a note, so that the text grows in few steps.
+    text.reserve(qsizetype(FNotes->Count()) * 160 + qsizetype(FBeats->Count() + FTempos->Count()) * 64 + 1024);
+    AppendHeader(text, u"[", u"Info", u"]");
+    AppendHeader(text, InnerLeft, u"Root", InnerRight);
+    QStringList infoLines;
+    FInfo->SerializeToStrings(FInfo.get(), infoLines);
+    AppendLines(text, infoLines);
+    AppendItems(text, u"Note", *FNotes);
+    AppendItems(text, u"Track", *FTracks);
+    AppendItems(text, u"Tempo", *FTempos);
+    AppendItems(text, u"Beat", *FBeats);
+    return text;
+}
+
 void TSongData::SaveToFile(const QString& FileName)
 {
-    QStringList lines;
-    SaveToStrings(lines);
-    SaveStringsUtf8Bom(lines, FileName);
+    SaveBytesToFile("\xEF\xBB\xBF" + SaveToText().toUtf8(), FileName);
 }
 
 void TSongData::SaveToStrings(QStringList& SL)
 {
-    QStringList infoLines;
-    FInfo->SerializeToStrings(FInfo.get(), infoLines);
-    TSectionFileManager info;
-    info.SetBrackets(InnerLeft, InnerRight);
-    info.AddSection(u"Root"_s, infoLines);
-    QStringList infoText;
-    info.SaveToStrings(infoText);
-
-    TSectionFileManager outer;
-    outer.AddSection(u"Info"_s, infoText);
-    outer.AddSection(u"Note"_s, InnerText(*FNotes));
-    outer.AddSection(u"Track"_s, InnerText(*FTracks));
-    outer.AddSection(u"Tempo"_s, InnerText(*FTempos));
-    outer.AddSection(u"Beat"_s, InnerText(*FBeats));
-    outer.SaveToStrings(SL);
+    SL.append(SplitTextLines(SaveToText()));
 }

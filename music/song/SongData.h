@@ -103,8 +103,13 @@ public:
     void SaveToFile(const QString& FileName);
     // Appends the lines of the song text file to SL.
     void SaveToStrings(QStringList& SL);
+    // The song text file's text, CR LF after every line.
+    QString SaveToText();
 
 private:
+    // Reads the lines of a song text file (the lists already emptied).
+    void LoadFromLines(const QStringView* Lines, qsizetype Count);
+
     std::unique_ptr<TSongInfo> FInfo;
     std::unique_ptr<TSongTempoList> FTempos;
     std::unique_ptr<TSongTempoList> FBeats;

@@ -1,10 +1,14 @@
 #include "music/song/SongNoteList.h"
 
+#include "persistence/IniFloatChars.h"
 #include "persistence/IniValueCodec.h"
+#include "persistence/PlainSettings.h"
 #include "persistence/PublishedProperties.h"
+#include "persistence/TextFile.h"
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -85,32 +89,134 @@ void TSongNoteItem::Assign(TPersistent* Source)
     FLyricAIUEO = from->FLyricAIUEO;
 }
 
+namespace {
+
+// The published properties of a note, in the order the settings text takes
+// them; FindPublishedProperty answers their positions in this order.
+enum TNoteField { StartSecField, EndSecField, KeyField, LyricField, VelocityField, TrackIndexField, LyricAIUEOField };
+
+// Whether a note's published properties are exactly these fields, all
+// written and read (checked once, so that a new property can never be left
+// out of the fast roads below).
+bool IsPlainNoteClass()
+{
+    static const bool plain = PublishesExactly(
+        &TSongNoteItem::staticMetaObject,
+        {u"StartSec", u"EndSec", u"Key", u"Lyric", u"Velocity", u"TrackIndex", u"LyricAIUEO"});
+    return plain;
+}
+
+TSongNoteItem* PlainNote(QObject* Instance)
+{
+    if (!Instance || Instance->metaObject() != &TSongNoteItem::staticMetaObject || !IsPlainNoteClass())
+        return nullptr;
+    return static_cast<TSongNoteItem*>(Instance);
+}
+
+} // namespace
+
+void TSongNoteItem::AppendSettingsText(QString& Text)
+{
+    if (!PlainNote(this)) {
+        QStringList lines;
+        SerializeToStrings(this, lines);
+        Text += JoinTextLines(lines);
+        return;
+    }
+    // The names and numbers go into a buffer of their own and reach the
+    // text in two pieces, the lyric and its vowel in between (numbers hold
+    // no character the escaping changes).
+    char buffer[3 * IniFloatChars + 128];
+    int at = 0;
+    const auto put = [&](QLatin1StringView Piece) {
+        std::memcpy(buffer + at, Piece.data(), size_t(Piece.size()));
+        at += int(Piece.size());
+    };
+    const auto putInt = [&](int Value) { at = int(std::to_chars(buffer + at, buffer + sizeof buffer, Value).ptr - buffer); };
+    put("StartSec="_L1);
+    at += FormatIniFloatChars(FStartSec, buffer + at);
+    put("\r\nEndSec="_L1);
+    at += FormatIniFloatChars(FEndSec, buffer + at);
+    put("\r\nKey="_L1);
+    putInt(FKey);
+    put("\r\nLyric="_L1);
+    Text += QLatin1StringView(buffer, at);
+    AppendEscapedIniValue(Text, FLyric);
+    at = 0;
+    put("\r\nVelocity="_L1);
+    putInt(FVelocity);
+    put("\r\nTrackIndex="_L1);
+    putInt(FTrackIndex);
+    put("\r\nLyricAIUEO="_L1);
+    Text += QLatin1StringView(buffer, at);
+    AppendEscapedIniValue(Text, FLyricAIUEO);
+    Text += "\r\n"_L1;
+}
+
 void TSongNoteItem::SerializeToStrings(QObject* Instance, QStringList& Dest)
 {
-    // The published properties in the order the generic writer takes them;
-    // checked once, so that a new property can never be left out here.
-    static const bool plain = [] {
-        QStringList names;
-        for (const TPublishedProperty& p : PublishedProperties(&staticMetaObject))
-            if (p.IsReadable() && p.IsWritable())
-                names << p.Name();
-        return names
-               == QStringList{u"StartSec"_s, u"EndSec"_s, u"Key"_s, u"Lyric"_s, u"Velocity"_s, u"TrackIndex"_s,
-                              u"LyricAIUEO"_s};
-    }();
-    auto* note = qobject_cast<TSongNoteItem*>(Instance);
-    if (!plain || !note || Instance->metaObject() != &staticMetaObject) {
+    TSongNoteItem* note = PlainNote(Instance);
+    if (!note) {
         TRTTIPersistentIni::SerializeToStrings(Instance, Dest);
         return;
     }
-    // Numbers hold no character the escaping changes.
-    Dest.append(u"StartSec="_s + FormatIniFloat(note->FStartSec));
-    Dest.append(u"EndSec="_s + FormatIniFloat(note->FEndSec));
-    Dest.append(u"Key="_s + QString::number(note->FKey));
-    Dest.append(u"Lyric="_s + EscapeIniValue(note->FLyric));
-    Dest.append(u"Velocity="_s + QString::number(note->FVelocity));
-    Dest.append(u"TrackIndex="_s + QString::number(note->FTrackIndex));
-    Dest.append(u"LyricAIUEO="_s + EscapeIniValue(note->FLyricAIUEO));
+    QString text;
+    note->AppendSettingsText(text);
+    Dest.append(SplitTextLines(text));
+}
+
+void TSongNoteItem::DeserializeFromLines(QObject* Instance, const QStringView* Lines, qsizetype Count)
+{
+    TSongNoteItem* note = PlainNote(Instance);
+    if (!note) {
+        TRTTIPersistentIni::DeserializeFromLines(Instance, Lines, Count);
+        return;
+    }
+    // As every settings object reads its lines (names found as
+    // FindPublishedProperty finds them, numbers and escapes read by the same
+    // routines, a number that does not parse leaving a time as it was and
+    // giving an integer 0), with the fields set directly.
+    const QList<TPublishedProperty>& properties = PublishedProperties(&staticMetaObject);
+    qsizetype next = 0;
+    for (qsizetype l = 0; l < Count; ++l) {
+        const QStringView line = TrimmedControls(Lines[l]);
+        const qsizetype eq = line.indexOf(QChar(u'='));
+        if (eq <= 0)
+            continue;
+        const QStringView name = TrimmedControls(line.left(eq));
+        if (name.isEmpty())
+            continue;
+        const TPublishedProperty* p = FindPublishedProperty(properties, name, next);
+        if (!p)
+            continue;
+        QStringView value = line.sliced(eq + 1);
+        QString unescaped;
+        const bool escaped = NeedsIniUnescape(value);
+        if (escaped) {
+            unescaped = UnescapeIniValue(value);
+            value = unescaped;
+        }
+        const auto integer = [value] {
+            qint32 v = 0;
+            return TryParseIniInt32(value, v) ? v : 0;
+        };
+        double time = 0;
+        switch (TNoteField(p - properties.constData())) {
+        case StartSecField:
+            if (TryParseIniFloat(value, time))
+                note->SetStartSec(time);
+            break;
+        case EndSecField:
+            if (TryParseIniFloat(value, time))
+                note->SetEndSec(time);
+            break;
+        case KeyField: note->SetKey(integer()); break;
+        case LyricField: note->FLyric = escaped ? unescaped : value.toString(); break;
+        case VelocityField: note->FVelocity = integer(); break;
+        case TrackIndexField: note->SetTrackIndex(integer()); break;
+        case LyricAIUEOField: note->FLyricAIUEO = escaped ? unescaped : value.toString(); break;
+        }
+    }
 }
 
 void TSongNoteItem::SetStartSec(double Value)

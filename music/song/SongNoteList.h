@@ -33,9 +33,14 @@ public:
     // A copy of another note's published properties (a fast path for notes;
     // any other source as every settings object copies).
     void Assign(TPersistent* Source) override;
-    // The lines every settings object writes, written straight from the
-    // fields for a plain note (a song holds tens of thousands).
+    // The lines every settings object writes and reads, written and read
+    // straight from the fields for a plain note (a song holds tens of
+    // thousands); any other instance as every settings object.
     void SerializeToStrings(QObject* Instance, QStringList& Dest) override;
+    void DeserializeFromLines(QObject* Instance, const QStringView* Lines, qsizetype Count) override;
+    // Appends this note's settings text, CR LF after every line, to Text:
+    // the lines of SerializeToStrings without a text per line.
+    void AppendSettingsText(QString& Text);
 
     double StartSec() const { return FStartSec; }
     void SetStartSec(double Value);

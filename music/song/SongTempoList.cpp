@@ -1,5 +1,9 @@
 #include "music/song/SongTempoList.h"
 
+#include "persistence/IniValueCodec.h"
+#include "persistence/PlainSettings.h"
+#include "persistence/TextFile.h"
+
 namespace {
 
 // The tempo the ticks before the first tempo point run at: 120 beats per
@@ -20,6 +24,28 @@ void TSongTempoItem::SerializeToStrings(QObject* Instance, QStringList& Dest)
     TRTTIPersistentIni::SerializeToStrings(Instance, Dest);
     if (auto* tempo = qobject_cast<TSongTempoItem*>(Instance))
         Dest.insert(at, QStringLiteral("Delta=") + QString::number(tempo->FDelta));
+}
+
+void TSongTempoItem::AppendSettingsText(QString& Text)
+{
+    // Written straight from the fields only while the published properties
+    // are exactly these (checked once).
+    static const bool plain = PublishesExactly(&staticMetaObject, {u"Delta", u"Tempo", u"Sec", u"Index"});
+    if (!plain || metaObject() != &staticMetaObject) {
+        QStringList lines;
+        SerializeToStrings(this, lines);
+        Text += JoinTextLines(lines);
+        return;
+    }
+    Text += QLatin1StringView("Delta=");
+    AppendIniInteger(Text, FDelta);
+    Text += QLatin1StringView("\r\nTempo=");
+    AppendIniFloat(Text, FTempo);
+    Text += QLatin1StringView("\r\nSec=");
+    AppendIniFloat(Text, FSec);
+    Text += QLatin1StringView("\r\nIndex=");
+    AppendIniInteger(Text, FIndex);
+    Text += QLatin1StringView("\r\n");
 }
 
 void TSongTempoList::AddTempo(qint64 Delta, double Tempo, int Division)

@@ -19,6 +19,10 @@ public:
     // Ticks are 64-bit, which the settings text does not write by itself:
     // the line of Delta is written here, in its place before Tempo.
     void SerializeToStrings(QObject* Instance, QStringList& Dest) override;
+    // Appends the lines of SerializeToStrings, CR LF after every line, to
+    // Text, without a text per line (a song may hold a hundred thousand
+    // beats).
+    void AppendSettingsText(QString& Text);
 
     qint64 Delta() const { return FDelta; }
     void SetDelta(qint64 Value) { FDelta = Value; }

@@ -13,8 +13,14 @@
 #include <QLocale>
 
 #include <clocale>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -126,6 +132,40 @@ TEST(IniValueText, FloatGeneralFormat)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatIniFloat(c.v), QString::fromLatin1(c.text)) << c.v;
+}
+
+TEST(IniValueText, FloatDigitsAreCorrectlyRoundedToFifteen)
+{
+    // The written digits are the value rounded to 15 significant digits
+    // (ties to even), whichever way they are found: checked against the
+    // standard library's rounding over values with few digits, values that
+    // need all seventeen, values just beside a rounding midpoint, and
+    // subnormal numbers.
+    std::vector<double> values = {0.1, 1.0 / 3, 2.0 / 3, 0.125, 1e-7, 123456789012345.0, 1234567890123456.0,
+                                  9.99999999999999e22, 0.999999999999999944, 1.00000000000000011,
+                                  5e-324, 2.2250738585072009e-308, 2.2250738585072014e-308, 1.7976931348623157e308,
+                                  4.35, 0.000123456789012345678};
+    std::mt19937_64 random(64);
+    for (int i = 0; i < 20000; ++i) {
+        double v;
+        const std::uint64_t bits = random();
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v) && v != 0)
+            values.push_back(v);
+        values.push_back(double(random() % 100000000) / 1000.0 + 1e-3);
+    }
+    for (const double v : values) {
+        std::string digits;
+        int exponent = 0;
+        SplitDecimalDigits15(v, digits, exponent);
+        // d.dddddddddddddde[+-]x
+        char text[64];
+        const auto end = std::to_chars(text, text + sizeof text, std::fabs(v), std::chars_format::scientific, 14).ptr;
+        const QString exact = QString::fromLatin1(text, end - text);
+        const qsizetype e = exact.indexOf(u'e');
+        ASSERT_EQ(QString::fromStdString(digits), QString(exact.left(e)).remove(u'.')) << v;
+        ASSERT_EQ(exponent, exact.mid(e + 1).toInt()) << v;
+    }
 }
 
 TEST(IniValueText, FloatReaderTakesOnlyTheDotForm)

@@ -2,12 +2,18 @@
 // grid, copying, and the song text file.
 #include "music/song/SongData.h"
 #include "music/song/SongSettingsClasses.h"
+#include "persistence/IniValueCodec.h"
+#include "persistence/SectionFileManager.h"
+#include "persistence/TextFile.h"
 #include "support/SettingsClassCheck.h"
 #include "support/SongBuilder.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+
+#include <cmath>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -338,6 +344,143 @@ TEST_F(SongFileTest, SaveAndLoadKeepEveryNoteTempoSyllableAndVowel)
     ASSERT_EQ(actual.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i)
         ASSERT_EQ(actual.at(i), expected.at(i)) << "line " << i;
+}
+
+TEST_F(SongFileTest, TheBigSongKeepsItsBytesThroughSaveAndLoad)
+{
+    // The bytes this song's file has always had (UTF-8 with its mark, CR LF,
+    // every number and escaped lyric as written before): a faster writer must
+    // not change one of them.
+    TSongData song;
+    songbuild::BuildSong(song, 30000, 16);
+    const QString path = HomePath(u"big.txt"_s);
+    song.SaveToFile(path);
+    const QByteArray bytes = ReadFile(path);
+    EXPECT_EQ(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(),
+              QByteArray("6d64012df9c86faaa6a630f49aff96a50978c58fc84f224ddb6a9bc4ad897fb1"));
+
+    TSongData back;
+    back.LoadFromFile(path);
+    const QString again = HomePath(u"again.txt"_s);
+    back.SaveToFile(again);
+    EXPECT_TRUE(ReadFile(again) == bytes) << "a saved song loads and saves to the same bytes";
+}
+
+namespace {
+
+// The song text as the general writers make it: section managers and every
+// item's settings text as the settings objects write it (notes by the
+// generic writer, not their own).
+QStringList GeneralSongText(TSongData& Song)
+{
+    const auto items = [](auto& List, bool Generic) {
+        TSectionFileManager inner;
+        inner.SetBrackets(u"{"_s, u"}"_s);
+        for (int i = 0; i < List.Count(); ++i) {
+            QStringList lines;
+            auto* item = List.Items(i);
+            if (Generic)
+                item->TRTTIPersistentIni::SerializeToStrings(item, lines);
+            else
+                item->SerializeToStrings(item, lines);
+            inner.AddSection(QString::number(i), lines);
+        }
+        QStringList text;
+        inner.SaveToStrings(text);
+        return text;
+    };
+    QStringList infoLines;
+    Song.Info()->SerializeToStrings(Song.Info(), infoLines);
+    TSectionFileManager info;
+    info.SetBrackets(u"{"_s, u"}"_s);
+    info.AddSection(u"Root"_s, infoLines);
+    QStringList infoText;
+    info.SaveToStrings(infoText);
+    TSectionFileManager outer;
+    outer.AddSection(u"Info"_s, infoText);
+    outer.AddSection(u"Note"_s, items(*Song.Notes(), true));
+    outer.AddSection(u"Track"_s, items(*Song.Tracks(), false));
+    outer.AddSection(u"Tempo"_s, items(*Song.Tempos(), false));
+    outer.AddSection(u"Beat"_s, items(*Song.Beats(), false));
+    QStringList lines;
+    outer.SaveToStrings(lines);
+    return lines;
+}
+
+} // namespace
+
+TEST_F(SongFileTest, WritesWhatTheGeneralWritersWrite)
+{
+    // Values the escaping and the number forms must get right: escapes, a
+    // final blank, lone surrogates, an empty lyric, numbers that are no
+    // number, huge, tiny or negative, and a tempo point beyond 32 bits.
+    TSongData odd;
+    odd.Info()->SetDivision(96);
+    odd.Tempos()->AddTempo(0, 500000, 96);
+    odd.Tempos()->AddTempo(qint64(1) << 40, 123456.789, 96);
+    const struct {
+        double start, end;
+        QString lyric;
+    } notes[] = {
+        {0, 0.5, u"a&b=c,d\te\nf\rg"_s},     {0.5, 1e-7, u"trail "_s},
+        {1, -0.0, QString()},                 {-2.5, 1e300, QString(QChar(0xD800)) + u"x"_s + QChar(0xDC00)},
+        {std::nan(""), INFINITY, u"ー\\\\&"_s}, {123456789012345.0, 1.0 / 3, u"ヴぁ"_s},
+    };
+    int track = 0;
+    for (const auto& n : notes) {
+        odd.Notes()->AppendNote(track, 60 + track, -track, n.start, n.end, n.lyric);
+        ++track;
+    }
+    odd.Notes()->GetNotes(1)->SetLyricAIUEO(u"a "_s);
+    odd.RebuildTracks();
+    odd.Tracks()->GetTracks(0)->SetTrackName(u"name=x, y&"_s);
+
+    TSongData big;
+    songbuild::BuildSong(big, 30000, 16);
+    for (TSongData* song : {&odd, &big}) {
+        SCOPED_TRACE(song->Notes()->Count());
+        const QStringList expected = GeneralSongText(*song);
+        QStringList lines;
+        song->SaveToStrings(lines);
+        EXPECT_TRUE(lines == expected);
+        const QString path = HomePath(u"general.txt"_s);
+        song->SaveToFile(path);
+        EXPECT_TRUE(ReadFile(path) == "\xEF\xBB\xBF" + JoinTextLines(expected).toUtf8());
+    }
+}
+
+TEST(SongNoteText, ReadsAsTheGeneralReaderReads)
+{
+    // Each note text read by the note's own reader and by the reader every
+    // settings object uses, onto notes that already hold values: every field
+    // must come out the same.
+    const char* const texts[] = {
+        "StartSec=1.5\nEndSec=2\nKey=61\nLyric=a&cb&e\nVelocity=90\nTrackIndex=3\nLyricAIUEO=a",
+        "  startsec = 7 \nENDSEC=1E-5\n key=$1F\nLYRIC= spaced & \nvelocity=0x10",
+        "StartSec=x\nEndSec=\nKey=12.5\nVelocity=99999999999\nTrackIndex=-4",
+        "Key=5\nKey=6\nLyric=first\nLyric=second\nUnknown=1\nno equals\n=7\n\n[0]",
+        "Lyric=C:\\\\share\\\\a,b\nLyricAIUEO=&\nStartSec=NAN\nEndSec=-INF",
+        "Lyric=\xE3\x81\x82&a\x1F\nTrackIndex=+2\nKey=-2147483648\nVelocity=2147483648",
+        "\xE2\x84\xAA" "ey=9\nLyric&=1\nStart Sec=4",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const QString source = QString::fromUtf8(text);
+        const QList<QStringView> lines = SplitTextLineViews(source);
+        TSongNoteList notes;
+        TSongNoteItem* fast = notes.AppendNote(1, 50, 70, 0.25, 0.75, u"old"_s);
+        TSongNoteItem* general = notes.AppendNote(1, 50, 70, 0.25, 0.75, u"old"_s);
+        fast->SetLyricAIUEO(u"o"_s);
+        general->SetLyricAIUEO(u"o"_s);
+        fast->DeserializeFromLines(fast, lines.constData(), lines.size());
+        general->TRTTIPersistentIni::DeserializeFromLines(general, lines.constData(), lines.size());
+        const auto fields = [](const TSongNoteItem* n) {
+            return QStringList{FormatIniFloat(n->StartSec()), FormatIniFloat(n->EndSec()), QString::number(n->Key()),
+                               n->Lyric(), QString::number(n->Velocity()), QString::number(n->TrackIndex()),
+                               n->LyricAIUEO()};
+        };
+        EXPECT_EQ(fields(fast), fields(general));
+    }
 }
 
 TEST_F(SongFileTest, ReadsNumberedSectionsUpToTheFirstGap)
