@@ -602,6 +602,11 @@ void TListViewThumbnail::WMThumbnailDraw(int Index)
         viewport()->update(ItemRect(Index));
         return;
     }
+    // Each row starts from a white picture, as a drawn row does: a row that
+    // paints nothing (a sub-folder) must not show the picture of the row
+    // drawn before it.
+    if (!FBitmap.isNull())
+        FBitmap.fill(QColor(Qt::white));
     TThumbnailJob job;
     if (DoGetThumbnailJob(Index, &FBitmap, job))
         StartJob(Index, std::move(job));

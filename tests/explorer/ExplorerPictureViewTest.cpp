@@ -237,6 +237,39 @@ TEST_F(ExplorerPictureViewTest, PasteSavesTheClipboardPictureAsANewPng)
 // The view's own fill: pictures missing from the cache are made on the pool
 // and placed, other files get their icon on this thread; a view that goes
 // while pictures are being made leaves only files its cache index names.
+// A sub-folder's row paints nothing of its own: it must not show the picture
+// of the row drawn before it (here a cached picture of the folder shown
+// before, drawn at once from the cache).
+TEST_F(ExplorerPictureViewTest, ASubFolderRowShowsNoOtherRowsPicture)
+{
+    WriteFile(u"A/blue.png"_s, Png(30, 30, qRgb(0, 0, 255)));
+    WriteFile(u"B/red.png"_s, Png(30, 30, qRgb(255, 0, 0)));
+    ASSERT_TRUE(QDir().mkpath(HomePath(u"B/Sub"_s)));
+    const auto placed = [this] {
+        for (int i = 0; i < FView->Items()->Count(); ++i)
+            if (FView->Items()->Item(i)->ImageIndex() < 0)
+                return false;
+        return !FView->ThumbnailJobsPending();
+    };
+    ShowFolder(HomePath(u"A"_s));
+    ASSERT_TRUE(WaitUntil(placed));
+    ShowFolder(HomePath(u"A"_s));
+    ASSERT_TRUE(WaitUntil(placed));
+    ShowFolder(HomePath(u"B"_s));
+    ASSERT_TRUE(WaitUntil(placed));
+    const int sub = RowOf(HomePath(u"B/Sub"_s));
+    ASSERT_GE(sub, 0);
+    const QImage folder = FView->LargeIcons()->Image(FView->Items()->Item(sub)->ImageIndex());
+    ASSERT_FALSE(folder.isNull());
+    for (const QPoint at : {QPoint(50, 50), QPoint(20, 80), QPoint(80, 20)}) {
+        const QRgb pixel = folder.pixel(at) & 0xFFFFFF;
+        EXPECT_NE(pixel, qRgb(0, 0, 255) & 0xFFFFFF) << at.x() << "," << at.y();
+        EXPECT_NE(pixel, qRgb(255, 0, 0) & 0xFFFFFF) << at.x() << "," << at.y();
+    }
+    const QImage red = FView->LargeIcons()->Image(FView->Items()->Item(RowOf(HomePath(u"B/red.png"_s)))->ImageIndex());
+    EXPECT_EQ(red.pixel(50, 50), qRgb(255, 0, 0));
+}
+
 TEST_F(ExplorerPictureViewTest, FillMakesPicturesOnThePoolAndLeavesNoStrayCacheFiles)
 {
     WriteFile(u"F/wide.png"_s, Png(20, 10, qRgb(0, 0, 255)));
