@@ -376,13 +376,8 @@ void TRTTIPersistentIni::DeserializeFromLines(QObject* Instance, const QStringVi
         const TPublishedProperty* p = FindPublishedProperty(properties, name, next);
         if (!p || !p->IsWritable() || !p->IsStored())
             continue;
-        QStringView value = line.sliced(eq + 1);
-        QString unescaped;
-        const bool escaped = NeedsIniUnescape(value);
-        if (escaped) {
-            unescaped = UnescapeIniValue(value);
-            value = unescaped;
-        }
+        const TIniLineValue read(line.sliced(eq + 1));
+        const QStringView value = read.View();
         switch (p->Kind()) {
         case TPropertyKind::Integer: {
             qint64 v = 0;
@@ -425,7 +420,7 @@ void TRTTIPersistentIni::DeserializeFromLines(QObject* Instance, const QStringVi
             break;
         }
         case TPropertyKind::String:
-            p->SetString(Instance, escaped ? unescaped : value.toString());
+            p->SetString(Instance, read.ToString());
             break;
         case TPropertyKind::Char:
             // One character is all the property holds; an empty value leaves it.

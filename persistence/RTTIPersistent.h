@@ -68,6 +68,32 @@ QString UnescapeIniValue(QStringView Text);
 bool NeedsIniUnescape(QStringView Text);
 inline QString UnescapeIniValue(const QString& Text) { return UnescapeIniValue(QStringView(Text)); }
 
+// The value of a settings line as read: a view into the line, or into a text
+// of its own where the value held escapes, so that only such values and
+// strings asked for become texts.
+class TIniLineValue
+{
+public:
+    explicit TIniLineValue(QStringView Raw) : FView(Raw)
+    {
+        if (NeedsIniUnescape(Raw)) {
+            FText = UnescapeIniValue(Raw);
+            FView = FText;
+            FOwnText = true;
+        }
+    }
+    TIniLineValue(const TIniLineValue&) = delete;
+    TIniLineValue& operator=(const TIniLineValue&) = delete;
+
+    QStringView View() const { return FView; }
+    QString ToString() const { return FOwnText ? FText : FView.toString(); }
+
+private:
+    QStringView FView;
+    QString FText;
+    bool FOwnText = false;
+};
+
 // Loads a text file into List (replacing its content): UTF-8 first (strict,
 // a byte-order mark skipped), the code page when that fails (marked: UTF-8,
 // damaged bytes U+FFFD). False when the file does not exist or cannot be

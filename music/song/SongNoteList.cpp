@@ -189,13 +189,8 @@ void TSongNoteItem::DeserializeFromLines(QObject* Instance, const QStringView* L
         const TPublishedProperty* p = FindPublishedProperty(properties, name, next);
         if (!p)
             continue;
-        QStringView value = line.sliced(eq + 1);
-        QString unescaped;
-        const bool escaped = NeedsIniUnescape(value);
-        if (escaped) {
-            unescaped = UnescapeIniValue(value);
-            value = unescaped;
-        }
+        const TIniLineValue read(line.sliced(eq + 1));
+        const QStringView value = read.View();
         const auto integer = [value] {
             qint32 v = 0;
             return TryParseIniInt32(value, v) ? v : 0;
@@ -211,10 +206,10 @@ void TSongNoteItem::DeserializeFromLines(QObject* Instance, const QStringView* L
                 note->SetEndSec(time);
             break;
         case KeyField: note->SetKey(integer()); break;
-        case LyricField: note->FLyric = escaped ? unescaped : value.toString(); break;
+        case LyricField: note->FLyric = read.ToString(); break;
         case VelocityField: note->FVelocity = integer(); break;
         case TrackIndexField: note->SetTrackIndex(integer()); break;
-        case LyricAIUEOField: note->FLyricAIUEO = escaped ? unescaped : value.toString(); break;
+        case LyricAIUEOField: note->FLyricAIUEO = read.ToString(); break;
         }
     }
 }

@@ -42,6 +42,30 @@ QString CreateErrorOf(const std::function<void()>& Write)
     return QStringLiteral("no error");
 }
 
+// The error of Write run under a file-size limit of 64 bytes, which makes a
+// longer write fail part-way as a full disk would. The reason is the C
+// library's text in the user's language: its message locale is pinned so
+// that the expected text is the English one.
+QString CreateErrorUnderSizeLimit(const std::function<void()>& Write)
+{
+    const std::string oldMessages = setlocale(LC_MESSAGES, nullptr);
+    setlocale(LC_MESSAGES, "C");
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    if (getrlimit(RLIMIT_FSIZE, &saved) != 0)
+        return QStringLiteral("no limit");
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    QString message = QStringLiteral("no limit");
+    if (setrlimit(RLIMIT_FSIZE, &small) == 0) {
+        message = CreateErrorOf(Write);
+        setrlimit(RLIMIT_FSIZE, &saved);
+    }
+    std::signal(SIGXFSZ, oldHandler);
+    setlocale(LC_MESSAGES, oldMessages.c_str());
+    return message;
+}
+
 } // namespace
 
 class FileWriterTest : public TempHomeTest
@@ -89,17 +113,7 @@ TEST_F(FileWriterTest, AFailedWriteLeavesTheOldFileWhole)
     const QByteArray old("Number=1\r\n");
     const QString path = WriteFile("keep/x.ini", old);
 
-    // The file-size limit makes the write itself fail part-way, as a full
-    // disk would.
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString message = CreateErrorOf([&] { SaveBytesToFile(QByteArray(4096, 'z'), path); });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    const QString message = CreateErrorUnderSizeLimit([&] { SaveBytesToFile(QByteArray(4096, 'z'), path); });
 
     EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(path))) << message.toStdString();
     EXPECT_EQ(ReadFile(path), old);
@@ -117,21 +131,9 @@ TEST_F(FileWriterTest, AFailedWriteLeavesTheOldFileWhole)
 TEST_F(FileWriterTest, AFailedWriteNamesTheSystemsReason)
 {
     const QString path = HomePath("x.ini");
-    // The reason is the C library's text in the user's language: pin its
-    // message locale so the expected text is the English one.
-    const std::string oldMessages = setlocale(LC_MESSAGES, nullptr);
-    setlocale(LC_MESSAGES, "C");
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString bytes = CreateErrorOf([&] { SaveBytesToFile(QByteArray(4096, 'z'), path); });
-    const QString lines = CreateErrorOf([&] { SaveStringsUtf8Bom(QStringList(500, QStringLiteral("Name=x")), path); });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    setlocale(LC_MESSAGES, oldMessages.c_str());
+    const QString bytes = CreateErrorUnderSizeLimit([&] { SaveBytesToFile(QByteArray(4096, 'z'), path); });
+    const QString lines =
+        CreateErrorUnderSizeLimit([&] { SaveStringsUtf8Bom(QStringList(500, QStringLiteral("Name=x")), path); });
     EXPECT_EQ(bytes, QStringLiteral("Cannot create file \"%1\". File too large").arg(path));
     EXPECT_EQ(lines, QStringLiteral("Cannot create file \"%1\". File too large").arg(path));
 }
@@ -144,19 +146,8 @@ TEST_F(FileWriterTest, ACachedWriteThatFailsLeavesNothing)
 {
     const QString path = HomePath("cache/20240101000000000_0001.png");
     QDir().mkpath(HomePath("cache"));
-    const std::string oldMessages = setlocale(LC_MESSAGES, nullptr);
-    setlocale(LC_MESSAGES, "C");
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     const QString message =
-        CreateErrorOf([&] { SaveBytesToFile(QByteArray(4096, 'z'), path, TFileDurability::Cached); });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    setlocale(LC_MESSAGES, oldMessages.c_str());
+        CreateErrorUnderSizeLimit([&] { SaveBytesToFile(QByteArray(4096, 'z'), path, TFileDurability::Cached); });
     EXPECT_EQ(message, QStringLiteral("Cannot create file \"%1\". File too large").arg(path));
     EXPECT_EQ(Entries(HomePath("cache")), QStringList());
 
