@@ -8,12 +8,9 @@ TFrameCharaPSDAnimeList::TFrameCharaPSDAnimeList(QWidget* AOwner) : QFrame(AOwne
 {
     auto* layout = FillLayout(this);
 
-    PanelTool = new QWidget(this);
-    PanelTool->setObjectName(QStringLiteral("PanelTool"));
-    auto* toolLayout = NoMargins(new QVBoxLayout(PanelTool));
-    FFrameToolBar = new TFrameToolBarAction(PanelTool);
-    toolLayout->addWidget(FFrameToolBar);
-    layout->addWidget(PanelTool);
+    const TToolBarActionPanel tool = AddToolBarActionPanel(layout, 0);
+    PanelTool = tool.Panel;
+    FFrameToolBar = tool.ToolBar;
 
     FListBox = new TListBoxRTTIEditColor<TCharaPSDAnimeItem>(this);
     FListBox->SetItemHeight(24);

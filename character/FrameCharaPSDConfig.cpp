@@ -56,12 +56,9 @@ TFrameCharaPSDConfig::TFrameCharaPSDConfig(QWidget* AOwner) : QFrame(AOwner)
     tsLipSong->setObjectName(QStringLiteral("tsLipSong"));
     layout->addWidget(ToolBar1);
 
-    PanelTool = new QWidget(this);
-    PanelTool->setObjectName(QStringLiteral("PanelTool"));
-    HoldToolBarPanel(PanelTool, 40);
-    FFrameToolBar = new TFrameToolBarAction(PanelTool);
-    FillLayout(PanelTool)->addWidget(FFrameToolBar);
-    layout->addWidget(PanelTool);
+    const TToolBarActionPanel tool = AddToolBarActionPanel(layout, 40);
+    PanelTool = tool.Panel;
+    FFrameToolBar = tool.ToolBar;
 
     ToolBar2 = new TToolBar(this);
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));

@@ -15,13 +15,9 @@ TFrameListViewChara::TFrameListViewChara(QWidget* AOwner) : QFrame(AOwner)
     resize(290, 480);
     auto* layout = FillLayout(this);
 
-    PanelTool = new QWidget(this);
-    PanelTool->setObjectName(QStringLiteral("PanelTool"));
-    HoldToolBarPanel(PanelTool, 89);
-    auto* toolLayout = NoMargins(new QVBoxLayout(PanelTool));
-    FFrameToolBar = new TFrameToolBarAction(PanelTool);
-    toolLayout->addWidget(FFrameToolBar);
-    layout->addWidget(PanelTool);
+    const TToolBarActionPanel tool = AddToolBarActionPanel(layout, 89);
+    PanelTool = tool.Panel;
+    FFrameToolBar = tool.ToolBar;
 
     FListView = new TCharaPSDListView(this);
     FListView->SetThumbnailSize(TViewStyle::vsReport, 128, 128, true);

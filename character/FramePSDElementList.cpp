@@ -8,13 +8,9 @@ TFramePSDElementList::TFramePSDElementList(QWidget* AOwner) : QFrame(AOwner)
 {
     auto* layout = FillLayout(this);
 
-    PanelTool = new QWidget(this);
-    PanelTool->setObjectName(QStringLiteral("PanelTool"));
-    HoldToolBarPanel(PanelTool, 40);
-    auto* toolLayout = NoMargins(new QVBoxLayout(PanelTool));
-    FFrameToolBar = new TFrameToolBarAction(PanelTool);
-    toolLayout->addWidget(FFrameToolBar);
-    layout->addWidget(PanelTool);
+    const TToolBarActionPanel tool = AddToolBarActionPanel(layout, 40);
+    PanelTool = tool.Panel;
+    FFrameToolBar = tool.ToolBar;
 
     FListBox = new TListBoxRTTIEditColor<TPSDElementItem>(this);
     FListBox->SetItemHeight(24);

@@ -43,13 +43,9 @@ TFramePSDElementPartsList::TFramePSDElementPartsList(QWidget* AOwner) : QFrame(A
 
     auto* layout = FillLayout(this);
 
-    PanelTool = new QWidget(this);
-    PanelTool->setObjectName(QStringLiteral("PanelTool"));
-    HoldToolBarPanel(PanelTool, 40);
-    auto* toolLayout = NoMargins(new QVBoxLayout(PanelTool));
-    FFrameToolBar = new TFrameToolBarAction(PanelTool);
-    toolLayout->addWidget(FFrameToolBar);
-    layout->addWidget(PanelTool);
+    const TToolBarActionPanel tool = AddToolBarActionPanel(layout, 40);
+    PanelTool = tool.Panel;
+    FFrameToolBar = tool.ToolBar;
 
     FListBox = new TListBoxEditPart<TPSDElementPart>(this);
     FListBox->SetItemHeight(24);

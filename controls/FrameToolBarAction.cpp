@@ -258,3 +258,16 @@ void TFrameToolBarAction::ButtonClick(QObject* Sender)
             proc();
     });
 }
+
+TToolBarActionPanel AddToolBarActionPanel(QBoxLayout* Layout, int MinHeight, const QString& Name)
+{
+    auto* panel = new QWidget(Layout->parentWidget());
+    if (!Name.isEmpty())
+        panel->setObjectName(Name);
+    if (MinHeight > 0)
+        HoldToolBarPanel(panel, MinHeight);
+    auto* bar = new TFrameToolBarAction(panel);
+    FillLayout(panel)->addWidget(bar);
+    Layout->addWidget(panel);
+    return {panel, bar};
+}

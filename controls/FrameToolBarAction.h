@@ -6,6 +6,7 @@
 #include "controls/ImageList.h"
 #include "controls/ToolBar.h"
 
+#include <QBoxLayout>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -92,3 +93,17 @@ private:
     QList<TActionProc> FProcs;
     qint32 FTotalWidth = 0;
 };
+
+// The panel above a list page's list that holds the page's action tool bar.
+struct TToolBarActionPanel
+{
+    QWidget* Panel;
+    TFrameToolBarAction* ToolBar;
+};
+
+// Adds to Layout a panel of the widget Layout lays out, named Name, that a
+// new action tool bar fills. A MinHeight above 0 keeps the panel at least
+// that high and as high as the bar's rows once it wraps; with 0 the panel
+// keeps the size policy of a plain widget.
+TToolBarActionPanel AddToolBarActionPanel(QBoxLayout* Layout, int MinHeight,
+                                          const QString& Name = QStringLiteral("PanelTool"));

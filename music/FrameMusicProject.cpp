@@ -9,12 +9,9 @@ TFrameMusicProject::TFrameMusicProject(QWidget* AOwner) : QFrame(AOwner)
     resize(320, 400);
     auto* layout = FillLayout(this);
 
-    PanelTool = new QWidget(this);
-    HoldToolBarPanel(PanelTool, 42);
-    auto* toolLayout = NoMargins(new QVBoxLayout(PanelTool));
-    FToolBar = new TFrameToolBarAction(PanelTool);
-    toolLayout->addWidget(FToolBar);
-    layout->addWidget(PanelTool);
+    const TToolBarActionPanel tool = AddToolBarActionPanel(layout, 42, QString());
+    PanelTool = tool.Panel;
+    FToolBar = tool.ToolBar;
 
     FListBox = new TProjectManagerListBox<TMusicProjectItem>(this);
     FListBox->SetItemHeight(24);
