@@ -37,9 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     const QByteArray bytes = fuzz::Bytes(Data, Size);
     const fuzz::TTreeState before = fuzz::SnapshotOutsideDataFolder();
-    fuzz::ResetFolder(gFolder);
-    const QString file = gFolder + QStringLiteral("/In.object");
-    fuzz::WriteFile(file, bytes);
+    const QString file = fuzz::WriteInputFile(gFolder, QStringLiteral("In.object"), bytes);
 
     // The alias list: read, written, read again.
     TALiasList list;

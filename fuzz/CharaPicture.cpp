@@ -40,10 +40,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    fuzz::ResetFolder(gFolder);
-    const QString path = gFolder + QStringLiteral("/In.psd");
     const QByteArray bytes = fuzz::Bytes(Data, Size);
-    fuzz::WriteFile(path, bytes);
+    const QString path = fuzz::WriteInputFile(gFolder, QStringLiteral("In.psd"), bytes);
     TFuzzPicture image;
     try {
         image.LoadFromFile(path);

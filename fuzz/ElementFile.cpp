@@ -22,9 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     const fuzz::TTreeState before = fuzz::SnapshotOutsideDataFolder();
-    fuzz::ResetFolder(gFolder);
-    const QString file = gFolder + QStringLiteral("/In.Ini");
-    fuzz::WriteFile(file, fuzz::Bytes(Data, Size));
+    const QString file = fuzz::WriteInputFile(gFolder, QStringLiteral("In.Ini"), fuzz::Bytes(Data, Size));
 
     TPSDElementList list;
     list.SetFileName(file);

@@ -52,9 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     const fuzz::TTreeState before = fuzz::SnapshotOutsideDataFolder();
-    fuzz::ResetFolder(gFolder);
-    const QString file = gFolder + QStringLiteral("/Window.ini");
-    fuzz::WriteFile(file, fuzz::Bytes(Data, Size));
+    const QString file = fuzz::WriteInputFile(gFolder, QStringLiteral("Window.ini"), fuzz::Bytes(Data, Size));
 
     QWidget form;
     form.resize(400, 300);

@@ -65,9 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     if (Size < 1)
         return 0;
     const fuzz::TTreeState before = fuzz::SnapshotOutsideDataFolder();
-    fuzz::ResetFolder(gFolder);
-    const QString file = gFolder + QStringLiteral("/List.ini");
-    fuzz::WriteFile(file, fuzz::Bytes(Data + 1, Size - 1));
+    const QString file = fuzz::WriteInputFile(gFolder, QStringLiteral("List.ini"), fuzz::Bytes(Data + 1, Size - 1));
     switch (Data[0] % 3) {
     case 0: Check<TALiasItem>(file, "alias objects"); break;
     case 1: Check<TBitmapCacheItem>(file, "thumbnail-cache entries"); break;

@@ -36,9 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                   "a transparent colour outside the one-colour mode");
 
     const fuzz::TTreeState before = fuzz::SnapshotOutsideDataFolder();
-    fuzz::ResetFolder(gFolder);
-    const QString file = gFolder + QStringLiteral("/Picture") + QLatin1String(kExtensions[Data[0] % 6]);
-    fuzz::WriteFile(file, bytes);
+    const QString name = QStringLiteral("Picture") + QLatin1String(kExtensions[Data[0] % 6]);
+    const QString file = fuzz::WriteInputFile(gFolder, name, bytes);
     try {
         TBitmapEx bitmap;
         bitmap.LoadFromFile(file);

@@ -34,9 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         return 0;
     const auto& brackets = kBrackets[Data[0] % 4];
     const fuzz::TTreeState before = fuzz::SnapshotOutsideDataFolder();
-    fuzz::ResetFolder(gFolder);
-    const QString file = gFolder + QStringLiteral("/Sections.txt");
-    fuzz::WriteFile(file, fuzz::Bytes(Data + 1, Size - 1));
+    const QString file =
+        fuzz::WriteInputFile(gFolder, QStringLiteral("Sections.txt"), fuzz::Bytes(Data + 1, Size - 1));
 
     TSectionFileManager sections;
     sections.SetBrackets(QString::fromUtf16(brackets[0]), QString::fromUtf16(brackets[1]));

@@ -53,9 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         return 0;
     const TSettingsClassInfo& info = classes[Data[0] % classes.size()];
     const fuzz::TTreeState before = fuzz::SnapshotOutsideDataFolder();
-    fuzz::ResetFolder(gFolder);
-    const QString file = gFolder + QStringLiteral("/Settings.ini");
-    fuzz::WriteFile(file, fuzz::Bytes(Data + 1, Size - 1));
+    const QString file =
+        fuzz::WriteInputFile(gFolder, QStringLiteral("Settings.ini"), fuzz::Bytes(Data + 1, Size - 1));
 
     const std::unique_ptr<QObject> object = info.Create();
     TRTTIPersistentIni* settings = AsSettings(object);

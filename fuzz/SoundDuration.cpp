@@ -28,9 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     if (Size < 1)
         return 0;
     const fuzz::TTreeState before = fuzz::SnapshotOutsideDataFolder();
-    fuzz::ResetFolder(gFolder);
-    const QString file = gFolder + QStringLiteral("/Sound") + QLatin1String(kExtensions[Data[0] % 8]);
-    fuzz::WriteFile(file, fuzz::Bytes(Data + 1, Size - 1));
+    const QString name = QStringLiteral("Sound") + QLatin1String(kExtensions[Data[0] % 8]);
+    const QString file = fuzz::WriteInputFile(gFolder, name, fuzz::Bytes(Data + 1, Size - 1));
     const double seconds = GetSoundDuration(file);
     fuzz::Require(std::isfinite(seconds) && seconds >= 0, QStringLiteral("duration %1").arg(seconds));
     if (Data[0] % 8 < 2) {

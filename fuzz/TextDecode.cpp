@@ -46,9 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     const QString ansi = platform::DecodeAnsiCodePage(bytes);
     fuzz::Require(ansi.size() <= bytes.size(), "the code-page decoder made more characters than bytes");
 
-    fuzz::ResetFolder(gFolder);
-    const QString file = gFolder + QStringLiteral("/Text.txt");
-    fuzz::WriteFile(file, bytes);
+    const QString file = fuzz::WriteInputFile(gFolder, QStringLiteral("Text.txt"), bytes);
     // Every existing file decodes, whatever its bytes; what is decoded holds
     // no surrogate without its partner (it could not be written as UTF-8).
     const QString text = LoadTextFileAutoDetect(file);

@@ -97,6 +97,14 @@ void WriteFile(const QString& Path, const QByteArray& Bytes)
             QStringLiteral("cannot write ") + Path);
 }
 
+QString WriteInputFile(const QString& Folder, const QString& Name, const QByteArray& Bytes)
+{
+    ResetFolder(Folder);
+    const QString path = Folder + u'/' + Name;
+    WriteFile(path, Bytes);
+    return path;
+}
+
 QByteArray ReadFile(const QString& Path)
 {
     QFile file(Path);

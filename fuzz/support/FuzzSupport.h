@@ -41,6 +41,9 @@ inline QByteArray Bytes(const uint8_t* Data, size_t Size)
 void ResetFolder(const QString& Folder);
 // Writes Bytes to Path (folders created); aborts when it cannot.
 void WriteFile(const QString& Path, const QByteArray& Bytes);
+// Empties Folder (as ResetFolder) and writes Bytes to the file Name in it;
+// answers the file's path.
+QString WriteInputFile(const QString& Folder, const QString& Name, const QByteArray& Bytes);
 // The bytes of Path; aborts when it cannot be read.
 QByteArray ReadFile(const QString& Path);
 
