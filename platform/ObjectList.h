@@ -50,6 +50,15 @@ public:
     T* First() const { return Items(0); }
     T* Last() const { return Items(Count() - 1); }
 
+    // Makes room for Value objects in all, so that adding up to that many
+    // moves none of them (a value below Count changes nothing).
+    void SetCapacity(int Value)
+    {
+        if (Value > Count())
+            FItems.reserve(static_cast<size_t>(Value));
+    }
+    int Capacity() const { return static_cast<int>(FItems.capacity()); }
+
     const_iterator begin() const { return FItems.begin(); }
     const_iterator end() const { return FItems.end(); }
 

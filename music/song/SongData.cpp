@@ -148,15 +148,22 @@ void TSongData::RebuildTracks()
             names.insert(track->TrackIndex(), track->TrackName());
     FTracks->Clear();
     double length = 0;
+    // The notes of a track mostly follow one another: the track of the note
+    // before is tried first.
+    int lastIndex = 0;
+    TSongNoteListEx* notes = nullptr;
     for (TSongNoteItem* note : *FNotes) {
         if (note->EndSec() > length)
             length = note->EndSec();
-        int t = FTracks->IndexOfTrack(note->TrackIndex());
-        if (t < 0) {
-            FTracks->AddTrackName(note->TrackIndex(), names.value(note->TrackIndex()));
-            t = FTracks->Count() - 1;
+        if (!notes || note->TrackIndex() != lastIndex) {
+            int t = FTracks->IndexOfTrack(note->TrackIndex());
+            if (t < 0) {
+                FTracks->AddTrackName(note->TrackIndex(), names.value(note->TrackIndex()));
+                t = FTracks->Count() - 1;
+            }
+            lastIndex = note->TrackIndex();
+            notes = FTracks->GetTracks(t)->Notes();
         }
-        TSongNoteListEx* notes = FTracks->GetTracks(t)->Notes();
         TSongNoteItem* prev = notes->IsEmpty() ? nullptr : notes->Last();
         notes->Add(note);
         note->LinkToPrevious(prev);

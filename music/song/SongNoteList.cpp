@@ -5,6 +5,7 @@
 #include "persistence/PlainSettings.h"
 #include "persistence/PublishedProperties.h"
 #include "persistence/TextFile.h"
+#include "platform/FixedBlockPool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -72,6 +73,21 @@ int LastOf(const Index& Map, const Key& K)
 } // namespace
 
 // ---------------------------------------------------------------- note
+
+void* TSongNoteItem::operator new(size_t Size)
+{
+    if (Size != sizeof(TSongNoteItem))
+        return ::operator new(Size);
+    return ProcessBlockPool<sizeof(TSongNoteItem)>().Take();
+}
+
+void TSongNoteItem::operator delete(void* Block, size_t Size) noexcept
+{
+    if (Size != sizeof(TSongNoteItem))
+        ::operator delete(Block);
+    else
+        ProcessBlockPool<sizeof(TSongNoteItem)>().Give(Block);
+}
 
 void TSongNoteItem::Assign(TPersistent* Source)
 {

@@ -30,6 +30,13 @@ class TSongNoteItem : public TRTTIPersistentIni
 public:
     explicit TSongNoteItem(QObject* parent = nullptr) : TRTTIPersistentIni(parent) {}
 
+    // A song makes and frees its notes by the ten thousand: they come from a
+    // pool of their own (a class derived from the note, of another size,
+    // from the general allocator).
+    static void* operator new(size_t Size);
+    static void* operator new(size_t, void* Place) noexcept { return Place; }
+    static void operator delete(void* Block, size_t Size) noexcept;
+
     // A copy of another note's published properties (a fast path for notes;
     // any other source as every settings object copies).
     void Assign(TPersistent* Source) override;

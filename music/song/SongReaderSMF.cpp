@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -40,18 +41,19 @@ quint32 TempoOf(const TSongSMFEvent& Event)
 class TMetaTexts
 {
 public:
+    // The events' data must stay where it is while this object lives: texts
+    // are found by views of the file's bytes, never by copies of them.
     const QString& Decode(const TSongSMFEvent& Event)
     {
-        // A view of the file's bytes as they are: no copy to look it up.
-        const QByteArray bytes = QByteArray::fromRawData(Event.MetaData.data(), Event.MetaData.size());
-        auto it = FTexts.find(bytes);
-        if (it == FTexts.end())
-            it = FTexts.insert(QByteArray(bytes.constData(), bytes.size()), DecodeUtf8OrAnsiCodePage(bytes));
-        return *it;
+        const QByteArrayView bytes(Event.MetaData.data(), Event.MetaData.size());
+        const auto found = FTexts.constFind(bytes);
+        if (found != FTexts.cend())
+            return *found;
+        return *FTexts.insert(bytes, DecodeUtf8OrAnsiCodePage(bytes.toByteArray()));
     }
 
 private:
-    QHash<QByteArray, QString> FTexts;
+    QHash<QByteArrayView, QString> FTexts;
 };
 
 // The notes of a track through the song's note protocol.
@@ -206,14 +208,22 @@ void TSongReaderSMF::LoadFromFile(const QString& FileName, TSongData* SongData)
     // tick order, and a format-1 file may keep them in any track. Events at
     // one tick keep their file order, so the later one wins. This pass reads
     // every event, so a broken track raises here, before any note is made.
+    // It also counts what can start a note, so that the song's list grows
+    // once (a bound from the file's own events, each at least a byte long).
     std::vector<TTempoEvent> tempos;
+    qint64 noteStarts = 0;
     for (const TSongSMFChunk& chunk : chunks) {
         TSongSMFEventCursor cursor(bytes, chunk);
         TSongSMFEvent e;
-        while (cursor.Next(e))
-            if (e.Status == MetaStatus && e.MetaType == MetaTempo)
+        while (cursor.Next(e)) {
+            if ((e.Status & 0xF0) == 0x90 && e.Data2)
+                ++noteStarts;
+            else if (e.Status == MetaStatus && e.MetaType == MetaLyric)
+                ++noteStarts;
+            else if (e.Status == MetaStatus && e.MetaType == MetaTempo)
                 if (const quint32 tempo = TempoOf(e))
                     tempos.push_back({e.Tick, tempo});
+        }
     }
     std::stable_sort(tempos.begin(), tempos.end(),
                      [](const TTempoEvent& a, const TTempoEvent& b) { return a.Tick < b.Tick; });
@@ -225,6 +235,7 @@ void TSongReaderSMF::LoadFromFile(const QString& FileName, TSongData* SongData)
     }
 
     TSongNoteList* notes = SongData->Notes();
+    notes->SetCapacity(int(std::min<qint64>(qint64(notes->Count()) + noteStarts, std::numeric_limits<int>::max())));
     if (header.TimeCode) {
         const auto clock = [&] { return [&](qint64 Tick) { return header.TimeCodeSec(Tick); }; };
         if (notes->IsEmpty() && !FNoteProtocolOnly) {

@@ -42,14 +42,16 @@ void TSongTrackItem::NoteToLyric(TSongAIUEO* dics)
     FLyrics->Clear();
     if (!dics)
         return;
+    // Mostly one syllable a note.
+    FLyrics->SetCapacity(FNotes->Count());
     QVarLengthArray<QChar, 32> sung;
     // Each syllable's text is made once and shared by its lyric notes.
     QHash<char16_t, QString> texts;
     const auto textOf = [&texts](QChar c) -> const QString& {
-        auto it = texts.find(c.unicode());
-        if (it == texts.end())
-            it = texts.insert(c.unicode(), QString(c));
-        return *it;
+        const auto found = texts.constFind(c.unicode());
+        if (found != texts.cend())
+            return *found;
+        return *texts.insert(c.unicode(), QString(c));
     };
     for (TSongNoteItem* note : *FNotes) {
         const QString merged = TSongData::MergeSmallKana(note->Lyric());

@@ -76,3 +76,19 @@ TEST(ObjectList, InsertMoveAndStableSort)
     EXPECT_EQ(values, std::vector<int>({0, 1, 1, 2, 3, 4}));
     EXPECT_EQ(list[1], firstOne); // equal items keep their order
 }
+
+TEST(ObjectList, RoomMadeAheadKeepsTheObjectsAndTheirOrder)
+{
+    TObjectList<TCounted> list;
+    list.Add(new TCounted(1));
+    list.SetCapacity(100);
+    EXPECT_GE(list.Capacity(), 100);
+    const auto first = list.begin();
+    for (int i = 2; i <= 100; ++i)
+        list.Add(new TCounted(i));
+    EXPECT_EQ(list.begin(), first) << "adding within the room made moves nothing";
+    list.SetCapacity(10); // below the count: changes nothing
+    ASSERT_EQ(list.Count(), 100);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(list[i]->Value, i + 1);
+}

@@ -255,3 +255,46 @@ TEST(SongNoteList, IndexOfSecFindsTheFirstSoundingNote)
         EXPECT_EQ(track.IndexOfSec(c.sec), c.index) << c.sec;
     }
 }
+
+namespace {
+
+// A note that carries more than a note: another size than the notes a song
+// makes by the ten thousand.
+class TTaggedNote : public TSongNoteItem
+{
+public:
+    double Tag[8] = {};
+};
+
+} // namespace
+
+TEST(SongNoteList, NotesOfADerivedClassLiveBesideThePlainOnes)
+{
+    TSongNoteList list;
+    for (int round = 0; round < 3; ++round) {
+        list.Clear();
+        for (int i = 0; i < 3000; ++i) {
+            TSongNoteItem* note = i % 3 ? list.AppendNote(1, i % 128, 100, i, i + 1, u"あ"_s) : nullptr;
+            if (!note) {
+                auto* tagged = new TTaggedNote;
+                std::fill(std::begin(tagged->Tag), std::end(tagged->Tag), double(i));
+                tagged->SetKey(i % 128);
+                tagged->SetStartSec(i);
+                list.Add(tagged);
+            }
+        }
+        // Every third note freed while the others live.
+        for (int i = list.Count() - 1; i >= 0; i -= 3)
+            list.Delete(i);
+        for (int i = 0; i < list.Count(); ++i) {
+            const TSongNoteItem* note = list.GetNotes(i);
+            ASSERT_EQ(note->Key(), int(note->StartSec()) % 128) << i;
+            if (const auto* tagged = dynamic_cast<const TTaggedNote*>(note))
+                ASSERT_TRUE(std::all_of(std::begin(tagged->Tag), std::end(tagged->Tag),
+                                        [note](double v) { return v == note->StartSec(); }))
+                    << i;
+            else
+                ASSERT_EQ(note->Lyric(), u"あ"_s) << i;
+        }
+    }
+}
