@@ -115,14 +115,31 @@ void TSongData::ClearSongLists()
     FTempos->Clear();
 }
 
-QString TSongData::MergeSmallKana(const QString& Lyric)
+namespace {
+
+const QString& SmallKana()
 {
     static const QString smallKana = u"ゃゅょャュョぁぃぅぇ"_s;
-    // Most lyrics hold none: they are answered as they are, shared. The
-    // small kana all lie in the kana block.
-    if (std::none_of(Lyric.begin() + (Lyric.isEmpty() ? 0 : 1), Lyric.end(),
-                     [](QChar c) { return c.unicode() >= 0x3041 && c.unicode() <= 0x30EE && smallKana.contains(c); }))
+    return smallKana;
+}
+
+} // namespace
+
+bool TSongData::HoldsSmallKanaToMerge(const QString& Lyric)
+{
+    // A small kana counts after another character only. They all lie in the
+    // kana block.
+    return std::any_of(Lyric.begin() + (Lyric.isEmpty() ? 0 : 1), Lyric.end(), [](QChar c) {
+        return c.unicode() >= 0x3041 && c.unicode() <= 0x30EE && SmallKana().contains(c);
+    });
+}
+
+QString TSongData::MergeSmallKana(const QString& Lyric)
+{
+    // Most lyrics hold none: they are answered as they are, shared.
+    if (!HoldsSmallKanaToMerge(Lyric))
         return Lyric;
+    const QString& smallKana = SmallKana();
     QString merged;
     merged.reserve(Lyric.size());
     qsizetype i = 0;

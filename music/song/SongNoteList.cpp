@@ -395,7 +395,7 @@ void TSongNoteList::AddNoteOff(int TrackIndex, int Key, double TimeSec)
 }
 
 TSongNoteItem* TSongNoteList::AppendNote(int TrackIndex, int Key, int Velocity, double StartSec, double EndSec,
-                                         const QString& Lyric)
+                                         QString Lyric)
 {
     // A new note is in no list yet, so no index can go stale by its fields:
     // they are set without the setters' generation count.
@@ -405,7 +405,7 @@ TSongNoteItem* TSongNoteList::AppendNote(int TrackIndex, int Key, int Velocity, 
     note->FVelocity = Velocity;
     note->FStartSec = StartSec;
     note->FEndSec = EndSec;
-    note->FLyric = Lyric;
+    note->FLyric = std::move(Lyric);
     Add(note.get());
     return note.release();
 }

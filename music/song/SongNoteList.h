@@ -126,7 +126,7 @@ public:
     // Appends a note that is already complete, as a reader that found each
     // note's fields itself makes it (EndSec -1: still open).
     TSongNoteItem* AppendNote(int TrackIndex, int Key, int Velocity, double StartSec, double EndSec,
-                              const QString& Lyric);
+                              QString Lyric);
 
     // The last note (searched from the end) of the track starting exactly at
     // StartSec; -1 when there is none.

@@ -117,8 +117,8 @@ public:
 
     void EndTrack()
     {
-        for (const TPending& n : FPending)
-            FNotes->AppendNote(FTrack, n.Key, n.Velocity, n.Start, n.End, n.Lyric);
+        for (TPending& n : FPending)
+            FNotes->AppendNote(FTrack, n.Key, n.Velocity, n.Start, n.End, std::move(n.Lyric));
         FPending.clear();
     }
 

@@ -53,10 +53,14 @@ void TSongTrackItem::NoteToLyric(TSongAIUEO* dics)
             return *found;
         return *texts.insert(c.unicode(), QString(c));
     };
+    QString merged;
     for (TSongNoteItem* note : *FNotes) {
-        const QString merged = TSongData::MergeSmallKana(note->Lyric());
+        // The note's own text when there is nothing to merge: no copy of it.
+        const QString& text = TSongData::HoldsSmallKanaToMerge(note->Lyric())
+                                  ? (merged = TSongData::MergeSmallKana(note->Lyric()))
+                                  : note->Lyric();
         sung.clear();
-        for (QChar c : merged)
+        for (QChar c : text)
             if (dics->IsVoiceChar(c))
                 sung.append(c);
         if (sung.isEmpty())
@@ -66,7 +70,8 @@ void TSongTrackItem::NoteToLyric(TSongAIUEO* dics)
             const double start = note->StartSec() + double(k) * d;
             TSongNoteItem* lyric = FLyrics->AppendNote(note->TrackIndex(), note->Key(), note->Velocity(), start,
                                                        start + d, textOf(sung[k]));
-            lyric->SetLyricAIUEO(note->LyricAIUEO());
+            if (!note->LyricAIUEO().isNull())
+                lyric->SetLyricAIUEO(note->LyricAIUEO());
         }
     }
 }
@@ -80,19 +85,24 @@ void TSongTrackItem::LyricToAIUEO(TSongAIUEO* dics)
     const auto isLongVowel = [dics](const QString& Lyric) {
         return Lyric.size() == 1 ? dics->IsLongVowelChar(Lyric.at(0)) : dics->IsLongVowel(Lyric);
     };
-    const auto vowelOf = [dics](const QString& Lyric) {
-        return Lyric.size() == 1 ? dics->CharToAIUEO(Lyric.at(0)) : dics->LyricToAIUEO(Lyric);
+    // The vowel of a character is a shared text: handed on as it is, with no
+    // copy in between.
+    const auto setVowelOf = [dics](TSongNoteItem* Target, const QString& Lyric) {
+        if (Lyric.size() == 1)
+            Target->SetLyricAIUEO(dics->CharToAIUEO(Lyric.at(0)));
+        else
+            Target->SetLyricAIUEO(dics->LyricToAIUEO(Lyric));
     };
     static const QString a = QStringLiteral("a");
     TSongNoteItem* prev = nullptr;
     for (TSongNoteItem* lyric : *FLyrics) {
         lyric->LinkToPrevious(prev);
         if (!isLongVowel(lyric->Lyric()))
-            lyric->SetLyricAIUEO(vowelOf(lyric->Lyric()));
+            setVowelOf(lyric, lyric->Lyric());
         else if (!prev || isLongVowel(prev->Lyric()))
             lyric->SetLyricAIUEO(a);
         else
-            lyric->SetLyricAIUEO(vowelOf(prev->Lyric()));
+            setVowelOf(lyric, prev->Lyric());
         prev = lyric;
     }
 }
