@@ -209,7 +209,8 @@ void TSongReaderSMF::LoadFromFile(const QString& FileName, TSongData* SongData)
     // one tick keep their file order, so the later one wins. This pass reads
     // every event, so a broken track raises here, before any note is made.
     // It also counts what can start a note, so that the song's list grows
-    // once (a bound from the file's own events, each at least a byte long).
+    // once (a bound from the file's own events, so never more than its size
+    // allows).
     std::vector<TTempoEvent> tempos;
     qint64 noteStarts = 0;
     for (const TSongSMFChunk& chunk : chunks) {
