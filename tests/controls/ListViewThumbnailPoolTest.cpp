@@ -87,9 +87,7 @@ class ListViewThumbnailPoolTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FWatchdog.emplace(std::string("ListViewThumbnailPoolTest.")
-                              + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
-                          std::chrono::seconds(90));
+        FWatchdog.emplace(CurrentTestName(), std::chrono::seconds(90));
         ASSERT_TRUE(FDir.isValid());
     }
 

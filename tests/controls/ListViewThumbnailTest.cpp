@@ -79,9 +79,7 @@ protected:
     {
         // A worker and the user-interface thread waiting for each other
         // show as this test's failure, not as the runner's time-out.
-        FWatchdog.emplace(std::string("ListViewThumbnailTest.")
-                              + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
-                          std::chrono::seconds(90));
+        FWatchdog.emplace(CurrentTestName(), std::chrono::seconds(90));
         FWindow = std::make_unique<QWidget>();
         FWindow->resize(300, 400);
         FView = new TRecordingThumbnail();

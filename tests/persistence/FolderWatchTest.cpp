@@ -227,8 +227,7 @@ protected:
     {
         // A worker that never ends (a deadlock in Stop) shows as this
         // test's failure, not as the runner's time-out.
-        FWatchdog.emplace(std::string("FolderWatchTest.") + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
-                          std::chrono::seconds(100));
+        FWatchdog.emplace(CurrentTestName(), std::chrono::seconds(100));
         TempHomeTest::SetUp();
         ASSERT_TRUE(QDir(Home()).mkpath("w"));
         dir = HomePath("w");

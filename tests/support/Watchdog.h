@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -17,6 +19,13 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+// The running test's full name ("Suite.Test"): what a watchdog names.
+inline std::string CurrentTestName()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return info ? std::string(info->test_suite_name()) + "." + info->name() : std::string("a test");
+}
 
 class TWatchdog
 {
