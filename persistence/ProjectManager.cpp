@@ -34,9 +34,24 @@ bool ProjectPathExists(const QString& Path)
     return StatFolderEntry(Path, entry);
 }
 
-void CreateProjectFolder(const QString& Folder)
+bool CreateProjectFolder(const QString& Folder)
 {
-    QDir().mkdir(Folder);
+    return QDir().mkdir(Folder);
+}
+
+TProjectIndexLock::TProjectIndexLock(const QString& IndexFile) : FLock(IndexFile + QStringLiteral(".lock"))
+{
+    // A save takes milliseconds: a lock older than this is a dead program's.
+    FLock.setStaleLockTime(10000);
+    FLocked = FLock.tryLock(5000);
+    if (!FLocked)
+        platform::OutputDebugString(QStringLiteral("project index %1 saved without its lock").arg(IndexFile));
+}
+
+TProjectIndexLock::~TProjectIndexLock()
+{
+    if (FLocked)
+        FLock.unlock();
 }
 
 bool IsDeletedProjectFolderName(const QString& Name)

@@ -9,12 +9,28 @@
 // the entry without touching any folder, so nothing outside the root (and
 // never the root itself) is deleted or copied. None of the operations saves
 // the index file; callers save after a change.
+//
+// Two programs may keep the same root: a save takes the index's lock file
+// ("<index>.lock" beside it), reads the index as it is on the disk now and
+// writes this list merged with it. An entry another program added (its
+// folder exists, this list neither has nor removed it) is kept in its place
+// after the entries before it; an entry another program removed (it was in
+// the index when this list last read or wrote it, it is gone from the index
+// and its folder is gone) is not written back; an entry another program
+// changed (renamed) that this list did not change since it last read or
+// wrote the index takes the other program's values, here too. When both
+// changed one entry, this save's values stand. The entries of the list in
+// memory stay where they are (windows hold them by index): the entries of
+// other programs are written to the index and appear at the next load.
 #include "persistence/RTTIPersistent.h"
 #include "persistence/RTTIPersistentIniList.h"
 #include "persistence/TimeStampName.h"
 #include "persistence/TextAutoDetect.h"
 
 #include <QDateTime>
+#include <QLockFile>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -72,8 +88,28 @@ bool ProjectFolderExists(const QString& Folder);
 // True when anything stands at Path (a file, a folder, a link, even a
 // dangling one).
 bool ProjectPathExists(const QString& Path);
-// Creates one folder level; the outcome is not reported.
-void CreateProjectFolder(const QString& Folder);
+// Creates one folder level; false when it was not created (it exists
+// already, or the system refused).
+bool CreateProjectFolder(const QString& Folder);
+
+// The lock that saves of a project index hold: the file "<IndexFile>.lock",
+// taken while the object lives (waiting up to a few seconds for another
+// program; a lock left by a program that died is taken over). Without the
+// lock (a folder that cannot be written) the save goes on unlocked and
+// fails or succeeds as it would have.
+class TProjectIndexLock
+{
+public:
+    explicit TProjectIndexLock(const QString& IndexFile);
+    ~TProjectIndexLock();
+    TProjectIndexLock(const TProjectIndexLock&) = delete;
+    TProjectIndexLock& operator=(const TProjectIndexLock&) = delete;
+    bool Locked() const { return FLocked; }
+
+private:
+    QLockFile FLock;
+    bool FLocked = false;
+};
 
 template <class T>
 class TProjectManager : public TRTTIPersistentIniList<T>
@@ -94,6 +130,65 @@ public:
             this->SetFilename(FProjectFolder + FProjectFile);
             this->LoadFromFile();
         }
+    }
+
+    // Reads the index file (see TRTTIPersistentIniList) and remembers which
+    // folders it listed, for the merge of the next save.
+    void LoadFromFile() override
+    {
+        TRTTIPersistentIniList<T>::LoadFromFile();
+        FOnDisk.clear();
+        for (T* item : *this)
+            FOnDisk.insert(item->FolderName(), item->SerializeToText(item));
+    }
+
+    // Writes the index merged with what other programs wrote meanwhile, under
+    // the index's lock (see above). Raises EFCreateError when the index
+    // cannot be written.
+    void SaveToFile() override
+    {
+        if (this->Filename().isEmpty())
+            return;
+        const TProjectIndexLock lock(this->Filename());
+        TRTTIPersistentIniList<T> disk;
+        disk.SetFilename(this->Filename());
+        disk.TRTTIPersistentIniList<T>::LoadFromFile();
+        TRTTIPersistentIniList<T> merged;
+        merged.SetOwnsObjects(false);
+        merged.SetFilename(this->Filename());
+        for (T* item : *this) {
+            const QString& name = item->FolderName();
+            const int there = MergedIndexOf(disk, name);
+            const auto before = FOnDisk.constFind(name);
+            if (there < 0) {
+                // Removed by another program, or new here.
+                if (before != FOnDisk.cend() && (!IsPlainFolderName(name) || !ProjectFolderExists(FProjectFolder + name)))
+                    continue;
+            } else if (before != FOnDisk.cend() && item->SerializeToText(item) == *before) {
+                // Not changed here since the last read or write: what the
+                // index holds now is newer.
+                item->Assign(disk.Items(there));
+            }
+            merged.Add(item);
+        }
+        // The entries only the disk has, each after the entry it followed there.
+        int after = -1;
+        for (T* item : disk) {
+            const QString& name = item->FolderName();
+            const int at = MergedIndexOf(merged, name);
+            if (at >= 0) {
+                after = at;
+                continue;
+            }
+            if (!IsPlainFolderName(name) || FRemovedFolders.contains(name)
+                || !ProjectFolderExists(FProjectFolder + name))
+                continue;
+            merged.Insert(++after, item);
+        }
+        merged.TRTTIPersistentIniList<T>::SaveToFile();
+        FOnDisk.clear();
+        for (T* item : merged)
+            FOnDisk.insert(item->FolderName(), item->SerializeToText(item));
     }
 
     const QString& ProjectFolder() const { return FProjectFolder; }
@@ -143,6 +238,7 @@ public:
         const QString folder = GetAbsoluteFolderByIndex(Index);
         if (!folder.isEmpty() && !DeleteProjectFolderTree(folder))
             return false;
+        FRemovedFolders.insert(this->Items(Index)->FolderName());
         this->Delete(Index);
         return true;
     }
@@ -195,14 +291,31 @@ protected:
     QString FProjectFile;
 
 private:
-    // Names a new folder by the clock and creates it below the root.
+    // The entries of the index file when this list last read or wrote it:
+    // their settings text by folder name.
+    QHash<QString, QString> FOnDisk;
+    // The folders of the entries this list deleted: never merged back.
+    QSet<QString> FRemovedFolders;
+
+    static int MergedIndexOf(const TRTTIPersistentIniList<T>& List, const QString& Folder)
+    {
+        for (int i = 0; i < List.Count(); ++i)
+            if (List.Items(i)->FolderName() == Folder)
+                return i;
+        return -1;
+    }
+
+    // Names a new folder by the clock and creates it below the root. A name
+    // another program took between the look and the creation is passed over.
     QString NewFolder()
     {
-        const QString name = NextFreeTimeStampName(QDateTime::currentDateTime(), [this](const QString& n) {
-            return IndexOfFolder(n) >= 0 || (!FProjectFolder.isEmpty() && ProjectPathExists(FProjectFolder + n));
-        });
-        if (!FProjectFolder.isEmpty())
-            CreateProjectFolder(FProjectFolder + name); // a failure leaves an entry that sync removes
-        return name;
+        for (int attempt = 0;; ++attempt) {
+            const QString name = NextFreeTimeStampName(QDateTime::currentDateTime(), [this](const QString& n) {
+                return IndexOfFolder(n) >= 0 || (!FProjectFolder.isEmpty() && ProjectPathExists(FProjectFolder + n));
+            });
+            if (FProjectFolder.isEmpty() || CreateProjectFolder(FProjectFolder + name) || attempt >= 100
+                || !ProjectPathExists(FProjectFolder + name))
+                return name; // a failure leaves an entry that sync removes
+        }
     }
 };

@@ -12,6 +12,9 @@
 
 #include <set>
 
+#include <functional>
+
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -410,6 +413,94 @@ TEST_F(ProjectManagerTest, WithoutARootNoFolderIsEverTouched)
     EXPECT_EQ(m.GetAbsoluteFolderByIndex(0), QString());
     EXPECT_TRUE(m.ProjectDelete(0));
     EXPECT_THROW(m.SyncProjectFolders(), EDirectoryNotFoundException);
+}
+
+// Two programs on one root, each a real process saving after every change
+// as the windows do: first both add 20 projects, then one deletes 10 of its
+// own while the other adds 10 more and renames one of the first's. The index
+// ends with every project either program kept, each folder once, and the
+// deleted ones gone.
+TEST_F(ProjectManagerTest, TwoProgramsAddingAndDeletingAtOnceLoseNothing)
+{
+    // Each child waits on its pipe until both are running, then works.
+    const auto run = [&](const std::function<void(TSampleProjects&)>& Work) {
+        int gate[2];
+        if (pipe(gate) != 0)
+            return std::pair<pid_t, int>(-1, -1);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(gate[1]);
+            char c;
+            if (read(gate[0], &c, 1) < 0)
+                _exit(20);
+            try {
+                TSampleProjects m(root, "SerifProject.Ini");
+                Work(m);
+            } catch (...) {
+                _exit(21);
+            }
+            _exit(0);
+        }
+        close(gate[0]);
+        return std::pair<pid_t, int>(child, gate[1]);
+    };
+    const auto runBoth = [&](const std::function<void(TSampleProjects&)>& A,
+                             const std::function<void(TSampleProjects&)>& B) {
+        const auto a = run(A), b = run(B);
+        ASSERT_GT(a.first, 0);
+        ASSERT_GT(b.first, 0);
+        close(a.second); // both start
+        close(b.second);
+        for (const pid_t child : {a.first, b.first}) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        }
+    };
+    const auto adder = [](const char* Prefix, int Count) {
+        return [=](TSampleProjects& m) {
+            for (int i = 0; i < Count; ++i) {
+                m.ProjectAdd()->SetProjectName(QStringLiteral("%1%2").arg(QLatin1String(Prefix)).arg(i));
+                m.SaveToFile();
+            }
+        };
+    };
+    runBoth(adder("a", 20), adder("b", 20));
+    TSampleProjects after(root, "SerifProject.Ini");
+    ASSERT_EQ(after.Count(), 40);
+    QStringList folders = Folders(after);
+    EXPECT_EQ(std::set<QString>(folders.begin(), folders.end()).size(), 40u);
+
+    runBoth(
+        [](TSampleProjects& m) {
+            for (int done = 0; done < 10;) {
+                const int i = Names(m).indexOf(QRegularExpression("^a\\d+$"));
+                if (!m.ProjectDelete(i))
+                    throw std::runtime_error("not deleted");
+                m.SaveToFile();
+                ++done;
+            }
+        },
+        [](TSampleProjects& m) {
+            for (int i = 0; i < 10; ++i) {
+                m.ProjectAdd()->SetProjectName(QStringLiteral("c%1").arg(i));
+                m.SaveToFile();
+            }
+            m.Projects(Names(m).indexOf("b0"))->SetProjectName("b0 renamed");
+            m.SaveToFile();
+        });
+    TSampleProjects last(root, "SerifProject.Ini");
+    const QStringList names = Names(last);
+    EXPECT_EQ(last.Count(), 40) << names.join(", ").toStdString();
+    EXPECT_EQ(names.filter(QRegularExpression("^a\\d+$")).size(), 10);
+    EXPECT_EQ(names.filter(QRegularExpression("^c\\d+$")).size(), 10);
+    EXPECT_TRUE(names.contains("b0 renamed"));
+    folders = Folders(last);
+    EXPECT_EQ(std::set<QString>(folders.begin(), folders.end()).size(), 40u);
+    for (const QString& f : folders)
+        EXPECT_TRUE(QFileInfo(root + "/" + f).isDir()) << f.toStdString();
+    EXPECT_EQ(Sorted(ListProjectSubFolders(root)), Sorted(folders));
 }
 
 TEST(ProjectFolderNames, PlainNames)
