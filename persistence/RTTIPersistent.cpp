@@ -2,6 +2,7 @@
 
 #include "persistence/TextAutoDetect.h"
 #include "persistence/TextFile.h"
+#include "persistence/UnreadableFile.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/DebugOutput.h"
 
@@ -186,6 +187,8 @@ bool ReadTextUtf8OrAnsi(QString& Text, const QString& FileName)
         return true;
     }
     platform::OutputDebugString(QStringLiteral("Shift-JIS 読み込みも失敗: ") + error);
+    // The caller goes on with what it had: the file must survive its next save.
+    KeepUnreadableFile(FileName);
     return false;
 }
 

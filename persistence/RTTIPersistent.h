@@ -97,7 +97,9 @@ private:
 // Loads a text file into List (replacing its content): UTF-8 first (strict,
 // a byte-order mark skipped), the code page when that fails (marked: UTF-8,
 // damaged bytes U+FFFD). False when the file does not exist or cannot be
-// read; the fall-back and the failures go to the debugger output only.
+// read; the fall-back and the failures go to the debugger output only. A
+// file that exists but cannot be read is moved aside (KeepUnreadableFile):
+// the caller goes on without it, and its next save must not write over it.
 bool ReadStringsUtf8OrAnsi(QStringList& List, const QString& FileName);
 // The same as one text (line breaks kept), for readers that split it into
 // views of their own.

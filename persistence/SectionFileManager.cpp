@@ -2,6 +2,7 @@
 
 #include "persistence/TextAutoDetect.h"
 #include "persistence/TextFile.h"
+#include "persistence/UnreadableFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -162,18 +163,25 @@ bool TSectionFileManager::LoadFromFile(const QString& FileName)
     const QFileInfo info(FileName);
     if (!info.exists())
         return true;
+    if (info.isDir())
+        return false;
     QFile file(FileName);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
+    QByteArray bytes;
+    bool ok = file.open(QIODevice::ReadOnly);
+    if (ok) {
+        bytes = file.readAll();
+        ok = file.error() == QFileDevice::NoError;
+    }
     // A file that says it is UTF-8 is read as UTF-8 even where a byte is
     // damaged; without the mark, bytes that are not UTF-8 are refused.
-    if (!bytes.startsWith("\xEF\xBB\xBF")) {
-        bool multi = false;
-        if (!IsValidUTF8(bytes, multi))
-            return false;
+    bool multi = false;
+    if (ok && !bytes.startsWith("\xEF\xBB\xBF") && !IsValidUTF8(bytes, multi))
+        ok = false;
+    if (!ok) {
+        // The caller goes on without the document: the file must survive
+        // its next save.
+        KeepUnreadableFile(FileName);
+        return false;
     }
     LoadFromStrings(SplitTextLines(DecodeMarkedUtf8(bytes)));
     return true;

@@ -72,7 +72,9 @@ public:
     // is true and the manager stays empty. A marked file reads damaged bytes
     // as U+FFFD. A file that cannot be read, or has no mark and is not valid
     // UTF-8 (no code page or UTF-16 fall-back), answers false and leaves the
-    // manager empty, so a caller that ignores the answer sees no sections.
+    // manager empty, so a caller that ignores the answer sees no sections;
+    // such a file is moved aside first (KeepUnreadableFile), so that the
+    // caller's next save cannot write over it.
     bool LoadFromFile(const QString& FileName);
     // Writes the text of SaveToStrings as UTF-8 with a byte-order mark, CR LF
     // after every line, replacing the file; raises EFCreateError when it

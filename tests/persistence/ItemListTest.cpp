@@ -1,10 +1,14 @@
 #include "SampleItems.h"
 
+#include "persistence/SectionFileManager.h"
 #include "persistence/SettingsClassRegistry.h"
 #include "platform/DebugOutput.h"
 #include "support/DebugCapture.h"
 #include "support/TempHome.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <memory>
@@ -259,6 +263,41 @@ TEST_F(ItemListFileTest, MissingOrUnreadableFileKeepsTheItems)
         list.LoadFromFile();
         EXPECT_EQ(Summary(list), QStringList({"kept:1"})) << path.toStdString();
     }
+}
+
+// A document that exists but cannot be read is moved aside under a name
+// that says so before its loader goes on without it, so the next save
+// writes a new file and the old one stays as it was: an item list (a file
+// that cannot be read from its start) and a section file (no mark, not
+// UTF-8).
+TEST_F(ItemListFileTest, ADocumentThatCannotBeReadIsKeptAsideFromTheNextSave)
+{
+    const QString list = HomePath("docs/List.ini"), sections = HomePath("docs/Sections.ini");
+    WriteFile("docs/Sections.ini", "[A]\r\nName=\x82\xa0\r\n");
+    ASSERT_TRUE(QFile::link("/proc/self/mem", list));
+    const QDir folder(HomePath("docs"));
+    const auto keptOf = [&](const QString& Name) {
+        return folder.entryList({Name + ".unreadable-*"}, QDir::Files | QDir::System);
+    };
+    {
+        TSampleList items;
+        items.SetFilename(list);
+        items.LoadFromFile();
+        Add(items, "new", 1);
+        items.SaveToFile();
+    }
+    {
+        TSectionFileManager file;
+        EXPECT_FALSE(file.LoadFromFile(sections));
+        file.SaveToFile(sections);
+    }
+    ASSERT_EQ(keptOf("List.ini").size(), 1) << folder.entryList(QDir::AllEntries | QDir::System).join(", ").toStdString();
+    EXPECT_EQ(QFileInfo(folder.filePath(keptOf("List.ini")[0])).symLinkTarget(), "/proc/self/mem");
+    EXPECT_FALSE(QFileInfo(list).isSymLink());
+    EXPECT_TRUE(ReadFile(list).contains("Name=new"));
+    ASSERT_EQ(keptOf("Sections.ini").size(), 1);
+    EXPECT_EQ(ReadFile(folder.filePath(keptOf("Sections.ini")[0])), "[A]\r\nName=\x82\xa0\r\n");
+    EXPECT_EQ(ReadFile(sections), "\xEF\xBB\xBF");
 }
 
 TEST_F(ItemListFileTest, SaveWithoutNameWritesNothingAndAFailedWriteRaises)
