@@ -287,6 +287,8 @@ bool TryParseIniInt64(QStringView Text, qint64& Value) { return ParseIniInteger(
 
 QString FormatIniDateTime(const QDateTime& Value)
 {
+    if (!IsWritableIniDateTime(Value))
+        return QString();
     const QDate date = Value.date();
     const QTime time = Value.time();
     QString text = QStringLiteral("%1/%2/%3")

@@ -21,6 +21,10 @@ void AppendIniInteger(QString& Text, qint64 Value);
 // Digits holds them without a decimal point (d1 d2 ... d15) and Value's
 // magnitude is d1.d2...d15 times ten to the power Exponent.
 void SplitDecimalDigits15(double Value, std::string& Digits, int& Exponent);
+// "yyyy/MM/dd" and " HH:mm:ss" when the time is not midnight. A date-time
+// that could not be read back (IsWritableIniDateTime false) gives an empty
+// text, which reads as no value: whatever writes it (the settings text, the
+// property grid) never writes a date that would not read back.
 QString FormatIniDateTime(const QDateTime& Value);
 // False for a date-time whose year lies outside 1 to 9999: its text could
 // not be read back, so the settings text leaves it out. (No date at all is

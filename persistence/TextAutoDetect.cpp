@@ -91,8 +91,14 @@ namespace {
 
 QString DecodeUtf16(const QByteArray& Bytes, qsizetype Start, bool BigEndian)
 {
-    // Code units are copied as they stand; a last odd byte is ignored.
+    // Code units are copied as they stand; a last odd byte is ignored. A mark
+    // repeated right after the first (a file saved twice with its mark) is
+    // no text either: kept, it would be taken for the mark of the UTF-8 text
+    // the document is saved as and vanish on the next read.
     const auto* p = reinterpret_cast<const unsigned char*>(Bytes.constData());
+    while (Start + 1 < Bytes.size()
+           && (BigEndian ? p[Start] == 0xFE && p[Start + 1] == 0xFF : p[Start] == 0xFF && p[Start + 1] == 0xFE))
+        Start += 2;
     const qsizetype units = (Bytes.size() - Start) / 2;
     QString text(units, Qt::Uninitialized);
     QChar* out = text.data();

@@ -39,8 +39,9 @@ QString DecodeUtf8OrAnsiCodePage(const QByteArray& Bytes);
 QString DecodeMarkedUtf8(const QByteArray& Bytes);
 
 // Reads a whole file and decodes it: after a byte-order mark as UTF-8,
-// UTF-16 LE or UTF-16 BE (the mark is not part of the text, a last odd byte
-// of UTF-16 is ignored, a surrogate without its partner becomes U+FFFD); without a mark as UTF-8 when the bytes are valid
+// UTF-16 LE or UTF-16 BE (the mark is not part of the text, nor are marks
+// repeated right after it; a last odd byte of UTF-16 is ignored, a surrogate
+// without its partner becomes U+FFFD); without a mark as UTF-8 when the bytes are valid
 // UTF-8 holding at least one multi-byte character; otherwise (pure ASCII and
 // the empty file too) in code page 932, each byte that cannot be mapped
 // becoming U+FFFD on its own. Line breaks are kept as they are.

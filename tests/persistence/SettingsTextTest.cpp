@@ -277,6 +277,13 @@ TEST(IniValueText, WrittenDateTimesReadBack)
             EXPECT_EQ(v.date(), c.date) << c.text;
         }
     }
+    // A year past 9999 is written by no writer: its text would not read back.
+    for (const QDate& date : {QDate(10002, 11, 26), QDate(10000, 1, 1), QDate(-5, 1, 1)}) {
+        const QString text = FormatIniDateTime(QDateTime(date, QTime(1, 2, 3)));
+        EXPECT_EQ(text, QString()) << date.year();
+        QDateTime back;
+        EXPECT_FALSE(TryParseIniDateTime(text, back));
+    }
     EXPECT_FALSE(IsWritableIniDateTime(QDateTime(QDate(10000, 1, 1), QTime(0, 0))));
     EXPECT_FALSE(IsWritableIniDateTime(QDateTime(QDate(-1, 1, 1), QTime(0, 0))));
     EXPECT_TRUE(IsWritableIniDateTime(QDateTime()));

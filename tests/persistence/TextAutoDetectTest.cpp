@@ -58,6 +58,11 @@ TEST_F(TextAutoDetectFileTest, DecodesByMarkThenUtf8ThenCodePage932)
         {"UTF-16 BE", QByteArray("\xFE\xFF\0A", 4), "A"},
         {"UTF-16 BE, odd length", QByteArray("\xFE\xFF\0A\x30", 5), "A"},
         {"UTF-16 BE, Japanese", QByteArray("\xFE\xFF\x30\x42", 4), u"あ"_qs},
+        // A mark written twice is no text: kept, it would be saved as the
+        // UTF-8 mark and vanish on the next read.
+        {"UTF-16 LE, the mark twice", QByteArray("\xFF\xFE\xFF\xFE\xFF\x30\x42\x30", 8), u"\u30FFあ"_qs},
+        {"UTF-16 BE, the mark three times", QByteArray("\xFE\xFF\xFE\xFF\xFE\xFF\x30\x42", 8), u"あ"_qs},
+        {"UTF-16 LE, a mark after text stays", QByteArray("\xFF\xFEx\0\xFF\xFE", 6), u"x\uFEFF"_qs},
         {"pure ASCII takes code page 932 unchanged", "abc\\~\r\n", "abc\\~\r\n"},
         {"valid UTF-8 without a mark", "x\xE3\x81\x82", u"xあ"_qs},
         {"Shift_JIS that is not UTF-8", "\x82\xA0\x82\xA2\r\n", u"あい\r\n"_qs},
@@ -66,7 +71,10 @@ TEST_F(TextAutoDetectFileTest, DecodesByMarkThenUtf8ThenCodePage932)
     };
     for (const Case& c : cases) {
         const QString path = WriteFile("f.txt", c.bytes);
-        EXPECT_EQ(LoadTextFileAutoDetect(path), c.text) << c.why;
+        const QString text = LoadTextFileAutoDetect(path);
+        EXPECT_EQ(text, c.text) << c.why;
+        // What is read is saved as UTF-8 with its mark, and reads back.
+        EXPECT_EQ(LoadTextFileAutoDetect(WriteFile("g.txt", "\xEF\xBB\xBF" + text.toUtf8())), text) << c.why;
     }
 }
 
