@@ -1,5 +1,6 @@
 #include "character/PSDThumbnailListView.h"
 
+#include "controls/SaveFailure.h"
 #include "persistence/AppFolder.h"
 #include "platform/KeyCodes.h"
 
@@ -115,7 +116,11 @@ bool TPSDThumbnailListView::Guard(const char* Where, const std::function<void()>
 
 void TPSDThumbnailListView::Save()
 {
-    Guard("SaveToFile", [this] { SaveModel(); });
+    try {
+        SaveModel();
+    } catch (const std::exception& e) {
+        platform::Guarded("SaveToFile", [&] { ReportStatus(SaveFailureLine(e)); });
+    }
 }
 
 bool TPSDThumbnailListView::ComposeRow(int Index)

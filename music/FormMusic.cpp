@@ -1,6 +1,7 @@
 #include "music/FormMusic.h"
 
 #include "controls/FillLayout.h"
+#include "controls/SaveFailure.h"
 #include "host/AliasList.h"
 #include "host/Application.h"
 #include "host/ToolTitles.h"
@@ -226,7 +227,9 @@ void TFormMusic::AddMusicProject(const QString& FileName)
 
 void TFormMusic::SaveProjects(const char* Where)
 {
-    platform::Guarded(Where, [this] { FProjects->SaveToFile(); });
+    // A project list that cannot be written (a full disk) is shown; the
+    // projects stay in the list, and the next change saves them.
+    SaveOrShowFailure(this, Where, [this] { FProjects->SaveToFile(); });
 }
 
 void TFormMusic::AddMusicProjectFromDialog(QObject*)

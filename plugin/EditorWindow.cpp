@@ -1,7 +1,9 @@
 #include "plugin/EditorWindow.h"
 
+#include "controls/SaveFailure.h"
 #include "host/Form.h"
 #include "host/WriteLog.h"
+#include "persistence/FileErrors.h"
 #include "platform/DebugOutput.h"
 #include "platform/Monitors.h"
 #include "plugin/CopyAlias.h"
@@ -96,6 +98,11 @@ bool TEditorWindow::EditorWindowProc(QEvent* Event)
     const int commandId = int(static_cast<TEditorCommandEvent*>(Event)->WParam & 0xFFFF);
     try {
         DispatchEditorCommand(commandId);
+    } catch (const EFCreateError& E) {
+        // A file the user asked for was not written (the コピー button on a
+        // full disk): the user is told, not only the log.
+        ReportCommandFailure(commandId, QString::fromUtf8(E.what()));
+        platform::Guarded("EditorWindowProc", [&] { ShowSaveFailure(this, "EditorWindowProc", E); });
     } catch (const std::exception& E) {
         ReportCommandFailure(commandId, QString::fromUtf8(E.what()));
     } catch (...) {

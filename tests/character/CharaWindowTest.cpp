@@ -3,6 +3,7 @@
 // buttons, the zoom steps kept in the window files, and characters whose
 // PSD file is missing or cannot be read.
 #include "CharaWindowFixture.h"
+#include "support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,36 @@ TEST_F(CharaWindowTest, DroppedPSDFilesOpenTheFirstCharacterOfTheList)
     w->DropReceived(nullptr, w, {a, text});
     EXPECT_EQ(w->Charas()->Count(), 4);
     EXPECT_EQ(w->PsdImage()->FileName(), x);
+}
+
+// PSD files dropped while the data folder is full: the characters are
+// listed and opened, the status line says that the list file was not saved
+// (which file and why), and the next save, once there is room, keeps them.
+TEST_F(CharaWindowTest, ACharacterListThatCannotBeSavedIsShownAndTheCharactersStay)
+{
+    const QString list = GetAppFilePath(u"PSD"_s, u"PSDList.Ini"_s);
+    const QString a = WritePicture(Picture, u"a.psd"_s);
+    const QString b = WritePicture(Picture, u"b.psd"_s);
+    TFormChara* w = Open<TFormChara>();
+    {
+        const TFileSizeLimit full;
+        ASSERT_TRUE(full.Active());
+        w->DropReceived(nullptr, w, {a});
+    }
+    EXPECT_EQ(w->Charas()->Count(), 1);
+    EXPECT_EQ(w->PsdImage()->FileName(), a);
+    const QString status = w->FrameList()->LabelStatus->text();
+    EXPECT_TRUE(w->FrameList()->LabelStatus->isVisibleTo(w));
+    EXPECT_TRUE(status.startsWith(u"保存できませんでした: Cannot create file \""_s + list + u"\". File too large"_s))
+        << status.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(list));
+
+    w->DropReceived(nullptr, w, {b});
+    EXPECT_EQ(w->FrameList()->LabelStatus->text(), QString());
+    TCharaList saved;
+    saved.SetFilename(list);
+    saved.LoadFromFile();
+    EXPECT_EQ(saved.Count(), 2);
 }
 
 TEST_F(CharaWindowTest, ThePageButtonsEndBothEditModes)

@@ -17,6 +17,7 @@
 #include "support/DebugCapture.h"
 #include "support/SimHost.h"
 #include "support/SmfBuilder.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestDialogRunner.h"
 #include "support/ToolWindowCheck.h"
 #include "support/TestWindow.h"
@@ -331,6 +332,38 @@ TEST_F(MusicWindowPagesTest, TheSongTextFileIsTheCacheUntilTheRefreshCommand)
     ClickPage(FWindow->tbProject);
     Press(u"更新"_s);
     EXPECT_EQ(SongKeys(), (QList<int>{72, 74}));
+}
+
+// A song dropped while the data folder is full: the list file cannot be
+// written, and the window says so, naming the file and the reason; the
+// project stays in the list, and the next save once there is room keeps it.
+TEST_F(MusicWindowPagesTest, AProjectListThatCannotBeSavedIsShownAndTheProjectStays)
+{
+    const QString a = WriteFile(u"songs/a.mid"_s, TwoNoteSong(60));
+    const QString b = WriteFile(u"songs/b.mid"_s, TwoNoteSong(62));
+    TTestDialogRunner runner;
+    QStringList shown;
+    runner.OnModal = [&](QDialog& Dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&Dialog))
+            shown << box->text();
+    };
+    {
+        const TFileSizeLimit full;
+        ASSERT_TRUE(full.Active());
+        Drop({a});
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(u"保存できませんでした。\nCannot create file \""_s + MusicFolder()
+                                    + u"MusicfProject.Ini\". File too large"_s))
+        << shown[0].toStdString();
+    EXPECT_EQ(Rows(), QStringList{u"a"_s});
+    EXPECT_EQ(TMusicProjectList(MusicFolder()).Count(), 0);
+
+    Drop({b});
+    EXPECT_EQ(shown.size(), 1);
+    TMusicProjectList saved(MusicFolder());
+    ASSERT_EQ(saved.Count(), 2);
+    EXPECT_EQ(saved.Projects(1)->MusicFileName(), a);
 }
 
 TEST_F(MusicWindowPagesTest, ABrokenSongIsShownOnceAndWritesNoCache)

@@ -1,5 +1,6 @@
 #include "persistence/AppFolder.h"
 #include "persistence/TextFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -43,27 +44,11 @@ QString CreateErrorOf(const std::function<void()>& Write)
 }
 
 // The error of Write run under a file-size limit of 64 bytes, which makes a
-// longer write fail part-way as a full disk would. The reason is the C
-// library's text in the user's language: its message locale is pinned so
-// that the expected text is the English one.
+// longer write fail part-way as a full disk would.
 QString CreateErrorUnderSizeLimit(const std::function<void()>& Write)
 {
-    const std::string oldMessages = setlocale(LC_MESSAGES, nullptr);
-    setlocale(LC_MESSAGES, "C");
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    if (getrlimit(RLIMIT_FSIZE, &saved) != 0)
-        return QStringLiteral("no limit");
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    QString message = QStringLiteral("no limit");
-    if (setrlimit(RLIMIT_FSIZE, &small) == 0) {
-        message = CreateErrorOf(Write);
-        setrlimit(RLIMIT_FSIZE, &saved);
-    }
-    std::signal(SIGXFSZ, oldHandler);
-    setlocale(LC_MESSAGES, oldMessages.c_str());
-    return message;
+    const TFileSizeLimit limit;
+    return limit.Active() ? CreateErrorOf(Write) : QStringLiteral("no limit");
 }
 
 } // namespace

@@ -8,8 +8,11 @@
 #include "plugin/CopyAlias.h"
 #include "plugin/ToolForms.h"
 #include "support/DebugCapture.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestDialogRunner.h"
 
 #include <QDir>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -78,10 +81,41 @@ TEST_F(CopyAliasTest, AFileThatCannotBeWrittenIsReportedInsideTheWindow)
     WriteFile("Documents/Quillmar/Alias", "not a folder");
     Host->Focus = Host->AddObject(1, 0, 10, "[Object]\r\n");
     TDebugOutputCapture debug;
+    TTestDialogRunner runner;
+    QStringList shown;
+    runner.OnModal = [&](QDialog& Dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&Dialog))
+            shown << box->text();
+    };
     EXPECT_TRUE(Command(1006));
-    ASSERT_EQ(debug.Lines.size(), 1);
+    ASSERT_GE(debug.Lines.size(), 1);
     EXPECT_TRUE(debug.Lines[0].startsWith("EditorWindowProc exception: command 1006: Cannot create file"))
         << debug.Lines[0].toStdString();
+    // The user who pressed コピー is told which file and why.
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("保存できませんでした。\nCannot create file \"" + AliasFolder() + "/"))
+        << shown[0].toStdString();
+}
+
+// The same on a full disk: the copy is not written, and the window says so.
+TEST_F(CopyAliasTest, ACopyOnAFullDiskIsShownToTheUser)
+{
+    Register();
+    Host->Focus = Host->AddObject(1, 0, 10, "[Object]\r\ntext=" + QString(200, u'x') + "\r\n");
+    TTestDialogRunner runner;
+    QStringList shown;
+    runner.OnModal = [&](QDialog& Dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&Dialog))
+            shown << box->text();
+    };
+    {
+        const TFileSizeLimit full;
+        ASSERT_TRUE(full.Active());
+        EditorWindow()->Button(1006)->click();
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("File too large")) << shown[0].toStdString();
+    EXPECT_TRUE(AliasFiles().isEmpty());
 }
 
 } // namespace
