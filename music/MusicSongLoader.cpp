@@ -4,7 +4,19 @@
 #include "music/song/SongData.h"
 #include "platform/DebugOutput.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+bool IsSongTextFile(const QString& FileName)
+{
+    QFile file(FileName);
+    if (!QFileInfo(FileName).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray head = file.read(32);
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head.remove(0, 3);
+    return head.startsWith("[Info]\r\n{Root}\r\n") || head.startsWith("[Info]\n{Root}\n");
+}
 
 namespace {
 
@@ -13,6 +25,13 @@ namespace {
 bool SongTextIsMusicFile(const QString& SongText, const QString& Music)
 {
     return SongText == Music || QFileInfo(SongText) == QFileInfo(Music);
+}
+
+// Something of the song text file's name that this tool did not write (the
+// user's own "<song>.ini"): never read as the song, never overwritten.
+bool IsForeignFile(const QString& SongText)
+{
+    return QFileInfo::exists(SongText) && !IsSongTextFile(SongText);
 }
 
 } // namespace
@@ -24,7 +43,7 @@ void LoadSongFromMusicFile(const TMusicProjectItem& Project, TSongData& Song)
     // Without a music file the song text file would be a bare ".ini" in
     // whatever folder the process runs in.
     const QString songText = Project.MusicIniFile();
-    if (music.isEmpty() || SongTextIsMusicFile(songText, music))
+    if (music.isEmpty() || SongTextIsMusicFile(songText, music) || IsForeignFile(songText))
         return;
     try {
         Song.SaveToFile(songText);
@@ -37,7 +56,7 @@ void LoadSongFromMusicFile(const TMusicProjectItem& Project, TSongData& Song)
 void LoadMusicProjectSong(const TMusicProjectItem& Project, TSongData& Song)
 {
     const QString songText = Project.MusicIniFile();
-    if (!Project.MusicFileName().isEmpty() && QFileInfo(songText).isFile())
+    if (!Project.MusicFileName().isEmpty() && IsSongTextFile(songText))
         Song.LoadFromFile(songText);
     else
         LoadSongFromMusicFile(Project, Song);
@@ -46,7 +65,7 @@ void LoadMusicProjectSong(const TMusicProjectItem& Project, TSongData& Song)
 void ReloadMusicProjectSong(const TMusicProjectItem& Project, TSongData& Song)
 {
     const QString music = Project.MusicFileName();
-    if (music.isEmpty() || QFileInfo(music).isFile())
+    if (music.isEmpty() || QFileInfo(music).isFile() || !IsSongTextFile(Project.MusicIniFile()))
         LoadSongFromMusicFile(Project, Song);
     else
         Song.LoadFromFile(Project.MusicIniFile());

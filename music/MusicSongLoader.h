@@ -2,10 +2,21 @@
 // Which file a music project's song is read from, and when the song text
 // file beside the music file is written. The song text file is the cache of
 // the music file: a project whose cache exists opens from it; otherwise the
-// music file is read and the cache written for the next time.
+// music file is read and the cache written for the next time. Only a file
+// this tool wrote is a cache (IsSongTextFile: it starts with the "[Info]"
+// and "{Root}" lines every song text file starts with); any other
+// file of that name is the user's own: it is neither read as the song nor
+// overwritten, and the song is read from the music file each time.
 #include <QString>
 
 class TMusicProjectItem;
+
+// True when FileName is a song text file as TSongData::SaveToFile writes it:
+// a file whose first two lines (after a UTF-8 byte-order mark) are "[Info]"
+// and "{Root}", which every song text file starts with. Only the first bytes
+// are read; a missing or unreadable file, a folder or any other file of that
+// name (the user's own "<song>.ini") is not.
+bool IsSongTextFile(const QString& FileName);
 class TSongData;
 
 // Reads the project's song into Song: from the song text file when the
@@ -14,8 +25,8 @@ class TSongData;
 void LoadMusicProjectSong(const TMusicProjectItem& Project, TSongData& Song);
 
 // Reads the music file anew and rewrites the cache; when the project names a
-// music file that is gone, reads the cache instead. Raises the readers'
-// errors.
+// music file that is gone, reads the cache instead (without a cache of ours
+// the music file's reader raises). Raises the readers' errors.
 void ReloadMusicProjectSong(const TMusicProjectItem& Project, TSongData& Song);
 
 // Reads the music file (a project without one gives an empty song) and

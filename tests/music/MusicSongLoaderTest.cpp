@@ -74,6 +74,44 @@ TEST_F(MusicSongLoaderTest, ACacheStandsForItsMusicFileUntilTheReload)
     EXPECT_EQ(FirstKey(song), 72) << "a music file gone: the reload reads the cache";
 }
 
+// A "<song>.ini" beside the song that this tool did not write is the user's:
+// opening and reloading read the song from the music file and leave that
+// file as it was, whatever it holds (even notes in the song text's own
+// sections, which would otherwise be taken for the song).
+TEST_F(MusicSongLoaderTest, TheUsersOwnIniBesideTheSongIsNeitherReadNorOverwritten)
+{
+    const struct {
+        const char* what;
+        QByteArray text;
+    } cases[] = {
+        {"a settings file of another program", "\xEF\xBB\xBF[Player]\r\nVolume=3\r\n"_ba},
+        {"notes without the song text's header", "[Note]\r\n{0}\r\nKey=30\r\nStartSec=0\r\nEndSec=1\r\n"_ba},
+        {"an empty file", QByteArray()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString music = WriteFile(u"songs/s.mid"_s, OneNoteSong(60));
+        const QString own = WriteFile(u"songs/s.ini"_s, c.text);
+        const TMusicProjectItem& project = Project(music);
+        TSongData song;
+        LoadMusicProjectSong(project, song);
+        EXPECT_EQ(FirstKey(song), 60);
+        WriteFile(u"songs/s.mid"_s, OneNoteSong(72));
+        LoadMusicProjectSong(project, song);
+        EXPECT_EQ(FirstKey(song), 72) << "without a cache of ours every open reads the music file";
+        ReloadMusicProjectSong(project, song);
+        EXPECT_EQ(FirstKey(song), 72);
+        EXPECT_EQ(ReadFile(own), c.text) << "the user's file is left alone";
+
+        ASSERT_TRUE(QFile::remove(music));
+        song.ClearSongLists();
+        EXPECT_ANY_THROW(ReloadMusicProjectSong(project, song)) << "the music file gone, the user's file is no song";
+        EXPECT_EQ(FirstKey(song), -1);
+        EXPECT_EQ(ReadFile(own), c.text);
+        ASSERT_TRUE(QFile::remove(own));
+    }
+}
+
 TEST_F(MusicSongLoaderTest, NoCacheIsWrittenWhereItWouldDoHarm)
 {
     const struct {
