@@ -3,6 +3,7 @@
 #include "controls/FillLayout.h"
 #include "music/render/MusicLyricTelop.h"
 #include "music/render/MusicLyricTelopLayout.h"
+#include "persistence/UnreadableFile.h"
 #include "platform/DebugOutput.h"
 
 #include <QDir>
@@ -156,8 +157,14 @@ void TFrameMusicLyricTelop::LoadDocument()
     platform::OutputDebugString(QStringLiteral("lyric telop file: ") + reason);
     // Whatever was read before the failure is no document either.
     platform::Guarded("lyric telop file", [this] { FLyricTelop->LoadFromStrings(nullptr); });
-    ShowStatus(reason.isEmpty() ? QStringLiteral("歌詞テロップのデータを読み込めません")
-                                : QStringLiteral("歌詞テロップのデータを読み込めません：") + reason);
+    // The page goes on empty, and its next save must not take the place of
+    // the file it could not read.
+    const QString kept = KeepUnreadableFile(FLyricTelop->Filename());
+    QString status = reason.isEmpty() ? QStringLiteral("歌詞テロップのデータを読み込めません")
+                                      : QStringLiteral("歌詞テロップのデータを読み込めません：") + reason;
+    if (!kept.isEmpty())
+        status += QStringLiteral("（元のファイルは %1 として残しました）").arg(QFileInfo(kept).fileName());
+    ShowStatus(status);
 }
 
 void TFrameMusicLyricTelop::ShowStatus(const QString& Text)

@@ -406,3 +406,23 @@ TEST_F(LyricTelopPageTest, ADocumentFileThatCannotBeReadIsReportedAndThePageGoes
     Show(FProjectB);
     EXPECT_FALSE(FPage->LabelStatus->isVisible());
 }
+
+// The file that could not be read is kept beside under a name that says so
+// before anything is saved, the status line names it, and what the user
+// then types is saved in the document's place without touching it.
+TEST_F(LyricTelopPageTest, ADocumentFileThatCannotBeReadIsKeptAsideNotOverwritten)
+{
+    ASSERT_TRUE(QFile::link(u"/proc/self/mem"_s, File("a")));
+    Show(FProjectA);
+    const QDir folder = QFileInfo(File("a")).dir();
+    const QStringList kept = folder.entryList({u"LyricTelopData.Ini.unreadable-*"_s}, QDir::System | QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << folder.entryList(QDir::AllEntries | QDir::System).join(u", "_s).toStdString();
+    EXPECT_EQ(QFileInfo(folder.filePath(kept[0])).symLinkTarget(), u"/proc/self/mem"_s);
+    EXPECT_TRUE(FPage->LabelStatus->text().contains(kept[0])) << FPage->LabelStatus->text().toStdString();
+
+    Type(u"かき"_s);
+    Choose(FPage->tbSync);
+    ASSERT_TRUE(QFileInfo(File("a")).isFile()) << "the new document is saved in its place";
+    EXPECT_FALSE(QFileInfo(File("a")).isSymLink());
+    EXPECT_EQ(QFileInfo(folder.filePath(kept[0])).symLinkTarget(), u"/proc/self/mem"_s);
+}
