@@ -2,12 +2,40 @@
 
 #include <QFile>
 
+namespace {
+
+// The bytes of a PSD file that its reader uses: the header and the sections
+// of colour-mode data, image resources and layers, each by the length it
+// gives; the merged picture that fills the rest is never read. A file much
+// larger than that (a damaged one, or something else with a PSD header) is
+// then read no further. Without a PSD signature, or when a length runs past
+// the end, the whole file (the reader then raises its own message).
+qint64 PsdBytesUsed(QFile& File, qint64 Size)
+{
+    constexpr qint64 HeaderSize = 26;
+    char head[HeaderSize];
+    if (File.read(head, HeaderSize) != HeaderSize || QByteArrayView(head, 4) != "8BPS")
+        return Size;
+    qint64 end = HeaderSize;
+    for (int section = 0; section < 3; ++section) {
+        uchar length[4];
+        if (!File.seek(end) || File.read(reinterpret_cast<char*>(length), 4) != 4)
+            return Size;
+        end += 4 + (qint64(length[0]) << 24 | qint64(length[1]) << 16 | qint64(length[2]) << 8 | length[3]);
+        if (end > Size)
+            return Size;
+    }
+    return File.seek(0) ? end : Size;
+}
+
+} // namespace
+
 TFileStreamBuf::TFileStreamBuf(const QString& AFileName, QObject* parent) : TPersistent(parent), FFileName(AFileName)
 {
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EPsdFileError(QStringLiteral("Cannot open %1").arg(AFileName));
-    const qint64 size = file.size();
+    const qint64 size = file.isSequential() ? file.size() : PsdBytesUsed(file, file.size());
     if (size > 0 && !file.isSequential()) {
         // One read into memory that earlier pictures gave back.
         if (!FFile.Allocate(size))

@@ -1,5 +1,5 @@
 #pragma once
-// TFileStreamBuf: a big-endian reader over a whole file held in memory. Every
+// TFileStreamBuf: a big-endian reader over a file held in memory. Every
 // read is checked against the end of the bytes (or against a narrower end set
 // for the section being read) and raises EPsdFileError with a fixed message
 // instead of reading past it. Sizes and positions are 64-bit.
@@ -25,8 +25,10 @@ class TFileStreamBuf : public TPersistent
 {
     Q_OBJECT
 public:
-    // Reads the whole file once, allowing other programs to read and write it
-    // meanwhile; position 0. A file that cannot be opened raises "Cannot open
+    // Reads the file once, allowing other programs to read and write it
+    // meanwhile; position 0. A PSD file is read only as far as its header and
+    // the lengths of its colour-mode, resource and layer sections reach (the
+    // merged picture after them is never used), whatever the file's size. A file that cannot be opened raises "Cannot open
     // <path>", one that cannot be read (or held in memory) "Cannot read
     // <path>".
     explicit TFileStreamBuf(const QString& AFileName, QObject* parent = nullptr);

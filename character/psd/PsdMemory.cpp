@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -76,6 +78,23 @@ quint8* AllocateLarge(qint64 Capacity)
     return static_cast<quint8*>(p);
 }
 
+// True when a block of Size bytes fits in memory: at most half of the
+// physical memory and half of the address space the process may use.
+bool FitsInMemory(qint64 Size)
+{
+    // A picture past that would push everything else out of memory (or,
+    // where the system grants it anyway, be written page by page until it
+    // does). Asked each time: the limit of the address space can change.
+    qint64 budget = std::numeric_limits<qint64>::max();
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        budget = qint64(pages) / 2 * pageSize;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        budget = std::min<qint64>(budget, qint64(std::min<rlim_t>(limit.rlim_cur / 2, rlim_t(budget))));
+    return Size <= budget;
+}
+
 } // namespace
 
 quint8* Acquire(qint64 Size)
@@ -85,7 +104,7 @@ quint8* Acquire(qint64 Size)
     if (Size < LargeBlock)
         return static_cast<quint8*>(std::malloc(size_t(Size)));
     const qint64 capacity = (Size + HugePage - 1) / HugePage * HugePage;
-    if (capacity < Size)
+    if (capacity < Size || !FitsInMemory(Size))
         return nullptr;
     TPool& pool = Pool();
     {

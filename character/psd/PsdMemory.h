@@ -14,7 +14,9 @@
 namespace psdmem {
 
 // A block of at least Size bytes (not initialised), or nullptr when memory
-// is exhausted. Thread-safe.
+// is exhausted or when Size would take more than half of the physical memory
+// or of the address space the process may use (nothing is allocated then).
+// Thread-safe.
 quint8* Acquire(qint64 Size);
 // Gives back a block from Acquire (nullptr is ignored).
 void Release(quint8* Block);

@@ -65,6 +65,91 @@ TEST_F(MemoryTest, PictureLargerThanMemoryGivesAnEmptyBitmapAndAMessage)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A canvas the system might still grant but that would take more than half
+// of the memory the process may have is refused before any of it is
+// allocated; a canvas that fits is composed as ever. In a child whose address
+// space is limited to 6 GB: the 29000 x 29000 canvas (3.4 GB) would still be
+// granted there.
+TEST_F(MemoryTest, CanvasOverHalfOfTheMemoryIsRefusedBeforeItIsAllocated)
+{
+    const QString large = Write(HugeFile(29000), QStringLiteral("large.psd"));
+    const QString small = Write(HugeFile(2000), QStringLiteral("small.psd"));
+    psdmem::Trim();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = rlim_t(6144) * 1024 * 1024;
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(10);
+        struct Case { QString path; int side; bool composed; };
+        for (const Case& c : {Case{large, 29000, false}, Case{small, 2000, true}}) {
+            TPsdImageBitmap image;
+            try {
+                image.LoadFromFile(c.path);
+            } catch (...) {
+                _exit(11);
+            }
+            if (image.Width() != c.side || !image.Rendered())
+                _exit(12);
+            if (image.Bitmap().isNull() == c.composed)
+                _exit(c.composed ? 13 : 14);
+            if (image.LoadError() != (c.composed ? QString() : psdmem::NotEnoughMemoryMessage(c.side, c.side)))
+                _exit(15);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child crashed (signal " << WTERMSIG(status) << ")";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "12: not loaded, 13: the small canvas not composed, 14: the large one "
+                                         "allocated and composed, 15: wrong message";
+}
+
+// A 100 x 100 picture at the start of a 4 GB (sparse) file: only the bytes
+// its sections use are read, so the picture opens in a child whose address
+// space could not hold the file, and the reader holds the sections only.
+TEST_F(MemoryTest, FileFarLargerThanItsSectionsIsReadOnlyAsFarAsTheyReach)
+{
+    QImage red(100, 100, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    psd::Builder b;
+    b.Width = 100;
+    b.Height = 100;
+    b.Layers = {psd::ImageLayer(red, 0, 0, 1)};
+    const QString path = Write(b.Build(), QStringLiteral("huge.psd"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.resize(qint64(4) << 30)) << "no sparse file here";
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = rlim_t(1536) * 1024 * 1024;
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(10);
+        try {
+            if (TFileStreamBuf(path).Size() != b.Where.ImageData)
+                _exit(11);
+            TPsdImageBitmap image;
+            image.LoadFromFile(path);
+            image.Render();
+            if (image.Width() != 100 || image.Bitmap().isNull() || image.Bitmap().pixel(50, 50) != qRgb(255, 0, 0))
+                _exit(12);
+        } catch (...) {
+            _exit(13);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child crashed (signal " << WTERMSIG(status) << ")";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "11: more than the sections read, 12: wrong picture, 13: raised";
+}
+
 TEST_F(MemoryTest, LayerFarLargerThanItsCanvasHasPlanesOfTheCanvasOnly)
 {
     // A 30000 x 30000 layer standing out on every side of a 6 x 4 picture,
