@@ -17,9 +17,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The beat grid stops here (over five hours at 300 beats per minute), so
-// that a huge song length or a tiny tempo cannot exhaust memory.
-constexpr int MaxBeats = 100000;
+// The beat grid stops here (over an hour at 300 beats per minute, nearly
+// three at 120), so that a huge song length or a tiny tempo cannot exhaust
+// memory, nor make a song text file of a few lines take seconds to read and
+// write: every beat is an item of the grid and five lines of the file.
+constexpr int MaxBeats = 20000;
 
 const QString InnerLeft = u"{"_s;
 const QString InnerRight = u"}"_s;

@@ -227,7 +227,7 @@ Sec=2
     EXPECT_EQ(BeatTimes(song), (std::vector<double>{2, 3}));
     EXPECT_EQ(song.Beats()->GetTempos(1)->Index(), 1);
 
-    // A tempo of 1 µs over ten hours stops at 100,000 beats.
+    // A tempo of 1 µs over ten hours stops at 20,000 beats.
     const QString tiny = WriteFile(u"tiny.txt"_s, Crlf(R"([Note]
 {0}
 StartSec=0
@@ -239,9 +239,9 @@ Tempo=1
 Sec=0
 )"));
     song.LoadFromFile(tiny);
-    ASSERT_EQ(song.Beats()->Count(), 100000);
-    EXPECT_EQ(song.Beats()->GetTempos(99999)->Index(), 99999);
-    EXPECT_NEAR(song.Beats()->GetTempos(99999)->Sec(), 0.099999, 1e-9);
+    ASSERT_EQ(song.Beats()->Count(), 20000);
+    EXPECT_EQ(song.Beats()->GetTempos(19999)->Index(), 19999);
+    EXPECT_NEAR(song.Beats()->GetTempos(19999)->Sec(), 0.019999, 1e-9);
 }
 
 TEST(SongData, AssignCopiesNotesTracksAndTemposOnly)
