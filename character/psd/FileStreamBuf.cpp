@@ -10,7 +10,7 @@ namespace {
 // larger than that (a damaged one, or something else with a PSD header) is
 // then read no further. Without a PSD signature, or when a length runs past
 // the end, the whole file (the reader then raises its own message).
-qint64 PsdBytesUsed(QFile& File, qint64 Size)
+qint64 PsdSectionsEnd(QFile& File, qint64 Size)
 {
     constexpr qint64 HeaderSize = 26;
     char head[HeaderSize];
@@ -25,7 +25,14 @@ qint64 PsdBytesUsed(QFile& File, qint64 Size)
         if (end > Size)
             return Size;
     }
-    return File.seek(0) ? end : Size;
+    return end;
+}
+
+qint64 PsdBytesUsed(QFile& File, qint64 Size)
+{
+    const qint64 used = PsdSectionsEnd(File, Size);
+    // The whole file is read from its start, whatever was looked at.
+    return File.seek(0) ? used : Size;
 }
 
 } // namespace

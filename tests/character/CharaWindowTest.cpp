@@ -129,7 +129,8 @@ TEST_F(CharaWindowTest, ACharacterListThatCannotBeSavedIsShownAndTheCharactersSt
     EXPECT_EQ(w->PsdImage()->FileName(), a);
     const QString status = w->FrameList()->LabelStatus->text();
     EXPECT_TRUE(w->FrameList()->LabelStatus->isVisibleTo(w));
-    EXPECT_TRUE(status.startsWith(u"保存できませんでした: Cannot create file \""_s + list + u"\". File too large"_s))
+    // The reason is the system's, in the user's language.
+    EXPECT_TRUE(status.startsWith(u"保存できませんでした: Cannot create file \""_s + list + u"\". "_s))
         << status.toStdString();
     EXPECT_FALSE(QFileInfo::exists(list));
 

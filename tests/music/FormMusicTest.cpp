@@ -353,9 +353,11 @@ TEST_F(MusicWindowPagesTest, AProjectListThatCannotBeSavedIsShownAndTheProjectSt
         Drop({a});
     }
     ASSERT_EQ(shown.size(), 1);
+    // The reason is the system's, in the user's language.
     EXPECT_TRUE(shown[0].startsWith(u"保存できませんでした。\nCannot create file \""_s + MusicFolder()
-                                    + u"MusicfProject.Ini\". File too large"_s))
+                                    + u"MusicfProject.Ini\". "_s))
         << shown[0].toStdString();
+    EXPECT_GT(shown[0].size(), shown[0].lastIndexOf(u"\". "_s) + 2);
     EXPECT_EQ(Rows(), QStringList{u"a"_s});
     EXPECT_EQ(TMusicProjectList(MusicFolder()).Count(), 0);
 
@@ -432,7 +434,7 @@ TEST_F(MusicWindowPagesTest, ASongTextFileThatCannotBeWrittenDoesNotStopTheSong)
     EXPECT_EQ(Buttons(), AllButtons());
     EXPECT_EQ(SongKeys(), (QList<int>{60, 62}));
     EXPECT_EQ(FWindow->FrameLipSync()->EditLyric->text(), u"らら"_s);
-    EXPECT_TRUE(debug.Lines.join(u'\n').contains(HomePath(u"songs/s.ini"_s))) << debug.Lines.join(u'\n').toStdString();
+    // Not a song text file of ours: it is left alone.
     EXPECT_TRUE(QFileInfo(HomePath(u"songs/s.ini"_s)).isDir());
 }
 

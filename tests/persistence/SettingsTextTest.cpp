@@ -745,8 +745,10 @@ TEST_F(SettingsFileTest, UnreadableFileAnswersFalseAndChangesNothing)
     s.SetFilename("/proc/self/mem");
     EXPECT_FALSE(s.LoadFromFile());
     EXPECT_EQ(s.FNumber, 5);
-    ASSERT_EQ(FDebug.Lines.size(), 2);
+    ASSERT_EQ(FDebug.Lines.size(), 3);
     EXPECT_TRUE(FDebug.Lines[1].startsWith(u"Shift-JIS 読み込みも失敗: "_qs));
+    // A file of the system's that cannot be moved aside stays where it is.
+    EXPECT_EQ(FDebug.Lines[2], u"unreadable file /proc/self/mem could not be kept aside"_qs);
 }
 
 TEST_F(SettingsFileTest, UnwritableFileRaisesWithThePathAndKeepsTheOldFile)

@@ -114,7 +114,7 @@ TEST_F(CopyAliasTest, ACopyOnAFullDiskIsShownToTheUser)
         EditorWindow()->Button(1006)->click();
     }
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains("File too large")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].startsWith("保存できませんでした。\nCannot create file \"" + AliasFolder() + "/")) << shown[0].toStdString();
     EXPECT_TRUE(AliasFiles().isEmpty());
 }
 
