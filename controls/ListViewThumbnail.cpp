@@ -689,7 +689,7 @@ void TListViewThumbnail::DrawItem(QPainter* Canvas, TListItem* Item, const QRect
 
     QString text = Item->Caption();
     DoGetDisplayText(index, 0, text);
-    const QRect textRect = Rect.adjusted(h + 8, 0, 0, 0);
+    const QRect textRect = CaptionRect(Rect);
     Canvas->setPen(fontColor);
     Canvas->setBrush(Qt::NoBrush);
     const QString shown = Canvas->fontMetrics().elidedText(text, Qt::ElideRight, qMax(textRect.width(), 0));
