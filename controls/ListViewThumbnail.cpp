@@ -603,8 +603,8 @@ void TListViewThumbnail::WMThumbnailDraw(int Index)
         return;
     }
     // Each row starts from a white picture, as a drawn row does: a row that
-    // paints nothing (a sub-folder) must not show the picture of the row
-    // drawn before it.
+    // paints nothing (a file that is gone) must not show the picture of the
+    // row drawn before it.
     if (!FBitmap.isNull())
         FBitmap.fill(QColor(Qt::white));
     TThumbnailJob job;
