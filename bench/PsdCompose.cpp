@@ -2,6 +2,14 @@
 // of 7 layers, (b) the same for the 1920 x 1080 picture of 4 layers, (c)
 // Render after the mouth of a 2000 x 3000 character of 60 layers switched
 // from one "*" part to another.
+//
+// The "Fresh" variants of (a) and (b) give the memory the last picture freed
+// back to the system before each open, as a user's first open meets it, and
+// report the page faults per open (faults), the growth of the resident
+// memory the open causes at its peak (peak_delta_MB, the largest of all
+// iterations) and what that may be at most: twice the canvas in 32-bit
+// pixels plus the file (peak_goal_MB).
+#include "bench/support/BenchFresh.h"
 #include "bench/support/BenchMain.h"
 #include "PsdBenchFiles.h"
 #include "character/psd/PSDImage.h"
@@ -9,7 +17,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,15 +33,21 @@ void ResetPeak()
         f.write("5");
 }
 
-double PeakMB()
+// A line of /proc/self/status in MB ("VmHWM:" the peak, "VmRSS:" now).
+double StatusMB(const char* Name)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (line.startsWith(Name))
+            return line.mid(qsizetype(qstrlen(Name))).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
+}
+
+double PeakMB()
+{
+    return StatusMB("VmHWM:");
 }
 
 void OpenAndCompose(benchmark::State& State, const QString& Path)
@@ -42,6 +59,35 @@ void OpenAndCompose(benchmark::State& State, const QString& Path)
         benchmark::DoNotOptimize(image.Bitmap().constBits());
     }
     State.counters["peak_MB"] = PeakMB();
+}
+
+void OpenAndComposeFresh(benchmark::State& State, const QString& Path)
+{
+    bench::TFaultCount faults;
+    double peakDelta = 0;
+    QSize canvas;
+    for (auto _ : State) {
+        State.PauseTiming();
+        bench::GiveMemoryBack();
+        ResetPeak();
+        const double before = StatusMB("VmRSS:");
+        faults.Start();
+        State.ResumeTiming();
+        {
+            TPsdImageBitmap image;
+            image.LoadFromFile(Path);
+            benchmark::DoNotOptimize(image.Bitmap().constBits());
+            canvas = QSize(image.Width(), image.Height());
+            State.PauseTiming();
+            faults.Stop();
+            peakDelta = std::max(peakDelta, StatusMB("VmHWM:") - before);
+        }
+        State.ResumeTiming();
+    }
+    faults.Report(State);
+    State.counters["peak_delta_MB"] = peakDelta;
+    State.counters["peak_goal_MB"] =
+        (2.0 * canvas.width() * canvas.height() * 4 + double(QFileInfo(Path).size())) / (1024 * 1024);
 }
 
 // An opaque body, large hair and clothes layers, and groups "eyes", "mouth"
@@ -86,6 +132,15 @@ void BM_PsdCompose1920x1080x4(benchmark::State& State)
     OpenAndCompose(State, psdbench::File(QStringLiteral("hd.psd"), psdbench::Hd));
 }
 
+void BM_PsdCompose2000x800x7Fresh(benchmark::State& State)
+{
+    OpenAndComposeFresh(State, psdbench::File(QStringLiteral("wide.psd"), psdbench::Wide));
+}
+void BM_PsdCompose1920x1080x4Fresh(benchmark::State& State)
+{
+    OpenAndComposeFresh(State, psdbench::File(QStringLiteral("hd.psd"), psdbench::Hd));
+}
+
 void BM_PsdSwitchMouth2000x3000x60(benchmark::State& State)
 {
     TPsdImageBitmap image;
@@ -106,6 +161,8 @@ void BM_PsdSwitchMouth2000x3000x60(benchmark::State& State)
 
 BENCHMARK(BM_PsdCompose2000x800x7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsdCompose1920x1080x4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsdCompose2000x800x7Fresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsdCompose1920x1080x4Fresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsdSwitchMouth2000x3000x60)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -21,6 +21,28 @@ void Open(benchmark::State& State, const QString& Path)
     }
 }
 
+void OpenFresh(benchmark::State& State, const QString& Path)
+{
+    bench::TFaultCount faults;
+    for (auto _ : State) {
+        State.PauseTiming();
+        bench::GiveMemoryBack();
+        faults.Start();
+        State.ResumeTiming();
+        {
+            TPSDImage image;
+            image.LoadFromFile(Path);
+            for (TPsdFileLayer* layer : image.Layers())
+                layer->LoadImage();
+            benchmark::DoNotOptimize(image.Layers()[0]->Channels()[0]->ScanLine(0));
+            State.PauseTiming();
+            faults.Stop();
+        }
+        State.ResumeTiming();
+    }
+    faults.Report(State);
+}
+
 void BM_PsdOpen2000x800x7(benchmark::State& State)
 {
     Open(State, psdbench::File(QStringLiteral("wide.psd"), psdbench::Wide));
@@ -28,6 +50,15 @@ void BM_PsdOpen2000x800x7(benchmark::State& State)
 void BM_PsdOpen1920x1080x4(benchmark::State& State)
 {
     Open(State, psdbench::File(QStringLiteral("hd.psd"), psdbench::Hd));
+}
+
+void BM_PsdOpen2000x800x7Fresh(benchmark::State& State)
+{
+    OpenFresh(State, psdbench::File(QStringLiteral("wide.psd"), psdbench::Wide));
+}
+void BM_PsdOpen1920x1080x4Fresh(benchmark::State& State)
+{
+    OpenFresh(State, psdbench::File(QStringLiteral("hd.psd"), psdbench::Hd));
 }
 
 // A crafted file: 16,000 groups nested in one another (about the deepest the
@@ -67,6 +98,8 @@ void BM_PsdOpenDeepNesting16000(benchmark::State& State)
 BENCHMARK(BM_PsdOpen2000x800x7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsdOpenDeepNesting16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsdOpen1920x1080x4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsdOpen2000x800x7Fresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsdOpen1920x1080x4Fresh)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
