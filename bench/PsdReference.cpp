@@ -191,7 +191,7 @@ bool ReferenceCompose(const char* Path, std::vector<uint32_t>& Picture, int& Wid
     in.U32();          // layer and mask information length
     in.U32();          // layer information length
     const int count = std::abs(int16_t(in.U16()));
-    std::vector<TRefLayer> layers(size_t(count));
+    std::vector<TRefLayer> layers(static_cast<size_t>(count));
     for (TRefLayer& l : layers) {
         l.Top = int32_t(in.U32());
         l.Left = int32_t(in.U32());
