@@ -5,10 +5,13 @@
 //
 // The "Fresh" variants of (a) and (b) give the memory the last picture freed
 // back to the system before each open, as a user's first open meets it, and
-// report the page faults per open (faults), the growth of the resident
-// memory the open causes at its peak (peak_delta_MB, the largest of all
-// iterations) and what that may be at most: twice the canvas in 32-bit
-// pixels plus the file (peak_goal_MB).
+// report the page faults per open (faults).
+//
+// With QUILLMAR_PSD_PEAK set to a file, the program instead opens that file
+// once as the first thing it does (the picture memory the reader keeps for
+// the process is then still empty) and prints the growth of the resident
+// memory at its peak beside its bound, twice the canvas in 32-bit pixels
+// plus the file.
 #include "bench/support/BenchFresh.h"
 #include "bench/support/BenchMain.h"
 #include "PsdBenchFiles.h"
@@ -20,7 +23,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -64,30 +67,36 @@ void OpenAndCompose(benchmark::State& State, const QString& Path)
 void OpenAndComposeFresh(benchmark::State& State, const QString& Path)
 {
     bench::TFaultCount faults;
-    double peakDelta = 0;
-    QSize canvas;
     for (auto _ : State) {
         State.PauseTiming();
         bench::GiveMemoryBack();
-        ResetPeak();
-        const double before = StatusMB("VmRSS:");
         faults.Start();
         State.ResumeTiming();
         {
             TPsdImageBitmap image;
             image.LoadFromFile(Path);
             benchmark::DoNotOptimize(image.Bitmap().constBits());
-            canvas = QSize(image.Width(), image.Height());
             State.PauseTiming();
             faults.Stop();
-            peakDelta = std::max(peakDelta, StatusMB("VmHWM:") - before);
         }
         State.ResumeTiming();
     }
     faults.Report(State);
-    State.counters["peak_delta_MB"] = peakDelta;
-    State.counters["peak_goal_MB"] =
-        (2.0 * canvas.width() * canvas.height() * 4 + double(QFileInfo(Path).size())) / (1024 * 1024);
+}
+
+// The first open of a picture in this process: "<peak MB> <bound MB>".
+int PrintFirstOpenPeak(const QString& Path)
+{
+    ResetPeak();
+    const double before = StatusMB("VmRSS:");
+    TPsdImageBitmap image;
+    image.LoadFromFile(Path);
+    const QImage& picture = image.Bitmap();
+    const double peak = StatusMB("VmHWM:") - before;
+    const double bound =
+        (2.0 * picture.width() * picture.height() * 4 + double(QFileInfo(Path).size())) / (1024 * 1024);
+    std::printf("%.2f\t%.2f\n", peak, bound);
+    return picture.isNull() ? 1 : 0;
 }
 
 // An opaque body, large hair and clothes layers, and groups "eyes", "mouth"
@@ -169,6 +178,11 @@ BENCHMARK(BM_PsdSwitchMouth2000x3000x60)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    const QString peak = qEnvironmentVariable("QUILLMAR_PSD_PEAK");
+    if (!peak.isEmpty()) {
+        QGuiApplication application(argc, argv);
+        return PrintFirstOpenPeak(peak);
+    }
     QTemporaryDir dir;
     return bench::Run(argc, argv, nullptr, [&] { psdbench::UseFolder(dir); });
 }

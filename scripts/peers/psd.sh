@@ -6,7 +6,8 @@
 # reaching past the picture) and a stored merged picture, and a 1920 x 1080
 # one of 4 layers. Timed on each: our open + first composed bitmap in a
 # fresh state (a new picture, the memory of the last one given back to the
-# system), with the peak memory it adds; the plain single-pass reference
+# system), and the peak memory a first open adds (in a process of its own);
+# the plain single-pass reference
 # reader of bench/PsdReference.cpp (the floor); on the same bytes, Debian's
 # python3-psd-tools (open + composite of the layers, when it can be
 # installed) and two JavaScript readers from npm (ag-psd, decoding every
@@ -188,6 +189,12 @@ PY
         done >>"$results"
     done
     load_after=$(load_now)
+    # The peak memory of a first open, each in a process of its own.
+    local file
+    for file in wide.psd hd.psd; do
+        QUILLMAR_PSD_PEAK="$dir/$file" QT_QPA_PLATFORM=offscreen "$bench" 2>/dev/null |
+            awk -v f="$file" '{ printf "%s\tQuillmar peak\t%s\n%s\tQuillmar goal\t%s\n", f, $1, f, $2 }' >>"$results"
+    done
 
     /usr/bin/python3 - "$results" "$rounds" "$dir" "$load_before" "$load_after" <<'PY'
 import statistics, sys
