@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -66,22 +67,15 @@ void OpenAndCompose(benchmark::State& State, const QString& Path)
 
 void OpenAndComposeFresh(benchmark::State& State, const QString& Path)
 {
-    bench::TFaultCount faults;
-    for (auto _ : State) {
-        State.PauseTiming();
-        bench::GiveMemoryBack();
-        faults.Start();
-        State.ResumeTiming();
-        {
-            TPsdImageBitmap image;
-            image.LoadFromFile(Path);
-            benchmark::DoNotOptimize(image.Bitmap().constBits());
-            State.PauseTiming();
-            faults.Stop();
-        }
-        State.ResumeTiming();
-    }
-    faults.Report(State);
+    bench::RunFresh(
+        State,
+        [&] {
+            auto image = std::make_unique<TPsdImageBitmap>();
+            image->LoadFromFile(Path);
+            benchmark::DoNotOptimize(image->Bitmap().constBits());
+            return image;
+        },
+        [](const TPsdImageBitmap&) {});
 }
 
 // The first open of a picture in this process: "<peak MB> <bound MB>".

@@ -1,5 +1,9 @@
 // PSD opening speed: read, parse and decode every plane of the two shared
-// pictures; read a file of deeply nested groups and build its tree.
+// pictures; read a file of deeply nested groups and build its tree. The
+// "Fresh" variants give the memory the last picture freed back to the system
+// before each open, as a user's first open meets it (faults: page faults per
+// open).
+#include "bench/support/BenchFresh.h"
 #include "bench/support/BenchMain.h"
 #include "PsdBenchFiles.h"
 #include "character/psd/PSDImage.h"
@@ -7,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+
+#include <memory>
 
 namespace {
 
@@ -23,24 +29,17 @@ void Open(benchmark::State& State, const QString& Path)
 
 void OpenFresh(benchmark::State& State, const QString& Path)
 {
-    bench::TFaultCount faults;
-    for (auto _ : State) {
-        State.PauseTiming();
-        bench::GiveMemoryBack();
-        faults.Start();
-        State.ResumeTiming();
-        {
-            TPSDImage image;
-            image.LoadFromFile(Path);
-            for (TPsdFileLayer* layer : image.Layers())
+    bench::RunFresh(
+        State,
+        [&] {
+            auto image = std::make_unique<TPSDImage>();
+            image->LoadFromFile(Path);
+            for (TPsdFileLayer* layer : image->Layers())
                 layer->LoadImage();
-            benchmark::DoNotOptimize(image.Layers()[0]->Channels()[0]->ScanLine(0));
-            State.PauseTiming();
-            faults.Stop();
-        }
-        State.ResumeTiming();
-    }
-    faults.Report(State);
+            benchmark::DoNotOptimize(image->Layers()[0]->Channels()[0]->ScanLine(0));
+            return image;
+        },
+        [](const TPSDImage&) {});
 }
 
 void BM_PsdOpen2000x800x7(benchmark::State& State)

@@ -74,23 +74,17 @@ void ReadAlone(benchmark::State& state, const QString& Path, int Notes)
 // the memory given back, outside it.
 void ReadFresh(benchmark::State& state, const QString& Path, int Notes)
 {
-    bench::TFaultCount faults;
-    for (auto _ : state) {
-        state.PauseTiming();
-        bench::GiveMemoryBack();
-        faults.Start();
-        state.ResumeTiming();
-        auto song = std::make_unique<TSongData>();
-        TSongReaderSMF reader;
-        reader.LoadFromFile(Path, song.get());
-        state.PauseTiming();
-        faults.Stop();
-        if (song->Notes()->Count() != Notes)
-            state.SkipWithError("notes lost");
-        song.reset();
-        state.ResumeTiming();
-    }
-    faults.Report(state);
+    bench::RunFresh(
+        state,
+        [&] {
+            auto song = std::make_unique<TSongData>();
+            TSongReaderSMF().LoadFromFile(Path, song.get());
+            return song;
+        },
+        [&](const TSongData& Song) {
+            if (Song.Notes()->Count() != Notes)
+                state.SkipWithError("notes lost");
+        });
     state.SetItemsProcessed(state.iterations() * Notes);
 }
 
@@ -153,22 +147,17 @@ void LoadWhole(benchmark::State& state, const QString& Path, int Notes)
 
 void LoadWholeFresh(benchmark::State& state, const QString& Path, int Notes)
 {
-    bench::TFaultCount faults;
-    for (auto _ : state) {
-        state.PauseTiming();
-        bench::GiveMemoryBack();
-        faults.Start();
-        state.ResumeTiming();
-        auto song = std::make_unique<TSongData>();
-        song->LoadFromMusicFile(Path);
-        state.PauseTiming();
-        faults.Stop();
-        if (song->Notes()->Count() != Notes)
-            state.SkipWithError("notes lost");
-        song.reset();
-        state.ResumeTiming();
-    }
-    faults.Report(state);
+    bench::RunFresh(
+        state,
+        [&] {
+            auto song = std::make_unique<TSongData>();
+            song->LoadFromMusicFile(Path);
+            return song;
+        },
+        [&](const TSongData& Song) {
+            if (Song.Notes()->Count() != Notes)
+                state.SkipWithError("notes lost");
+        });
     state.SetItemsProcessed(state.iterations() * Notes);
 }
 

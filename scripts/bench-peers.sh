@@ -43,6 +43,20 @@ for b in json.load(sys.stdin)["benchmarks"]:
 ' "$@"
 }
 
+# Rounds of the programs: each round calls RUN with every program name once,
+# in a shuffled order, and appends what it prints to RESULTS.
+interleaved_rounds() {
+    local rounds=$1 results=$2 run=$3
+    shift 3
+    local round program
+    : >"$results"
+    for ((round = 0; round < rounds; ++round)); do
+        for program in $(printf '%s\n' "$@" | shuf); do
+            "$run" "$program"
+        done >>"$results"
+    done
+}
+
 # The load of the machine, for the report.
 load_now() {
     cut -d' ' -f1-3 /proc/loadavg

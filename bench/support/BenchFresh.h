@@ -44,4 +44,27 @@ private:
     long FTotal = 0;
 };
 
+// The fresh iterations of a benchmark: before each the memory is given back
+// (untimed); Make makes and loads the new object (timed, its faults
+// counted) and answers it as a std::unique_ptr; Check looks at it and the
+// object is freed, untimed.
+template <class Make, class Check>
+void RunFresh(benchmark::State& State, Make&& MakeObject, Check&& CheckObject)
+{
+    TFaultCount faults;
+    for (auto _ : State) {
+        State.PauseTiming();
+        GiveMemoryBack();
+        faults.Start();
+        State.ResumeTiming();
+        auto object = MakeObject();
+        State.PauseTiming();
+        faults.Stop();
+        CheckObject(*object);
+        object.reset();
+        State.ResumeTiming();
+    }
+    faults.Report(State);
+}
+
 } // namespace bench

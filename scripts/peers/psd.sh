@@ -25,6 +25,24 @@
 # The peers are installed into PEERS_DIR and from Debian at run time only;
 # nothing of theirs enters the tree.
 
+# One program's timed loads in a round (called by interleaved_rounds from
+# psd_peers, whose settings it reads).
+psd_program() {
+    local program=$1
+    case $program in
+    ours)
+        ours_round "$bench" '^BM_PsdCompose(2000x800x7|1920x1080x4)Fresh$' \
+            $'BM_PsdCompose2000x800x7Fresh=wide.psd\tQuillmar' $'BM_PsdCompose1920x1080x4Fresh=hd.psd\tQuillmar'
+        ;;
+    reference)
+        ours_round "$reference" '^BM_PsdReference' \
+            $'BM_PsdReference2000x800x7=wide.psd\treference' $'BM_PsdReference1920x1080x4=hd.psd\treference'
+        ;;
+    node) pinned node "$dir/peers.js" "$dir" 3 "$dir/npm/node_modules" ;;
+    psdtools) pinned /usr/bin/python3 "$dir/peers.py" "$dir" 3 ;;
+    esac
+}
+
 psd_peers() {
     local build="${BUILD:-build}" rounds="${PEERS_RUNS:-15}"
     local dir="${PEERS_DIR:-$(mktemp -d)}/psd"
@@ -170,24 +188,8 @@ PY
     fi
 
     local results="$dir/rounds.tsv" load_before load_after
-    : >"$results"
     load_before=$(load_now)
-    for ((round = 0; round < rounds; ++round)); do
-        for program in $(printf '%s\n' "${programs[@]}" | shuf); do
-            case $program in
-            ours)
-                ours_round "$bench" '^BM_PsdCompose(2000x800x7|1920x1080x4)Fresh$' \
-                    $'BM_PsdCompose2000x800x7Fresh=wide.psd\tQuillmar' $'BM_PsdCompose1920x1080x4Fresh=hd.psd\tQuillmar'
-                ;;
-            reference)
-                ours_round "$reference" '^BM_PsdReference' \
-                    $'BM_PsdReference2000x800x7=wide.psd\treference' $'BM_PsdReference1920x1080x4=hd.psd\treference'
-                ;;
-            node) pinned node "$dir/peers.js" "$dir" 3 "$dir/npm/node_modules" ;;
-            psdtools) pinned /usr/bin/python3 "$dir/peers.py" "$dir" 3 ;;
-            esac
-        done >>"$results"
-    done
+    interleaved_rounds "$rounds" "$results" psd_program "${programs[@]}"
     load_after=$(load_now)
     # The peak memory of a first open, each in a process of its own.
     local file

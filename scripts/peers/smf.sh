@@ -16,6 +16,21 @@
 # The peers are installed into PEERS_DIR and from Debian at run time only;
 # nothing of theirs enters the tree.
 
+# One program's timed loads in a round (called by interleaved_rounds from
+# smf_peers, whose settings it reads).
+smf_program() {
+    local program=$1
+    case $program in
+    ours)
+        ours_round "$bench" '^BM_SMF(ReaderChords|LoadChords)Fresh$' \
+            'BM_SMFReaderChordsFresh=Quillmar (C++, notes, fresh song)' \
+            'BM_SMFLoadChordsFresh=Quillmar LoadFromMusicFile (fresh song)'
+        ;;
+    node) pinned node "$dir/peers.js" "$song" 3 "$dir/npm/node_modules" ;;
+    mido) pinned /usr/bin/python3 "$dir/peers.py" "$song" 3 ;;
+    esac
+}
+
 smf_peers() {
     local build="${BUILD:-build}" rounds="${PEERS_RUNS:-15}"
     local dir="${PEERS_DIR:-$(mktemp -d)}/smf"
@@ -81,21 +96,8 @@ PY
     fi
 
     local results="$dir/rounds.tsv" load_before load_after
-    : >"$results"
     load_before=$(load_now)
-    for ((round = 0; round < rounds; ++round)); do
-        for program in $(printf '%s\n' "${programs[@]}" | shuf); do
-            case $program in
-            ours)
-                ours_round "$bench" '^BM_SMF(ReaderChords|LoadChords)Fresh$' \
-                    'BM_SMFReaderChordsFresh=Quillmar (C++, notes, fresh song)' \
-                    'BM_SMFLoadChordsFresh=Quillmar LoadFromMusicFile (fresh song)'
-                ;;
-            node) pinned node "$dir/peers.js" "$song" 3 "$dir/npm/node_modules" ;;
-            mido) pinned /usr/bin/python3 "$dir/peers.py" "$song" 3 ;;
-            esac
-        done >>"$results"
-    done
+    interleaved_rounds "$rounds" "$results" smf_program "${programs[@]}"
     load_after=$(load_now)
 
     /usr/bin/python3 - "$results" "$rounds" "$song" "$load_before" "$load_after" <<'PY'
