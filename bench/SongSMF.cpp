@@ -175,9 +175,10 @@ void BM_SMFLoadChordsFresh(benchmark::State& state)
 }
 BENCHMARK(BM_SMFLoadChordsFresh)->Unit(benchmark::kMillisecond);
 
-// The reader's own work without the song: reading the file, the header, and
-// both passes over every event (tempo map, then events), decoding the lyric
-// texts; the difference to BM_SMFReader is the cost of the song's notes.
+// Parsing without the song: reading the file, the header, and two passes
+// over every event (tempo map, then events, as a reader that reads the file
+// twice would), decoding the lyric texts: a bound on the reader's own work,
+// which reads the events once.
 void BM_SMFEventsOnly(benchmark::State& state)
 {
     QTemporaryDir dir;
