@@ -17,6 +17,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -92,7 +93,8 @@ inline bool IsSeparator(const QWidget* W)
 // or height it cannot be reached at all.
 inline bool HasARole(const QWidget* W)
 {
-    if (IsSeparator(W))
+    // A header may be folded away: the list under it is the control.
+    if (IsSeparator(W) || qobject_cast<const QHeaderView*>(W))
         return false;
     return qobject_cast<const QTabBar*>(W) || qobject_cast<const QAbstractItemView*>(W)
            || qobject_cast<const QAbstractButton*>(W) || qobject_cast<const QLineEdit*>(W)
