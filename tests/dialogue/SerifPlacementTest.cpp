@@ -204,7 +204,8 @@ TEST_F(SerifPlacement, DirectPlacingMarksTheLinesWhateverTheHostAnswers)
     FHost->SkipCallback = true;
     EXPECT_EQ(Send(true), QString());
     EXPECT_EQ(FHost->ObjectCount(), 0);
-    EXPECT_EQ(Marks(), (QStringList{u"4,101,0,1"_s}));
+    // (The host's cursor is not read either: the line goes from frame 1.)
+    EXPECT_EQ(Marks(), (QStringList{u"4,1,0,1"_s}));
     FHost->SkipCallback = false;
     TSerifSceneMsgItem* line = FLines.GetMsgs(0);
     line->FLayer = -9;
