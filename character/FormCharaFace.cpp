@@ -13,6 +13,7 @@ TFormCharaFace::TFormCharaFace(QObject* AOwner)
 {
     setWindowTitle(CharaFaceWindowTitle);
     resize(624, 441);
+    SetSmallestSize(QSize(270, 150));
     FormCreate();
 }
 

@@ -38,8 +38,9 @@ TFrameListViewFace::TFrameListViewFace(QWidget* AOwner) : QFrame(AOwner)
     tbCopy = AddPSDListToolButton(ToolBar1, QStringLiteral("複製"), QStringLiteral("表情データをコピー"), 1, copy);
     tbDelete = AddPSDListToolButton(ToolBar1, QStringLiteral("削除"), QStringLiteral("表情データを削除"), 2, del);
     tbRefresh = AddPSDListToolButton(ToolBar1, QStringLiteral("更新"), QStringLiteral("サムネイル表示更新"), 0, refresh);
+    // One separator between the list commands and the order and zoom ones:
+    // two side by side would only draw a doubled line.
     ToolButton1 = AddPSDListToolButton(ToolBar1, {}, {}, 0, -1, TToolButtonStyle::tbsSeparator);
-    ToolButton2 = AddPSDListToolButton(ToolBar1, {}, {}, 0, -1, TToolButtonStyle::tbsSeparator);
     tbUp = AddPSDListToolButton(ToolBar1, QStringLiteral("上へ"), QStringLiteral("上へ移動"), 3, up);
     tbDown = AddPSDListToolButton(ToolBar1, QStringLiteral("下へ"), QStringLiteral("下へ移動"), 4, down);
     tbZoomIn = AddPSDListToolButton(ToolBar1, QStringLiteral("拡大"), QStringLiteral("サムネイル拡大"), 0, zoomIn);

@@ -53,8 +53,7 @@ public:
     TToolButton* tbCopy;
     TToolButton* tbDelete;
     TToolButton* tbRefresh;
-    TToolButton* ToolButton1;
-    TToolButton* ToolButton2;
+    TToolButton* ToolButton1; // the separator
     TToolButton* tbUp;
     TToolButton* tbDown;
     TToolButton* tbZoomIn;

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 
@@ -43,26 +44,35 @@ TDragAgent::TDragAgent(QObject* AOwner) : QObject(AOwner)
 TDragAgent::~TDragAgent()
 {
     // The filter must not outlive the agent on a control that stays.
-    if (FMouseWidget)
-        FMouseWidget->removeEventFilter(this);
+    Detach();
 }
 
 void TDragAgent::Attach(QWidget* Control)
 {
-    if (FTarget || FMouseWidget)
-        Detach();
+    Detach();
     if (!Control)
         return;
     FTarget = Control;
-    FMouseWidget = MouseWidgetOf(Control);
-    FMouseWidget->installEventFilter(this);
+    AttachAlso(Control);
+}
+
+void TDragAgent::AttachAlso(QWidget* Display)
+{
+    if (!FTarget || !Display)
+        return;
+    QWidget* mouse = MouseWidgetOf(Display);
+    if (FMouseWidgets.contains(mouse))
+        return;
+    FMouseWidgets.append(mouse);
+    mouse->installEventFilter(this);
 }
 
 void TDragAgent::Detach()
 {
-    if (FMouseWidget)
-        FMouseWidget->removeEventFilter(this);
-    FMouseWidget = nullptr;
+    for (const QPointer<QWidget>& mouse : std::as_const(FMouseWidgets))
+        if (mouse)
+            mouse->removeEventFilter(this);
+    FMouseWidgets.clear();
     FTarget = nullptr;
 }
 
@@ -162,11 +172,12 @@ void TDragAgent::DoDragging()
 
 bool TDragAgent::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched != FMouseWidget)
-        return false;
     const QEvent::Type type = Event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove &&
         type != QEvent::MouseButtonRelease)
+        return false;
+    if (std::none_of(FMouseWidgets.cbegin(), FMouseWidgets.cend(),
+                     [Watched](const QPointer<QWidget>& Mouse) { return Mouse.data() == Watched; }))
         return false;
     auto* mouse = static_cast<QMouseEvent*>(Event);
     const QPoint pos = mouse->position().toPoint();

@@ -7,6 +7,7 @@
 // those files the way the file manager does.
 #include "platform/ShellDragDrop.h"
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -43,6 +44,11 @@ public:
     // Watches Control's mouse from now on (detaching any control watched
     // before). Scroll areas are watched on their viewport.
     void Attach(QWidget* Control);
+    // Watches Display's mouse as well: another display of the control's
+    // items that is laid over it at times (an icon display over a report),
+    // so that a drag starts from whichever of the two the user sees. The
+    // target stays the attached control; Detach lets go of both.
+    void AttachAlso(QWidget* Display);
     void Detach();
 
     // Shaped as a notify handler, so that an event of the control (a double
@@ -93,8 +99,9 @@ protected:
     QPointer<QWidget> FTarget;
 
 private:
-    // The widget whose mouse events are watched (a scroll area's viewport).
-    QPointer<QWidget> FMouseWidget;
+    // The widgets whose mouse events are watched (a scroll area's viewport):
+    // the attached control's, then those of its other displays.
+    QList<QPointer<QWidget>> FMouseWidgets;
 };
 
 class TDragShellFile : public TDragAgent

@@ -48,6 +48,18 @@ public:
         return s;
     }
 
+    // The caption editor covers the caption only.
+    void updateEditorGeometry(QWidget* Editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::updateEditorGeometry(Editor, option, index);
+        if (index.column() != 0)
+            return;
+        const QRect caption = Editor->geometry().intersected(FView->CaptionRect(option.rect));
+        if (!caption.isEmpty())
+            Editor->setGeometry(caption);
+    }
+
 private:
     TListViewEx* FView;
 };

@@ -134,6 +134,10 @@ public:
     void SelectRow(int Index);
     // Starts editing the caption of item Index.
     void BeginEdit(int Index);
+    // Where a row draws its caption within Cell, the rectangle of its first
+    // column: the caption editor covers this and leaves the rest of the row
+    // (a picture in front of the caption) in view. The whole cell here.
+    virtual QRect CaptionRect(const QRect& Cell) const { return Cell; }
     void ColumnAlign(int aColmun);
     void AdjustColumnsToHeader();
     void AutoAdjustColumnWidth(int TargetColumn);

@@ -603,8 +603,8 @@ void TListViewThumbnail::WMThumbnailDraw(int Index)
         return;
     }
     // Each row starts from a white picture, as a drawn row does: a row that
-    // paints nothing (a sub-folder) must not show the picture of the row
-    // drawn before it.
+    // paints nothing (a file that is gone) must not show the picture of the
+    // row drawn before it.
     if (!FBitmap.isNull())
         FBitmap.fill(QColor(Qt::white));
     TThumbnailJob job;
@@ -689,7 +689,7 @@ void TListViewThumbnail::DrawItem(QPainter* Canvas, TListItem* Item, const QRect
 
     QString text = Item->Caption();
     DoGetDisplayText(index, 0, text);
-    const QRect textRect = Rect.adjusted(h + 8, 0, 0, 0);
+    const QRect textRect = CaptionRect(Rect);
     Canvas->setPen(fontColor);
     Canvas->setBrush(Qt::NoBrush);
     const QString shown = Canvas->fontMetrics().elidedText(text, Qt::ElideRight, qMax(textRect.width(), 0));

@@ -134,6 +134,8 @@ public:
     const TBitmapEx& WorkBitmap() const { return FBitmap; }
     int DrawIndex() const { return FDrawIndex; }
     bool DrawThumbnail() const { return FDrawThmbnail; }
+    // Behind the square of the row's picture (as high as the row) and a gap.
+    QRect CaptionRect(const QRect& Cell) const override { return Cell.adjusted(Cell.height() + 8, 0, 0, 0); }
     // The icon display of the icon styles (hidden in report style).
     QListView* IconView() const { return FIconView; }
 

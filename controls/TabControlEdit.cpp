@@ -265,12 +265,23 @@ void TTabControlEdit::tabInserted(int index)
     QTabBar::tabInserted(index);
     if (FEditing && index <= FEditIndex)
         ++FEditIndex;
+    TabsChanged();
 }
 
 void TTabControlEdit::tabRemoved(int index)
 {
     QTabBar::tabRemoved(index);
     CancelEdit();
+    TabsChanged();
+}
+
+void TTabControlEdit::TabsChanged()
+{
+    // The strip's height comes from its tabs (none: no height at all). The
+    // base class tells the layout around it only while it is visible; tabs
+    // set while a page is hidden would leave the layout holding the height
+    // of the strip without tabs once the page is shown.
+    updateGeometry();
 }
 
 void TTabControlEdit::DoEditStart(QString& Text)

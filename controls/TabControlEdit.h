@@ -77,6 +77,8 @@ private:
     // Ends a rename: hides the edit box and gives the popup menu back.
     void EndEdit();
     void CurrentChanged(int Index);
+    // Tabs came or went: the layout around the strip asks its size again.
+    void TabsChanged();
 
     QLineEdit* FEdit;
     QPointer<QMenu> FPopMenu;  // put aside while a rename runs

@@ -3,7 +3,9 @@
 #include "platform/DebugOutput.h"
 
 #include <QFontMetrics>
+#include <QEvent>
 #include <QIcon>
+#include <QLayout>
 #include <QPainter>
 #include <QPixmap>
 
@@ -310,6 +312,18 @@ void TToolBar::ApplyLook(TToolButton* Button) const
     Button->setAutoRaise(FFlat);
 }
 
+namespace {
+
+// A separator right after another takes no room: side by side they would
+// show a doubled groove.
+bool DoubledSeparator(const QList<TToolButton*>& Buttons, int Index)
+{
+    return Index > 0 && Buttons[Index]->Style() == TToolButtonStyle::tbsSeparator
+           && Buttons[Index - 1]->Style() == TToolButtonStyle::tbsSeparator;
+}
+
+} // namespace
+
 int TToolBar::PlaceButtons(int AvailableWidth, bool Apply) const
 {
     // Buttons run left to right and go on to a new row where the next one
@@ -317,9 +331,10 @@ int TToolBar::PlaceButtons(int AvailableWidth, bool Apply) const
     // A separator that would open a row is not drawn.
     int x = 0;
     int rows = 1;
-    for (TToolButton* b : FButtons) {
+    for (int i = 0; i < FButtons.size(); ++i) {
+        TToolButton* b = FButtons[i];
         const bool separator = b->Style() == TToolButtonStyle::tbsSeparator;
-        int w = b->LayoutWidth();
+        int w = DoubledSeparator(FButtons, i) ? 0 : b->LayoutWidth();
         if (x > 0 && x + w > AvailableWidth) {
             ++rows;
             x = 0;
@@ -360,8 +375,9 @@ int TToolBar::RowCount() const
 QSize TToolBar::sizeHint() const
 {
     int w = 0;
-    for (TToolButton* b : FButtons)
-        w += b->LayoutWidth();
+    for (int i = 0; i < FButtons.size(); ++i)
+        if (!DoubledSeparator(FButtons, i))
+            w += FButtons[i]->LayoutWidth();
     return QSize(w, FRows * FButtonHeight);
 }
 
@@ -392,10 +408,49 @@ void TToolBar::resizeEvent(QResizeEvent* event)
     Relayout();
 }
 
+namespace {
+
+// Keeps a tool bar's panel at least as high as what it holds. A layout that
+// runs short of room squeezes a widget down to its explicit minimum height,
+// whatever its size policy says: a minimum below the bar's rows would let
+// the panel cut them off. The panel's layout tells when what it holds
+// changed (a bar that wraps, a button added) with a layout request.
+class TToolBarPanelHold : public QObject
+{
+public:
+    TToolBarPanelHold(QWidget* Panel, int MinHeight) : QObject(Panel), FPanel(Panel), FMinHeight(MinHeight)
+    {
+        Panel->installEventFilter(this);
+        Hold();
+    }
+
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched == FPanel && (Event->type() == QEvent::LayoutRequest || Event->type() == QEvent::Show))
+            Hold();
+        return false;
+    }
+
+private:
+    void Hold()
+    {
+        int height = FMinHeight;
+        if (QLayout* layout = FPanel->layout())
+            height = qMax(height, layout->sizeHint().height());
+        if (FPanel->minimumHeight() != height)
+            FPanel->setMinimumHeight(height);
+    }
+
+    QWidget* FPanel;
+    int FMinHeight;
+};
+
+} // namespace
+
 void HoldToolBarPanel(QWidget* Panel, int MinHeight)
 {
     // A fixed policy takes the layout's height, which the minimum raises.
-    Panel->setMinimumHeight(MinHeight);
     Panel->setMaximumHeight(QWIDGETSIZE_MAX);
     Panel->setSizePolicy(Panel->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    new TToolBarPanelHold(Panel, MinHeight);
 }

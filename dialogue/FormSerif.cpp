@@ -50,6 +50,7 @@ TFormSerif::TFormSerif(QObject* AOwner)
                    | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     SetDesignFont(QStringLiteral("Segoe UI"), 12);
     resize(292, 441);
+    SetSmallestSize(QSize(292, 260));
     setWindowIcon(SerifIcon());
 
     TraySerif = new TSerifTrayIcon(windowIcon(), this);

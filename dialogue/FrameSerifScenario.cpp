@@ -1,6 +1,7 @@
 #include "dialogue/FrameSerifScenario.h"
 
 #include "controls/FillLayout.h"
+#include "controls/GuideText.h"
 
 #include <QVBoxLayout>
 
@@ -26,6 +27,9 @@ TFrameSerifScenario::TFrameSerifScenario(QWidget* AOwner) : QFrame(AOwner)
     auto* msgLayout = NoMargins(new QVBoxLayout(PanelMsg));
     FListViewMsg = new TSerifScenarioMsgListView(PanelMsg);
     msgLayout->addWidget(FListViewMsg);
+    GuideMsg = new TGuideText(FListViewMsg,
+                              QStringLiteral("台本をクリップボードにコピーし、ここでCtrl+V（右クリックの「セリフ貼り付け」）を押してください"),
+                              [this] { return FListViewMsg->Items()->Count() == 0; });
     auto* charaLayout = NoMargins(new QVBoxLayout(PanelChara));
     FListViewChara = new TSerifScenarioCharaListView(PanelChara);
     charaLayout->addWidget(FListViewChara);

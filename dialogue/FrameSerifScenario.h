@@ -3,6 +3,7 @@
 // recorded. The lines fill the page; the cast sits below a splitter. Both
 // views take their commands from popup menus whose shortcuts work while the
 // view has the focus.
+#include "controls/GuideText.h"
 #include "controls/PopupMenuBuilder.h"
 #include "dialogue/SerifScenarioListView.h"
 
@@ -28,6 +29,8 @@ public:
     QFrame* PanelChara;
     QMenu* MenuPopChara;
     QMenu* MenuPopMsg;
+    // The grey line over the empty script: how to bring one in.
+    TGuideText* GuideMsg;
 
 protected:
     void MenuCharaDeleteClick();

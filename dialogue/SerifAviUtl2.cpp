@@ -98,13 +98,16 @@ QString SendSerifToAviUtl2(const QString& ProjectFolder, const TSerifSceneMsgLis
     if (Direct) {
         if (AliasManager->Count() > 0) {
             const QString text = AliasManager->SaveToText();
-            if (CreateObjectFromAlias(insertFrame, insertFrame, gMinLayer, text)) {
-                for (const TPlacedLine& placed : std::as_const(gPlaced)) {
-                    placed.Line->FLayer = placed.Layer;
-                    placed.Line->FFrameStart = placed.FrameStart;
-                    placed.Line->FSceneId = 0;
-                    placed.Line->FIsOutput = true;
-                }
+            // The host's answer is not examined: the lines are marked as
+            // placed even where nothing could be inserted (no host in the
+            // desktop program), so that the scene file tells which lines
+            // were sent and where they were meant to go.
+            CreateObjectFromAlias(insertFrame, insertFrame, gMinLayer, text);
+            for (const TPlacedLine& placed : std::as_const(gPlaced)) {
+                placed.Line->FLayer = placed.Layer;
+                placed.Line->FFrameStart = placed.FrameStart;
+                placed.Line->FSceneId = 0;
+                placed.Line->FIsOutput = true;
             }
             SetCursorFrame(platform::SaturateToInt(pos));
         }

@@ -55,15 +55,19 @@ QImage ExplorerEntryIcon(const QString& Path, int Size);
 void ExplorerGuarded(const char* Where, const std::function<void()>& Body);
 
 // Makes a view's drag source: attached to View, its requests answered by
-// View's Handler. The drag asks for the files when the button goes down,
-// before the view itself handles the press: the pressed row is selected
-// first, so that the drag carries it and not the row selected before.
+// View's Handler. The drag starts from the display the user sees: the report
+// and, in the icon styles, the icon display laid over it. The drag asks for
+// the files when the button goes down, before the view itself handles the
+// press: the pressed row is selected first, so that the drag carries it and
+// not the row selected before.
 template <class V>
 TDragShellFile* AttachExplorerDrag(V* View, void (V::*Handler)(QStringList&))
 {
     auto* drag = new TDragShellFile(View);
     drag->Attach(View);
+    drag->AttachAlso(View->IconView());
     SelectRowOnPress(View);
+    SelectRowOnPress(View->IconView());
     drag->OnDragRequest = [View, Handler](QObject*, QStringList& FileNames) { (View->*Handler)(FileNames); };
     return drag;
 }

@@ -118,8 +118,12 @@ bool TExplorerListViewPicture::GetThumbnail(int Index, TBitmapEx* Bitmap, TThumb
         return false;
     const QString path = FFiles->Files(Index)->FFileName;
     const QFileInfo info(path);
+    if (info.isDir()) {
+        PaintFolderTile(path, Bitmap);
+        return false;
+    }
     if (!info.isFile())
-        return false; // a gone file or a sub-folder: nothing is painted
+        return false; // a gone file: nothing is painted
     const int w = Bitmap->Width();
     const int h = Bitmap->Height();
     bool queued = false;
@@ -155,6 +159,22 @@ bool TExplorerListViewPicture::GetThumbnail(int Index, TBitmapEx* Bitmap, TThumb
         FCache->AddCache(path, w, h, *Bitmap);
     });
     return queued;
+}
+
+void TExplorerListViewPicture::PaintFolderTile(const QString& Path, TBitmapEx* Bitmap)
+{
+    // The same icon the report rows show, as large as the tile takes it,
+    // centred on the tile's white. Icons come from the desktop, which is
+    // asked once per kind: nothing goes into the cache.
+    const int w = Bitmap->Width();
+    const int h = Bitmap->Height();
+    const QImage icon = ExplorerEntryIcon(Path, qMin(w, h));
+    if (icon.isNull() || w <= 0 || h <= 0)
+        return;
+    const QSize fitted = icon.size().scaled(w, h, Qt::KeepAspectRatio);
+    QPainter painter(Bitmap);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRect(QPoint((w - fitted.width()) / 2, (h - fitted.height()) / 2), fitted), icon);
 }
 
 void TExplorerListViewPicture::WatchFileUpdate(const QStringList& FileNames)

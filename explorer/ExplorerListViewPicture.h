@@ -50,6 +50,8 @@ private:
     // Job, the job that makes it (answers true), or without, the picture
     // painted and cached now.
     bool GetThumbnail(int Index, TBitmapEx* Bitmap, TThumbnailJob* Job);
+    // A sub-folder's tile: the folder icon.
+    void PaintFolderTile(const QString& Path, TBitmapEx* Bitmap);
 
     std::unique_ptr<TBitmapCache> FCache;
     TDragShellFile* FDrag;

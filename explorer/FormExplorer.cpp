@@ -23,6 +23,7 @@ TFormExplorer::TFormExplorer(QObject* AOwner)
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
     SetDesignFont(QStringLiteral("Segoe UI"), 12);
     resize(399, 441);
+    SetSmallestSize(QSize(260, 240));
     FormCreate();
 }
 

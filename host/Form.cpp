@@ -6,6 +6,8 @@
 #include "platform/Monitors.h"
 
 #include <QCloseEvent>
+#include <QEvent>
+#include <QLayout>
 #include <QShowEvent>
 
 #include <exception>
@@ -135,8 +137,38 @@ TToolForm::~TToolForm() = default;
 
 void TToolForm::FormShow()
 {
+    HoldMinimum();
     RestoreFormBound(*FBound, this);
     FOpenFlag = true;
+}
+
+void TToolForm::SetSmallestSize(const QSize& Size)
+{
+    FSmallest = Size;
+    HoldMinimum();
+}
+
+void TToolForm::HoldMinimum()
+{
+    if (FSmallest.isEmpty())
+        return; // the layout's own minimum holds
+    // A minimum set here replaces the one the layout would set: the layout's
+    // own (a page that needs more) is kept as well.
+    QSize need = FSmallest;
+    if (QLayout* l = layout())
+        need = need.expandedTo(l->totalMinimumSize());
+    if (minimumSize() != need)
+        setMinimumSize(need);
+}
+
+bool TToolForm::event(QEvent* Event)
+{
+    const bool result = TForm::event(Event);
+    // The layout has just been brought up to date (a page shown, a bar that
+    // wrapped): its minimum may have changed.
+    if (Event->type() == QEvent::LayoutRequest)
+        HoldMinimum();
+    return result;
 }
 
 void TToolForm::FormClose(TCloseAction& Action)

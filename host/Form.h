@@ -78,12 +78,23 @@ public:
 protected:
     TRTTIFormBounds& Bound() const { return *FBound; }
 
+    // The smallest size a user may give the window: below it wrapping tool
+    // bars would push controls out of reach (a layout's minimum does not
+    // count the rows a bar wraps into). The layout's own minimum still
+    // holds where it is larger. An empty size leaves the layout's alone.
+    void SetSmallestSize(const QSize& Size);
+
     void FormShow() override;
     void FormClose(TCloseAction& Action) override;
+    bool event(QEvent* Event) override;
 
 private:
+    // Keeps the window at least at FSmallest and at what its layout needs.
+    void HoldMinimum();
+
     std::unique_ptr<TRTTIFormBounds> FBound;
     bool& FOpenFlag;
+    QSize FSmallest;
 };
 
 // Where a deliverable puts a tool window on its first show, when the window

@@ -155,6 +155,8 @@ void TFormToolBar::FormShow()
         // The strip lays itself out 4 pixels wider than its entries: the
         // window holds the whole strip.
         resize(FToolCaptions->GetRequiredWidth() + kCaptionStripMargin, height());
+        // Narrower, the strip would cut its last entries off.
+        setMinimumSize(FToolCaptions->GetRequiredWidth() + kCaptionStripMargin, 61);
         setWindowTitle(QStringLiteral("Quillmar"));
         WriteLog(QStringLiteral("FormShow end OK"));
     } catch (const std::exception& E) {

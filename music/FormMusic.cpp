@@ -52,6 +52,7 @@ TFormMusic::TFormMusic(QObject* AOwner)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     resize(421, 553);
+    SetSmallestSize(QSize(290, 300));
     FormCreate();
 }
 

@@ -1,6 +1,7 @@
 #include "music/FrameMusicAliasSync.h"
 
 #include "controls/FillLayout.h"
+#include "controls/GuideText.h"
 #include "controls/ListViewEditPluginDialog.h"
 #include "host/AviUtl2Plugin.h"
 #include "host/HostEdit.h"
@@ -31,7 +32,10 @@ TFrameMusicAliasSync::TFrameMusicAliasSync(QWidget* AOwner)
     layout->addWidget(LabelStatus);
     FPaneConfig = new TConfigPanel(this);
     layout->addWidget(FPaneConfig);
-    layout->addStretch(1);
+    // The room below the settings says how the page is used.
+    auto* blank = new QWidget(this);
+    layout->addWidget(blank, 1);
+    GuideStart = new TGuideText(blank, QStringLiteral("トラックと同期させるオブジェクトを選び、「AviUtl2に反映」を押してください"));
 
     connect(btnExecute, &QPushButton::clicked, this, [this] { btnExecuteClick(); });
     FPaneConfig->OnChange = [this](QObject*) { ConfigChange(); };

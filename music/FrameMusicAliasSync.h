@@ -41,6 +41,8 @@ public:
     // One line: why the last run placed nothing (empty otherwise).
     QLabel* LabelStatus;
     TConfigPanel* FPaneConfig;
+    // The grey line below the settings: how to start.
+    class TGuideText* GuideStart = nullptr;
 
 protected:
     // A grid change: the settings are saved at once.

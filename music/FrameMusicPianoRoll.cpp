@@ -117,6 +117,9 @@ TFrameMusicPianoRollConfig::TFrameMusicPianoRollConfig(QWidget* AOwner) : QFrame
     LabelStyle->setFixedWidth(73);
     menu->addWidget(LabelStyle);
     cBoxStyle = new QComboBox(PanelMenu);
+    // The list has no kinds to choose from yet: a control that can do
+    // nothing is shown disabled.
+    cBoxStyle->setEnabled(false);
     menu->addWidget(cBoxStyle, 1);
     layout->addWidget(PanelMenu);
 

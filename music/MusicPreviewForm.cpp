@@ -2,13 +2,14 @@
 
 #include "persistence/AppFolder.h"
 #include "platform/DebugOutput.h"
+#include "platform/Monitors.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QRect>
-#include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -40,10 +41,28 @@ QRect BelowTaken(QRect Place, const std::vector<QRect>& Taken)
     return Place;
 }
 
+// The work area of the monitor that holds the most of Window; empty when
+// there is no monitor.
+QRect WorkAreaOf(const QRect& Window)
+{
+    const platform::TMonitorList monitors = platform::Monitors();
+    const int i = platform::MonitorIndexFromRect(monitors, Window);
+    return i >= 0 ? monitors[i].WorkArea : QRect();
+}
+
+// Place moved the least that brings it into Area (its top-left corner
+// into Area when it is larger).
+QRect IntoArea(QRect Place, const QRect& Area)
+{
+    Place.moveLeft(qMax(Area.left(), qMin(Place.left(), Area.right() + 1 - Place.width())));
+    Place.moveTop(qMax(Area.top(), qMin(Place.top(), Area.bottom() + 1 - Place.height())));
+    return Place;
+}
+
 // Moves Preview beside the window its owner lives in (its parent's
 // top-level window), top edges aligned, below every other preview shown
-// there: to the right, or to the left where only that side lies on the
-// screen. Nothing for a preview without an owner widget.
+// there, always wholly inside the work area of that window's monitor.
+// Nothing for a preview without an owner widget.
 void PlaceBeside(QWidget* Preview)
 {
     QWidget* owner = Preview->parentWidget() ? Preview->parentWidget()->window() : nullptr;
@@ -51,20 +70,40 @@ void PlaceBeside(QWidget* Preview)
         return;
     const QRect anchor = owner->frameGeometry();
     const QSize size = Preview->frameGeometry().size();
-    const std::vector<QRect> taken = OtherPreviews(Preview);
-    const QRect right = BelowTaken(QRect(QPoint(anchor.right() + 1, anchor.top()), size), taken);
-    const QRect left = BelowTaken(QRect(QPoint(anchor.left() - size.width(), anchor.top()), size), taken);
-    // The right side first, then the left, whichever lies wholly on the
-    // music window's screen; with room on neither, the right side even where
-    // part of the window then lies off the screen, rather than on the music
-    // window or another preview.
-    QRect place = right;
-    if (const QScreen* screen = owner->screen()) {
-        const QRect area = screen->availableGeometry();
-        if (!area.contains(right) && area.contains(left))
-            place = left;
+    std::vector<QRect> taken = OtherPreviews(Preview);
+    // The columns tried, in this order: right of the window, left of it,
+    // then right and left of each other preview.
+    std::vector<int> columns{anchor.right() + 1, anchor.left() - size.width()};
+    for (const QRect& t : taken) {
+        columns.push_back(t.right() + 1);
+        columns.push_back(t.left() - size.width());
     }
-    Preview->move(place.topLeft());
+    taken.push_back(anchor);
+    const QRect area = WorkAreaOf(anchor);
+    const auto atTop = [&](int Left) { return QRect(QPoint(Left, anchor.top()), size); };
+    const auto clear = [&](const QRect& Place) {
+        return std::none_of(taken.begin(), taken.end(), [&](const QRect& t) { return t.intersects(Place); });
+    };
+    // The first column where the place below the others lies wholly in the
+    // work area.
+    for (const int left : columns) {
+        const QRect place = BelowTaken(atTop(left), taken);
+        if (area.isEmpty() || area.contains(place)) {
+            Preview->move(place.topLeft());
+            return;
+        }
+    }
+    // Else the first column where the place moved into the work area keeps
+    // clear of the window and the other previews; else, in the work area all
+    // the same, right of the window below the others as far as it fits.
+    for (const int left : columns) {
+        const QRect place = IntoArea(atTop(left), area);
+        if (clear(place)) {
+            Preview->move(place.topLeft());
+            return;
+        }
+    }
+    Preview->move(IntoArea(BelowTaken(atTop(columns.front()), taken), area).topLeft());
 }
 
 } // namespace

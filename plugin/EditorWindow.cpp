@@ -64,6 +64,8 @@ TEditorWindow::TEditorWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWind
     // so that a host honouring the size shows every button.
     setGeometry(0, 0, 2 * kButtonLeft + kButtonStep * (EditorCommandCount - 1) + kButtonWidth,
                 2 * kButtonTop + kButtonHeight);
+    // The buttons sit at fixed places: smaller, the window would cut them.
+    setMinimumSize(size());
 
     for (int i = 0; i < EditorCommandCount; ++i) {
         const TEditorCommand& command = EditorCommands[i];

@@ -245,6 +245,50 @@ TEST_F(CostumeListFrameTest, AClickAppliesTheCostumeAndLoadsItIntoTheEditor)
     EXPECT_FALSE(QFile::exists(FCostumes.FileName())) << "a click saves nothing";
 }
 
+// A click on the costume row that is selected already opens the name
+// editor once the double-click time has passed. The row keeps its picture
+// in view: the editor covers the name only.
+TEST_F(CostumeListFrameTest, RenamingInPlaceKeepsTheRowsPictureInView)
+{
+    AddCostume(u"a"_s, FFileLayers);
+    AddCostume(u"shut"_s, FShut);
+    ShowCostumes();
+    QWidget* port = View()->viewport();
+    const QRect row = View()->visualRect(View()->model()->index(0, 0));
+    QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, row.center());
+    ASSERT_EQ(View()->ItemIndex(), 0);
+    // Past the double-click time, so that the next click is a click of its own.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const auto editor = [&]() -> QLineEdit* {
+        for (QLineEdit* e : port->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    };
+    ASSERT_EQ(editor(), nullptr);
+
+    // The square of the row's picture, as drawn before the click.
+    const QRect picture(row.left(), row.top(), row.height(), row.height());
+    const QImage before = port->grab(picture).toImage();
+    bool drawn = false;
+    for (int y = 0; y < before.height() && !drawn; ++y)
+        for (int x = 0; x < before.width() && !drawn; ++x)
+            drawn = before.pixel(x, y) != before.pixel(0, 0);
+    ASSERT_TRUE(drawn) << "the row shows a picture";
+
+    QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, row.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor() != nullptr; }, 5000));
+    EXPECT_GT(editor()->geometry().left(), picture.right());
+    EXPECT_EQ(editor()->text(), u"a"_s);
+    EXPECT_EQ(port->grab(picture).toImage(), before);
+
+    // The name typed there is the costume's.
+    editor()->setText(u"renamed"_s);
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(FCostumes.PSDs(0)->Name(), u"renamed"_s);
+}
+
 TEST_F(CostumeListFrameTest, AnEditorChangeStoresLayersAndAutomaticNameAndSaves)
 {
     struct Case

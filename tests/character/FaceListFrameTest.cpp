@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -109,16 +111,15 @@ TEST_F(FaceListFrameTest, ToolBarButtonsInOrderWithTheirCaptionsHintsAndTags)
     };
     const QList<Row> expected = {
         {u"追加"_s, QString(), 0},        {u"複製"_s, u"表情データをコピー"_s, 1}, {u"削除"_s, u"表情データを削除"_s, 2},
-        {u"更新"_s, u"サムネイル表示更新"_s, 0}, {QString(), QString(), 0},             {QString(), QString(), 0},
-        {u"上へ"_s, u"上へ移動"_s, 3},      {u"下へ"_s, u"下へ移動"_s, 4},           {u"拡大"_s, u"サムネイル拡大"_s, 0},
-        {u"縮小"_s, u"サムネイル縮小"_s, 0},
+        {u"更新"_s, u"サムネイル表示更新"_s, 0}, {QString(), QString(), 0},             {u"上へ"_s, u"上へ移動"_s, 3},
+        {u"下へ"_s, u"下へ移動"_s, 4},      {u"拡大"_s, u"サムネイル拡大"_s, 0},     {u"縮小"_s, u"サムネイル縮小"_s, 0},
     };
     TToolBar* bar = FFrame->ToolBar1;
     ASSERT_EQ(bar->ButtonCount(), expected.size());
     for (int i = 0; i < bar->ButtonCount(); ++i) {
         SCOPED_TRACE(i);
         TToolButton* b = bar->Buttons(i);
-        EXPECT_EQ(b->Style() == TToolButtonStyle::tbsSeparator, i == 4 || i == 5);
+        EXPECT_EQ(b->Style() == TToolButtonStyle::tbsSeparator, i == 4);
         EXPECT_EQ(b->Caption(), expected[i].Caption);
         EXPECT_EQ(b->Hint(), expected[i].Hint);
         EXPECT_EQ(b->Tag(), expected[i].Tag);
@@ -126,6 +127,18 @@ TEST_F(FaceListFrameTest, ToolBarButtonsInOrderWithTheirCaptionsHintsAndTags)
             EXPECT_GE(b->ImageIndex(), 0);
         }
     }
+    // As the bar is drawn, left to right: no separator right after another.
+    QList<TToolButton*> drawn;
+    for (int i = 0; i < bar->ButtonCount(); ++i)
+        if (bar->Buttons(i)->isVisible())
+            drawn << bar->Buttons(i);
+    std::sort(drawn.begin(), drawn.end(), [](const TToolButton* A, const TToolButton* B) {
+        return std::pair(A->y(), A->x()) < std::pair(B->y(), B->x());
+    });
+    for (int i = 1; i < drawn.size(); ++i)
+        EXPECT_FALSE(drawn[i - 1]->Style() == TToolButtonStyle::tbsSeparator &&
+                     drawn[i]->Style() == TToolButtonStyle::tbsSeparator)
+            << "separators side by side at " << drawn[i]->x();
     EXPECT_EQ(bar->ButtonHeight(), 54);
     EXPECT_TRUE(bar->ShowCaptions());
     EXPECT_EQ(bar->Images()->Width(), 32);

@@ -369,6 +369,44 @@ TEST_F(DragAgentTest, WatchesTheAttachedControlsMouse)
     EXPECT_TRUE(TakeLog().isEmpty());
 }
 
+// A second display of the control's items, laid over it at times, starts
+// the same drag; the target stays the control, and Detach and a new Attach
+// let go of both.
+TEST_F(DragAgentTest, ASecondDisplayOfTheItemsStartsTheSameDrag)
+{
+    QListWidget list;
+    list.resize(200, 200);
+    QListWidget icons(&list);
+    icons.resize(200, 200);
+    ASSERT_TRUE(ShowAndWait(&list));
+    Agent.Attach(&list);
+    Agent.AttachAlso(&icons);
+    Agent.AttachAlso(&icons); // once is enough
+    EXPECT_EQ(Agent.Target(), &list);
+    QWidget* port = icons.viewport();
+    QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseMove(port, QPoint(90, 10));
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, QPoint(90, 10));
+    EXPECT_EQ(Drags.size(), 1u);
+    EXPECT_EQ(TakeLog(), QStringList({"request", "target 10,10", "dragging", "loop", "cancel", "cancel"}));
+
+    Agent.Attach(&Control);
+    QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_TRUE(TakeLog().isEmpty());
+    Agent.Attach(&list);
+    Agent.AttachAlso(&icons);
+    Agent.Detach();
+    QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_TRUE(TakeLog().isEmpty());
+    // Without an attached control there is nothing to watch for.
+    Agent.AttachAlso(&icons);
+    QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_TRUE(TakeLog().isEmpty());
+}
+
 TEST_F(DragAgentTest, ErrorsNeverLeaveTheEventHandler)
 {
     QWidget widget;

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -296,6 +298,48 @@ TEST_F(TabControlEditTest, StripedTrapezoidTabs)
     EXPECT_EQ(Stripe::Selected, 0x800000);
     EXPECT_EQ(Stripe::Odd, 0xFFC0C0);
     EXPECT_EQ(Stripe::Even, 0xFFF0F0);
+}
+
+} // namespace
+
+namespace {
+
+// A tab strip in a layout, under a caption, on a page that a tool bar shows
+// and hides; its tabs are set while the page is hidden, as a window does
+// when a project is opened from another page.
+TEST(TabControlEditLayout, TabsSetWhileThePageIsHiddenGiveTheStripItsHeight)
+{
+    for (bool shownEmptyFirst : {true, false}) {
+        SCOPED_TRACE(shownEmptyFirst ? "shown without tabs first" : "never shown before");
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* page = new QWidget(&window);
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->addWidget(new QLabel(QStringLiteral("シーン"), page));
+        auto* tabs = new TTabControlEdit(page);
+        pageLayout->addWidget(tabs);
+        pageLayout->addStretch(1);
+        layout->addWidget(page);
+        window.resize(293, 441);
+        if (!shownEmptyFirst)
+            page->hide();
+        ASSERT_TRUE(ShowAndWait(&window));
+        page->hide();
+        QApplication::processEvents();
+        for (const char* caption : {"01", "+"})
+            tabs->addTab(QString::fromLatin1(caption));
+        tabs->SetTabIndex(0);
+        page->show();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_GT(tabs->height(), 0);
+        EXPECT_EQ(tabs->height(), tabs->sizeHint().height());
+        // The "+" tab takes a click where the user sees it.
+        const QPoint plus = tabs->tabRect(1).center();
+        ASSERT_TRUE(tabs->rect().contains(plus));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, plus);
+        EXPECT_EQ(tabs->currentIndex(), 1);
+    }
 }
 
 } // namespace

@@ -111,6 +111,19 @@ TEST_F(ToolBarTest, ASeparatorThatWouldOpenARowTakesNoRoom)
     EXPECT_EQ(c->pos(), QPoint(0, 54));
 }
 
+TEST_F(ToolBarTest, TwoSeparatorsSideBySideShowOneGroove)
+{
+    TToolButton* a = Add(QStringLiteral("a"));
+    TToolButton* first = Add(QString(), TToolButtonStyle::tbsSeparator);
+    TToolButton* second = Add(QString(), TToolButtonStyle::tbsSeparator);
+    TToolButton* b = Add(QStringLiteral("b"));
+    ShowAt(800);
+    EXPECT_EQ(first->geometry(), QRect(a->width(), 0, 8, 54));
+    EXPECT_EQ(second->width(), 0);
+    EXPECT_EQ(b->x(), first->x() + 8);
+    EXPECT_EQ(FBar->sizeHint().width(), a->width() + 8 + b->width());
+}
+
 TEST_F(ToolBarTest, ALayoutGivesTheBarAtLeastItsWidestButton)
 {
     Add(QStringLiteral("上へ"));
@@ -163,6 +176,43 @@ TEST(HoldToolBarPanel, APanelGrowsWithItsBarsRows)
     EXPECT_EQ(bar->RowCount(), 2);
     EXPECT_EQ(panel->height(), 108);
     EXPECT_TRUE(panel->rect().contains(bar->geometry()));
+}
+
+// A layout short of room squeezes the rest, never the bar's panel below the
+// bar's rows: the panel's own minimum would let it cut the captions off.
+TEST(HoldToolBarPanel, APanelInATightLayoutKeepsItsBarsRows)
+{
+    QWidget window;
+    auto* layout = NoMargins(new QVBoxLayout(&window));
+    auto* panel = new QWidget(&window);
+    HoldToolBarPanel(panel, 40);
+    auto* panelLayout = NoMargins(new QVBoxLayout(panel));
+    auto* bar = new TToolBar(panel);
+    bar->SetButtonWidth(39);
+    bar->SetButtonHeight(54);
+    bar->SetShowCaptions(true);
+    bar->SetAutoSize(true);
+    panelLayout->addWidget(bar);
+    layout->addWidget(panel);
+    auto* below = new QWidget(&window);
+    below->setMinimumHeight(300);
+    layout->addWidget(below, 1);
+    for (const char* caption : {"読込", "書込"}) {
+        auto* b = new TToolButton(bar);
+        b->SetCaption(QString::fromUtf8(caption));
+        b->SetToolBar(bar, 1 << 24);
+    }
+    window.resize(200, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(panel->height(), 54);
+    EXPECT_TRUE(panel->rect().contains(bar->geometry()));
+    // A click where the user sees the caption lands on the button.
+    TToolButton* read = bar->Buttons(0);
+    const QPoint caption(read->width() / 2, read->height() - 6);
+    EXPECT_EQ(window.childAt(read->mapTo(&window, caption)), read);
 }
 
 } // namespace

@@ -16,8 +16,11 @@
 #include "support/QtPrinters.h"
 #include "support/ReachCheck.h"
 #include "support/TempHome.h"
+#include "controls/TabControlEdit.h"
+#include "persistence/AppFolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QHash>
@@ -324,4 +327,148 @@ TEST_F(DesktopTest, EveryPictureToolBarButtonHasAPicture)
     EXPECT_GT(checked, 30);
     EXPECT_EQ(missing, QStringList());
     EXPECT_EQ(differing, QStringList());
+}
+
+namespace {
+
+// The program's own start with the Japanese font the windows are drawn in.
+void UseJapaneseFont()
+{
+    ASSERT_GE(QFontDatabase::addApplicationFont(platform::JapaneseFontFile), 0);
+    QFont f = QApplication::font();
+    f.setFamily(platform::JapaneseFontFamily);
+    QApplication::setFont(f);
+}
+
+// Opens the first project of the dialogue window's project page the way a
+// user does: a double-click on its row.
+void DoubleClickFirstProject(TFormSerif* Serif)
+{
+    auto* projects = Serif->FrameProject()->ListBox();
+    ASSERT_GT(projects->count(), 0);
+    const QPoint row = projects->visualItemRect(projects->item(0)).center();
+    QTest::mouseClick(projects->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(projects->viewport(), Qt::LeftButton, {}, row);
+    reach::Settle();
+}
+
+// A click on a tab where the user sees it.
+void ClickTab(QTabBar* Tabs, int Index)
+{
+    const QPoint at = Tabs->tabRect(Index).center();
+    QTest::mouseMove(Tabs, at);
+    QTest::mousePress(Tabs, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(Tabs, Qt::LeftButton, {}, at);
+    reach::Settle();
+}
+
+} // namespace
+
+// The scene tabs of an opened project have room in every start, whatever
+// the window's size and the screen's scale, so that a user adds a scene with
+// "+" and switches scenes by clicking their tabs. Starts come fresh (no data
+// folder yet) and again with what the starts before left.
+TEST_F(DesktopTest, SceneTabsCanBeClickedInEveryStart)
+{
+    const QList<QSize> sizes = {{292, 441}, {293, 441}, {600, 700}, {1, 1}};
+    int start = 0;
+    for (const char* scale : {"1", "2"}) {
+        qputenv("QT_SCALE_FACTOR", scale);
+        for (const QSize& size : sizes) {
+            for (int again = 0; again < 6; ++again, ++start) {
+                SCOPED_TRACE(QStringLiteral("start %1 at %2 x %3, scale %4")
+                                 .arg(start).arg(size.width()).arg(size.height()).arg(QString::fromLatin1(scale))
+                                 .toStdString());
+                if (again == 0)
+                    QDir(HomePath(u"Documents"_s)).removeRecursively();
+                QSize tabSize;
+                int scenesBefore = -1;
+                int scenesAfter = -1;
+                int selectedAfterAdd = -1;
+                int selectedAfterSwitch = -1;
+                bool firstSceneShown = false;
+                EXPECT_EQ(Run({u"serif"_s}, [&] {
+                              UseJapaneseFont();
+                              auto* serif = qobject_cast<TFormSerif*>(Application->MainForm());
+                              ASSERT_TRUE(serif);
+                              serif->resize(size);
+                              reach::Settle();
+                              DoubleClickFirstProject(serif);
+                              TTabControlEdit* tabs = serif->FrameScene()->FrameTabs()->Tabs();
+                              tabSize = tabs->size();
+                              scenesBefore = serif->Scenes()->Count();
+                              if (!tabs->isVisible() || tabs->height() <= 0) {
+                                  serif->close();
+                                  return;
+                              }
+                              ClickTab(tabs, tabs->count() - 1); // "+"
+                              scenesAfter = serif->Scenes()->Count();
+                              selectedAfterAdd = tabs->currentIndex();
+                              ClickTab(tabs, 0);
+                              selectedAfterSwitch = tabs->currentIndex();
+                              firstSceneShown = serif->FrameScene()->FrameTabs()->SelectSeen()
+                                                == serif->Scenes()->Scenes(0);
+                              serif->close();
+                          }),
+                          0);
+                EXPECT_GT(tabSize.width(), 0);
+                EXPECT_GT(tabSize.height(), 0);
+                EXPECT_GE(scenesBefore, 1);
+                EXPECT_EQ(scenesAfter, scenesBefore + 1);
+                EXPECT_EQ(selectedAfterAdd, scenesBefore);
+                EXPECT_EQ(selectedAfterSwitch, 0);
+                EXPECT_TRUE(firstSceneShown);
+            }
+        }
+    }
+    qunsetenv("QT_SCALE_FACTOR");
+}
+
+// 送信 in the desktop program places nothing (there is no host) but marks
+// the chosen line as sent; the scene file says so once the window has been
+// closed the way a user closes it.
+TEST_F(DesktopTest, SendingALineMarksItAsSentInTheSceneFile)
+{
+    QString sceneFile;
+    bool markedInWindow = false;
+    EXPECT_EQ(Run({u"serif"_s}, [&] {
+                  UseJapaneseFont();
+                  auto* serif = qobject_cast<TFormSerif*>(Application->MainForm());
+                  ASSERT_TRUE(serif);
+                  DoubleClickFirstProject(serif);
+                  sceneFile = serif->Scenes()->Filename();
+                  serif->Charas()->AddChara(u"春野"_s);
+                  TSerifSceneMsgList lines;
+                  TSerifSceneMsgListEx added;
+                  for (const QString& words : {u"おはよう"_s, u"こんにちは"_s}) {
+                      TSerifSceneMsgItem* line = lines.AddNew();
+                      line->FChara = u"春野"_s;
+                      line->FVoice = words;
+                      line->FWaveLength = 1.0;
+                      added.Add(line);
+                  }
+                  ASSERT_TRUE(serif->FrameScene()->AddsMsg(&added));
+                  reach::Settle();
+                  // The user chooses the second line and presses 送信.
+                  TFrameSerifSceneMsg* page = serif->FrameScene()->FrameMsgs();
+                  auto* list = page->Lbox();
+                  ASSERT_EQ(list->count(), 2);
+                  const QPoint row = list->visualItemRect(list->item(1)).center();
+                  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+                  ASSERT_TRUE(page->tbSend->isVisible());
+                  QTest::mouseClick(page->tbSend, Qt::LeftButton, {}, page->tbSend->rect().center());
+                  reach::Settle();
+                  markedInWindow = serif->Scenes()->Scenes(0)->Msgs()->GetMsgs(1)->FIsOutput
+                                   && !serif->Scenes()->Scenes(0)->Msgs()->GetMsgs(0)->FIsOutput;
+                  serif->close();
+              }),
+              0);
+    EXPECT_TRUE(markedInWindow);
+    TSerifSceneList saved;
+    saved.SetFilename(sceneFile);
+    saved.LoadFromFile();
+    ASSERT_GE(saved.Count(), 1);
+    ASSERT_EQ(saved.Scenes(0)->Msgs()->Count(), 2);
+    EXPECT_FALSE(saved.Scenes(0)->Msgs()->GetMsgs(0)->FIsOutput);
+    EXPECT_TRUE(saved.Scenes(0)->Msgs()->GetMsgs(1)->FIsOutput);
 }

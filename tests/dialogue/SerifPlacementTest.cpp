@@ -191,7 +191,11 @@ TEST_F(SerifPlacement, LinesWithoutCastAreSkippedAndZeroLengthsStay)
     EXPECT_EQ(Marks(), (QStringList{u"-9,-9,7,0"_s, u"4,104,0,1"_s, u"2,108,0,1"_s}));
 }
 
-TEST_F(SerifPlacement, NothingPlacedMarksNoLine)
+// Placing does not examine the host's answer: a line handed over is marked
+// as placed where it was meant to go, whether or not the host created it
+// (the desktop program has no host at all). The drag road marks nothing:
+// the user may never drop the file.
+TEST_F(SerifPlacement, DirectPlacingMarksTheLinesWhateverTheHostAnswers)
 {
     AddLine(u"春野"_s, u"one"_s, 1.0);
     const QStringList unmarked{u"-9,-9,7,0"_s};
@@ -200,8 +204,14 @@ TEST_F(SerifPlacement, NothingPlacedMarksNoLine)
     FHost->SkipCallback = true;
     EXPECT_EQ(Send(true), QString());
     EXPECT_EQ(FHost->ObjectCount(), 0);
-    EXPECT_EQ(Marks(), unmarked);
+    // (The host's cursor is not read either: the line goes from frame 1.)
+    EXPECT_EQ(Marks(), (QStringList{u"4,1,0,1"_s}));
     FHost->SkipCallback = false;
+    TSerifSceneMsgItem* line = FLines.GetMsgs(0);
+    line->FLayer = -9;
+    line->FFrameStart = -9;
+    line->FSceneId = 7;
+    line->FIsOutput = false;
 
     // The drag road saves the alias file and answers its path; nothing is
     // placed yet, nor is the host asked to create anything.
@@ -214,10 +224,13 @@ TEST_F(SerifPlacement, NothingPlacedMarksNoLine)
     EXPECT_EQ(FHost->CursorFrame, 100);
     EXPECT_EQ(Marks(), unmarked);
 
-    // Without a host: 30 frames per second from frame 1, nothing inserted.
+    // Without a host: 30 frames per second from frame 1, nothing inserted,
+    // the line marked all the same.
     EditHandle = nullptr;
     EXPECT_EQ(Send(true), QString());
-    EXPECT_EQ(Marks(), unmarked);
+    EXPECT_TRUE(line->FIsOutput);
+    EXPECT_EQ(line->FLayer, 4);
+    EXPECT_EQ(line->FSceneId, 0);
     EXPECT_EQ(FHost->ObjectCount(), 0);
 }
 

@@ -454,3 +454,17 @@ TEST_F(SerifScenarioPage, RowColoursAndTextContrast)
     EXPECT_GT(white.value(0xFFFFFF), 0);
     EXPECT_GT(white.value(0x000000), 0);
 }
+
+// The empty script says how to bring one in; the hint goes once a script is
+// pasted the way it tells (Ctrl+V on the list).
+TEST_F(SerifScenarioPage, AnEmptyScriptShowsHowToPasteOne)
+{
+    TGuideText* guide = FPage->GuideMsg;
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->IsShowing());
+    EXPECT_TRUE(guide->Text().contains(u"Ctrl+V"_s));
+    SetClipboardText(Script);
+    Key(MsgView(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_GT(MsgView()->Items()->Count(), 0);
+    EXPECT_FALSE(guide->IsShowing());
+}

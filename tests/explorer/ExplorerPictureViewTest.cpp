@@ -1,6 +1,7 @@
 // The picture view: zoom steps, thumbnails through the cache, and pasting a
 // clipboard picture into the shown folder.
 #include "explorer/ExplorerListViewPicture.h"
+#include "explorer/ExplorerListView.h"
 #include "platform/SystemClipboard.h"
 #include "ExplorerFixtures.h"
 #include "support/DebugCapture.h"
@@ -11,11 +12,13 @@
 #include <QFile>
 #include <QListView>
 #include <QMimeData>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -162,9 +165,11 @@ TEST_F(ExplorerPictureViewTest, ThumbnailsPaintOverACheckerboardAndComeFromTheCa
     EXPECT_EQ(b.pixel(50, 50), qRgb(0, 0, 255));
     EXPECT_EQ(FView->Cache()->Count(), 1);
 
-    // A sub-folder and a gone file paint nothing; a picture that cannot be
-    // decoded keeps its checkerboard, is not cached, and the next row goes on.
-    EXPECT_EQ(Paint(RowOf(HomePath(u"P/sub.png"_s))).pixel(50, 50), qRgb(255, 0, 0));
+    // A gone row paints nothing, a sub-folder is not cached; a picture that
+    // cannot be decoded keeps its checkerboard, is not cached, and the next
+    // row goes on.
+    Paint(RowOf(HomePath(u"P/sub.png"_s)));
+    EXPECT_EQ(FView->Cache()->Count(), 1);
     EXPECT_EQ(Paint(-1).pixel(50, 50), qRgb(255, 0, 0));
     EXPECT_EQ(Paint(99).pixel(50, 50), qRgb(255, 0, 0));
     TDebugOutputCapture debug;
@@ -268,6 +273,64 @@ TEST_F(ExplorerPictureViewTest, ASubFolderRowShowsNoOtherRowsPicture)
     }
     const QImage red = FView->LargeIcons()->Image(FView->Items()->Item(RowOf(HomePath(u"B/red.png"_s)))->ImageIndex());
     EXPECT_EQ(red.pixel(50, 50), qRgb(255, 0, 0));
+}
+
+// Image drawn on white and brought to Side x Side, fitted and centred, as
+// a user's eye compares two sizes of one icon.
+static QImage OnWhite(const QImage& Image, int Side)
+{
+    QImage out(Side, Side, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    const QSize fitted = Image.size().scaled(Side, Side, Qt::KeepAspectRatio);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRect(QPoint((Side - fitted.width()) / 2, (Side - fitted.height()) / 2), fitted), Image);
+    return out;
+}
+
+// The mean difference of two pictures of one size, per colour channel.
+static double MeanDifference(const QImage& A, const QImage& B)
+{
+    double sum = 0;
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x) {
+            const QRgb a = A.pixel(x, y);
+            const QRgb b = B.pixel(x, y);
+            sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        }
+    return sum / (3.0 * A.width() * A.height());
+}
+
+TEST_F(ExplorerPictureViewTest, ASubFolderTileShowsTheFolderIconOfTheListRows)
+{
+    WriteFile(u"S/a.png"_s, Png(30, 30, qRgb(0, 0, 255)));
+    ASSERT_TRUE(QDir().mkpath(HomePath(u"S/Sub"_s)));
+    const QString sub = HomePath(u"S/Sub"_s);
+    // The icon in front of the folder's row in the list of the normal view.
+    TExplorerListViewNormal list(FWindow.get());
+    list.ShowList(FFolders.FolderItemOf(HomePath(u"S"_s)));
+    const int listRow = list.Files()->IndexOfFileName(sub);
+    ASSERT_GE(listRow, 0);
+    const QImage rowIcon = list.RowIcon(listRow);
+    ASSERT_FALSE(rowIcon.isNull());
+    const QImage expected = OnWhite(rowIcon, 24);
+    QImage white(24, 24, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_GT(MeanDifference(expected, white), 3.0);
+
+    ShowFolder(HomePath(u"S"_s));
+    const int row = RowOf(sub);
+    ASSERT_GE(row, 0);
+    for (const int zoom : {1, 2, 5}) {
+        SCOPED_TRACE(zoom);
+        FView->ApplyZoomIndex(zoom);
+        ASSERT_TRUE(WaitUntil([&] { return FView->Items()->Item(row)->ImageIndex() >= 0 && !FView->ThumbnailJobsPending(); }));
+        const QImage tile = FView->LargeIcons()->Image(FView->Items()->Item(row)->ImageIndex());
+        ASSERT_FALSE(tile.isNull());
+        // Not a blank tile, and the icon of the row in the list.
+        EXPECT_GT(MeanDifference(OnWhite(tile, 24), white), 3.0);
+        EXPECT_LT(MeanDifference(OnWhite(tile, 24), expected), 6.0);
+    }
 }
 
 TEST_F(ExplorerPictureViewTest, FillMakesPicturesOnThePoolAndLeavesNoStrayCacheFiles)

@@ -7,6 +7,7 @@
 #include "explorer/ExplorerSettingsClasses.h"
 #include "explorer/FormExplorer.h"
 #include "persistence/TextFile.h"
+#include "platform/ShellDragDrop.h"
 #include "platform/KnownFolders.h"
 #include "support/DebugCapture.h"
 #include "support/SettingsClassCheck.h"
@@ -443,6 +444,88 @@ TEST_F(ExplorerWindowRunTest, AHistoryThatCannotBeSavedIsReported)
     ASSERT_GE(debug.Lines.size(), 2);
     EXPECT_TRUE(debug.Lines[0].startsWith(u"OpenFolder: Cannot create file"_s)) << debug.Lines[0].toStdString();
     EXPECT_TRUE(debug.Lines[1].startsWith(u"HistStyleChange: Cannot create file"_s)) << debug.Lines[1].toStdString();
+}
+
+// A press on a row and a move of 80 pixels with the button held start a
+// drag in every view style, made on the widget the user sees at the row:
+// the report, or the icon display of the picture view's icon steps. The
+// press chooses the row dragged.
+TEST_F(ExplorerWindowRunTest, APressAndAMoveOnTheRowShownStartADragInEveryStyle)
+{
+    const QString folder = HomePath(u"Drag"_s);
+    WriteFile(u"Drag/a.png"_s, Png(8, 8, qRgb(1, 2, 3)));
+    WriteFile(u"Drag/b.wav"_s, wav::File({wav::Fmt(1, 1, 8000, 8), wav::Data(800)}));
+    const QString pressed = folder + u"/b.wav"_s;
+    const QString temp = HomePath(u"Documents/Quillmar/Temp/Temp.object"_s);
+    std::vector<QStringList> drags;
+    struct TLoop {
+        platform::TDoDragDropHandler Old;
+        ~TLoop() { platform::SetDoDragDropHandler(std::move(Old)); }
+    } loop{platform::SetDoDragDropHandler([&](platform::IDataObject* Data, platform::IDropSource*, quint32,
+                                              quint32* Effect) {
+        drags.push_back(Data->Files());
+        *Effect = platform::DROPEFFECT_COPY;
+        return platform::DRAGDROP_S_DROP;
+    })};
+    Open();
+    FForm->OpenFolder(folder);
+    TFrameExplorerListView* pane = FForm->FrameExplorer();
+    struct Case {
+        const char* style;
+        std::function<TToolButton*()> button;
+        int zoom; // -1: the style has no zoom
+        bool object; // a built object file is offered, not the file itself
+    };
+    TFrameExplorerHist* hist = FForm->FrameHist();
+    const Case cases[] = {
+        {"一般", [&] { return hist->tbNon; }, -1, false},
+        {"画像, a list", [&] { return hist->tbPicture; }, 0, true},
+        {"画像, small tiles", [&] { return hist->tbPicture; }, 1, true},
+        {"画像, tiles", [&] { return hist->tbPicture; }, 2, true},
+        {"画像, the largest tiles", [&] { return hist->tbPicture; }, 5, true},
+        {"音声", [&] { return hist->tbSound; }, -1, true},
+        {"Alias", [&] { return hist->tbAlias; }, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        c.button()->click();
+        QApplication::processEvents();
+        TExplorerListViewBase* view = pane->Explorer();
+        ASSERT_NE(view, nullptr);
+        if (c.zoom >= 0)
+            view->SetZoomIndex(c.zoom);
+        ASSERT_EQ(view->FileNames(1), pressed);
+        // The first row is selected: the press must choose the second.
+        view->SelectClear();
+        view->Items()->Item(0)->SetSelected(true);
+        view->Items()->Item(0)->SetFocused(true);
+        QFile::remove(temp);
+        drags.clear();
+
+        // The display that shows the rows now, and the widget a user
+        // reaches at the second row.
+        QAbstractItemView* shown = view->IconView()->isVisible() ? static_cast<QAbstractItemView*>(view->IconView()) : view;
+        const QModelIndex row = shown->model()->index(1, 0);
+        shown->scrollTo(row);
+        const QPoint at = shown->visualRect(row).center();
+        QWidget* seen = FForm->childAt(FForm->mapFromGlobal(shown->viewport()->mapToGlobal(at)));
+        ASSERT_EQ(seen, shown->viewport());
+        QTest::mousePress(seen, Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(view->ItemIndex(), 1);
+        QTest::mouseMove(seen, at + QPoint(80, 0));
+        QTest::mouseRelease(seen, Qt::LeftButton, Qt::NoModifier, at + QPoint(80, 0));
+        QApplication::processEvents();
+
+        ASSERT_EQ(drags.size(), 1u);
+        if (c.object) {
+            EXPECT_EQ(drags[0], QStringList{temp});
+            const QString text = QString::fromUtf8(ReadFile(temp));
+            EXPECT_TRUE(text.contains(pressed)) << text.toStdString();
+        } else {
+            EXPECT_EQ(drags[0], QStringList{pressed});
+            EXPECT_FALSE(QFile::exists(temp));
+        }
+    }
 }
 
 // What the user sees: pictures as thumbnails over a checkerboard, a pasted

@@ -3,13 +3,16 @@
 // song as the cache of its song; and the road from a dropped song to the
 // objects the pages hand to the host.
 #include "music/FormMusic.h"
+#include "music/FrameMusicAliasSync.h"
 #include "music/FrameMusicLyricTelopLyric.h"
 #include "music/FrameMusicLyricTelop.h"
 #include "music/FrameMusicLyricTelopSend.h"
 #include "music/FrameMusicPianoRoll.h"
+#include "music/MusicPreviewForm.h"
 #include "music/MusicLyricTelopMemo.h"
 #include "music/render/MusicLyricTelop.h"
 
+#include "controls/GuideText.h"
 #include "controls/Startup.h"
 #include "host/AviUtl2Plugin.h"
 #include "persistence/AppFolder.h"
@@ -255,8 +258,41 @@ TEST_F(MusicWindowPagesTest, OpeningAProjectUnlocksThePagesAndTheFilePageLocksTh
     EXPECT_EQ(Buttons(), AllButtons());
 }
 
+// The beat page, blank below its settings before anything is chosen, says
+// in a grey line how to start, in room of its own that nothing covers.
+TEST_F(MusicWindowPagesTest, TheBeatPageSaysHowToStart)
+{
+    Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
+    Open(0);
+    ClickPage(FWindow->tbAliasSync);
+    ASSERT_TRUE(FWindow->PanelAliasSync->isVisible());
+    TFrameMusicAliasSync* page = FWindow->FrameAliasSync();
+    const QList<TGuideText*> guides = page->findChildren<TGuideText*>();
+    ASSERT_EQ(guides.size(), 1);
+    TGuideText* guide = guides.first();
+    EXPECT_TRUE(guide->IsShowing());
+    EXPECT_TRUE(guide->Text().contains(u"AviUtl2に反映"_s)) << guide->Text().toStdString();
+    const QRect place(guide->mapTo(FWindow.data(), QPoint()), guide->size());
+    EXPECT_GE(place.height(), guide->fontMetrics().height() * 2);
+    EXPECT_TRUE(FWindow->rect().contains(place));
+    const QRect grid(page->FPaneConfig->mapTo(FWindow.data(), QPoint()), page->FPaneConfig->size());
+    EXPECT_FALSE(place.intersects(grid));
+    // The line is drawn: the window's picture there holds more than one
+    // colour.
+    const QImage shot = FWindow->grab(place).toImage();
+    bool drawn = false;
+    for (int y = 0; y < shot.height() && !drawn; ++y)
+        for (int x = 0; x < shot.width() && !drawn; ++x)
+            drawn = shot.pixel(x, y) != shot.pixel(0, 0);
+    EXPECT_TRUE(drawn);
+}
+
 TEST_F(MusicWindowPagesTest, EachPreviewShowsWithItsPageBesideTheWindowAndKeepsItsOwnPlace)
 {
+    // A screen with room beside the window for two previews, one below the
+    // other.
+    TFakeMonitors monitors({{QRect(0, 0, 1920, 1200), QRect(0, 0, 1920, 1160), true}});
+    FWindow->move(40, 30);
     Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
     Open(0);
     ClickPage(FWindow->tbPianoRoll);
@@ -297,6 +333,46 @@ TEST_F(MusicWindowPagesTest, EachPreviewShowsWithItsPageBesideTheWindowAndKeepsI
     EXPECT_TRUE(QFile::exists(GetAppFilePath(u"Music"_s, u"PreviewWindow.ini"_s)));
     EXPECT_TRUE(QFile::exists(GetAppFilePath(u"Music"_s, u"LyricPreviewWindow.ini"_s)));
     EXPECT_TRUE(QFile::exists(GetAppFilePath(u"Music"_s, u"LyricSyncPreviewWindow.ini"_s)));
+}
+
+// On a screen 800 pixels high the place beside the window and below the
+// previews shown already runs off the screen: every preview still comes
+// up wholly inside the work area, page after page.
+TEST_F(MusicWindowPagesTest, EveryPreviewFirstShowsInsideTheWorkAreaOfASmallScreen)
+{
+    TFakeMonitors monitors({{QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 760), true}});
+    const QRect area = monitors.FList.first().WorkArea;
+    FWindow->move(20, 126);
+    Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
+    Open(0);
+    TFrameMusicLyricTelop* telop = FWindow->FrameLyricTelop();
+    struct Step {
+        const char* page;
+        TToolButton* button;
+        int previews; // at least this many shown
+    };
+    const Step steps[] = {
+        {"ピアノ", FWindow->tbPianoRoll, 1}, {"歌詞", FWindow->tbLyricTelop, 0}, {"歌詞 / 歌詞", telop->tbLyric, 0},
+        {"歌詞 / 同期", telop->tbSync, 2},   {"歌詞 / 装飾", telop->tbStyle, 0},  {"歌詞 / 行設定", telop->tbRow, 0},
+    };
+    int seen = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.page);
+        ClickPage(step.button);
+        QApplication::processEvents();
+        int shown = 0;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!qobject_cast<TMusicPreviewForm*>(top) || !top->isVisible())
+                continue;
+            ++shown;
+            const QRect r = top->frameGeometry();
+            EXPECT_TRUE(area.contains(r)) << top->windowTitle().toStdString() << " at " << r.x() << "," << r.y()
+                                          << " " << r.width() << "x" << r.height();
+        }
+        EXPECT_GE(shown, step.previews);
+        seen += shown;
+    }
+    EXPECT_GE(seen, 3);
 }
 
 TEST_F(MusicWindowPagesTest, TheSongTextFileIsTheCacheUntilTheRefreshCommand)

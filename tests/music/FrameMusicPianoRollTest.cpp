@@ -212,6 +212,13 @@ TEST_F(FrameMusicPianoRollTest, SettingsGridRows)
     EXPECT_TRUE(FPage->tbSend->Down());
     EXPECT_TRUE(FPage->PanelSend->isVisible());
     EXPECT_EQ(FPage->TBarManager()->PanelCount(), 2);
+
+    // On the settings sub-page the kind list, which has nothing to choose
+    // from, is shown disabled.
+    QTest::mouseClick(FPage->tbConfig, Qt::LeftButton);
+    ASSERT_TRUE(FPage->FFrameConfig->cBoxStyle->isVisible());
+    EXPECT_EQ(FPage->FFrameConfig->cBoxStyle->count(), 0);
+    EXPECT_FALSE(FPage->FFrameConfig->cBoxStyle->isEnabled());
 }
 
 TEST_F(FrameMusicPianoRollTest, TheSettingsButtonLeadsToTheGridAndBothKeyRowsChangeTheirSettings)

@@ -167,6 +167,20 @@ void Save(QImage Image, const QString& Path)
     ++gFailures;
 }
 
+// Adds lines (speaker, words) to the selected scene of the open project.
+void AddDialogueLines(TFormSerif* Window, std::initializer_list<std::pair<const char*, const char*>> Script)
+{
+    TSerifSceneMsgList lines;
+    TSerifSceneMsgListEx added;
+    for (const auto& [speaker, words] : Script) {
+        TSerifSceneMsgItem* line = lines.AddNew();
+        line->FChara = QString::fromUtf8(speaker);
+        line->FVoice = QString::fromUtf8(words);
+        added.Add(line);
+    }
+    Window->FrameScene()->AddsMsg(&added);
+}
+
 int RunShot(const TShot& Shot, const QString& OutFolder)
 {
     QList<QByteArray> args = {"Quillmar_Desktop", "-platform", "offscreen"};
@@ -237,18 +251,21 @@ int main(int argc, char** argv)
                  return;
              w->FrameProject()->ListBox()->ItemAdd();
              w->ProjectOpen(nullptr, 0);
-             TSerifSceneMsgList lines;
-             TSerifSceneMsgListEx added;
-             const std::pair<const char*, const char*> script[] = {
-                 {"春野", "おはようございます！"}, {"夏川", "今日もいい天気ですね。"},
-                 {"春野", "午後から雨だそうですよ？"}, {"夏川", "えっ、傘を持ってこなかった……"}};
-             for (const auto& [speaker, words] : script) {
-                 TSerifSceneMsgItem* line = lines.AddNew();
-                 line->FChara = QString::fromUtf8(speaker);
-                 line->FVoice = QString::fromUtf8(words);
-                 added.Add(line);
-             }
-             w->FrameScene()->AddsMsg(&added);
+             AddDialogueLines(w, {{"春野", "おはようございます！"},
+                                  {"夏川", "今日もいい天気ですね。"},
+                                  {"春野", "午後から雨だそうですよ？"},
+                                  {"夏川", "えっ、傘を持ってこなかった……"}});
+             w->tbSerif->click();
+         }},
+        // The same project with a second scene added by its "+" tab.
+        {QStringLiteral("Serif"), QStringLiteral("dialogue-scenes.png"),
+         [&](QWidget* Main) {
+             auto* w = qobject_cast<TFormSerif*>(Main);
+             if (!w)
+                 return;
+             w->ProjectOpen(nullptr, 0);
+             w->FrameScene()->FrameTabs()->MenuAddClick();
+             AddDialogueLines(w, {{"夏川", "場面は変わって、夕方の駅前。"}, {"春野", "やっぱり降ってきましたね。"}});
              w->tbSerif->click();
          }},
         {QStringLiteral("Explorer"), QStringLiteral("explorer.png"),

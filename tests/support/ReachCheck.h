@@ -4,17 +4,26 @@
 // every widget around it) unless it sits in a scroll area, which can be
 // scrolled to; a list whose rows run past its bottom can be scrolled; no
 // label's or button's text is wider than the room it is given; neighbouring
-// buttons do not cover each other. The page bars of a window (tool bars whose
-// buttons switch pages) are clicked through, so that every page is checked.
+// buttons do not cover each other; a control a user works with (a tab strip,
+// a list, a button, an edit box, a combo box) that is shown has room on the
+// screen; a tool bar shows no two separators side by side. The page bars of
+// a window (tool bars whose buttons switch pages) are clicked through, so
+// that every page is checked.
 #include "controls/ToolBar.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSet>
 #include <QStringList>
+#include <QTabBar>
 #include <QTextDocument>
 #include <QTest>
 #include <QWidget>
@@ -47,23 +56,49 @@ inline QAbstractScrollArea* ScrollAreaAround(const QWidget* W)
     return nullptr;
 }
 
+inline bool IsViewport(const QWidget* W)
+{
+    auto* area = qobject_cast<const QAbstractScrollArea*>(W->parentWidget());
+    return area && area->viewport() == W;
+}
+
 // W's rectangle lies inside every widget around it up to its window, or up to
-// the scroll area that can bring it into view.
+// the viewport of the scroll area that can bring it into view: inside a
+// scrolled page a control cut by its own panel stays cut however far the
+// page is scrolled.
 inline bool InsideItsWindow(const QWidget* W)
 {
     QRect r = W->rect();
     const QWidget* child = W;
     for (const QWidget* p = W->parentWidget(); p; p = p->parentWidget()) {
         r.translate(child->pos());
+        if (IsViewport(p))
+            return true; // scrolled into view; the area itself is checked on its own
         if (!p->rect().contains(r))
             return false;
         if (p->isWindow())
             return true;
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p)
-            return true; // scrolled into view; the area itself is checked on its own
         child = p;
     }
     return true;
+}
+
+inline bool IsSeparator(const QWidget* W)
+{
+    const auto* tool = qobject_cast<const TToolButton*>(W);
+    return tool && tool->Style() == TToolButtonStyle::tbsSeparator;
+}
+
+// A control a user clicks, types into or chooses from; shown without width
+// or height it cannot be reached at all.
+inline bool HasARole(const QWidget* W)
+{
+    // A header may be folded away: the list under it is the control.
+    if (IsSeparator(W) || qobject_cast<const QHeaderView*>(W))
+        return false;
+    return qobject_cast<const QTabBar*>(W) || qobject_cast<const QAbstractItemView*>(W)
+           || qobject_cast<const QAbstractButton*>(W) || qobject_cast<const QLineEdit*>(W)
+           || qobject_cast<const QComboBox*>(W) || qobject_cast<const QAbstractSpinBox*>(W);
 }
 
 inline QString PlainText(const QLabel* L)
@@ -77,15 +112,17 @@ inline QString PlainText(const QLabel* L)
 
 inline void CheckOne(QWidget* W, QStringList& Problems)
 {
+    if (HasARole(W) && (W->width() <= 0 || W->height() <= 0))
+        Problems << QStringLiteral("shown without room: %1 (%2 x %3)").arg(NameOf(W)).arg(W->width()).arg(W->height());
     const bool button = qobject_cast<QAbstractButton*>(W);
     const auto* label = qobject_cast<QLabel*>(W);
     auto* area = qobject_cast<QAbstractScrollArea*>(W);
     if (!button && !label && !area)
         return;
-    if (ScrollAreaAround(W))
-        return; // reached by scrolling (a cell editor, a page in a scroll box)
     if (!InsideItsWindow(W))
         Problems << QStringLiteral("out of reach: ") + NameOf(W);
+    if (ScrollAreaAround(W))
+        return; // the rest is reached by scrolling (a cell editor, a page in a scroll box)
     const QFontMetrics fm = W->fontMetrics();
     if (label && !label->text().isEmpty() && label->pixmap().isNull()) {
         if (label->wordWrap()) {
@@ -113,6 +150,25 @@ inline void CheckOne(QWidget* W, QStringList& Problems)
         Problems << QStringLiteral("rows below the edge cannot be scrolled to: ") + NameOf(W);
 }
 
+// Two separators side by side in a tool bar: a doubled groove with no
+// button between.
+inline void CheckSeparators(QWidget* Window, QStringList& Problems)
+{
+    for (TToolBar* bar : Window->findChildren<TToolBar*>()) {
+        if (!bar->isVisible())
+            continue;
+        const QWidget* last = nullptr; // the last button shown with room
+        for (int i = 0; i < bar->ButtonCount(); ++i) {
+            const TToolButton* b = bar->Buttons(i);
+            if (!b->isVisible() || b->width() <= 0)
+                continue;
+            if (last && IsSeparator(last) && IsSeparator(b) && last->y() == b->y())
+                Problems << QStringLiteral("two separators side by side: ") + NameOf(b);
+            last = b;
+        }
+    }
+}
+
 // Neighbouring buttons that cover each other.
 inline void CheckOverlaps(QWidget* Window, QStringList& Problems)
 {
@@ -138,6 +194,7 @@ inline void CheckPage(QWidget* Window, const QString& Page, QStringList& Problem
         if (w->isVisible() && w->window() == Window)
             CheckOne(w, found);
     CheckOverlaps(Window, found);
+    CheckSeparators(Window, found);
     for (const QString& p : found)
         Problems << Page + QStringLiteral(": ") + p;
 }
@@ -164,9 +221,18 @@ inline void Settle()
     }
 }
 
+// The pages the last check visited, by name, for a test that makes sure a
+// page it cares about was among them.
+inline QStringList& VisitedPages()
+{
+    static QStringList pages;
+    return pages;
+}
+
 inline void VisitPages(QWidget* Window, const QString& Page, QSet<const TToolBar*>& Seen, QStringList& Problems)
 {
     Settle();
+    VisitedPages() << Page;
     CheckPage(Window, Page, Problems);
     // The page bars shown now, inner ones first: switching an outer page may
     // close the inner pages (the costume editor goes with the costume page).
@@ -206,12 +272,27 @@ inline void VisitPages(QWidget* Window, const QString& Page, QSet<const TToolBar
 }
 
 // Every problem of Window and of each of its pages, as lines naming the page
-// and the control.
+// and the control: at the size the window has, and again at the smallest
+// size a user can drag it to (the window is given its size back after).
 inline QStringList Unreachable(QWidget* Window, const QString& Name)
 {
-    QSet<const TToolBar*> seen;
     QStringList problems;
-    VisitPages(Window, Name, seen, problems);
+    VisitedPages().clear();
+    {
+        QSet<const TToolBar*> seen;
+        VisitPages(Window, Name, seen, problems);
+    }
+    const QSize size = Window->size();
+    Window->resize(1, 1); // the window's minimum size holds it
+    Settle();
+    {
+        QSet<const TToolBar*> seen;
+        VisitPages(Window,
+                   QStringLiteral("%1 at its smallest size %2 x %3").arg(Name).arg(Window->width()).arg(Window->height()),
+                   seen, problems);
+    }
+    Window->resize(size);
+    Settle();
     problems.removeDuplicates();
     return problems;
 }
