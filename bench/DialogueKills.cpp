@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -104,7 +105,7 @@ int main(int argc, char** argv)
             const QString base = out + QStringLiteral("/%1").arg(id);
             WriteAll(base + QStringLiteral(".txt"), PairText(id));
             WriteAll(base + QStringLiteral(".wav"), PairWav(id));
-            QThread::msleep(unsigned(between(0, 400)));
+            QThread::msleep(unsigned(between(0, 900)));
         }
         program.kill();
         program.waitForFinished(10000);
@@ -121,11 +122,11 @@ int main(int argc, char** argv)
         program.waitForFinished(30000);
     }
 
-    // The project is the only folder in the data folder's project list.
+    // The project is the one folder below the home with a scene file.
     QString project;
-    for (const QFileInfo& info : QDir(home.FilePath(QStringLiteral("Documents/Quillmar/Serif"))).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (QFileInfo::exists(info.filePath() + QStringLiteral("/Scene.ini")))
-            project = info.filePath() + u'/';
+    for (QDirIterator it(home.Path(), {QStringLiteral("Scene.ini")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        project = QFileInfo(it.next()).absolutePath() + u'/';
     TSerifSceneList scenes;
     scenes.SetFilename(project + QStringLiteral("Scene.ini"));
     scenes.LoadFromFile();

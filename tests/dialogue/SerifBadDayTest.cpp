@@ -309,7 +309,9 @@ TEST_F(SerifBadDayWatch, APausingWriterWithPlaceholderSizesIsWaitedFor)
         waitpid(writer, &status, 0);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         ASSERT_TRUE(taken);
-        EXPECT_EQ(ReadFile(Project() + FLines.GetMsgs(0)->FFileNameWave), whole) << "taken before it was whole";
+        const QByteArray copy = ReadFile(Project() + FLines.GetMsgs(0)->FFileNameWave);
+        EXPECT_EQ(copy.size(), whole.size()) << "taken before it was whole";
+        EXPECT_TRUE(copy == whole);
         EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(wavPath)));
     }
 }
