@@ -153,8 +153,10 @@ int main(int argc, char** argv)
     int stray = 0;
     for (const QString& name : QDir(project).entryList(QDir::Files | QDir::Hidden))
         if (name.startsWith(QStringLiteral(".taking-")) || name.startsWith(QStringLiteral(".copy-"))
-            || name.contains(QStringLiteral(".save-")))
+            || name.contains(QStringLiteral(".save-"))) {
             ++stray;
+            std::printf("stray: %s\n", qPrintable(name));
+        }
     std::printf("kills %d, pairs %d, lost %d, twice %d, a line and still in its folder %d, stray temporary files %d\n",
                 kills, pairs, lost, twice, both, stray);
     return lost == 0 && twice == 0 ? 0 : 1;

@@ -59,8 +59,12 @@ int main(int argc, char** argv)
     auto* window = new TChildSerif(nullptr);
     window->show();
     window->ProjectOpen(nullptr, 0);
-    if (window->Watchers()->Count() > 0)
+    // As the watch page does: the folder is saved with the project, where the
+    // next opening looks for what a killed take left in it.
+    if (window->Watchers()->Count() > 0 && !window->ReadOnly()) {
         window->Watchers()->GetWatchers(0)->FFolder = watched;
+        window->Watchers()->SaveToFile();
+    }
     window->WatchStateChange(nullptr, TSerifWatchState::swsWatch);
 
     QTimer poll;
