@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -17,6 +18,8 @@ bool SerifOpen = false;
 namespace {
 
 const QString kToolFolder = QStringLiteral("Serif");
+// The lock a dialogue window holds on the project it has open.
+const QString kProjectLock = QStringLiteral("Serif.lock");
 
 QIcon SerifIcon()
 {
@@ -232,6 +235,7 @@ void TFormSerif::FormDestroy()
         SaveScenes("FormDestroy");
     FScenes.reset();
     FProjects.reset();
+    FProjectLock.reset();
 }
 
 TToolButton* TFormSerif::PageButton(int Index) const
@@ -325,6 +329,18 @@ void TFormSerif::ProjectOpen(QObject*, int Index)
         // Nothing of the previous project may run on, nor stay behind to be
         // saved into this one when one of its files is missing.
         StopWatching();
+        // One window at a time writes a project: the others show it as it
+        // was read and write nothing, so that no window writes its scenes
+        // over lines another one has taken in. A lock whose program has
+        // ended is taken over.
+        FProjectLock.reset();
+        auto lock = std::make_unique<QLockFile>(folder + kProjectLock);
+        lock->setStaleLockTime(0);
+        FReadOnly = !lock->tryLock(0);
+        const QLockFile::LockError lockError = lock->error();
+        if (!FReadOnly)
+            FProjectLock = std::move(lock);
+        FSaveProblem.clear();
         FScenes->SetFilename(folder + QStringLiteral("Scene.ini"));
         FCharas->Clear();
         FCharas->SetFilename(folder + QStringLiteral("Charas.ini"));
@@ -343,6 +359,18 @@ void TFormSerif::ProjectOpen(QObject*, int Index)
         platform::Guarded("ProjectOpen Config.ini", [this] { FConfig->LoadFromFile(); });
         if (FWatchers->Count() == 0)
             FWatchers->AddNew()->FName = QStringLiteral("音声合成ソフト");
+        // Copies a take left behind when the program was ended half-way.
+        if (!FReadOnly)
+            platform::Guarded("ProjectOpen copies", [&] {
+                QSet<QString> listed;
+                for (const TSerifSceneItem* scene : *FScenes)
+                    for (const TSerifSceneMsgItem* line : *scene->Msgs())
+                        listed << line->FFileNameWave << line->FFileNameText;
+                QStringList watched;
+                for (const TSerifWatcherItem* watcher : *FWatchers)
+                    watched << watcher->FFolder;
+                RecoverSerifCopies(folder, listed, watched);
+            });
 
         FFrameScene->ShowList(folder, FScenes.get(), FCharas.get(), FWatchers.get(), FConfig.get());
         FFrameEdit->ShowList(FScenes.get(), FCharas.get());
@@ -352,6 +380,13 @@ void TFormSerif::ProjectOpen(QObject*, int Index)
         FFrameConfig->ShowItem(FConfig.get());
         FFrameAlias->ShowList();
         FSelectFolder = folder;
+        ShowWatchText();
+        if (FReadOnly)
+            ShowProblem(lockError == QLockFile::LockFailedError
+                            ? QStringLiteral("このプロジェクトは別のウィンドウで開かれています。\n"
+                                             "読み取り専用で開きました。変更は保存されず、監視もできません。")
+                            : QStringLiteral("このプロジェクトのフォルダに書き込めません。\n"
+                                             "読み取り専用で開きました。変更は保存されず、監視もできません。"));
     }
     ShowPageButtons(true);
     FTBarManager->Activate(spSerif);
@@ -365,6 +400,12 @@ void TFormSerif::PageChange(QObject*, qint32 Index)
 
 void TFormSerif::WatchStateChange(QObject*, const TSerifWatchState& WatchState)
 {
+    if (FReadOnly && WatchState != TSerifWatchState::swsStandby) {
+        FFrameMonitor->SetWatchState(TSerifWatchState::swsStandby);
+        ShowWatchText();
+        ShowProblem(QStringLiteral("このプロジェクトは読み取り専用で開かれています。監視はできません。"));
+        return;
+    }
     switch (WatchState) {
     case TSerifWatchState::swsStandby:
         FWatchers->Stop();
@@ -384,22 +425,67 @@ void TFormSerif::WatchStateChange(QObject*, const TSerifWatchState& WatchState)
 
 void TFormSerif::WatcherWaitFiles(QObject*)
 {
-    const QString why = SerifWaitText(FWatchers->WaitReason());
+    const QString why = WatchText();
     FFrameMonitor->ShowWatch(why.isEmpty() ? QStringLiteral("解析中") : why);
 }
 
 void TFormSerif::WatcherWaitReason(QObject*)
 {
-    FFrameMonitor->ShowWatch(SerifWaitText(FWatchers->WaitReason()));
+    ShowWatchText();
+}
+
+QString TFormSerif::WatchText() const
+{
+    if (FReadOnly)
+        return QStringLiteral("読み取り専用（別のウィンドウで使用中）");
+    if (!FSaveProblem.isEmpty())
+        return FSaveProblem;
+    if (!FWatchers)
+        return QString();
+    const QString why = SerifWaitText(FWatchers->WaitReason());
+    if (!why.isEmpty())
+        return why;
+    const QStringList skipped = FWatchers->Skipped();
+    return skipped.isEmpty() ? QString() : QStringLiteral("飛ばしたファイル: ") + skipped.join(QStringLiteral("、"));
+}
+
+void TFormSerif::ShowWatchText()
+{
+    if (FFrameMonitor)
+        FFrameMonitor->ShowWatch(WatchText());
 }
 
 void TFormSerif::WatcherDetectedFiles(QObject*, QStringList& Files, int& ErrLine)
 {
     // What still waits from the last look stays said; the watcher tells
     // when that changes.
-    FFrameMonitor->ShowWatch(SerifWaitText(FWatchers->WaitReason()));
+    ShowWatchText();
+    if (FReadOnly)
+        return;
     if (!FAnalyzer->Execute(FMsgs.get(), FCharas.get(), FSelectFolder, Files, FConfig.get(), ErrLine))
         return;
+    // The new lines are in the saved scene file before anything shows or
+    // sends them, and before their sources are deleted: a scene that cannot
+    // be saved (a full disk) gives the copies back and leaves the sources
+    // to wait in their folder for the next try.
+    bool saved = false;
+    if (TSerifSceneItem* target = FFrameScene->SceneForAdds()) {
+        TSerifSceneMsgList* lines = target->Msgs();
+        const int before = lines->Count();
+        for (TSerifSceneMsgItem* line : *FMsgs)
+            lines->AddNew()->Assign(line);
+        saved = SaveScenes("WatcherDetectedFiles");
+        while (lines->Count() > before)
+            lines->Delete(lines->Count() - 1);
+    }
+    if (!saved) {
+        for (const QString& path : FAnalyzer->Rollback())
+            if (!Files.contains(path))
+                Files.append(path);
+        ErrLine = Files.isEmpty() ? -1 : int(Files.size());
+        return;
+    }
+    FAnalyzer->Commit();
     TSerifSceneMsgListEx made;
     for (TSerifSceneMsgItem* line : *FMsgs)
         made.Add(line);
@@ -409,17 +495,58 @@ void TFormSerif::WatcherDetectedFiles(QObject*, QStringList& Files, int& ErrLine
     SaveCharas("WatcherDetectedFiles");
 }
 
-void TFormSerif::SaveScenes(const char* Where)
+bool TFormSerif::SaveFile(const char* Where, const std::function<void()>& Save)
 {
-    platform::Guarded(Where, [this] { FScenes->SaveToFile(); });
+    if (FReadOnly)
+        return false;
+    QString reason;
+    try {
+        Save();
+    } catch (const std::exception& e) {
+        reason = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        reason = QStringLiteral("unknown exception");
+    }
+    if (reason.isEmpty()) {
+        if (!FSaveProblem.isEmpty()) {
+            FSaveProblem.clear();
+            ShowWatchText();
+        }
+        return true;
+    }
+    platform::Guarded(Where, [&] {
+        platform::OutputDebugString(QStringLiteral("%1: %2").arg(QLatin1String(Where), reason));
+        FSaveProblem = QStringLiteral("保存できません・再試行待ち");
+        ShowWatchText();
+        ShowProblem(QStringLiteral("保存できませんでした。\n%1").arg(reason));
+    });
+    return false;
 }
 
-void TFormSerif::SaveCharas(const char* Where)
+void TFormSerif::ShowProblem(const QString& Text)
 {
-    platform::Guarded(Where, [this] { FCharas->SaveToFile(); });
+    // Not while the window is being freed (its pages are gone then).
+    if (!FFrameMonitor)
+        return;
+    if (!FProblemBox) {
+        FProblemBox = new QMessageBox(QMessageBox::Warning, SerifWindowTitle, QString(), QMessageBox::Ok, this);
+        FProblemBox->setModal(false);
+    }
+    FProblemBox->setText(Text);
+    FProblemBox->show();
 }
 
-void TFormSerif::SaveConfig(const char* Where)
+bool TFormSerif::SaveScenes(const char* Where)
 {
-    platform::Guarded(Where, [this] { FConfig->SaveToFile(); });
+    return SaveFile(Where, [this] { FScenes->SaveToFile(); });
+}
+
+bool TFormSerif::SaveCharas(const char* Where)
+{
+    return SaveFile(Where, [this] { FCharas->SaveToFile(); });
+}
+
+bool TFormSerif::SaveConfig(const char* Where)
+{
+    return SaveFile(Where, [this] { FConfig->SaveToFile(); });
 }

@@ -31,8 +31,12 @@
 #include "controls/RTTIFormPosition.h"
 
 #include <QFrame>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TFormSerif : public TToolForm
@@ -105,6 +109,13 @@ public:
     TToolBarPanelManager* TBarManager() const { return FTBarManager.get(); }
     // The open project's folder with a final "/"; empty until one is opened.
     const QString& SelectFolder() const { return FSelectFolder; }
+    // True while another dialogue window (of this or another program) has
+    // the open project: this one shows it but saves nothing and takes no
+    // voice files, so that neither writes over the other's lines.
+    bool ReadOnly() const { return FReadOnly; }
+    // The message box that tells of a failed save or a read-only project;
+    // nil until one was needed.
+    QMessageBox* ProblemBox() const { return FProblemBox; }
 
     TFrameSerifProject* FrameProject() const { return FFrameProject; }
     TFrameSerifScenario* FrameScenario() const { return FFrameScenario; }
@@ -135,9 +146,19 @@ private:
     void ShowPageButtons(bool All);
     // Stops every watch and shows the status bar at standby.
     void StopWatching();
-    void SaveScenes(const char* Where);
-    void SaveCharas(const char* Where);
-    void SaveConfig(const char* Where);
+    // Each save reports a failure in the status bar and the message box;
+    // true when the file was written (or nothing needed writing).
+    bool SaveScenes(const char* Where);
+    bool SaveCharas(const char* Where);
+    bool SaveConfig(const char* Where);
+    bool SaveFile(const char* Where, const std::function<void()>& Save);
+    // Shows Text in the message box (one box, not modal, so that watching
+    // goes on while it stands).
+    void ShowProblem(const QString& Text);
+    // The status bar's watch text: read-only, a failed save, skipped files,
+    // or why files wait, in that order.
+    QString WatchText() const;
+    void ShowWatchText();
 
     std::unique_ptr<TSerifProjectList> FProjects;
     std::unique_ptr<TSerifSceneList> FScenes;
@@ -159,6 +180,10 @@ private:
     TFrameSerifConfig* FFrameConfig = nullptr;
     TFrameSerifAlias* FFrameAlias = nullptr;
     QString FSelectFolder;
+    std::unique_ptr<QLockFile> FProjectLock;
+    bool FReadOnly = false;
+    QString FSaveProblem;
+    QPointer<QMessageBox> FProblemBox;
     bool FCloseRequested = false;
     // Set by the first show; the window is freed when it closes for good.
     bool FShown = false;

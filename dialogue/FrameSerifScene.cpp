@@ -80,6 +80,15 @@ bool TFrameSerifScene::AddsMsg(const TSerifSceneMsgListEx* Msgs)
     return true;
 }
 
+TSerifSceneItem* TFrameSerifScene::SceneForAdds() const
+{
+    if (!FScenes)
+        return nullptr;
+    if (TSerifSceneItem* selected = FFrameTabs->SelectSeen())
+        return selected;
+    return FScenes->Count() > 0 ? FScenes->Scenes(FScenes->Count() - 1) : nullptr;
+}
+
 void TFrameSerifScene::SetLinePosition(int LineIndex)
 {
     FSelectScene = FFrameTabs->SelectSeen();

@@ -26,6 +26,9 @@ public:
     // sending is on). With no scene selected they go to the last scene,
     // which is selected. True when the lines were appended.
     bool AddsMsg(const TSerifSceneMsgListEx* Msgs);
+    // The scene AddsMsg would append to, selecting nothing; nil when there
+    // is none.
+    TSerifSceneItem* SceneForAdds() const;
     // Rebreaks the lines of the selected scene only.
     void SetLinePosition(int LineIndex);
     // Redraws the lines of the selected scene.

@@ -5,15 +5,24 @@
 #include "persistence/TextFile.h"
 #include "persistence/TimeStampName.h"
 #include "platform/DebugOutput.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <utility>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,32 +72,74 @@ int TrailingNumber(const QString& Name)
     return dash < 0 ? -1 : DigitsValue(Name.mid(dash + 1));
 }
 
-// Copies Source to Target without ever replacing a file there: the bytes go
-// to a temporary file in the target's folder, which is then renamed into
-// place (a rename that refuses an existing name). The copy counts only when
-// it holds as many bytes as the source has now: a source that was still
-// growing must not be deleted for a copy of its first part.
-bool CopyWithoutReplacing(const QString& Source, const QString& Target)
+// The size of the blocks a copy moves: a voice file of any size (a sparse
+// file of gigabytes among them) costs no more memory than one block.
+constexpr qint64 kCopyBlock = 1 << 20;
+
+// The prefix of a copy that is on the disk but not yet listed by a saved
+// scene. It is renamed to its own name once the scene that lists it is
+// saved, so that a copy left by a program that was ended in between is
+// known as such when the project is opened next.
+const QString kPendingPrefix = QStringLiteral(".taking-");
+// The prefix of the temporary file a copy is written to.
+const QString kCopyTempPrefix = QStringLiteral(".copy-");
+
+// Copies Source to Target without ever replacing a file there: the bytes go,
+// block by block, to a temporary file in the target's folder, which is
+// synced to the disk and then renamed into place (a rename that refuses an
+// existing name). Only a regular file is read. The copy counts only when it
+// holds as many bytes as the source has now: a source that was still
+// growing must not be deleted for a copy of its first part. On failure
+// nothing of the copy is left and Reason says why.
+bool CopyWithoutReplacing(const QString& Source, const QString& Target, QString& Reason)
 {
-    QTemporaryFile temp(QFileInfo(Target).absolutePath() + QStringLiteral("/.copy-XXXXXX"));
-    if (!temp.open())
+    const int in = platform::OpenRegularFileForReading(Source);
+    if (in < 0) {
+        Reason = QString::fromLocal8Bit(std::strerror(errno));
         return false;
-    QFile in(Source);
-    if (!in.open(QIODevice::ReadOnly))
+    }
+    const auto closeIn = qScopeGuard([in] { ::close(in); });
+    QTemporaryFile temp(QFileInfo(Target).absolutePath() + u'/' + kCopyTempPrefix + QStringLiteral("XXXXXX"));
+    if (!temp.open()) {
+        Reason = temp.errorString();
         return false;
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
+    }
+    std::vector<char> block(kCopyBlock);
+    qint64 copied = 0;
+    for (;;) {
+        const ssize_t got = ::read(in, block.data(), block.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            Reason = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        if (got == 0)
+            break;
+        errno = 0;
+        if (temp.write(block.data(), got) != got) {
+            Reason = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : temp.errorString();
+            return false;
+        }
+        copied += got;
+    }
+    errno = 0;
+    if (!temp.flush() || ::fsync(temp.handle()) != 0) {
+        Reason = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : temp.errorString();
         return false;
-    if (temp.write(bytes) != bytes.size() || !temp.flush())
+    }
+    struct stat now{};
+    if (::fstat(in, &now) != 0 || now.st_size != copied || QFileInfo(temp.fileName()).size() != copied) {
+        Reason = QStringLiteral("the file changed while it was copied");
         return false;
+    }
     temp.close();
-    if (QFileInfo(Source).size() != bytes.size() || QFileInfo(temp.fileName()).size() != bytes.size())
-        return false;
     // The temporary file is kept by hand from here: once renamed it is the
     // copy, and only a failed rename leaves it to be removed.
     temp.setAutoRemove(false);
     if (temp.rename(Target))
         return true;
+    Reason = temp.errorString();
     QFile::remove(temp.fileName());
     return false;
 }
@@ -165,14 +216,20 @@ TSerifAnalyzer::TSerifAnalyzer(QObject* parent)
 
 TSerifAnalyzer::~TSerifAnalyzer() = default;
 
-bool TSerifAnalyzer::CopyPair(TSerifAnalyzerFileItem* Pair, const QString& Stamp, int Number)
+bool TSerifAnalyzer::CopyPair(TSerifAnalyzerFileItem* Pair, const QString& Stamp, int Number, QString& Reason)
 {
+    // A file that a program still holds open for writing is not done yet.
+    for (const QString& source : {Pair->FTxt, Pair->FWav})
+        if (platform::HeldOpenForWriting(source)) {
+            Reason = QStringLiteral("still being written");
+            return false;
+        }
     const QString txt = SerifCopyName(Stamp, Number, kTxt);
     const QString wav = SerifCopyName(Stamp, Number, kWav);
-    if (!CopyWithoutReplacing(Pair->FTxt, FSendFolder + txt))
+    if (!CopyWithoutReplacing(Pair->FTxt, FSendFolder + kPendingPrefix + txt, Reason))
         return false;
-    if (!CopyWithoutReplacing(Pair->FWav, FSendFolder + wav)) {
-        QFile::remove(FSendFolder + txt);
+    if (!CopyWithoutReplacing(Pair->FWav, FSendFolder + kPendingPrefix + wav, Reason)) {
+        QFile::remove(FSendFolder + kPendingPrefix + txt);
         return false;
     }
     Pair->FTextOrg = Pair->FTxt;
@@ -186,7 +243,7 @@ void TSerifAnalyzer::ReadLine(TSerifSceneMsgItem* Line, const TSerifAnalyzerFile
 {
     QString text;
     try {
-        text = LoadTextFileAutoDetect(FSendFolder + Pair->FTxt);
+        text = LoadTextFileAutoDetect(FSendFolder + kPendingPrefix + Pair->FTxt);
     } catch (const std::exception&) {
         // An unreadable text gives empty words; the file name may still name
         // the speaker.
@@ -258,8 +315,12 @@ bool TSerifAnalyzer::Execute(TSerifSceneMsgList* Msgs, TSerifCharaList* Charas, 
         return false;
     }
 
+    // Copies of a batch that was neither committed nor rolled back are not
+    // listed by any saved scene.
+    Rollback();
     FSendFolder = SendFolder.endsWith(u'/') ? SendFolder : SendFolder + u'/';
     FFileNames->Clear();
+    FFailures.clear();
     Msgs->Clear();
 
     // Pairing by the full path without extension.
@@ -304,23 +365,38 @@ bool TSerifAnalyzer::Execute(TSerifSceneMsgList* Msgs, TSerifCharaList* Charas, 
         NextFreeTimeStampName(Now(), QStringLiteral("yyyyMMdd_HHmmss_zzz"), [&](const QString& Stamp) {
             for (int i = 0; i < count; ++i)
                 for (const QString& ext : {kTxt, kWav})
-                    if (QFileInfo::exists(FSendFolder + SerifCopyName(Stamp, i, ext)))
-                        return true;
+                    for (const QString& prefix : {QString(), kPendingPrefix})
+                        if (QFileInfo::exists(FSendFolder + prefix + SerifCopyName(Stamp, i, ext)))
+                            return true;
             return false;
         });
     QList<TSerifAnalyzerFileItem*> copied;
     QStringList refused;
     for (int i = 0; i < count; ++i) {
         TSerifAnalyzerFileItem* pair = FFileNames->Items(i);
-        if (CopyPair(pair, stamp, i)) {
+        QString reason;
+        bool ok = false;
+        try {
+            ok = CopyPair(pair, stamp, i, reason);
+        } catch (const std::exception& e) {
+            reason = QString::fromLocal8Bit(e.what());
+            for (const QString& ext : {kTxt, kWav})
+                QFile::remove(FSendFolder + kPendingPrefix + SerifCopyName(stamp, i, ext));
+        }
+        if (ok) {
             copied.append(pair);
         } else {
-            platform::OutputDebugString(
-                QStringLiteral("Cannot copy \"%1\" and \"%2\" into the project").arg(pair->FTxt, pair->FWav));
+            platform::OutputDebugString(QStringLiteral("Cannot copy \"%1\" and \"%2\" into the project: %3")
+                                            .arg(pair->FTxt, pair->FWav, reason));
+            FFailures.append(QStringLiteral("%1: %2").arg(NamePart(pair->FWav), reason));
             // The pair waits in its folder to be offered again.
             refused << pair->FTxt << pair->FWav;
         }
     }
+    // The copies' names are on the disk before a scene names them.
+    if (!copied.isEmpty())
+        platform::SyncToDisk(FSendFolder);
+    FCopied = copied;
 
     for (const TSerifAnalyzerFileItem* pair : std::as_const(copied)) {
         TSerifSceneMsgItem* line = Msgs->AddNew();
@@ -338,7 +414,7 @@ bool TSerifAnalyzer::Execute(TSerifSceneMsgList* Msgs, TSerifCharaList* Charas, 
     }
 
     for (TSerifSceneMsgItem* line : *Msgs) {
-        const QString wav = FSendFolder + line->FFileNameWave;
+        const QString wav = FSendFolder + kPendingPrefix + line->FFileNameWave;
         line->FWaveLength = GetWaveDuration(wav);
         // A form the WAV reader does not measure (such as float samples).
         if (line->FWaveLength == 0 && QFileInfo(wav).size() > 0)
@@ -355,17 +431,6 @@ bool TSerifAnalyzer::Execute(TSerifSceneMsgList* Msgs, TSerifCharaList* Charas, 
         chara->FColorBack = FColorCharas->GetCharaColor(line->FChara);
     }
 
-    // A source goes only when its copy holds as many bytes as it does.
-    for (const TSerifAnalyzerFileItem* pair : std::as_const(copied))
-        for (const auto& [source, copy] : {std::pair{pair->FTextOrg, pair->FTxt}, std::pair{pair->FWavOrg, pair->FWav}}) {
-            if (!QFileInfo::exists(source))
-                continue;
-            if (QFileInfo(source).size() != QFileInfo(FSendFolder + copy).size())
-                platform::OutputDebugString(QStringLiteral("Kept \"%1\": it differs from its copy").arg(source));
-            else if (!QFile::remove(source))
-                platform::OutputDebugString(QStringLiteral("Cannot delete \"%1\"").arg(source));
-        }
-
     // What waits, in the order it changed.
     QStringList waiting;
     for (const QString& path : std::as_const(taking))
@@ -373,4 +438,160 @@ bool TSerifAnalyzer::Execute(TSerifSceneMsgList* Msgs, TSerifCharaList* Charas, 
             waiting.append(path);
     answer(waiting);
     return Msgs->Count() > 0;
+}
+
+void TSerifAnalyzer::Commit()
+{
+    const QList<TSerifAnalyzerFileItem*> copied = std::exchange(FCopied, {});
+    if (copied.isEmpty())
+        return;
+    // The sources go first, the text before the voice: until its copies
+    // take their own names, a pair that was ended half-way is known by its
+    // pending copies, and what is left of its sources by the voice file.
+    for (const TSerifAnalyzerFileItem* pair : copied)
+        for (const auto& [source, copy] : {std::pair{pair->FTextOrg, pair->FTxt}, std::pair{pair->FWavOrg, pair->FWav}}) {
+            if (!QFileInfo::exists(source))
+                continue;
+            if (QFileInfo(source).size() != QFileInfo(FSendFolder + kPendingPrefix + copy).size())
+                platform::OutputDebugString(QStringLiteral("Kept \"%1\": it differs from its copy").arg(source));
+            else if (!QFile::remove(source))
+                platform::OutputDebugString(QStringLiteral("Cannot delete \"%1\"").arg(source));
+        }
+    for (const TSerifAnalyzerFileItem* pair : copied)
+        for (const QString& copy : {pair->FTxt, pair->FWav})
+            if (!QFile::rename(FSendFolder + kPendingPrefix + copy, FSendFolder + copy))
+                platform::OutputDebugString(QStringLiteral("Cannot put \"%1\" in place").arg(copy));
+    platform::SyncToDisk(FSendFolder);
+}
+
+QStringList TSerifAnalyzer::Rollback()
+{
+    QStringList sources;
+    const QList<TSerifAnalyzerFileItem*> copied = std::exchange(FCopied, {});
+    for (const TSerifAnalyzerFileItem* pair : copied) {
+        for (const QString& copy : {pair->FTxt, pair->FWav})
+            QFile::remove(FSendFolder + kPendingPrefix + copy);
+        sources << pair->FTextOrg << pair->FWavOrg;
+    }
+    return sources;
+}
+
+namespace {
+
+// The bytes of a regular file, at most Limit of them; null when it cannot
+// be read or is larger.
+QByteArray SmallFileBytes(const QString& Path, qint64 Limit)
+{
+    const int fd = platform::OpenRegularFileForReading(Path);
+    if (fd < 0)
+        return {};
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly) || file.size() > Limit)
+        return {};
+    return file.readAll();
+}
+
+// Whether two regular files hold the same bytes, compared block by block.
+bool SameBytes(const QString& A, const QString& B)
+{
+    const int a = platform::OpenRegularFileForReading(A);
+    const int b = platform::OpenRegularFileForReading(B);
+    const auto closeBoth = qScopeGuard([a, b] {
+        if (a >= 0)
+            ::close(a);
+        if (b >= 0)
+            ::close(b);
+    });
+    struct stat sa{}, sb{};
+    if (a < 0 || b < 0 || ::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0 || sa.st_size != sb.st_size)
+        return false;
+    std::vector<char> ba(kCopyBlock), bb(kCopyBlock);
+    for (;;) {
+        const ssize_t na = ::read(a, ba.data(), ba.size());
+        if (na < 0)
+            return false;
+        if (na == 0)
+            return true;
+        qint64 got = 0;
+        while (got < na) {
+            const ssize_t nb = ::read(b, bb.data() + got, size_t(na - got));
+            if (nb <= 0)
+                return false;
+            got += nb;
+        }
+        if (std::memcmp(ba.data(), bb.data(), size_t(na)) != 0)
+            return false;
+    }
+}
+
+// Deletes the sources of a taken pair whose copies Wav and Txt are: the
+// voice file of the same bytes in one of Folders and, when it is still
+// there, the text of the same base name and bytes beside it.
+void DeleteTakenSources(const QString& Wav, const QString& Txt, const QStringList& Folders)
+{
+    const qint64 size = QFileInfo(Wav).size();
+    const QByteArray text = SmallFileBytes(Txt, 1 << 20);
+    for (const QString& folder : Folders) {
+        if (folder.isEmpty())
+            continue;
+        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
+        for (const QFileInfo& voice : files) {
+            if (ExtensionOf(voice.fileName()) != kWav || voice.size() != size || !SameBytes(voice.filePath(), Wav))
+                continue;
+            const QString base = WithoutExtension(voice.filePath());
+            QString source;
+            for (const QFileInfo& t : files)
+                if (ExtensionOf(t.fileName()) == kTxt && WithoutExtension(t.filePath()) == base)
+                    source = t.filePath();
+            if (!source.isEmpty() && SmallFileBytes(source, 1 << 20) != text)
+                continue;
+            if (!source.isEmpty())
+                QFile::remove(source);
+            QFile::remove(voice.filePath());
+            return;
+        }
+    }
+}
+
+} // namespace
+
+int RecoverSerifCopies(const QString& ProjectFolder, const QSet<QString>& Listed, const QStringList& WatchedFolders)
+{
+    const QString folder = ProjectFolder.endsWith(u'/') ? ProjectFolder : ProjectFolder + u'/';
+    const QDateTime stale = QDateTime::currentDateTime().addSecs(-kSerifStaleTempSeconds);
+    int placed = 0;
+    const QDir dir(folder);
+    const QFileInfoList entries =
+        dir.entryInfoList({kPendingPrefix + u'*', kCopyTempPrefix + u'*'}, QDir::Files | QDir::Hidden, QDir::Name);
+    // The sources of a listed pair are found by its voice copy, which the
+    // text copy joins.
+    for (const QFileInfo& info : entries) {
+        const QString copy = info.fileName().mid(kPendingPrefix.size());
+        if (info.fileName().startsWith(kPendingPrefix) && Listed.contains(copy) && ExtensionOf(copy) == kWav) {
+            const QString txt = WithoutExtension(copy) + kTxt;
+            const QString pendingTxt = folder + kPendingPrefix + txt;
+            DeleteTakenSources(info.filePath(), QFileInfo::exists(pendingTxt) ? pendingTxt : folder + txt,
+                               WatchedFolders);
+        }
+    }
+    for (const QFileInfo& info : entries) {
+        const QString name = info.fileName();
+        if (name.startsWith(kCopyTempPrefix)) {
+            // A copy cut off half-way; one still being written by another
+            // program is younger than this.
+            if (info.lastModified() < stale)
+                QFile::remove(info.filePath());
+            continue;
+        }
+        const QString copy = name.mid(kPendingPrefix.size());
+        if (Listed.contains(copy) && !QFileInfo::exists(folder + copy)) {
+            if (QFile::rename(info.filePath(), folder + copy))
+                ++placed;
+        } else {
+            QFile::remove(info.filePath());
+        }
+    }
+    platform::SyncToDisk(folder);
+    return placed;
 }

@@ -13,6 +13,7 @@
 #include "persistence/RTTIPersistentIniList.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -88,13 +89,27 @@ public:
     // that could not be copied, to be offered again), and ErrLine their
     // number, -1 when none. True when lines were made. A pair that cannot be
     // copied whole (a copy that holds fewer bytes than its source counts as
-    // failed) leaves no copy and its sources untouched; a source is deleted
-    // only when its copy has its length, and one that cannot be deleted
-    // stays in its folder. Copies never replace a file: the
+    // failed, and so does a source that a program still holds open for
+    // writing) leaves no copy and its sources untouched, and holds back no
+    // other pair. Copies stream in fixed-size blocks, are synced to the disk
+    // and wait under a pending name ("." + "taking-" + name) until Commit;
+    // no source is deleted before it. Copies never replace a file: the
     // batch's stamp moves to the next free millisecond. An empty SendFolder
     // touches nothing and answers false.
     bool Execute(TSerifSceneMsgList* Msgs, TSerifCharaList* Charas, const QString& SendFolder,
                  QStringList& FileNames, const TSerifConfigItem* Config, int& ErrLine);
+
+    // The lines of the last Execute are in a scene that is saved: their
+    // copies take their own names (synced to the disk) and only then are
+    // their sources deleted.
+    void Commit();
+    // The scene that lists the lines of the last Execute could not be saved:
+    // their copies are removed and the sources stay. Answers the sources'
+    // paths (text, voice, pair by pair), to be offered again.
+    QStringList Rollback();
+    // The pairs of the last Execute that could not be copied, one "name:
+    // reason" each.
+    const QStringList& Failures() const { return FFailures; }
 
     TSerifAnalyzerFileList* FileNames() const { return FFileNames.get(); }
     TSerifAnalyzerCharaList* ColorCharas() const { return FColorCharas.get(); }
@@ -104,10 +119,27 @@ public:
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 
 private:
-    bool CopyPair(TSerifAnalyzerFileItem* Pair, const QString& Stamp, int Number);
+    bool CopyPair(TSerifAnalyzerFileItem* Pair, const QString& Stamp, int Number, QString& Reason);
     void ReadLine(TSerifSceneMsgItem* Line, const TSerifAnalyzerFileItem* Pair) const;
 
     std::unique_ptr<TSerifAnalyzerFileList> FFileNames;
     std::unique_ptr<TSerifAnalyzerCharaList> FColorCharas;
     QString FSendFolder;
+    QList<TSerifAnalyzerFileItem*> FCopied;
+    QStringList FFailures;
 };
+
+// How old a temporary file of ours must be before it counts as left behind
+// by a program that was ended, rather than one still being written.
+constexpr int kSerifStaleTempSeconds = 60;
+
+// Opening a project after the program was ended while it took pairs: a copy
+// under its pending name that Listed (the names the saved scenes list) holds
+// takes its own name, and what is left of its sources in WatchedFolders (the
+// voice file of the same bytes, with the text of its base name when that is
+// still there and the same) is deleted, so that the pair is a line once and
+// not also waiting in its folder; a pending copy that no saved scene lists
+// is removed, its sources being still whole in the watched folder; a
+// half-written copy older than a minute is removed. Answers how many copies
+// were put in place.
+int RecoverSerifCopies(const QString& ProjectFolder, const QSet<QString>& Listed, const QStringList& WatchedFolders);

@@ -3,6 +3,7 @@
 #include "host/SoundDuration.h"
 #include "platform/DebugOutput.h"
 #include "platform/Numeric.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -43,6 +45,34 @@ TSerifFileLook LookAt(const QString& Path)
 {
     const QFileInfo info(Path);
     return {info.size(), info.lastModified()};
+}
+
+qint64 SteadyMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Why Path cannot be handed over and never will be as it stands, or empty
+// when it is a regular file or simply gone.
+QString SkipReason(const QString& Path)
+{
+    switch (platform::FileKindOf(Path)) {
+    case platform::TFileKind::Regular:
+        return QString();
+    case platform::TFileKind::Missing:
+        // Listed by the folder but not found under its name: a name that
+        // is not valid in the system's encoding cannot be opened as read.
+        return Path.contains(QChar::ReplacementCharacter) ? QStringLiteral("名前が読めません") : QString();
+    case platform::TFileKind::LinkLoop:
+        return QStringLiteral("リンクが循環しています");
+    case platform::TFileKind::NotRegular:
+        return QStringLiteral("通常のファイルではありません");
+    case platform::TFileKind::Unreadable:
+        break;
+    }
+    return QStringLiteral("読めません");
 }
 
 bool IsWavePath(const QString& Path)
@@ -98,7 +128,21 @@ bool TSerifWatcherItem::Settled(const QString& Path)
     const auto previous = FLooks.constFind(Path);
     const bool same = previous != FLooks.cend() && previous.value() == now;
     FLooks.insert(Path, now);
-    return same && (!IsWavePath(Path) || IsWaveComplete(Path));
+    if (!same || !FSince.contains(Path))
+        FSince.insert(Path, SteadyMilliseconds());
+    if (!same || platform::HeldOpenForWriting(Path))
+        return false;
+    if (!IsWavePath(Path))
+        return true;
+    switch (GetWaveWholeness(Path)) {
+    case TWaveWholeness::Incomplete:
+        return false;
+    case TWaveWholeness::Placeholder:
+        return SteadyMilliseconds() - FSince.value(Path) >= PlaceholderSettle;
+    case TWaveWholeness::Whole:
+        break;
+    }
+    return true;
 }
 
 void TSerifWatcherItem::Start()
@@ -118,6 +162,8 @@ void TSerifWatcherItem::Stop()
     FRetryTimer->stop();
     FChangeOrder.clear();
     FLooks.clear();
+    FSince.clear();
+    FSkipped.clear();
     FWriting = FCopyRefused = FFolderMissing = false;
 }
 
@@ -130,6 +176,7 @@ void TSerifWatcherItem::DoFileChange(const QStringList& AddFiles, const QStringL
             FChangeOrder.append(path);
             // The first look: the tick takes the file when it is unchanged.
             FLooks.insert(path, LookAt(path));
+            FSince.insert(path, SteadyMilliseconds());
         }
     SetWaitState(FWriting, FCopyRefused, FWatch->FolderMissing());
     if ((!AddFiles.isEmpty() || !UpdateFiles.isEmpty()) && OnWaitFiles)
@@ -145,9 +192,20 @@ void TSerifWatcherItem::DoTimer()
     FChangeOrder.clear();
     QStringList files;
     QStringList writing;
+    bool skipped = false;
     for (const QString& path : order) {
         if (!FFileAfters.contains(path))
             continue;
+        const QString why = SkipReason(path);
+        if (!why.isEmpty()) {
+            const QString said = QStringLiteral("%1（%2）").arg(path.mid(path.lastIndexOf(u'/') + 1), why);
+            if (!FSkipped.contains(said)) {
+                FSkipped.append(said);
+                platform::OutputDebugString(QStringLiteral("Skipped \"%1\": %2").arg(path, why));
+                skipped = true;
+            }
+            continue;
+        }
         (Settled(path) ? files : writing).append(path);
     }
     int errLine = int(order.size());
@@ -169,11 +227,15 @@ void TSerifWatcherItem::DoTimer()
     FChangeOrder = next;
     for (auto it = FLooks.begin(); it != FLooks.end();)
         it = FChangeOrder.contains(it.key()) ? std::next(it) : FLooks.erase(it);
+    for (auto it = FSince.begin(); it != FSince.end();)
+        it = FChangeOrder.contains(it.key()) ? std::next(it) : FSince.erase(it);
     // A writer that finishes or a project folder that is writable again may
     // raise no report of the watched folder: look again after a while.
     if (!writing.isEmpty() || refused)
         FRetryTimer->start();
     SetWaitState(!writing.isEmpty(), refused, FFolderMissing);
+    if (skipped && OnWaitReason)
+        OnWaitReason(this);
     if (errLine == -1) {
         FErrLine = -2;
     } else if (errLine > FErrLine) {
@@ -227,6 +289,15 @@ TSerifWaitReason TSerifWatcherList::WaitReason() const
         for (const TSerifWatcherItem* item : *this)
             reason = std::max(reason, item->WaitReason());
     return reason;
+}
+
+QStringList TSerifWatcherList::Skipped() const
+{
+    QStringList names;
+    if (FIsStartd)
+        for (const TSerifWatcherItem* item : *this)
+            names += item->Skipped();
+    return names;
 }
 
 void TSerifWatcherList::Stop()

@@ -15,8 +15,14 @@
 //
 // A file is handed over only once it has settled: its size and last-write
 // time are what they were at the previous look (the report that named it, or
-// the last tick), and a ".wav" is whole as far as its own sizes tell. A file
-// still being written waits, without holding back the others, and is looked
+// the last tick), no program holds it open for writing (where the system can
+// tell), and a ".wav" is whole as far as its own sizes tell; a ".wav" whose
+// header holds placeholder sizes tells nothing, so it must also have stayed
+// unchanged for PlaceholderSettle, long enough for a writer that pauses.
+// Only regular files are handed over: a folder, pipe, socket or device, a
+// link that leads back to itself and a name that cannot be read back from
+// the system are skipped at once (they never wait) and named in Skipped. A
+// file still being written waits, without holding back the others, and is looked
 // at again after the retry delay. So is a text and voice pair that the
 // handler handed back whole (it could not be copied): it is offered again
 // with the next batch or after the retry delay, whichever comes first. A
@@ -91,6 +97,13 @@ public:
     // The delay after which files that wait for their writer or for a
     // refused copy are looked at again.
     static constexpr int RetryInterval = 1000;
+    // How long a ".wav" with placeholder sizes in its header must stay
+    // unchanged before it is taken.
+    static constexpr int PlaceholderSettle = 5000;
+
+    // The names of the files skipped since the watch started, in the order
+    // they were met.
+    const QStringList& Skipped() const { return FSkipped; }
 
     TFolderWatch* Watch() const { return FWatch.get(); }
     QTimer* Timer() const { return FTimer; }
@@ -119,6 +132,9 @@ private:
     QStringList FChangeOrder;
     TFolderSnapshot FFileAfters;
     QHash<QString, TSerifFileLook> FLooks;
+    // When each file's current look was first seen (a steady clock, ms).
+    QHash<QString, qint64> FSince;
+    QStringList FSkipped;
     int FErrLine = -2;
     bool FWriting = false;
     bool FCopyRefused = false;
@@ -144,6 +160,8 @@ public:
 
     // The most pressing reason why files of an entry wait.
     TSerifWaitReason WaitReason() const;
+    // The files every started entry skipped.
+    QStringList Skipped() const;
 
     // Repeat the events of every started entry, with ListSender as Sender
     // (the list itself is no object; its owner sets ListSender).

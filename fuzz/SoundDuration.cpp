@@ -35,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     if (Data[0] % 8 < 2) {
         fuzz::Require(GetWaveDuration(file) == seconds, "the WAV reader answers differently twice");
         // Whether the file is whole is read from the same chunks.
-        fuzz::Require(IsWaveComplete(file) == IsWaveComplete(file), "the WAV check answers differently twice");
+        const TWaveWholeness whole = GetWaveWholeness(file);
+        fuzz::Require(GetWaveWholeness(file) == whole, "the WAV check answers differently twice");
+        fuzz::Require(IsWaveComplete(file) == (whole != TWaveWholeness::Incomplete),
+                      "the WAV check and its wholeness disagree");
     }
     fuzz::RequireNothingOutsideDataFolder(before, "sound duration");
     return 0;

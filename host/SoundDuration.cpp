@@ -1,6 +1,7 @@
 #include "host/SoundDuration.h"
 
 #include "platform/MediaDuration.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,16 @@ constexpr quint16 WaveFormatExtensible = 0xFFFE;
 bool FileExists(const QString& FileName)
 {
     return !FileName.isEmpty() && QFileInfo(FileName).isFile();
+}
+
+// Opens FileName for reading when it is a regular file; a pipe or device
+// named like a sound is never opened, and the open cannot wait.
+bool OpenForReading(QFile& File, const QString& FileName)
+{
+    const int fd = platform::OpenRegularFileForReading(FileName);
+    if (fd < 0)
+        return false;
+    return File.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
 }
 
 bool ReadExactly(QFile& File, char* Buffer, qint64 Size)
@@ -99,39 +110,49 @@ bool IsPlaceholderSize(quint32 Size)
 
 } // namespace
 
-bool IsWaveComplete(const QString& FileName)
+TWaveWholeness GetWaveWholeness(const QString& FileName)
 {
     try {
-        QFile file(FileName);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
+        QFile file;
+        if (!OpenForReading(file, FileName))
+            return TWaveWholeness::Incomplete;
         const qint64 fileSize = file.size();
         char header[12];
         if (!ReadExactly(file, header, sizeof header))
-            return false;
+            return TWaveWholeness::Incomplete;
         if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
-            return true;
+            return TWaveWholeness::Whole;
         const quint32 riffSize = qFromLittleEndian<quint32>(header + 4);
         const bool riffKnown = !IsPlaceholderSize(riffSize);
         if (riffKnown && 8 + qint64(riffSize) > fileSize)
-            return false;
+            return TWaveWholeness::Incomplete;
         qint64 pos = 12;
         while (fileSize - pos >= 8) {
             char chunk[8];
             if (!file.seek(pos) || !ReadExactly(file, chunk, sizeof chunk))
-                return false;
+                return TWaveWholeness::Incomplete;
             const quint32 size = qFromLittleEndian<quint32>(chunk + 4);
             const qint64 content = pos + 8;
-            if (std::memcmp(chunk, "data", 4) == 0)
-                return IsPlaceholderSize(size) || content + qint64(size) <= fileSize;
+            if (std::memcmp(chunk, "data", 4) == 0) {
+                if (IsPlaceholderSize(size))
+                    return TWaveWholeness::Placeholder;
+                if (content + qint64(size) > fileSize)
+                    return TWaveWholeness::Incomplete;
+                return riffKnown ? TWaveWholeness::Whole : TWaveWholeness::Placeholder;
+            }
             pos = content + size + (size & 1);
         }
         // No "data" chunk yet: still being written, unless the RIFF size
         // says that the file is all there (a WAV without sound).
-        return riffKnown;
+        return riffKnown ? TWaveWholeness::Whole : TWaveWholeness::Incomplete;
     } catch (...) {
-        return false;
+        return TWaveWholeness::Incomplete;
     }
+}
+
+bool IsWaveComplete(const QString& FileName)
+{
+    return GetWaveWholeness(FileName) != TWaveWholeness::Incomplete;
 }
 
 double GetWaveDuration(const QString& FileName)
@@ -139,8 +160,8 @@ double GetWaveDuration(const QString& FileName)
     try {
         if (!FileExists(FileName))
             return 0;
-        QFile file(FileName);
-        if (!file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (!OpenForReading(file, FileName))
             return 0;
         return MeasureWave(file);
     } catch (...) {

@@ -13,6 +13,16 @@ double GetSoundDuration(const QString& FileName);
 // that is not RIFF/WAVE, and any format other than integer PCM.
 double GetWaveDuration(const QString& FileName);
 
+// How far a WAV file's own sizes tell that it is whole: Incomplete when a
+// size reaches past the file's end, its "data" chunk has not begun, or it
+// cannot be read (missing, not a regular file, shorter than its 12-byte RIFF
+// header); Placeholder when its RIFF or "data" size is a placeholder (0, or
+// 2 GB and more: what a writer puts there while it does not know the size
+// yet), which tells nothing; Whole otherwise, and for a file that is not
+// RIFF/WAVE. Only regular files are opened, without waiting.
+enum class TWaveWholeness { Incomplete, Placeholder, Whole };
+TWaveWholeness GetWaveWholeness(const QString& FileName);
+
 // Whether a WAV file is whole, as far as its own sizes tell: its RIFF size
 // and its "data" chunk's size reach no further than the file's end, and its
 // "data" chunk has begun. A size that is a placeholder (0, or 2 GB and more:

@@ -1,10 +1,19 @@
 #include "persistence/TextFile.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "platform/RegularFile.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 QString TrimControls(const QString& Text)
 {
@@ -95,6 +104,120 @@ QString WriteFailure(const QFileDevice& File, int SystemError)
 
 } // namespace
 
+namespace {
+
+// The temporary file a save writes before it takes the file's name: the
+// name hidden behind a dot, then this mark and six random letters or
+// digits. No other file is named so, which lets a later save tell the
+// temporary files that a program ended in the middle of a save left behind.
+const QString kSaveTempMark = QStringLiteral(".save-");
+constexpr int kSaveTempRandom = 6;
+
+QString SystemReason(int SystemError)
+{
+    return QString::fromStdString(std::generic_category().message(SystemError));
+}
+
+bool IsSaveTempOf(const QString& Entry, const QString& Name)
+{
+    const QString prefix = u'.' + Name + kSaveTempMark;
+    if (Entry.size() != prefix.size() + kSaveTempRandom || !Entry.startsWith(prefix))
+        return false;
+    for (const QChar c : QStringView(Entry).sliced(prefix.size()))
+        if (!(c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    return true;
+}
+
+// Removes what ended saves of Name left in Folder. A temporary file is
+// written and renamed within a moment: one older than kStaleSaveTempSeconds
+// belongs to no save that is still going on in another program.
+void RemoveStaleSaveTemps(const QString& Folder, const QString& Name)
+{
+    const QDateTime stale = QDateTime::currentDateTimeUtc().addSecs(-kStaleSaveTempSeconds);
+    const QFileInfoList entries =
+        QDir(Folder).entryInfoList({u'.' + Name + kSaveTempMark + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& info : entries)
+        if (!info.isSymLink() && IsSaveTempOf(info.fileName(), Name) && info.lastModified().toUTC() < stale)
+            QFile::remove(info.filePath());
+}
+
+bool WriteAll(int Fd, const QByteArray& Bytes)
+{
+    const char* p = Bytes.constData();
+    qint64 left = Bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(Fd, p, size_t(std::min<qint64>(left, 1 << 20)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// Writes Bytes to a temporary file beside FileName, puts it on the disk and
+// renames it over FileName, then puts the folder's new entry on the disk. A
+// link at FileName is followed: the file it names is replaced. The file
+// keeps the permissions it had; a new one gets the usual ones (the umask).
+void SaveDurably(const QByteArray& Bytes, const QString& FileName)
+{
+    QString target = FileName;
+    const QFileInfo given(FileName);
+    if (given.isSymLink()) {
+        const QString canonical = given.canonicalFilePath();
+        if (!canonical.isEmpty())
+            target = canonical;
+    }
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
+    const QString name = info.fileName();
+    RemoveStaleSaveTemps(folder, name);
+
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        QString random;
+        for (int i = 0; i < kSaveTempRandom; ++i)
+            random += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
+        temp = QFile::encodeName(folder + QStringLiteral("/.") + name + kSaveTempMark + random);
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        RaiseCreateFileError(FileName, SystemReason(errno));
+    struct stat old{};
+    const QByteArray encodedTarget = QFile::encodeName(target);
+    bool ok = WriteAll(fd, Bytes);
+    if (ok && ::stat(encodedTarget.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    if (ok)
+        ok = ::fsync(fd) == 0;
+    int systemError = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        systemError = errno;
+    }
+    if (ok && ::rename(temp.constData(), encodedTarget.constData()) != 0) {
+        ok = false;
+        systemError = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.constData());
+        RaiseCreateFileError(FileName, SystemReason(systemError));
+    }
+    platform::SyncToDisk(folder);
+}
+
+} // namespace
+
 void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName, TFileDurability Durability)
 {
     if (FileName.isEmpty())
@@ -118,24 +241,7 @@ void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName, TFileDura
         }
         return;
     }
-    QSaveFile file(FileName);
-    // The buffer is flushed before commit: commit does not notice bytes that
-    // never reached the disk (a full disk, a size limit) and would put the
-    // cut-off file in place of the old one.
-    bool ok = file.open(QIODevice::WriteOnly);
-    int systemError = 0;
-    if (ok) {
-        errno = 0;
-        ok = file.write(Bytes) == Bytes.size() && file.flush();
-        systemError = errno;
-    }
-    if (ok) {
-        errno = 0;
-        ok = file.commit();
-        systemError = errno;
-    }
-    if (!ok)
-        RaiseCreateFileError(FileName, WriteFailure(file, systemError));
+    SaveDurably(Bytes, FileName);
 }
 
 void SaveStringsUtf8(const QStringList& Lines, const QString& FileName)

@@ -41,13 +41,17 @@ QString JoinTextLines(const QStringList& Lines);
 // for before the data folder was fixed) is refused rather than written in the
 // working directory. Raises EFCreateError naming the path when it fails.
 //
-// Durable (the default) also waits until the system has the file on the disk,
-// which a user's own file needs. Cached leaves that to the system and writes a
+// Durable (the default) also waits until the system has the file, and its
+// name in its folder, on the disk, which a user's own file needs. Its
+// temporary file is "." + name + ".save-" + six letters or digits; such
+// files older than kStaleSaveTempSeconds (left by a program that was ended
+// during a save) are removed by the next save of the same file. Cached leaves that to the system and writes a
 // new file straight to its name (a failed write removes what it wrote): only
 // for files that can be made again and that no one reads before the write
 // returns, such as the thumbnail cache's pictures, where waiting for the disk
 // once per picture costs more than making the picture.
 enum class TFileDurability { Durable, Cached };
+constexpr int kStaleSaveTempSeconds = 60;
 void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName,
                      TFileDurability Durability = TFileDurability::Durable);
 

@@ -15,9 +15,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
 #include <QStringEncoder>
 #include <QSystemTrayIcon>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -518,4 +523,254 @@ TEST_F(SerifWindow, ASecondWindowOfTheToolGetsItsPagesToo)
     EXPECT_EQ(second->FrameProject()->ListBox()->Count(), first->Projects()->Count());
     EXPECT_FALSE(second->tbSerif->isVisible());
     delete second.data();
+}
+
+// ---------------------------------------------------------------------------
+// The user's voice files on a bad day: a scene that cannot be saved, a take
+// the program was killed in, a second window on the same project.
+
+namespace {
+
+// A file-size limit for the whole test process while it lives: a write past
+// Bytes fails part-way, as on a full disk.
+class TFileSizeLimit
+{
+public:
+    explicit TFileSizeLimit(rlim_t Bytes) : FOldHandler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &FSaved);
+        rlimit small = FSaved;
+        small.rlim_cur = Bytes;
+        FSet = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~TFileSizeLimit() { Lift(); }
+    bool Set() const { return FSet; }
+    void Lift()
+    {
+        if (FSet)
+            setrlimit(RLIMIT_FSIZE, &FSaved);
+        FSet = false;
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+
+private:
+    rlimit FSaved{};
+    void (*FOldHandler)(int);
+    bool FSet = false;
+};
+
+// Every name in Folder, hidden ones too.
+QStringList FolderEntries(const QString& Folder)
+{
+    return QDir(Folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The names in Folder that are copies of voice files (final or pending).
+QStringList VoiceCopies(const QString& Folder)
+{
+    QStringList copies;
+    for (const QString& name : FolderEntries(Folder))
+        if (name.endsWith(u".wav"_s) || name.endsWith(u".txt"_s) || name.startsWith(u".copy-"_s))
+            copies << name;
+    return copies;
+}
+
+} // namespace
+
+// The disk fills between the copy and the scene save (a file-size limit that
+// the copies stay under and the scene file does not): the sources stay, the
+// copies go, the status bar and a message say that saving failed, and once
+// the scene can be written the waiting pair is taken.
+TEST_F(SerifWindow, ATakeWhoseSceneCannotBeSavedWaitsAndSaysSo)
+{
+    TRecordingSerif* w = Show();
+    OpenProject(0);
+    const QString project = w->SelectFolder();
+    TSerifSceneMsgList* lines = w->Scenes()->Scenes(0)->Msgs();
+    for (int i = 0; i < 1000; ++i)
+        lines->AddNew()->FVoice = u"今日はいい天気ですね、少し散歩に出かけましょうか。%1"_s.arg(i);
+    w->FrameScene()->View();
+    w->Scenes()->SaveToFile();
+    const QByteArray before = ReadFile(project + u"Scene.ini"_s);
+    ASSERT_GT(before.size(), 64 * 1024);
+    StartWatching(u"out"_s);
+
+    TFileSizeLimit full(64 * 1024);
+    ASSERT_TRUE(full.Set());
+    const QByteArray voice = wav::File({wav::Fmt(1, 1, 8000, 8), wav::Data(8000)});
+    const QString txt = WriteFile(u"out/a.txt"_s, u"春野＞満杯"_s.toUtf8());
+    const QString wav = WriteFile(u"out/a.wav"_s, voice);
+    ASSERT_TRUE(WaitUntil([&] { return w->ProblemBox() && w->ProblemBox()->isVisible(); }));
+    EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), u"保存できません・再試行待ち"_s);
+    EXPECT_TRUE(w->ProblemBox()->text().contains(project + u"Scene.ini"_s)) << w->ProblemBox()->text().toStdString();
+    EXPECT_TRUE(w->ProblemBox()->text().contains(u"File too large"_s)) << w->ProblemBox()->text().toStdString();
+    // Retried, and still the same: nothing taken, nothing lost.
+    QTest::qWait(2500);
+    EXPECT_EQ(ReadFile(txt), u"春野＞満杯"_s.toUtf8());
+    EXPECT_EQ(ReadFile(wav), voice);
+    EXPECT_EQ(VoiceCopies(project), QStringList());
+    EXPECT_EQ(ShownLines(), 1000);
+    EXPECT_EQ(ReadFile(project + u"Scene.ini"_s), before);
+
+    full.Lift();
+    ASSERT_TRUE(WaitUntil([&] { return ShownLines() == 1001; })) << ShownLines();
+    EXPECT_FALSE(QFileInfo::exists(txt));
+    EXPECT_FALSE(QFileInfo::exists(wav));
+    TSerifSceneList saved;
+    saved.SetFilename(project + u"Scene.ini"_s);
+    saved.LoadFromFile();
+    ASSERT_EQ(saved.Scenes(0)->Msgs()->Count(), 1001);
+    const TSerifSceneMsgItem* taken = saved.Scenes(0)->Msgs()->GetMsgs(1000);
+    EXPECT_EQ(taken->FVoice, u"満杯"_s);
+    EXPECT_EQ(ReadFile(project + taken->FFileNameWave), voice);
+    EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), QString());
+}
+
+// The program was ended during a take: at the next opening of the project,
+// copies that the saved scene lists take their names and their sources
+// leave the watched folder; copies no scene lists are removed (their
+// sources are still whole); a copy of a line whose scene the user deleted
+// stays, and so does a half-written copy of another program still at work.
+TEST_F(SerifWindow, OpeningAProjectPutsRightATakeThatWasCutShort)
+{
+    TRecordingSerif* w = Show();
+    AddProject(u"二つ目"_s);
+    OpenProject(0);
+    const QString project = w->SelectFolder();
+    w->Watchers()->GetWatchers(0)->FFolder = HomePath(u"out"_s);
+    w->Watchers()->SaveToFile();
+    TSerifSceneMsgItem* line = w->Scenes()->Scenes(0)->Msgs()->AddNew();
+    line->FFileNameText = u"20261214_090507_045_000.txt"_s;
+    line->FFileNameWave = u"20261214_090507_045_000.wav"_s;
+    line->FVoice = u"保存済み"_s;
+    w->Scenes()->SaveToFile();
+    OpenProject(1);
+
+    const QByteArray voice = wav::File({wav::Fmt(1, 1, 8000, 8), wav::Data(800)});
+    const QByteArray other = wav::File({wav::Fmt(1, 1, 8000, 8), wav::Data(801)});
+    // Listed and saved, sources not yet deleted.
+    WriteFile(u"out/listed.txt"_s, "春野＞保存済み");
+    WriteFile(u"out/listed.wav"_s, voice);
+    const QString pending = project + u".taking-20261214_090507_045_"_s;
+    WriteFile(pending.mid(Home().size() + 1) + u"000.txt"_s, "春野＞保存済み");
+    WriteFile(pending.mid(Home().size() + 1) + u"000.wav"_s, voice);
+    // Copied, scene not saved.
+    WriteFile(u"out/unlisted.txt"_s, "春野＞未保存");
+    WriteFile(u"out/unlisted.wav"_s, other);
+    WriteFile(pending.mid(Home().size() + 1) + u"001.txt"_s, "春野＞未保存");
+    WriteFile(pending.mid(Home().size() + 1) + u"001.wav"_s, other);
+    // A deleted scene's line, a stale and a fresh half-written copy.
+    const QString rel = project.mid(Home().size() + 1);
+    WriteFile(rel + u"20251111_101010_000_000.wav"_s, voice);
+    const QString stale = WriteFile(rel + u".copy-AbCdEf"_s, "half");
+    const QString fresh = WriteFile(rel + u".copy-GhIjKl"_s, "half");
+    QFile staleFile(stale);
+    ASSERT_TRUE(staleFile.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(staleFile.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    staleFile.close();
+
+    OpenProject(0);
+    EXPECT_EQ(ReadFile(project + u"20261214_090507_045_000.wav"_s), voice);
+    EXPECT_EQ(ReadFile(project + u"20261214_090507_045_000.txt"_s), u"春野＞保存済み"_s.toUtf8());
+    EXPECT_FALSE(QFileInfo::exists(HomePath(u"out/listed.txt"_s)));
+    EXPECT_FALSE(QFileInfo::exists(HomePath(u"out/listed.wav"_s)));
+    EXPECT_EQ(ReadFile(HomePath(u"out/unlisted.wav"_s)), other);
+    EXPECT_EQ(VoiceCopies(project), (QStringList{u".copy-GhIjKl"_s, u"20251111_101010_000_000.wav"_s,
+                                                 u"20261214_090507_045_000.txt"_s, u"20261214_090507_045_000.wav"_s}));
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+    EXPECT_EQ(ShownLines(), 1);
+}
+
+// A second window on a project another one has open shows it read-only and
+// says so: it saves nothing and does not watch.
+TEST_F(SerifWindow, ASecondWindowOnAnOpenProjectIsReadOnlyAndSaysSo)
+{
+    TRecordingSerif* w = Show();
+    OpenProject(0);
+    const QString project = w->SelectFolder();
+    ASSERT_FALSE(w->ReadOnly());
+    QPointer<TFormSerif> second = new TFormSerif(nullptr);
+    ASSERT_TRUE(ShowAndWait(second.data()));
+    second->ProjectOpen(nullptr, 0);
+    EXPECT_TRUE(second->ReadOnly());
+    EXPECT_EQ(second->FrameMonitor()->LabelWatch->text(), u"読み取り専用（別のウィンドウで使用中）"_s);
+    ASSERT_NE(second->ProblemBox(), nullptr);
+    EXPECT_TRUE(second->ProblemBox()->isVisible());
+    EXPECT_TRUE(second->ProblemBox()->text().contains(u"別のウィンドウで開かれています"_s));
+
+    // Its watch button leads nowhere; an edit is not saved over the first's.
+    QDir().mkpath(HomePath(u"out2"_s));
+    second->Watchers()->GetWatchers(0)->FFolder = HomePath(u"out2"_s);
+    second->FrameMonitor()->ShowStatus(second->Watchers());
+    QTest::mouseClick(second->FrameMonitor()->btnStartStop, Qt::LeftButton);
+    EXPECT_FALSE(second->Watchers()->IsStartd());
+    EXPECT_EQ(second->FrameMonitor()->WatchState(), TSerifWatchState::swsStandby);
+    const QByteArray scenes = ReadFile(project + u"Scene.ini"_s);
+    second->Scenes()->Scenes(0)->FName = u"上書き"_s;
+    second->PageButton(TFormSerif::spConfig)->click();
+    ChooseInGridRow(second->FrameConfig()->ListView(), 2, u"3"_s);
+    EXPECT_EQ(ReadFile(project + u"Scene.ini"_s), scenes);
+    delete second.data();
+
+    // Once the first lets go, the project opens for writing again.
+    delete FWindow.data();
+    QPointer<TFormSerif> third = new TFormSerif(nullptr);
+    ASSERT_TRUE(ShowAndWait(third.data()));
+    third->ProjectOpen(nullptr, 0);
+    EXPECT_FALSE(third->ReadOnly());
+    delete third.data();
+}
+
+// Two programs, each with a dialogue window on the same project and a
+// watched folder of its own, ten pairs arriving in each: no line is lost.
+// The second program opens the project read-only and says so; its pairs
+// stay whole in its folder.
+TEST_F(SerifWindow, TwoProgramsOnOneProjectLoseNoLine)
+{
+    Show();
+    const QString project = FWindow->Projects()->GetAbsoluteFolderByIndex(0) + u'/';
+    delete FWindow.data();
+    const QString control = HomePath(u"control/"_s);
+    QDir().mkpath(control);
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (const QString& name : {u"one"_s, u"two"_s}) {
+        QDir().mkpath(HomePath(name));
+        auto program = std::make_unique<QProcess>();
+        program->setProcessChannelMode(QProcess::ForwardedChannels);
+        program->start(QStringLiteral(SERIF_WINDOW_CHILD),
+                       {HomePath(name), control + name + u".ready"_s, control + u"stop"_s, control + name + u".result"_s});
+        ASSERT_TRUE(program->waitForStarted());
+        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(control + name + u".ready"_s); })) << name.toStdString();
+        programs.push_back(std::move(program));
+    }
+    const QByteArray voice = wav::File({wav::Fmt(1, 1, 8000, 8), wav::Data(800)});
+    for (int i = 0; i < 10; ++i)
+        for (const QString& name : {u"one"_s, u"two"_s}) {
+            WriteFile(name + u"/"_s + QString::number(i) + u".wav"_s, voice);
+            WriteFile(name + u"/"_s + QString::number(i) + u".txt"_s, (name + QString::number(i)).toUtf8());
+        }
+    EXPECT_TRUE(WaitUntil([&] { return FolderEntries(HomePath(u"one"_s)).isEmpty(); }))
+        << FolderEntries(HomePath(u"one"_s)).join(u' ').toStdString();
+    QTest::qWait(1500);
+    WriteFile(u"control/stop"_s, "");
+    for (auto& program : programs)
+        EXPECT_TRUE(program->waitForFinished(30000));
+    const QByteArray one = ReadFile(control + u"one.result"_s);
+    const QByteArray two = ReadFile(control + u"two.result"_s);
+    EXPECT_TRUE(one.startsWith("readonly=0\nlines=10\n")) << one.constData();
+    EXPECT_EQ(two, u"readonly=1\nlines=0\nwatch=読み取り専用（別のウィンドウで使用中）\n"_s.toUtf8());
+
+    // Every pair is a line of the saved scene or whole in its folder.
+    TSerifSceneList saved;
+    saved.SetFilename(project + u"Scene.ini"_s);
+    saved.LoadFromFile();
+    QStringList words;
+    for (const TSerifSceneMsgItem* l : *saved.Scenes(0)->Msgs())
+        words << QString::fromUtf8(ReadFile(project + l->FFileNameText));
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(words.count(u"one"_s + QString::number(i)), 1) << i;
+        EXPECT_EQ(ReadFile(HomePath(u"two/"_s + QString::number(i) + u".txt"_s)), u"two"_s.toUtf8() + QByteArray::number(i));
+        EXPECT_EQ(ReadFile(HomePath(u"two/"_s + QString::number(i) + u".wav"_s)), voice);
+    }
+    EXPECT_EQ(words.size(), 10);
 }

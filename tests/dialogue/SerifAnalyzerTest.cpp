@@ -43,7 +43,10 @@ public:
     bool Run(QStringList& Files)
     {
         FErrLine = int(Files.size());
-        return FAnalyzer.Execute(&FMsgs, &FCharas, Project(), Files, &FConfig, FErrLine);
+        const bool made = FAnalyzer.Execute(&FMsgs, &FCharas, Project(), Files, &FConfig, FErrLine);
+        // As the window does once the scene that lists the lines is saved.
+        FAnalyzer.Commit();
+        return made;
     }
     QStringList Voices() const
     {

@@ -171,6 +171,7 @@ TEST_F(SerifWatch, LeftOverFileWaitsForItsPartnerAndBecomesOneLine)
         if (analyzer.Execute(&made, &cast, HomePath(u"proj/"_s), Files, &config, ErrLine))
             for (TSerifSceneMsgItem* l : made)
                 lines.AddNew()->Assign(l);
+        analyzer.Commit();
         answers << ErrLine;
         FBatches << Files;
     };
@@ -210,6 +211,7 @@ struct TVoiceRun
             if (Analyzer.Execute(&made, &Cast, ProjectFolder, Files, &Config, ErrLine))
                 for (TSerifSceneMsgItem* l : made)
                     Lines.AddNew()->Assign(l);
+            Analyzer.Commit();
         };
         Item.OnWaitReason = [this](QObject*) { Reasons << Item.WaitReason(); };
     }
@@ -424,6 +426,7 @@ struct TOpenProject
             for (TSerifSceneMsgItem* l : made)
                 scene->Msgs()->AddNew()->Assign(l);
             Scenes.SaveToFile();
+            Analyzer.Commit();
             Charas.SaveToFile();
         };
     }

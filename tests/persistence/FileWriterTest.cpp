@@ -6,9 +6,16 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <QDateTime>
+#include <QFile>
+
 #include <clocale>
 #include <csignal>
+#include <random>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -158,4 +165,68 @@ TEST_F(FileWriterTest, DataFolderPathIsEmptyUntilARootIsFixed)
     EXPECT_TRUE(QFileInfo(root + "Temp").isDir());
     EXPECT_EQ(GetAppFilePath("PSD\\Cache", "a.ini"), root + "PSD/Cache/a.ini");
     EXPECT_EQ(GetAppFilePath("", "b.ini"), root + "b.ini");
+}
+
+namespace {
+
+// Sets the last-write time of the file at Path SecondsAgo into the past.
+void Age(const QString& Path, int SecondsAgo)
+{
+    QFile file(Path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << Path.toStdString();
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-SecondsAgo), QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+// The temporary files that saves ended by a kill left behind go at the next
+// save of the same file, once they are older than any save still going on
+// in another program; a file of the user's that looks alike stays.
+TEST_F(FileWriterTest, TemporaryFilesOfEndedSavesGoAtTheNextSave)
+{
+    const QString path = WriteFile("keep/x.ini", "old");
+    for (const char* name : {".x.ini.save-AbC123", ".x.ini.save-young1", "x.ini.backup", ".x.ini.save-abc12",
+                             ".x.ini.save-AbC1234", ".y.ini.save-AbC123", "x.ini.AbCdEf"})
+        WriteFile(QStringLiteral("keep/") + QLatin1String(name), "left");
+    for (const char* name : {".x.ini.save-AbC123", "x.ini.backup", ".x.ini.save-abc12", ".x.ini.save-AbC1234",
+                             ".y.ini.save-AbC123", "x.ini.AbCdEf"})
+        Age(HomePath(QStringLiteral("keep/") + QLatin1String(name)), 600);
+
+    SaveBytesToFile("new", path);
+    EXPECT_EQ(ReadFile(path), QByteArray("new"));
+    EXPECT_EQ(Entries(HomePath("keep")),
+              (QStringList{".x.ini.save-AbC1234", ".x.ini.save-abc12", ".x.ini.save-young1", ".y.ini.save-AbC123",
+                           "x.ini", "x.ini.AbCdEf", "x.ini.backup"}));
+}
+
+// A child saves the same file again and again and is killed at random
+// moments: the file is always whole (old or new), and once what the kills
+// left is old enough the next save leaves nothing but the file.
+TEST_F(FileWriterTest, KillsDuringSavesLeaveTheFileWholeAndNothingForLong)
+{
+    const QString path = HomePath("kill/Scene.ini");
+    QDir().mkpath(HomePath("kill"));
+    const QByteArray a(256 * 1024, 'a');
+    const QByteArray b(256 * 1024, 'b');
+    SaveBytesToFile(a, path);
+    std::mt19937 random(7);
+    for (int kill = 0; kill < 200; ++kill) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i)
+                SaveBytesToFile(i % 2 ? a : b, path);
+        }
+        usleep(useconds_t(std::uniform_int_distribution<int>(0, 3000)(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const QByteArray now = ReadFile(path);
+        ASSERT_TRUE(now == a || now == b) << "torn after kill " << kill << ": " << now.size() << " bytes";
+    }
+    for (const QString& name : Entries(HomePath("kill")))
+        if (name != "Scene.ini")
+            Age(HomePath("kill/" + name), 600);
+    SaveBytesToFile("done", path);
+    EXPECT_EQ(Entries(HomePath("kill")), QStringList{"Scene.ini"});
 }
