@@ -42,8 +42,10 @@ QString JoinTextLines(const QStringList& Lines);
 // working directory. Raises EFCreateError naming the path when it fails.
 //
 // Durable (the default) also waits until the system has the file on the disk,
-// which a user's own file needs. Cached leaves that to the system and writes a
-// new file straight to its name (a failed write removes what it wrote): only
+// which a user's own file needs. Cached leaves that to the system and creates
+// a new file under the name (a failed write removes what it wrote): it never
+// replaces, truncates or removes a file that is already there, which may be
+// another program's, and raises instead (the file then still exists). Only
 // for files that can be made again and that no one reads before the write
 // returns, such as the thumbnail cache's pictures, where waiting for the disk
 // once per picture costs more than making the picture.
