@@ -2,6 +2,7 @@
 
 #include "platform/DebugOutput.h"
 #include "platform/Numeric.h"
+#include "platform/ThreadHandOver.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -87,6 +88,8 @@ void TListViewThumbnailThread::Execute()
         if (next >= FOwner->SendRequest(TRequest::ItemCount, 0))
             break; // the walk is over
     }
+    // The view waits for the end of the thread, and then deletes it.
+    platform::MarkHandOver();
 }
 
 // View ----------------------------------------------------------------------------
@@ -270,6 +273,7 @@ void TListViewThumbnail::StopThread()
     AnswerRequest();
     while (!FThread->wait(QDeadlineTimer(1)))
         AnswerRequest();
+    platform::TakeHandOver();
     if (!walked && FThread->NextIndex() >= 0)
         FUnreached = std::min(FUnreached, FThread->NextIndex());
     FThread.reset();
@@ -370,7 +374,9 @@ int TListViewThumbnail::SendRequest(TRequest Request, int Arg)
     FRequestArg = Arg;
     FRequestPending = true;
     lock.unlock();
-    QCoreApplication::postEvent(this, new QEvent(ThumbnailRequestEventType));
+    auto* event = new QEvent(ThumbnailRequestEventType);
+    platform::MarkHandOver();
+    QCoreApplication::postEvent(this, event);
     lock.lock();
     FRequestAnswered.wait(lock, [this] { return !FRequestPending; });
     return FRequestAnswer;
@@ -398,7 +404,9 @@ int TListViewThumbnail::PostDrawRequest(int Index)
         FPassRequestIndex = Index;
         FPassRequestSerial = serial;
     }
-    QCoreApplication::postEvent(this, new QEvent(ThumbnailDrawEventType));
+    auto* event = new QEvent(ThumbnailDrawEventType);
+    platform::MarkHandOver();
+    QCoreApplication::postEvent(this, event);
     return serial;
 }
 
@@ -566,6 +574,8 @@ void TListViewThumbnail::WMThumbnailDraw(int Index)
 
 bool TListViewThumbnail::event(QEvent* e)
 {
+    // Events of the worker and of the pool's jobs come through Qt's queue.
+    platform::TakeHandOver();
     if (e->type() == ThumbnailRequestEventType) {
         AnswerRequest();
         return true;

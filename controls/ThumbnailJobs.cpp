@@ -1,12 +1,13 @@
 #include "controls/ThumbnailJobs.h"
 
+#include "platform/ThreadHandOver.h"
+
 #include <QCoreApplication>
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -40,15 +41,11 @@ public:
           FCacheGeneration(ACacheGeneration), FSize(ASize)
     {
         setAutoDelete(true);
-        FPublished.store(true, std::memory_order_release);
     }
 
     void run() override
     {
-        // The pool hands the runnable over under locks of its own, which
-        // thread checkers (ThreadSanitizer) do not see; this makes the
-        // hand-over of everything set above visible to them.
-        FPublished.load(std::memory_order_acquire);
+        platform::TakeHandOver();
         TThumbnailWork& work = *FWork;
         {
             std::lock_guard<std::mutex> lock(work.Lock);
@@ -78,8 +75,11 @@ public:
             // result queued when it comes.
             const bool wake = work.Results.empty();
             work.Results.push_back(std::move(FResult));
-            if (wake)
-                QCoreApplication::postEvent(work.Receiver, new QEvent(work.WakeUp));
+            if (wake) {
+                auto* event = new QEvent(work.WakeUp);
+                platform::MarkHandOver();
+                QCoreApplication::postEvent(work.Receiver, event);
+            }
         }
         work.Idle.notify_all();
     }
@@ -91,7 +91,6 @@ private:
     QString FFolder;
     quint64 FCacheGeneration;
     QSize FSize;
-    std::atomic<bool> FPublished{false};
 };
 
 } // namespace
@@ -139,6 +138,7 @@ void TThumbnailJobs::Start(int Row, TThumbnailJob&& Job, QSize Size, int Generat
         std::lock_guard<std::mutex> lock(FWork->Lock);
         FWork->Queued.insert(runnable);
     }
+    platform::MarkHandOver();
     ThumbnailPool()->start(runnable);
 }
 

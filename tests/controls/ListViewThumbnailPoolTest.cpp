@@ -259,9 +259,9 @@ TEST_F(ListViewThumbnailPoolTest, ChangesDuringAFillNeverPlaceAStalePicture)
             view->SetThumbnailSize(TViewStyle::vsIcon, side, side, true);
             break;
         case TChange::ExchangeRows:
-            view->Exchange(0, first.size() - 1);
             expected.swapItemsAt(0, first.size() - 1);
             view->Files = expected;
+            view->Exchange(0, first.size() - 1);
             break;
         case TChange::FileRewritten:
             cache->DeleteCacheItem(first.last(), -1, -1);
@@ -348,9 +348,10 @@ TEST_F(ListViewThumbnailPoolTest, EveryRowEndsWithItsPictureWhateverHappensDurin
             view->ReLoadThumbnail(files.size() - 1);
             break;
         case TChange::Exchanged:
-            view->Exchange(0, files.size() - 1);
+            // The rows' source first, then the view, as a list does.
             expected.swapItemsAt(0, files.size() - 1);
             view->Files = expected;
+            view->Exchange(0, files.size() - 1);
             break;
         case TChange::Appended:
             expected += more;

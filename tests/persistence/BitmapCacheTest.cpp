@@ -11,6 +11,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 QImage Filled(int w, int h, QRgb colour)
@@ -258,10 +261,13 @@ TEST_F(BitmapCacheTest, ANameAnotherProgramTookIsLeftAlone)
     };
     QStringList theirs;
     for (int ms = 0; ms < 5000; ++ms) {
-        QFile file(Folder + "/" + nameAt(start.addMSecs(ms)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("theirs");
-        theirs << QFileInfo(file).fileName();
+        const QString name = nameAt(start.addMSecs(ms));
+        // Written with the system's calls: thousands of files in a blink.
+        const int fd = ::open(QFile::encodeName(Folder + "/" + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "theirs", 6), 6);
+        ::close(fd);
+        theirs << name;
     }
     TBitmapCacheItem* item = Cache.AddCache("A", 8, 8, Filled(2, 2, qRgb(1, 2, 3)));
     ASSERT_NE(item, nullptr);

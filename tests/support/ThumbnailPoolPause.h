@@ -4,7 +4,9 @@
 // that jobs started meanwhile wait in the pool's queue, none running. The
 // blockers wait on locks of the standard library, which ThreadSanitizer sees.
 #include "controls/ThumbnailJobs.h"
+#include "platform/ThreadHandOver.h"
 
+#include <QRunnable>
 #include <QThreadPool>
 
 #include <condition_variable>
@@ -18,13 +20,11 @@ public:
     {
         QThreadPool* pool = ThumbnailPool();
         const int threads = pool->maxThreadCount();
-        for (int i = 0; i < threads; ++i)
-            pool->start([state = FState] {
-                std::unique_lock<std::mutex> lock(state->Lock);
-                ++state->Held;
-                state->Changed.notify_all();
-                state->Changed.wait(lock, [&] { return state->Resumed; });
-            });
+        for (int i = 0; i < threads; ++i) {
+            auto* blocker = new TBlocker(FState);
+            platform::MarkHandOver();
+            pool->start(blocker);
+        }
         // Every thread holds a blocker (jobs queued before ran first).
         std::unique_lock<std::mutex> lock(FState->Lock);
         FState->Changed.wait(lock, [&] { return FState->Held == threads; });
@@ -45,6 +45,22 @@ private:
         std::condition_variable Changed;
         int Held = 0;
         bool Resumed = false;
+    };
+    class TBlocker : public QRunnable
+    {
+    public:
+        explicit TBlocker(std::shared_ptr<TState> AState) : FState(std::move(AState)) {}
+        void run() override
+        {
+            platform::TakeHandOver();
+            std::unique_lock<std::mutex> lock(FState->Lock);
+            ++FState->Held;
+            FState->Changed.notify_all();
+            FState->Changed.wait(lock, [this] { return FState->Resumed; });
+        }
+
+    private:
+        std::shared_ptr<TState> FState;
     };
     // Shared with the blockers, which may run on after the pause is gone.
     std::shared_ptr<TState> FState = std::make_shared<TState>();
