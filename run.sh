@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-source scripts/setup.sh >&2
+# Only the program and the plug-in (and the libraries they link) are built
+# here; ./test.sh builds the rest.
+source scripts/setup.sh Quillmar_Desktop Quillmar_Extension >&2
 
 exec build/desktop/Quillmar_Desktop "$@"

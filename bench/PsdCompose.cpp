@@ -2,6 +2,17 @@
 // of 7 layers, (b) the same for the 1920 x 1080 picture of 4 layers, (c)
 // Render after the mouth of a 2000 x 3000 character of 60 layers switched
 // from one "*" part to another.
+//
+// The "Fresh" variants of (a) and (b) give the memory the last picture freed
+// back to the system before each open, as a user's first open meets it, and
+// report the page faults per open (faults).
+//
+// With QUILLMAR_PSD_PEAK set to a file, the program instead opens that file
+// once as the first thing it does (the picture memory the reader keeps for
+// the process is then still empty) and prints the growth of the resident
+// memory at its peak beside its bound, twice the canvas in 32-bit pixels
+// plus the file.
+#include "bench/support/BenchFresh.h"
 #include "bench/support/BenchMain.h"
 #include "PsdBenchFiles.h"
 #include "character/psd/PSDImage.h"
@@ -9,7 +20,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -22,15 +37,21 @@ void ResetPeak()
         f.write("5");
 }
 
-double PeakMB()
+// A line of /proc/self/status in MB ("VmHWM:" the peak, "VmRSS:" now).
+double StatusMB(const char* Name)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (line.startsWith(Name))
+            return line.mid(qsizetype(qstrlen(Name))).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
+}
+
+double PeakMB()
+{
+    return StatusMB("VmHWM:");
 }
 
 void OpenAndCompose(benchmark::State& State, const QString& Path)
@@ -42,6 +63,34 @@ void OpenAndCompose(benchmark::State& State, const QString& Path)
         benchmark::DoNotOptimize(image.Bitmap().constBits());
     }
     State.counters["peak_MB"] = PeakMB();
+}
+
+void OpenAndComposeFresh(benchmark::State& State, const QString& Path)
+{
+    bench::RunFresh(
+        State,
+        [&] {
+            auto image = std::make_unique<TPsdImageBitmap>();
+            image->LoadFromFile(Path);
+            benchmark::DoNotOptimize(image->Bitmap().constBits());
+            return image;
+        },
+        [](const TPsdImageBitmap&) {});
+}
+
+// The first open of a picture in this process: "<peak MB> <bound MB>".
+int PrintFirstOpenPeak(const QString& Path)
+{
+    ResetPeak();
+    const double before = StatusMB("VmRSS:");
+    TPsdImageBitmap image;
+    image.LoadFromFile(Path);
+    const QImage& picture = image.Bitmap();
+    const double peak = StatusMB("VmHWM:") - before;
+    const double bound =
+        (2.0 * picture.width() * picture.height() * 4 + double(QFileInfo(Path).size())) / (1024 * 1024);
+    std::printf("%.2f\t%.2f\n", peak, bound);
+    return picture.isNull() ? 1 : 0;
 }
 
 // An opaque body, large hair and clothes layers, and groups "eyes", "mouth"
@@ -86,6 +135,15 @@ void BM_PsdCompose1920x1080x4(benchmark::State& State)
     OpenAndCompose(State, psdbench::File(QStringLiteral("hd.psd"), psdbench::Hd));
 }
 
+void BM_PsdCompose2000x800x7Fresh(benchmark::State& State)
+{
+    OpenAndComposeFresh(State, psdbench::File(QStringLiteral("wide.psd"), psdbench::Wide));
+}
+void BM_PsdCompose1920x1080x4Fresh(benchmark::State& State)
+{
+    OpenAndComposeFresh(State, psdbench::File(QStringLiteral("hd.psd"), psdbench::Hd));
+}
+
 void BM_PsdSwitchMouth2000x3000x60(benchmark::State& State)
 {
     TPsdImageBitmap image;
@@ -106,12 +164,19 @@ void BM_PsdSwitchMouth2000x3000x60(benchmark::State& State)
 
 BENCHMARK(BM_PsdCompose2000x800x7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsdCompose1920x1080x4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsdCompose2000x800x7Fresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsdCompose1920x1080x4Fresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsdSwitchMouth2000x3000x60)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const QString peak = qEnvironmentVariable("QUILLMAR_PSD_PEAK");
+    if (!peak.isEmpty()) {
+        QGuiApplication application(argc, argv);
+        return PrintFirstOpenPeak(peak);
+    }
     QTemporaryDir dir;
     return bench::Run(argc, argv, nullptr, [&] { psdbench::UseFolder(dir); });
 }

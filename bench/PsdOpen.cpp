@@ -1,5 +1,9 @@
 // PSD opening speed: read, parse and decode every plane of the two shared
-// pictures; read a file of deeply nested groups and build its tree.
+// pictures; read a file of deeply nested groups and build its tree. The
+// "Fresh" variants give the memory the last picture freed back to the system
+// before each open, as a user's first open meets it (faults: page faults per
+// open).
+#include "bench/support/BenchFresh.h"
 #include "bench/support/BenchMain.h"
 #include "PsdBenchFiles.h"
 #include "character/psd/PSDImage.h"
@@ -7,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+
+#include <memory>
 
 namespace {
 
@@ -21,6 +27,21 @@ void Open(benchmark::State& State, const QString& Path)
     }
 }
 
+void OpenFresh(benchmark::State& State, const QString& Path)
+{
+    bench::RunFresh(
+        State,
+        [&] {
+            auto image = std::make_unique<TPSDImage>();
+            image->LoadFromFile(Path);
+            for (TPsdFileLayer* layer : image->Layers())
+                layer->LoadImage();
+            benchmark::DoNotOptimize(image->Layers()[0]->Channels()[0]->ScanLine(0));
+            return image;
+        },
+        [](const TPSDImage&) {});
+}
+
 void BM_PsdOpen2000x800x7(benchmark::State& State)
 {
     Open(State, psdbench::File(QStringLiteral("wide.psd"), psdbench::Wide));
@@ -28,6 +49,15 @@ void BM_PsdOpen2000x800x7(benchmark::State& State)
 void BM_PsdOpen1920x1080x4(benchmark::State& State)
 {
     Open(State, psdbench::File(QStringLiteral("hd.psd"), psdbench::Hd));
+}
+
+void BM_PsdOpen2000x800x7Fresh(benchmark::State& State)
+{
+    OpenFresh(State, psdbench::File(QStringLiteral("wide.psd"), psdbench::Wide));
+}
+void BM_PsdOpen1920x1080x4Fresh(benchmark::State& State)
+{
+    OpenFresh(State, psdbench::File(QStringLiteral("hd.psd"), psdbench::Hd));
 }
 
 // A crafted file: 16,000 groups nested in one another (about the deepest the
@@ -67,6 +97,8 @@ void BM_PsdOpenDeepNesting16000(benchmark::State& State)
 BENCHMARK(BM_PsdOpen2000x800x7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsdOpenDeepNesting16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsdOpen1920x1080x4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsdOpen2000x800x7Fresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsdOpen1920x1080x4Fresh)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

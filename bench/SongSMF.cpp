@@ -6,8 +6,14 @@
 // 28,000 note-ons on 6 tracks, 10,000 of them in chords, one tempo), read
 // alone and loaded whole.
 //
+// The "Fresh" variants load into a new song each time, with the memory the
+// last one freed given back to the system first, as a user's load in a
+// fresh program meets it (faults: page faults per load); BM_SMFFreeChords
+// times freeing the loaded arrangement.
+//
 // With QM_PEERS_SMF set to a file name, the arrangement is written there
 // first, so that other programs can time the same bytes.
+#include "bench/support/BenchFresh.h"
 #include "music/song/SongData.h"
 #include "music/song/SongReaderSMF.h"
 #include "music/song/SongSMFEvents.h"
@@ -20,6 +26,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
@@ -62,6 +70,24 @@ void ReadAlone(benchmark::State& state, const QString& Path, int Notes)
     state.SetItemsProcessed(state.iterations() * Notes);
 }
 
+// A new song for every load, made and loaded in the timed part; freed, and
+// the memory given back, outside it.
+void ReadFresh(benchmark::State& state, const QString& Path, int Notes)
+{
+    bench::RunFresh(
+        state,
+        [&] {
+            auto song = std::make_unique<TSongData>();
+            TSongReaderSMF().LoadFromFile(Path, song.get());
+            return song;
+        },
+        [&](const TSongData& Song) {
+            if (Song.Notes()->Count() != Notes)
+                state.SkipWithError("notes lost");
+        });
+    state.SetItemsProcessed(state.iterations() * Notes);
+}
+
 void BM_SMFReader(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -76,6 +102,37 @@ void BM_SMFReaderChords(benchmark::State& state)
 }
 BENCHMARK(BM_SMFReaderChords)->Unit(benchmark::kMillisecond);
 
+void BM_SMFReaderFresh(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    ReadFresh(state, WriteSong(dir), kTracks * kNotesPerTrack);
+}
+BENCHMARK(BM_SMFReaderFresh)->Unit(benchmark::kMillisecond);
+
+void BM_SMFReaderChordsFresh(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    ReadFresh(state, WriteChordSong(dir), kChordSongNotes);
+}
+BENCHMARK(BM_SMFReaderChordsFresh)->Unit(benchmark::kMillisecond);
+
+// Freeing a loaded song (the arrangement) as the window does when it loads
+// the next.
+void BM_SMFFreeChords(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = WriteChordSong(dir);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto song = std::make_unique<TSongData>();
+        TSongReaderSMF().LoadFromFile(path, song.get());
+        state.ResumeTiming();
+        song.reset();
+    }
+    state.SetItemsProcessed(state.iterations() * kChordSongNotes);
+}
+BENCHMARK(BM_SMFFreeChords)->Unit(benchmark::kMillisecond);
+
 // The whole load: reader, regrouping, syllables and vowels, beat grid.
 void LoadWhole(benchmark::State& state, const QString& Path, int Notes)
 {
@@ -88,6 +145,22 @@ void LoadWhole(benchmark::State& state, const QString& Path, int Notes)
     state.SetItemsProcessed(state.iterations() * Notes);
 }
 
+void LoadWholeFresh(benchmark::State& state, const QString& Path, int Notes)
+{
+    bench::RunFresh(
+        state,
+        [&] {
+            auto song = std::make_unique<TSongData>();
+            song->LoadFromMusicFile(Path);
+            return song;
+        },
+        [&](const TSongData& Song) {
+            if (Song.Notes()->Count() != Notes)
+                state.SkipWithError("notes lost");
+        });
+    state.SetItemsProcessed(state.iterations() * Notes);
+}
+
 void BM_SMFLoadChords(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -95,9 +168,17 @@ void BM_SMFLoadChords(benchmark::State& state)
 }
 BENCHMARK(BM_SMFLoadChords)->Unit(benchmark::kMillisecond);
 
-// The reader's own work without the song: reading the file, the header, and
-// both passes over every event (tempo map, then events), decoding the lyric
-// texts; the difference to BM_SMFReader is the cost of the song's notes.
+void BM_SMFLoadChordsFresh(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    LoadWholeFresh(state, WriteChordSong(dir), kChordSongNotes);
+}
+BENCHMARK(BM_SMFLoadChordsFresh)->Unit(benchmark::kMillisecond);
+
+// Parsing without the song: reading the file, the header, and two passes
+// over every event (tempo map, then events, as a reader that reads the file
+// twice would), decoding the lyric texts: a bound on the reader's own work,
+// which reads the events once.
 void BM_SMFEventsOnly(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -128,5 +209,12 @@ void BM_SMFLoadFromMusicFile(benchmark::State& state)
     LoadWhole(state, WriteSong(dir), kTracks * kNotesPerTrack);
 }
 BENCHMARK(BM_SMFLoadFromMusicFile)->Unit(benchmark::kMillisecond);
+
+void BM_SMFLoadFromMusicFileFresh(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    LoadWholeFresh(state, WriteSong(dir), kTracks * kNotesPerTrack);
+}
+BENCHMARK(BM_SMFLoadFromMusicFileFresh)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,7 +6,7 @@
 // strips share one telop layout, which the window's scroll bars and zoom
 // buttons drive. Closing the window hides it (its place is saved); the page
 // that made it frees it.
-#include "music/LyricTelopPreviewPaintBoxes.h"
+#include "music/MusicLyricTelopPreviewPaintBoxes.h"
 #include "music/MusicPreviewForm.h"
 
 #include <QPushButton>

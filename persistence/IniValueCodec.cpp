@@ -2,7 +2,6 @@
 // written with "." as the decimal separator whatever the locale, read back in
 // every form an older writer used.
 #include "persistence/IniValueCodec.h"
-#include "persistence/IniFloatChars.h"
 
 #include "persistence/TextFile.h"
 

@@ -17,6 +17,10 @@ QString FormatIniFloat(double Value);
 // writers of long texts that make no text per number.
 void AppendIniFloat(QString& Text, double Value);
 void AppendIniInteger(QString& Text, qint64 Value);
+// The same as characters, for writers that make no text at all: Out needs
+// IniFloatChars characters of room; answers the length written.
+constexpr int IniFloatChars = 64;
+int FormatIniFloatChars(double Value, char* Out);
 // The magnitude of a finite, non-zero Value rounded to 15 significant digits:
 // Digits holds them without a decimal point (d1 d2 ... d15) and Value's
 // magnitude is d1.d2...d15 times ten to the power Exponent.

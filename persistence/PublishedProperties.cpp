@@ -1,7 +1,5 @@
 #include "persistence/PublishedProperties.h"
 
-#include "persistence/PlainSettings.h"
-
 #include <QHash>
 #include <QMetaEnum>
 #include <QMutex>

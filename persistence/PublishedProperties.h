@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <initializer_list>
+
 enum class TPropertyKind {
     Integer,     // 8/16/32-bit integers, signed or not
     Int64,       // 64-bit integers
@@ -113,3 +115,9 @@ const TPublishedProperty* FindPublishedProperty(const QList<TPublishedProperty>&
 // comparison; the answer is always the same as the search from the start.
 const TPublishedProperty* FindPublishedProperty(const QList<TPublishedProperty>& List, QStringView Name,
                                                 qsizetype& Next);
+
+// For classes that write and read their settings text straight from their
+// fields: true when Class publishes exactly Names, in that order, each
+// readable, writable and stored, so that a property added later is never
+// left out by such a writer.
+bool PublishesExactly(const QMetaObject* Class, std::initializer_list<QStringView> Names);

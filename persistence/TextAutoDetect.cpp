@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 bool IsValidUTF8(const QByteArray& Bytes, bool& HasMultiByte)
 {
     HasMultiByte = false;
@@ -50,6 +52,14 @@ bool IsValidUTF8(const QByteArray& Bytes, bool& HasMultiByte)
 
 QByteArray ReadAllBytes(const QString& FileName)
 {
+    QByteArray bytes;
+    ReadAllBytes(FileName, bytes);
+    return bytes;
+}
+
+void ReadAllBytes(const QString& FileName, QByteArray& Bytes)
+{
+    Bytes.resize(0);
     const QFileInfo info(FileName);
     if (!info.exists()) {
         const QString folder = info.absolutePath();
@@ -58,17 +68,25 @@ QByteArray ReadAllBytes(const QString& FileName)
         throw EFileNotFoundException(QStringLiteral("Could not find file \"%1\"").arg(FileName).toStdString());
     }
     QFile file(FileName);
-    QByteArray bytes;
     bool ok = !info.isDir() && file.open(QIODevice::ReadOnly);
     if (ok) {
-        bytes = file.readAll();
-        ok = file.error() == QFileDevice::NoError;
+        // As much as the file holds now, then whatever it grew by meanwhile
+        // (a file that shrank simply ends early).
+        const qint64 size = file.size();
+        if (size > 0) {
+            Bytes.resize(qsizetype(size));
+            const qint64 got = file.read(Bytes.data(), size);
+            Bytes.resize(qsizetype(std::max<qint64>(got, 0)));
+            ok = got >= 0;
+        }
+        if (ok && !file.atEnd())
+            Bytes += file.readAll();
+        ok = ok && file.error() == QFileDevice::NoError;
     }
     if (!ok)
         throw EInOutError(QStringLiteral("Cannot read file \"%1\". %2")
                               .arg(FileName, info.isDir() ? QStringLiteral("It is a folder.") : file.errorString())
                               .toStdString());
-    return bytes;
 }
 
 QString DecodeUtf8OrAnsiCodePage(const QByteArray& Bytes)

@@ -28,6 +28,9 @@ bool IsValidUTF8(const QByteArray& Bytes, bool& HasMultiByte);
 // EDirectoryNotFoundException for a missing file and EInOutError when it
 // cannot be read.
 QByteArray ReadAllBytes(const QString& FileName);
+// The same into Bytes, whose memory is used again where it is large enough
+// (a reader that keeps its buffer between files faults no new pages in).
+void ReadAllBytes(const QString& FileName, QByteArray& Bytes);
 
 // Bytes of an unknown encoding without a byte-order mark: as UTF-8 when they
 // are valid UTF-8 holding at least one multi-byte character, otherwise in

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The target of a draw, reached a row at a time: 32-bit pixels 0xAARRGGBB in
@@ -21,7 +25,11 @@ struct TImageTarget
     int Width() const { return W; }
     int Height() const { return H; }
     using Row = quint32*;
+    // A pixel's bytes in memory, first to last, are the components of these
+    // shifts / 8 (a little-endian 0xAARRGGBB: blue, green, red, alpha).
+    static constexpr int ByteComponent[4] = {0, 1, 2, 3};
     Row RowAt(int y) const { return reinterpret_cast<quint32*>(Bits + y * Stride); }
+    static quint8* PixelBytes(Row R, int x) { return reinterpret_cast<quint8*>(R + x); }
     static quint32 Get(Row R, int x) { return R[x]; }
     static void Set(Row R, int x, quint32 v) { R[x] = v; }
 };
@@ -33,7 +41,10 @@ struct TFilterTarget
     int Width() const { return W; }
     int Height() const { return H; }
     using Row = quint8*;
+    // Red, green, blue, alpha.
+    static constexpr int ByteComponent[4] = {2, 1, 0, 3};
     Row RowAt(int y) const { return Buffer + qsizetype(y) * W * 4; }
+    static quint8* PixelBytes(Row R, int x) { return R + qsizetype(x) * 4; }
     static quint32 Get(Row R, int x)
     {
         const quint8* p = R + qsizetype(x) * 4;
@@ -60,14 +71,13 @@ int ComponentShift(TPsdFileColorType t)
     }
 }
 
-// One row of a layer whose colour and alpha planes all cover what is drawn:
-// P[k] is component k's plane (k = shift / 8) at the first pixel drawn, or
-// none; a component without a plane is 0, alpha 255. All4: every plane is
-// there.
+// Pixels From to From + Count of a row as DrawCoveredRow draws them, one by
+// one.
 template <bool All4, bool IsNormal, class Target>
-void DrawCoveredRow(const quint8* const P[4], qint64 Count, TPsdBlendFunc Blend, typename Target::Row Row, int Tx)
+void DrawCoveredPixels(const quint8* const P[4], qint64 From, qint64 Count, TPsdBlendFunc Blend,
+                       typename Target::Row Row, int Tx)
 {
-    for (qint64 i = 0; i < Count; ++i) {
+    for (qint64 i = From; i < From + Count; ++i) {
         quint32 s;
         if constexpr (All4) {
             s = quint32(P[3][i]) << 24 | quint32(P[2][i]) << 16 | quint32(P[1][i]) << 8 | P[0][i];
@@ -90,6 +100,45 @@ void DrawCoveredRow(const quint8* const P[4], qint64 Count, TPsdBlendFunc Blend,
             Target::Set(Row, tx, Blend(s, Target::Get(Row, tx)));
         }
     }
+}
+
+// One row of a layer whose colour and alpha planes all cover what is drawn:
+// P[k] is component k's plane (k = shift / 8) at the first pixel drawn, or
+// none; a component without a plane is 0, alpha 255. All4: every plane is
+// there.
+template <bool All4, bool IsNormal, class Target>
+void DrawCoveredRow(const quint8* const P[4], qint64 Count, TPsdBlendFunc Blend, typename Target::Row Row, int Tx)
+{
+    qint64 i = 0;
+#if defined(__SSE2__)
+    if constexpr (All4 && IsNormal) {
+        // Sixteen pixels at a time where they are all opaque (the source
+        // itself, its four planes interleaved) or all transparent (nothing);
+        // a mixed block goes pixel by pixel below.
+        const __m128i opaque = _mm_set1_epi8(char(0xFF)), clear = _mm_setzero_si128();
+        const int* order = Target::ByteComponent;
+        for (; i + 16 <= Count; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P[3] + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(a, clear)) == 0xFFFF)
+                continue;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(a, opaque)) != 0xFFFF) {
+                DrawCoveredPixels<true, true, Target>(P, i, 16, Blend, Row, Tx);
+                continue;
+            }
+            const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P[order[0]] + i));
+            const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P[order[1]] + i));
+            const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P[order[2]] + i));
+            const __m128i lo01 = _mm_unpacklo_epi8(b0, b1), hi01 = _mm_unpackhi_epi8(b0, b1);
+            const __m128i lo23 = _mm_unpacklo_epi8(b2, a), hi23 = _mm_unpackhi_epi8(b2, a);
+            auto* out = reinterpret_cast<__m128i*>(Target::PixelBytes(Row, Tx + int(i)));
+            _mm_storeu_si128(out, _mm_unpacklo_epi16(lo01, lo23));
+            _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(lo01, lo23));
+            _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(hi01, hi23));
+            _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(hi01, hi23));
+        }
+    }
+#endif
+    DrawCoveredPixels<All4, IsNormal, Target>(P, i, Count - i, Blend, Row, Tx);
 }
 
 // Draws Layer (planes decoded) onto Target whose origin stands at OriginX,

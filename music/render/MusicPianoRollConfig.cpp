@@ -1,9 +1,37 @@
 #include "music/render/MusicPianoRollConfig.h"
 
-#include "music/render/MusicPianoRollKeys.h"
 #include "platform/Numeric.h"
 
 #include <algorithm>
+#include <array>
+
+namespace {
+
+int FloorDiv7(int i)
+{
+    return i >= 0 ? i / 7 : -((-i + 6) / 7);
+}
+
+int Mod7(int i)
+{
+    return i - FloorDiv7(i) * 7;
+}
+
+} // namespace
+
+int WhiteIndexToKey(int i)
+{
+    static constexpr std::array<int, 7> steps = {0, 2, 4, 5, 7, 9, 11};
+    return 60 + 12 * FloorDiv7(i) + steps[size_t(Mod7(i))];
+}
+
+bool HasBlackKeyAfter(int i)
+{
+    switch (Mod7(i)) {
+    case 0: case 1: case 3: case 4: case 5: return true;
+    default: return false;
+    }
+}
 
 int TMusicPianoRollConfig::LogicalToPixelX(double X) const
 {

@@ -1,6 +1,7 @@
 #pragma once
-// The settings of a piano-roll picture and the one mapping from the piano
-// roll's logical coordinates to bitmap pixels.
+// The settings of a piano-roll picture, the one mapping from the piano
+// roll's logical coordinates to bitmap pixels, and the key numbering of its
+// keyboard (white key number to key).
 //
 // Logical space: the origin is the centre of a BaseWidth x BaseHeight
 // picture, x grows to the right and y downwards. Scale zooms about that
@@ -28,6 +29,12 @@ struct TMusicPianoRollLogicalPoint
 };
 
 using TMusicPianoRollLogicalPolygon = std::vector<TMusicPianoRollLogicalPoint>;
+
+// The key numbering of the keyboard: the key of white key number i counted
+// from C4 (0 is C4, 1 D4, -1 B3), and whether a black key follows white key
+// number i (after C, D, F, G and A).
+int WhiteIndexToKey(int i);
+bool HasBlackKeyAfter(int i);
 
 // The accessors of one stored setting.
 #define QM_PIANOROLL_SETTING(Type, Name)                                                                            \

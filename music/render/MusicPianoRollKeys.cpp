@@ -4,7 +4,6 @@
 #include "platform/Numeric.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
 
 namespace {
@@ -13,16 +12,6 @@ namespace {
 // holds, so that any shift still finds its keys.
 constexpr int WhiteRange = 128;
 constexpr int BlackRange = 100;
-
-int FloorDiv7(int i)
-{
-    return i >= 0 ? i / 7 : -((-i + 6) / 7);
-}
-
-int Mod7(int i)
-{
-    return i - FloorDiv7(i) * 7;
-}
 
 // Integer division truncating towards zero, without overflow.
 int HalfSum(int a, int b)
@@ -36,20 +25,6 @@ bool Overlaps(int Left, int Right, int OtherLeft, int OtherRight)
 }
 
 } // namespace
-
-int WhiteIndexToKey(int i)
-{
-    static constexpr std::array<int, 7> steps = {0, 2, 4, 5, 7, 9, 11};
-    return 60 + 12 * FloorDiv7(i) + steps[size_t(Mod7(i))];
-}
-
-bool HasBlackKeyAfter(int i)
-{
-    switch (Mod7(i)) {
-    case 0: case 1: case 3: case 4: case 5: return true;
-    default: return false;
-    }
-}
 
 TMusicPianoRollVKeyItem::TMusicPianoRollVKeyItem(int AKey, int AXLeft, int AXRight, bool AIsBlackKey)
     : TMusicPianoRollHKeyItem(AKey, AXLeft, AXRight, AIsBlackKey)

@@ -21,11 +21,6 @@
 
 class TMusicPianoRoll;
 
-// The key of white key number i counted from C4 (0 is C4, 1 D4, -1 B3).
-int WhiteIndexToKey(int i);
-// Whether a black key follows white key number i (after C, D, F, G and A).
-bool HasBlackKeyAfter(int i);
-
 class TMusicPianoRollHKeyItem
 {
 public:

@@ -125,3 +125,43 @@ int TSongAIUEO::IndexOfDic(const QString& Lyric) const
 {
     return FEntries.value(Lyric.toLower(), -1);
 }
+
+namespace {
+
+const QString& SmallKana()
+{
+    static const QString smallKana = u"ゃゅょャュョぁぃぅぇ"_s;
+    return smallKana;
+}
+
+} // namespace
+
+bool TSongAIUEO::HoldsSmallKanaToMerge(const QString& Lyric)
+{
+    // A small kana counts after another character only. They all lie in the
+    // kana block.
+    return std::any_of(Lyric.begin() + (Lyric.isEmpty() ? 0 : 1), Lyric.end(), [](QChar c) {
+        return c.unicode() >= 0x3041 && c.unicode() <= 0x30EE && SmallKana().contains(c);
+    });
+}
+
+QString TSongAIUEO::MergeSmallKana(const QString& Lyric)
+{
+    // Most lyrics hold none: they are answered as they are, shared.
+    if (!HoldsSmallKanaToMerge(Lyric))
+        return Lyric;
+    const QString& smallKana = SmallKana();
+    QString merged;
+    merged.reserve(Lyric.size());
+    qsizetype i = 0;
+    while (i < Lyric.size()) {
+        if (i + 1 < Lyric.size() && smallKana.contains(Lyric.at(i + 1))) {
+            merged.append(Lyric.at(i + 1));
+            i += 2;
+        } else {
+            merged.append(Lyric.at(i));
+            i += 1;
+        }
+    }
+    return merged;
+}

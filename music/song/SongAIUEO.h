@@ -39,6 +39,13 @@ public:
     // The answer is shared, not made anew.
     const QString& CharToAIUEO(QChar C) const;
 
+    // The lyric with each of the small kana ゃゅょャュョぁぃぅぇ standing in
+    // for itself and the character before it (きゃ gives ゃ): the syllable a
+    // sung "きゃ" is looked up by.
+    static QString MergeSmallKana(const QString& Lyric);
+    // Whether MergeSmallKana changes Lyric (most lyrics hold no small kana).
+    static bool HoldsSmallKanaToMerge(const QString& Lyric);
+
 private:
     // The position in FVowels of the value of C's entry; -1 when C is no key.
     int VowelIndexOf(QChar C) const;

@@ -78,11 +78,6 @@ public:
     void RebuildTracks();
     // Rebuilds the beat grid from the tempo points and LengthSec.
     void RebuildBeats();
-    // The lyric with each of the small kana ゃゅょャュョぁぃぅぇ standing in
-    // for itself and the character before it (きゃ gives ゃ).
-    static QString MergeSmallKana(const QString& Lyric);
-    // Whether MergeSmallKana changes Lyric (most lyrics hold no small kana).
-    static bool HoldsSmallKanaToMerge(const QString& Lyric);
 
     // Reads a song file by its extension (MusicFileKind): empties the tempo
     // points, notes and tracks, runs the file's reader, then regroups and

@@ -1,8 +1,6 @@
 #include "music/song/SongNoteList.h"
 
-#include "persistence/IniFloatChars.h"
 #include "persistence/IniValueCodec.h"
-#include "persistence/PlainSettings.h"
 #include "persistence/PublishedProperties.h"
 #include "persistence/TextFile.h"
 #include "platform/FixedBlockPool.h"

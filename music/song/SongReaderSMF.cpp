@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -43,17 +45,125 @@ class TMetaTexts
 public:
     // The events' data must stay where it is while this object lives: texts
     // are found by views of the file's bytes, never by copies of them.
-    const QString& Decode(const TSongSMFEvent& Event)
+    // Answers the text's number for Text.
+    int Decode(const TSongSMFEvent& Event)
     {
         const QByteArrayView bytes(Event.MetaData.data(), Event.MetaData.size());
-        const auto found = FTexts.constFind(bytes);
-        if (found != FTexts.cend())
+        const auto found = FNumbers.constFind(bytes);
+        if (found != FNumbers.cend())
             return *found;
-        return *FTexts.insert(bytes, DecodeUtf8OrAnsiCodePage(bytes.toByteArray()));
+        FTexts.push_back(DecodeUtf8OrAnsiCodePage(bytes.toByteArray()));
+        const int number = int(FTexts.size()) - 1;
+        FNumbers.insert(bytes, number);
+        return number;
     }
+    const QString& Text(int Number) const { return FTexts[size_t(Number)]; }
 
 private:
-    QHash<QByteArrayView, QString> FTexts;
+    QHash<QByteArrayView, int> FNumbers;
+    std::vector<QString> FTexts;
+};
+
+// What the notes and track names are made of, in file order: one record per
+// event that matters, so that the events are read from the file once and the
+// notes made from these after the tempo map is complete.
+enum class TTrackEventKind : quint8 { NoteOn, NoteOff, Lyric, TrackName };
+
+struct TTrackEvent
+{
+    qint64 Tick;
+    TTrackEventKind Kind;
+    quint8 Key;
+    quint8 Velocity;
+    // The text of a lyric or track name (TMetaTexts).
+    int Text;
+};
+
+struct TPendingNote
+{
+    double Start;
+    double End;
+    int Key;
+    int Velocity;
+    QString Lyric;
+};
+
+// The reader's working memory, kept for the next load so that a load
+// touches pages it already has instead of faulting new ones in. One set
+// serves the whole process (a load on another thread at the same time takes
+// a set of its own); it is given back after a load of a file so large that
+// keeping it would hold more than KeepBytes.
+struct TReaderScratch
+{
+    static constexpr size_t KeepBytes = 16u << 20;
+
+    QByteArray Bytes;
+    std::vector<TTrackEvent> Events;
+    // Where each track's records end in Events.
+    std::vector<size_t> TrackEnds;
+    std::vector<TTempoEvent> Tempos;
+    std::vector<TPendingNote> Pending;
+    std::array<std::vector<int>, 256> Open;
+
+    size_t Held() const
+    {
+        size_t bytes = size_t(Bytes.capacity()) + Events.capacity() * sizeof(TTrackEvent)
+                       + TrackEnds.capacity() * sizeof(size_t) + Tempos.capacity() * sizeof(TTempoEvent)
+                       + Pending.capacity() * sizeof(TPendingNote);
+        for (const std::vector<int>& open : Open)
+            bytes += open.capacity() * sizeof(int);
+        return bytes;
+    }
+
+    // Empties the buffers; their memory stays unless there is too much of it.
+    void Release()
+    {
+        if (Held() > KeepBytes) {
+            *this = TReaderScratch();
+            return;
+        }
+        Bytes.resize(0);
+        Events.clear();
+        TrackEnds.clear();
+        Tempos.clear();
+        Pending.clear();
+        for (std::vector<int>& open : Open)
+            open.clear();
+    }
+};
+
+// The process's scratch while this object holds it, or one of its own when
+// another load has it.
+class TScratchLease
+{
+public:
+    TScratchLease() : FLock(Mutex(), std::try_to_lock)
+    {
+        if (!FLock.owns_lock())
+            FOwn = std::make_unique<TReaderScratch>();
+    }
+    ~TScratchLease() { Get().Release(); }
+    TScratchLease(const TScratchLease&) = delete;
+    TScratchLease& operator=(const TScratchLease&) = delete;
+
+    TReaderScratch& Get() { return FOwn ? *FOwn : Shared(); }
+
+private:
+    static std::mutex& Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    // Lives as long as the process (never destroyed, so that a load during
+    // the exit of the process still finds it).
+    static TReaderScratch& Shared()
+    {
+        static TReaderScratch* scratch = new TReaderScratch;
+        return *scratch;
+    }
+
+    std::unique_lock<std::mutex> FLock;
+    std::unique_ptr<TReaderScratch> FOwn;
 };
 
 // The notes of a track through the song's note protocol.
@@ -81,7 +191,10 @@ private:
 class TQuickNotes
 {
 public:
-    explicit TQuickNotes(TSongNoteList* Notes) : FNotes(Notes) {}
+    TQuickNotes(TSongNoteList* Notes, TReaderScratch& Scratch)
+        : FNotes(Notes), FPending(Scratch.Pending), FOpen(Scratch.Open)
+    {
+    }
 
     void StartTrack(int Track)
     {
@@ -94,7 +207,7 @@ public:
     void NoteOn(int, int Key, int Velocity, double Sec)
     {
         const int at = NoteAt(Sec);
-        TPending& note = FPending[size_t(at)];
+        TPendingNote& note = FPending[size_t(at)];
         if (note.End < 0) {
             FOpen[size_t(note.Key)].pop_back();
             FOpen[size_t(Key)].push_back(at);
@@ -117,21 +230,12 @@ public:
 
     void EndTrack()
     {
-        for (TPending& n : FPending)
+        for (TPendingNote& n : FPending)
             FNotes->AppendNote(FTrack, n.Key, n.Velocity, n.Start, n.End, std::move(n.Lyric));
         FPending.clear();
     }
 
 private:
-    struct TPending
-    {
-        double Start;
-        double End;
-        int Key;
-        int Velocity;
-        QString Lyric;
-    };
-
     // The note of the track starting at Sec, made (open, key 0) when there
     // is none. Compared as the protocol compares start times: 0 and -0 are
     // one time, and a time that is not a number matches nothing.
@@ -147,46 +251,91 @@ private:
 
     TSongNoteList* FNotes;
     int FTrack = 0;
-    std::vector<TPending> FPending;
+    std::vector<TPendingNote>& FPending;
     // The open notes of each key (a data byte may have its high bit set in a
     // broken file, so there are 256), as positions in FPending.
-    std::array<std::vector<int>, 256> FOpen;
+    std::array<std::vector<int>, 256>& FOpen;
 };
 
-// The events of every track chunk in turn: notes and lyrics to Notes, track
-// names to the song. Clock(Tick) gives the time of a tick; it is asked for
-// ticks that never go back within a track.
-template <class Notes, class Clock>
-void ReadTracks(const QByteArray& Bytes, const std::vector<TSongSMFChunk>& Chunks, TSongData* SongData,
-                Notes& Sink, Clock&& MakeClock)
+// Reads the events of every track chunk once: the tempo events into
+// Scratch.Tempos, what makes notes and track names into Scratch.Events (a
+// track's records end at Scratch.TrackEnds[track]). Raises the errors of a
+// broken track. Answers how many notes the tracks can make at most (the
+// distinct ticks of note-ons and lyrics of each track: notes start there).
+struct TNoteBound
 {
-    TMetaTexts texts;
-    for (int k = 0; k < int(Chunks.size()); ++k) {
-        auto clock = MakeClock();
-        Sink.StartTrack(k);
-        TSongSMFEventCursor cursor(Bytes, Chunks[size_t(k)]);
+    qint64 Total = 0;
+    size_t MostInTrack = 0;
+};
+
+TNoteBound ReadEvents(const QByteArray& Bytes, const std::vector<TSongSMFChunk>& Chunks, TMetaTexts& Texts,
+                  TReaderScratch& Scratch)
+{
+    TNoteBound bound;
+    for (const TSongSMFChunk& chunk : Chunks) {
+        size_t notes = 0;
+        qint64 lastStart = -1;
+        const auto start = [&](qint64 Tick) {
+            notes += Tick != lastStart;
+            lastStart = Tick;
+        };
+        TSongSMFEventCursor cursor(Bytes, chunk);
         TSongSMFEvent e;
         while (cursor.Next(e)) {
             switch (e.Status & 0xF0) {
             case 0x80:
-                Sink.NoteOff(k, e.Data1, clock(e.Tick));
+                Scratch.Events.push_back({e.Tick, TTrackEventKind::NoteOff, e.Data1, 0, 0});
                 break;
             case 0x90:
-                if (e.Data2)
-                    Sink.NoteOn(k, e.Data1, e.Data2, clock(e.Tick));
-                else
-                    Sink.NoteOff(k, e.Data1, clock(e.Tick));
+                if (e.Data2) {
+                    start(e.Tick);
+                    Scratch.Events.push_back({e.Tick, TTrackEventKind::NoteOn, e.Data1, e.Data2, 0});
+                } else {
+                    Scratch.Events.push_back({e.Tick, TTrackEventKind::NoteOff, e.Data1, 0, 0});
+                }
                 break;
             case 0xF0:
                 if (e.Status != MetaStatus)
                     break;
-                if (e.MetaType == MetaTrackName)
-                    SongData->Tracks()->AddTrackName(k, texts.Decode(e));
-                else if (e.MetaType == MetaLyric)
-                    Sink.Lyric(k, clock(e.Tick), texts.Decode(e));
+                if (e.MetaType == MetaTrackName) {
+                    Scratch.Events.push_back({e.Tick, TTrackEventKind::TrackName, 0, 0, Texts.Decode(e)});
+                } else if (e.MetaType == MetaLyric) {
+                    start(e.Tick);
+                    Scratch.Events.push_back({e.Tick, TTrackEventKind::Lyric, 0, 0, Texts.Decode(e)});
+                } else if (e.MetaType == MetaTempo) {
+                    if (const quint32 tempo = TempoOf(e))
+                        Scratch.Tempos.push_back({e.Tick, tempo});
+                }
                 break;
             default:
                 break;
+            }
+        }
+        Scratch.TrackEnds.push_back(Scratch.Events.size());
+        bound.Total += qint64(notes);
+        bound.MostInTrack = std::max(bound.MostInTrack, notes);
+    }
+    return bound;
+}
+
+// The records of every track in turn: notes and lyrics to Sink, track names
+// to the song. Clock(Tick) gives the time of a tick; it is asked for ticks
+// that never go back within a track.
+template <class Notes, class Clock>
+void MakeNotes(const TReaderScratch& Scratch, const TMetaTexts& Texts, TSongData* SongData, Notes& Sink,
+               Clock&& MakeClock)
+{
+    size_t at = 0;
+    for (int k = 0; k < int(Scratch.TrackEnds.size()); ++k) {
+        auto clock = MakeClock();
+        Sink.StartTrack(k);
+        for (const size_t end = Scratch.TrackEnds[size_t(k)]; at < end; ++at) {
+            const TTrackEvent& e = Scratch.Events[at];
+            switch (e.Kind) {
+            case TTrackEventKind::NoteOn: Sink.NoteOn(k, e.Key, e.Velocity, clock(e.Tick)); break;
+            case TTrackEventKind::NoteOff: Sink.NoteOff(k, e.Key, clock(e.Tick)); break;
+            case TTrackEventKind::Lyric: Sink.Lyric(k, clock(e.Tick), Texts.Text(e.Text)); break;
+            case TTrackEventKind::TrackName: SongData->Tracks()->AddTrackName(k, Texts.Text(e.Text)); break;
             }
         }
         Sink.EndTrack();
@@ -197,35 +346,24 @@ void ReadTracks(const QByteArray& Bytes, const std::vector<TSongSMFChunk>& Chunk
 
 void TSongReaderSMF::LoadFromFile(const QString& FileName, TSongData* SongData)
 {
-    const QByteArray bytes = ReadAllBytes(FileName);
+    TScratchLease lease;
+    TReaderScratch& scratch = lease.Get();
+    ReadAllBytes(FileName, scratch.Bytes);
+    const QByteArray& bytes = scratch.Bytes;
     TByteReader reader(bytes);
     const TSongSMFHeader header = ReadSongSMFHeader(reader);
     const int division = header.SongDivision();
     SongData->Info()->SetDivision(division);
     const std::vector<TSongSMFChunk> chunks = LocateSongSMFTracks(reader, header.TrackCount);
 
-    // The tempo map first, from every track: tempo points must be added in
-    // tick order, and a format-1 file may keep them in any track. Events at
-    // one tick keep their file order, so the later one wins. This pass reads
-    // every event, so a broken track raises here, before any note is made.
-    // It also counts what can start a note, so that the song's list grows
-    // once (a bound from the file's own events, so never more than its size
-    // allows).
-    std::vector<TTempoEvent> tempos;
-    qint64 noteStarts = 0;
-    for (const TSongSMFChunk& chunk : chunks) {
-        TSongSMFEventCursor cursor(bytes, chunk);
-        TSongSMFEvent e;
-        while (cursor.Next(e)) {
-            if ((e.Status & 0xF0) == 0x90 && e.Data2)
-                ++noteStarts;
-            else if (e.Status == MetaStatus && e.MetaType == MetaLyric)
-                ++noteStarts;
-            else if (e.Status == MetaStatus && e.MetaType == MetaTempo)
-                if (const quint32 tempo = TempoOf(e))
-                    tempos.push_back({e.Tick, tempo});
-        }
-    }
+    // Every event is read here, once, so a broken track raises before any
+    // note is made. The tempo map comes from every track: tempo points must
+    // be added in tick order, and a format-1 file may keep them in any
+    // track; events at one tick keep their file order, so the later one
+    // wins. The notes are made after it, from the records read here.
+    TMetaTexts texts;
+    const TNoteBound bound = ReadEvents(bytes, chunks, texts, scratch);
+    std::vector<TTempoEvent>& tempos = scratch.Tempos;
     std::stable_sort(tempos.begin(), tempos.end(),
                      [](const TTempoEvent& a, const TTempoEvent& b) { return a.Tick < b.Tick; });
     TSongTempoList* tempoList = SongData->Tempos();
@@ -235,27 +373,30 @@ void TSongReaderSMF::LoadFromFile(const QString& FileName, TSongData* SongData)
             tempoList->Last()->SetSec(header.TimeCodeSec(t.Tick));
     }
 
+    // The song's list grows once (by a bound from the file's own events, so
+    // never more than its size allows).
     TSongNoteList* notes = SongData->Notes();
-    notes->SetCapacity(int(std::min<qint64>(qint64(notes->Count()) + noteStarts, std::numeric_limits<int>::max())));
+    notes->SetCapacity(int(std::min<qint64>(qint64(notes->Count()) + bound.Total, std::numeric_limits<int>::max())));
+    scratch.Pending.reserve(bound.MostInTrack);
     if (header.TimeCode) {
         const auto clock = [&] { return [&](qint64 Tick) { return header.TimeCodeSec(Tick); }; };
         if (notes->IsEmpty() && !FNoteProtocolOnly) {
-            TQuickNotes sink(notes);
-            ReadTracks(bytes, chunks, SongData, sink, clock);
+            TQuickNotes sink(notes, scratch);
+            MakeNotes(scratch, texts, SongData, sink, clock);
         } else {
             TProtocolNotes sink(notes);
-            ReadTracks(bytes, chunks, SongData, sink, clock);
+            MakeNotes(scratch, texts, SongData, sink, clock);
         }
     } else if (notes->IsEmpty() && !FNoteProtocolOnly) {
-        TQuickNotes sink(notes);
-        ReadTracks(bytes, chunks, SongData, sink, [&] {
+        TQuickNotes sink(notes, scratch);
+        MakeNotes(scratch, texts, SongData, sink, [&] {
             return [cursor = TSongTempoCursor(*tempoList, division)](qint64 Tick) mutable {
                 return cursor.DeltaToSec(Tick);
             };
         });
     } else {
         TProtocolNotes sink(notes);
-        ReadTracks(bytes, chunks, SongData, sink, [&] {
+        MakeNotes(scratch, texts, SongData, sink, [&] {
             return [&](qint64 Tick) { return tempoList->DeltaToSec(Tick, division); };
         });
     }

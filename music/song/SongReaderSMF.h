@@ -10,11 +10,14 @@
 class TSongReaderSMF : public TSongReader
 {
 public:
-    // Reads the file whole into memory and from there: the header, the
-    // tempo events of every announced track chunk (sorted by tick, so that
-    // tempo changes in a later track time the earlier ones), then each track
-    // chunk's events, numbering the chunks from 0 as the TrackIndex of what
-    // they hold. Raises ESongReaderError ("Invalid SMF header", "Invalid
+    // Reads the file whole into memory and from there: the header, then the
+    // events of every announced track chunk once, numbering the chunks from
+    // 0 as the TrackIndex of what they hold; the tempo events are sorted by
+    // tick (so that tempo changes in a later track time the earlier ones)
+    // before the notes are timed. The reader's working memory (the file's
+    // bytes, the events, the notes of a track being worked out) is kept for
+    // the next load unless it grew past 16 MB, so that loading song after
+    // song faults no new pages in. Raises ESongReaderError ("Invalid SMF header", "Invalid
     // Track chunk"), EReadError ("Read beyond end of buffer") and the file
     // errors of a file that cannot be read. Every error is found before the
     // first note is made.

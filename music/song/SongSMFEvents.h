@@ -77,14 +77,33 @@ public:
                 PastEnd();
             return false;
         }
-        Event.Tick += VarLen();
+        // Where the longest delta time, status and two data bytes (or meta
+        // type and length) cannot pass the chunk's end, they are read
+        // without a check per byte.
+        if (FEnd - FPos >= MostHeadBytes)
+            return Read<false>(Event);
+        return Read<true>(Event);
+    }
+
+private:
+    // A delta time of 4 bytes, a status, and a meta type with a length of 4
+    // bytes (or two data bytes).
+    static constexpr qsizetype MostHeadBytes = 10;
+
+    [[noreturn]] void PastEnd() const;
+    [[noreturn]] static void TooLong();
+
+    template <bool Checked>
+    bool Read(TSongSMFEvent& Event)
+    {
+        Event.Tick += VarLen<Checked>();
         Event.Data1 = Event.Data2 = Event.MetaType = 0;
         Event.MetaData = {};
-        uint8_t status = U8();
+        uint8_t status = U8<Checked>();
         if (status == 0xFF) {
             Event.Status = status;
-            Event.MetaType = U8();
-            const quint32 length = VarLen();
+            Event.MetaType = U8<Checked>();
+            const quint32 length = VarLen<Checked>();
             Require(length);
             Event.MetaData = QByteArrayView(reinterpret_cast<const char*>(FData + FPos), qsizetype(length));
             FPos += qsizetype(length);
@@ -94,13 +113,13 @@ public:
         if (status == 0xF0 || status == 0xF7) {
             // System exclusive: skipped whole; the running status stays.
             Event.Status = status;
-            const quint32 length = VarLen();
+            const quint32 length = VarLen<Checked>();
             Require(length);
             FPos += qsizetype(length);
             return true;
         }
         if (status >= 0x80) {
-            Event.Data1 = U8();
+            Event.Data1 = U8<Checked>();
             FRunning = status;
         } else {
             Event.Data1 = status;
@@ -113,7 +132,7 @@ public:
         case 0xA0:
         case 0xB0:
         case 0xE0:
-            Event.Data2 = U8();
+            Event.Data2 = U8<Checked>();
             break;
         default:
             // C0 to DF, and whatever else stands here: no second data byte.
@@ -122,27 +141,25 @@ public:
         return true;
     }
 
-private:
-    [[noreturn]] void PastEnd() const;
-    [[noreturn]] static void TooLong();
-
     void Require(quint32 Count) const
     {
         if (qint64(Count) > qint64(FEnd - FPos))
             PastEnd();
     }
+    template <bool Checked>
     uint8_t U8()
     {
-        if (FPos >= FEnd)
+        if (Checked && FPos >= FEnd)
             PastEnd();
         return FData[FPos++];
     }
     // At most four bytes of seven bits each.
+    template <bool Checked>
     quint32 VarLen()
     {
         quint32 value = 0;
         for (int i = 0; i < 4; ++i) {
-            const uint8_t b = U8();
+            const uint8_t b = U8<Checked>();
             value = value << 7 | (b & 0x7F);
             if (!(b & 0x80))
                 return value;

@@ -1,7 +1,7 @@
 #include "music/song/SongTempoList.h"
 
 #include "persistence/IniValueCodec.h"
-#include "persistence/PlainSettings.h"
+#include "persistence/PublishedProperties.h"
 #include "persistence/TextFile.h"
 
 namespace {

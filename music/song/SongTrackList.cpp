@@ -1,7 +1,6 @@
 #include "music/song/SongTrackList.h"
 
 #include "music/song/SongAIUEO.h"
-#include "music/song/SongData.h"
 
 #include <QVarLengthArray>
 
@@ -56,8 +55,8 @@ void TSongTrackItem::NoteToLyric(TSongAIUEO* dics)
     QString merged;
     for (TSongNoteItem* note : *FNotes) {
         // The note's own text when there is nothing to merge: no copy of it.
-        const QString& text = TSongData::HoldsSmallKanaToMerge(note->Lyric())
-                                  ? (merged = TSongData::MergeSmallKana(note->Lyric()))
+        const QString& text = TSongAIUEO::HoldsSmallKanaToMerge(note->Lyric())
+                                  ? (merged = TSongAIUEO::MergeSmallKana(note->Lyric()))
                                   : note->Lyric();
         sung.clear();
         for (QChar c : text)

@@ -4,47 +4,59 @@
 # 2000 x 800 one with transparency and 7 layers (two hidden, two with masks,
 # one in soft light, PackBits and raw channels, one layer of 2907 x 1124
 # reaching past the picture) and a stored merged picture, and a 1920 x 1080
-# one of 4 layers. It times open + first composed bitmap on each; then, on the
-# same bytes, Debian's python3-psd-tools (open + composite of the layers) and
-# two JavaScript readers from npm (ag-psd, decoding every layer and the merged
-# picture; @webtoon/psd, decoding every layer and the merged picture). Every
-# program times its own work in-process (no interpreter start-up), at least
-# 10 times; the table gives each median and our ratio to the fastest peer.
+# one of 4 layers. Timed on each: our open + first composed bitmap in a
+# fresh state (a new picture, the memory of the last one given back to the
+# system), and the peak memory a first open adds (in a process of its own);
+# the plain single-pass reference
+# reader of bench/PsdReference.cpp (the floor); on the same bytes, Debian's
+# python3-psd-tools (open + composite of the layers, when it can be
+# installed) and two JavaScript readers from npm (ag-psd, decoding every
+# layer and the merged picture; @webtoon/psd, decoding every layer and the
+# merged picture). Every program times its own work in-process (no
+# interpreter start-up); the programs run interleaved in rounds (see
+# scripts/bench-peers.sh). The table gives each median over the rounds, our
+# ratio to the fastest peer and to the reference, and our peak memory beside
+# its bound (twice the canvas in 32-bit pixels plus the file).
 # A peer that cannot read a file shows "failed" in its row, stays out of the
 # ratio, and a line under the table gives its error and the features of the
 # file it is known not to read (@webtoon/psd wants the layer section padded to
 # 4 bytes where the format pads to 2, and reads no ZIP layer channels).
 #
-# Settings: BUILD (default build), PEERS_DIR (a folder for the files and the
-# npm packages; default a fresh temporary folder), PEERS_RUNS (default 15).
 # The peers are installed into PEERS_DIR and from Debian at run time only;
 # nothing of theirs enters the tree.
 
+# One program's timed loads in a round (called by interleaved_rounds from
+# psd_peers, whose settings it reads).
+psd_program() {
+    local program=$1
+    case $program in
+    ours)
+        ours_round "$bench" '^BM_PsdCompose(2000x800x7|1920x1080x4)Fresh$' \
+            $'BM_PsdCompose2000x800x7Fresh=wide.psd\tQuillmar' $'BM_PsdCompose1920x1080x4Fresh=hd.psd\tQuillmar'
+        ;;
+    reference)
+        ours_round "$reference" '^BM_PsdReference' \
+            $'BM_PsdReference2000x800x7=wide.psd\treference' $'BM_PsdReference1920x1080x4=hd.psd\treference'
+        ;;
+    node) pinned node "$dir/peers.js" "$dir" 3 "$dir/npm/node_modules" ;;
+    psdtools) pinned /usr/bin/python3 "$dir/peers.py" "$dir" 3 ;;
+    esac
+}
+
 psd_peers() {
-    local build="${BUILD:-build}" runs="${PEERS_RUNS:-15}"
+    local build="${BUILD:-build}" rounds="${PEERS_RUNS:-15}"
     local dir="${PEERS_DIR:-$(mktemp -d)}/psd"
     mkdir -p "$dir/npm"
-    local bench="$build/bench/bench_PsdCompose"
-    if [[ ! -x $bench ]]; then
-        echo "psd: $bench is missing: build the tree first (scripts/setup.sh)" >&2
+    local bench="$build/bench/bench_PsdCompose" reference="$build/bench/bench_PsdReference"
+    if [[ ! -x $bench || ! -x $reference ]]; then
+        echo "psd: $bench or $reference is missing: build the tree first (scripts/setup.sh)" >&2
         return 1
     fi
-    ((runs >= 10)) || runs=10
+    ((rounds >= 10)) || rounds=10
 
-    # Ours; the benchmark leaves its files in the folder for the peers.
+    # The files, left in the folder by a short run of ours.
     QUILLMAR_PSD_BENCH_DIR="$dir" "$bench" --benchmark_filter='^BM_PsdCompose(2000x800x7|1920x1080x4)$' \
-        --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
-        --benchmark_format=json >"$dir/ours.json"
-    local ours
-    ours=$(/usr/bin/python3 - "$dir/ours.json" <<'PY'
-import json, sys
-names = {"BM_PsdCompose2000x800x7": "wide.psd", "BM_PsdCompose1920x1080x4": "hd.psd"}
-for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    if b.get("aggregate_name") == "median":
-        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
-        print("%s\t%s" % (names[b["run_name"]], b["real_time"] * scale))
-PY
-)
+        --benchmark_min_time=0.01 >/dev/null 2>&1
 
     # The JavaScript readers, from the npm registry into the scratch folder.
     if [[ ! -d $dir/npm/node_modules/ag-psd || ! -d $dir/npm/node_modules/@webtoon/psd ]]; then
@@ -141,15 +153,16 @@ const timed = async (f) => {
     }
 })();
 JS
-    local peers
-    peers=$(node "$dir/peers.js" "$dir" "$runs" "$dir/npm/node_modules")
 
-    # psd-tools from Debian, for Debian's own Python.
+    # psd-tools from Debian, for Debian's own Python, when it can be had.
     if ! /usr/bin/python3 -c 'import psd_tools' 2>/dev/null; then
         (apt-get install -y -qq python3-psd-tools >/dev/null 2>&1 ||
-            { apt-get update -qq >/dev/null && apt-get install -y -qq python3-psd-tools >/dev/null; })
+            { apt-get update -qq >/dev/null 2>&1 && apt-get install -y -qq python3-psd-tools >/dev/null 2>&1; }) || true
     fi
-    peers+=$'\n'$(/usr/bin/python3 - "$dir" "$runs" <<'PY'
+    local programs=(ours reference node)
+    if /usr/bin/python3 -c 'import psd_tools' 2>/dev/null; then
+        programs+=(psdtools)
+        cat >"$dir/peers.py" <<'PY'
 import os, statistics, sys, time
 from psd_tools import PSDImage
 folder, runs = sys.argv[1], int(sys.argv[2])
@@ -170,29 +183,49 @@ for name in ("wide.psd", "hd.psd"):
         times.append((time.perf_counter() - start) * 1e3)
     print("%s\tpsd-tools (Python, composite)\t%s" % (name, statistics.median(times)))
 PY
-)
+    else
+        echo "psd: python3-psd-tools is not installed and cannot be; it is left out" >&2
+    fi
 
-    /usr/bin/python3 - "$runs" "$dir" <<PY
-import sys
-runs, folder = sys.argv[1], sys.argv[2]
-ours = dict(line.split("\t") for line in """$ours""".strip().splitlines())
-peers, failures = {}, []
-for line in """$peers""".strip().splitlines():
-    file, name, ms, *why = line.split("\t")
-    peers.setdefault(file, []).append((name, float(ms)))
-    if float(ms) != float(ms):
-        failures.append((file, name, (why[0] if why else "") or "no figure"))
-names = [n for n, _ in peers["wide.psd"]]
-print("PSD open + first composed picture: files in %s (median of %s runs, ms)" % (folder, runs))
-print("%-24s %10s" % ("file", "Quillmar") + "".join(" %38s" % n for n in names) + " %14s" % "fastest/ours")
+    local results="$dir/rounds.tsv" load_before load_after
+    load_before=$(load_now)
+    interleaved_rounds "$rounds" "$results" psd_program "${programs[@]}"
+    load_after=$(load_now)
+    # The peak memory of a first open, each in a process of its own.
+    local file
+    for file in wide.psd hd.psd; do
+        QUILLMAR_PSD_PEAK="$dir/$file" QT_QPA_PLATFORM=offscreen "$bench" 2>/dev/null |
+            awk -v f="$file" '{ printf "%s\tQuillmar peak\t%s\n%s\tQuillmar goal\t%s\n", f, $1, f, $2 }' >>"$results"
+    done
+
+    /usr/bin/python3 - "$results" "$rounds" "$dir" "$load_before" "$load_after" <<'PY'
+import statistics, sys
+results, rounds, folder, before, after = sys.argv[1:]
+figures, errors, order = {}, {}, []
+for line in open(results):
+    file, name, value, *why = line.rstrip("\n").split("\t")
+    if name not in order:
+        order.append(name)
+    figures.setdefault((file, name), []).append(float(value))
+    if why and why[0]:
+        errors[(file, name)] = why[0]
+median = lambda k: statistics.median(figures[k]) if k in figures else float("nan")
+peers = [n for n in order if n not in ("Quillmar", "Quillmar peak", "Quillmar goal", "reference")]
+print("PSD open + first composed picture: files in %s (median of %s interleaved rounds, ms; load %s -> %s)"
+      % (folder, rounds, before, after))
+print("%-22s %9s %9s" % ("file", "Quillmar", "reference") + "".join(" %38s" % n for n in peers)
+      + " %13s %10s %17s" % ("fastest/ours", "ours/ref", "peak MB (bound)"))
 for file, title in (("wide.psd", "2000x800, 7 layers"), ("hd.psd", "1920x1080, 4 layers")):
-    mine = float(ours[file])
-    row = dict(peers[file])
+    mine, ref = median((file, "Quillmar")), median((file, "reference"))
+    row = {n: median((file, n)) for n in peers}
     # A peer that failed has no figure and stays out of the ratio.
     fastest = min([v for v in row.values() if v == v] or [float("nan")])
-    cells = "".join(" %38.2f" % row[n] if row[n] == row[n] else " %38s" % "failed" for n in names)
-    print("%-24s %10.2f" % (title, mine) + cells + " %13.2fx" % (fastest / mine))
-for file, name, why in failures:
+    cells = "".join(" %38.2f" % row[n] if row[n] == row[n] else " %38s" % "failed" for n in peers)
+    peak = max(figures.get((file, "Quillmar peak"), [float("nan")]))
+    goal = median((file, "Quillmar goal"))
+    print("%-22s %9.2f %9.2f" % (title, mine, ref) + cells
+          + " %12.2fx %9.2fx %8.1f (%.1f)" % (fastest / mine, mine / ref, peak, goal))
+for (file, name), why in sorted(errors.items()):
     print("failed: %s on %s: %s" % (name, file, why))
 PY
 }

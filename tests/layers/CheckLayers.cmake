@@ -14,6 +14,9 @@
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()
+# A relative root ("." from the top of the tree) means the working folder:
+# the globs below need an absolute one to find anything.
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
 # folder -> rank; folders of one rank may not include each other either
 # (checked through the tool rule and the plugin/desktop rule below).

@@ -53,8 +53,15 @@ function(_write_tree dir)
   endforeach()
 endfunction()
 
+# _run(<root> <rc> <text> [<working folder>]): the check over <root>, which
+# may be given relative to the working folder.
 function(_run dir out_rc out_text)
+  set(_cwd "${WORK}")
+  if(ARGC GREATER 3)
+    set(_cwd "${ARGV3}")
+  endif()
   execute_process(COMMAND "${CMAKE_COMMAND}" -DROOT=${dir} -DWIDGET_HEADERS=${WIDGET_HEADERS} -P "${CHECK}"
+    WORKING_DIRECTORY "${_cwd}"
     RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
   set(${out_rc} "${_rc}" PARENT_SCOPE)
   set(${out_text} "${_out}${_err}" PARENT_SCOPE)
@@ -66,6 +73,15 @@ _run("${WORK}/clean" _rc _text)
 if(NOT _rc EQUAL 0)
   list(APPEND _failures "the clean tree fails:\n${_text}")
 endif()
+
+# A root given relative to the working folder, as typed from the top of a
+# tree, checks the same files.
+foreach(_relative "." "./" "../clean")
+  _run("${_relative}" _rc _text "${WORK}/clean")
+  if(NOT _rc EQUAL 0 OR NOT _text MATCHES "layer order kept in [1-9]")
+    list(APPEND _failures "the clean tree given as ${_relative} fails:\n${_text}")
+  endif()
+endforeach()
 
 set(_index 0)
 foreach(_case IN LISTS _cases)

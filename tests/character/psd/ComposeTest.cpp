@@ -381,3 +381,55 @@ TEST_F(ComposeTest, FastLoopsEqualThePlainComposition)
         EXPECT_EQ(FromFilterBuffer(buffer, 20, 12), ReferenceComposition(filter, filter.BlendModeFilterFuncs(), 0u));
     }
 }
+
+TEST_F(ComposeTest, RunsOfOpaqueAndClearPixelsEqualThePlainComposition)
+{
+    // Normal layers whose rows hold long runs of one alpha (the composition
+    // takes sixteen opaque or clear pixels at a time), runs that straddle
+    // every block boundary, and rows too short for a whole block; each over
+    // a see-through layer, so that a block drawn wrongly shows.
+    struct Case
+    {
+        const char* Name;
+        int Width;
+        // The alpha at column x of a row y.
+        quint32 (*Alpha)(int x, int y);
+    };
+    const Case cases[] = {
+        {"all opaque", 67, [](int, int) { return 0xFFu; }},
+        {"all clear", 67, [](int, int) { return 0u; }},
+        {"runs of 16 shifted per row", 83, [](int x, int y) { return (x + y) / 16 % 2 ? 0xFFu : 0u; }},
+        {"runs of 13 with see-through ends", 83,
+         [](int x, int y) { return (x + 3 * y) % 13 == 0 ? 0x80u : (x + 3 * y) / 13 % 2 ? 0xFFu : 0u; }},
+        {"one see-through pixel in 40", 90, [](int x, int y) { return (x * 7 + y) % 40 == 5 ? 0x40u : 0xFFu; }},
+        {"short rows", 11, [](int x, int) { return x % 2 ? 0xFFu : 0u; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int height = 5;
+        QRandomGenerator random(77);
+        QImage under(c.Width, height, QImage::Format_ARGB32), over(c.Width + 9, height + 2, QImage::Format_ARGB32);
+        for (int y = 0; y < under.height(); ++y)
+            for (int x = 0; x < under.width(); ++x)
+                under.setPixel(x, y, (random.generate() & 0xFFFFFF) | 0x90000000u);
+        for (int y = 0; y < over.height(); ++y)
+            for (int x = 0; x < over.width(); ++x)
+                over.setPixel(x, y, (random.generate() & 0xFFFFFF) | c.Alpha(x, y) << 24);
+        Builder b;
+        b.Width = c.Width;
+        b.Height = height;
+        // The upper layer reaches past the left and top edges.
+        b.Layers = {psd::ImageLayer(under, 0, 0, psd::Raw, 8, "under"),
+                    psd::ImageLayer(over, -5, -1, psd::PackBits, 8, "over")};
+        TPsdImageBitmap bitmap;
+        ASSERT_EQ(Load(bitmap, b.Build()), QString());
+        EXPECT_EQ(QImage(bitmap.Bitmap()), ReferenceComposition(bitmap, bitmap.BlendModeBMPFuncs(), 0x00FFFFFFu));
+
+        TPSDImageAviUtl2Filter filter;
+        ASSERT_EQ(Load(filter, b.Build()), QString());
+        QByteArray buffer(c.Width * height * 4, '\x55');
+        filter.RenderAviUtlFilter(reinterpret_cast<quint8*>(buffer.data()));
+        EXPECT_EQ(FromFilterBuffer(buffer, c.Width, height),
+                  ReferenceComposition(filter, filter.BlendModeFilterFuncs(), 0u));
+    }
+}

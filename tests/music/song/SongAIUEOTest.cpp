@@ -87,3 +87,17 @@ TEST(SongAIUEOTest, OneCharacterAnswersMatchTheTextAnswersForEveryCharacter)
         ASSERT_EQ(dics.CharToAIUEO(c), dics.LyricToAIUEO(text)) << std::hex << unsigned(u);
     }
 }
+
+TEST(SongAIUEO, MergeSmallKana)
+{
+    const struct {
+        QString lyric, merged;
+    } cases[] = {
+        {u"きゃ"_s, u"ゃ"_s}, {u"ちぇ"_s, u"ぇ"_s}, {u"シュシュ"_s, u"ュュ"_s}, {u"ゃゃ"_s, u"ゃ"_s},
+        {u"ゃ"_s, u"ゃ"_s},   {u"きぉ"_s, u"きぉ"_s}, {u"キァ"_s, u"キァ"_s}, {QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TSongAIUEO::MergeSmallKana(c.lyric), c.merged) << c.lyric.toStdString();
+        EXPECT_EQ(TSongAIUEO::HoldsSmallKanaToMerge(c.lyric), c.merged != c.lyric) << c.lyric.toStdString();
+    }
+}

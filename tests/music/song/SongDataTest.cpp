@@ -114,18 +114,6 @@ TEST(SongData, SyllablesAndVowels)
     }
 }
 
-TEST(SongData, MergeSmallKana)
-{
-    const struct {
-        QString lyric, merged;
-    } cases[] = {
-        {u"きゃ"_s, u"ゃ"_s}, {u"ちぇ"_s, u"ぇ"_s}, {u"シュシュ"_s, u"ュュ"_s}, {u"ゃゃ"_s, u"ゃ"_s},
-        {u"ゃ"_s, u"ゃ"_s},   {u"きぉ"_s, u"きぉ"_s}, {u"キァ"_s, u"キァ"_s}, {QString(), QString()},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TSongData::MergeSmallKana(c.lyric), c.merged) << c.lyric.toStdString();
-}
-
 TEST(SongData, RegroupsNotesIntoTracksAndLinksPhrases)
 {
     TSongData song;

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <random>
+#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -479,4 +480,38 @@ TEST_F(SongSMFTest, ALastTrackLongerThanTheFileReadsUpToItsEnd)
             EXPECT_EQ(NotesOf(song), both);
         }
     }
+}
+
+TEST_F(SongSMFTest, LoadsAfterOtherLoadsMakeTheSameNotes)
+{
+    // The reader keeps its working memory from one load to the next: a song
+    // read after a bigger one, after a file that fails halfway and while
+    // another thread reads another song gets its own notes and no others.
+    const QString big = WriteFile(u"big.mid"_s, RandomSong({6, 3000, 5, true}));
+    const QString small = WriteFile(u"small.mid"_s, RandomSong({2, 300, 6, false}));
+    const QString broken = WriteFile(u"broken.mid"_s, Header(1, 2, 480) + Track(NoteOn(0, 60, 100) + EndOfTrack())
+                                                           + Track(NoteOn(0, 61, 100) + Bytes({0x81, 0x81, 0x81, 0x81, 0x81})));
+    const auto notesOf = [](const QString& Path) {
+        TSongData song;
+        TSongReaderSMF().LoadFromFile(Path, &song);
+        return ExactNotesOf(song);
+    };
+    const std::vector<TExactNote> smallAlone = notesOf(small);
+    const std::vector<TExactNote> bigAlone = notesOf(big);
+    ASSERT_FALSE(smallAlone.empty());
+    EXPECT_EQ(notesOf(small), smallAlone);
+    TSongData failed;
+    EXPECT_THROW(TSongReaderSMF().LoadFromFile(broken, &failed), ESongReaderError);
+    EXPECT_EQ(notesOf(small), smallAlone);
+    EXPECT_EQ(notesOf(big), bigAlone);
+
+    std::vector<TExactNote> other;
+    std::thread thread([&] {
+        for (int i = 0; i < 20; ++i)
+            other = notesOf(big);
+    });
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(notesOf(small), smallAlone);
+    thread.join();
+    EXPECT_EQ(other, bigAlone);
 }

@@ -1,4 +1,4 @@
-#include "music/LyricTelopPreviewPaintBoxes.h"
+#include "music/MusicLyricTelopPreviewPaintBoxes.h"
 
 // TMusicLyricTelopPianoRollPreviewPaintBox -----------------------------------------------------
 
