@@ -11,3 +11,6 @@ ctest --test-dir build --output-on-failure --parallel "$JOBS"
 # Every test program once more, whole and shuffled, as an unprivileged user
 # in a German locale at screen scale 2.
 scripts/test-unprivileged.sh
+# The tests whose code runs on other threads once more, built with
+# ThreadSanitizer in build-tsan/.
+JOBS="$JOBS" scripts/tsan.sh

@@ -2,6 +2,7 @@
 
 #include "platform/DebugOutput.h"
 #include "platform/Numeric.h"
+#include "platform/ThreadHandOver.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -12,12 +13,10 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <deque>
 #include <exception>
 
 using platform::ColorToQColor;
@@ -30,16 +29,6 @@ const QEvent::Type ThumbnailDrawEventType = QEvent::Type(QEvent::User + WM_THUMB
 const QEvent::Type ThumbnailRequestEventType = QEvent::Type(QEvent::User + WM_THUMBNAIL_DRAW + 1);
 // Finished jobs are waiting to be placed.
 const QEvent::Type ThumbnailJobsEventType = QEvent::Type(QEvent::User + WM_THUMBNAIL_DRAW + 2);
-
-// A pass request: draw the missing pictures from Index on. Serial tells the
-// worker that asked which answer is its own.
-class TThumbnailDrawEvent : public QEvent
-{
-public:
-    TThumbnailDrawEvent(int AIndex, int ASerial) : QEvent(ThumbnailDrawEventType), Index(AIndex), Serial(ASerial) {}
-    const int Index;
-    const int Serial;
-};
 
 // The file name without folder and without its last extension.
 QString CaptionOfFile(const QString& FileName)
@@ -75,27 +64,6 @@ private:
 
 } // namespace
 
-// What a job of the pool hands back to the user-interface thread.
-struct TThumbnailResult
-{
-    QString Key;
-    quint64 Serial = 0;
-    int Generation = 0;
-    TBitmapEx Picture;
-    TBitmapCache* Cache = nullptr;
-    TBitmapCacheFile File;
-    QString Error;
-};
-
-// Shared by a view and its running jobs: the finished results, in the order
-// they finished, and the flag that tells jobs not yet begun to skip.
-struct TThumbnailWork
-{
-    std::mutex Lock;
-    std::deque<TThumbnailResult> Results;
-    std::atomic<bool> Cancelled{false};
-};
-
 // Worker ------------------------------------------------------------------------
 
 TListViewThumbnailThread::TListViewThumbnailThread(TListViewThumbnail* AOwner) : FOwner(AOwner) {}
@@ -116,15 +84,17 @@ void TListViewThumbnailThread::Execute()
         const int next = FOwner->WaitForPass(serial, this);
         if (next < 0)
             continue; // interrupted
-        if (next >= FOwner->SendRequest(TRequest::ItemCount, 0))
-            break; // the pass is over
         SetNextIndex(next);
+        if (next >= FOwner->SendRequest(TRequest::ItemCount, 0))
+            break; // the walk is over
     }
+    // The view waits for the end of the thread, and then deletes it.
+    platform::MarkHandOver();
 }
 
 // View ----------------------------------------------------------------------------
 
-TListViewThumbnail::TListViewThumbnail(QWidget* AOwner) : TListViewEx(AOwner)
+TListViewThumbnail::TListViewThumbnail(QWidget* AOwner) : TListViewEx(AOwner), FJobs(this, ThumbnailJobsEventType)
 {
     SetOwnerDraw(true);
     FLargeIcons = new TImageList(this);
@@ -149,8 +119,7 @@ TListViewThumbnail::TListViewThumbnail(QWidget* AOwner) : TListViewEx(AOwner)
 
 TListViewThumbnail::~TListViewThumbnail()
 {
-    StopThread();
-    CancelThumbnailJobs();
+    DropThumbnailJobs();
 }
 
 void TListViewThumbnail::SetThumbnailSize(TViewStyle AStyle, int AHeight, int AWidth, bool AThumbnailVisible)
@@ -181,10 +150,7 @@ void TListViewThumbnail::SetThumbnailSize(TViewStyle AStyle, int AHeight, int AW
     }
     UpdateIconDisplay();
     viewport()->update();
-    if (FDrawThmbnail && Items()->Count() > 0) {
-        StartThread();
-        FThread->SetNextIndex(0);
-    }
+    StartWalk(0);
 }
 
 void TListViewThumbnail::UpdateIconDisplay()
@@ -211,7 +177,11 @@ void TListViewThumbnail::BeginFill(int Index)
 {
     setHeaderHidden(true);
     StopThread();
-    FDrawIndex = Index == -1 ? Items()->Count() : Index;
+    // The rows the jobs were for are gone: their pictures would only cost
+    // the new list its time on the pool.
+    if (Items()->Count() == 0)
+        FJobs.Cancel();
+    FDrawIndex = std::min(Index == -1 ? Items()->Count() : Index, FUnreached);
 }
 
 void TListViewThumbnail::AddFile(const QString& FileName, int Index)
@@ -245,10 +215,7 @@ void TListViewThumbnail::EndFill()
     AutoAdjustColumnWidth(0);
     BeginUpdate();
     try {
-        if (FDrawThmbnail && FDrawIndex < Items()->Count()) {
-            StartThread();
-            FThread->SetNextIndex(FDrawIndex);
-        }
+        StartWalk(FDrawIndex);
     } catch (...) {
         EndUpdate();
         throw;
@@ -298,13 +265,56 @@ void TListViewThumbnail::StopThread()
 {
     if (!FThread)
         return;
+    // A worker that ended by itself has visited every row.
+    const bool walked = FThread->isFinished();
     FThread->requestInterruption();
     // The worker may be waiting for an answer of this thread: keep answering
     // until it has ended, so that neither side blocks the other.
     AnswerRequest();
     while (!FThread->wait(QDeadlineTimer(1)))
         AnswerRequest();
+    platform::TakeHandOver();
+    if (!walked && FThread->NextIndex() >= 0)
+        FUnreached = std::min(FUnreached, FThread->NextIndex());
     FThread.reset();
+}
+
+void TListViewThumbnail::StartWalk(int Index)
+{
+    StopThread();
+    const int from = std::max(std::min(Index, FUnreached), 0);
+    FUnreached = INT_MAX;
+    if (FDrawThmbnail && from < Items()->Count()) {
+        StartThread();
+        FThread->SetNextIndex(from);
+    }
+}
+
+bool TListViewThumbnail::RowNeedsPicture(int Index) const
+{
+    if (IsThumbReady(Index))
+        return false;
+    // Icon rows keep the flag clear once their picture is placed.
+    const TListItem* item = Items()->Item(Index);
+    return ViewStyle() == TViewStyle::vsReport || (item && item->ImageIndex() < 0);
+}
+
+void TListViewThumbnail::Exchange(int Index1, int Index2)
+{
+    TListViewEx::Exchange(Index1, Index2);
+    const int count = Items()->Count();
+    if (Index1 < 0 || Index2 < 0 || Index1 >= count || Index2 >= count || Index1 == Index2)
+        return;
+    const bool ready1 = IsThumbReady(Index1);
+    SetThumbReady(Index1, IsThumbReady(Index2));
+    SetThumbReady(Index2, ready1);
+    // A row the walk has passed would stay without its picture; one it has
+    // still to reach is skipped by it once drawn here.
+    if (!FDrawThmbnail)
+        return;
+    for (int row : {Index1, Index2})
+        if (RowNeedsPicture(row))
+            WMThumbnailDraw(row);
 }
 
 void TListViewThumbnail::ResetThumbReady(int Count)
@@ -364,7 +374,9 @@ int TListViewThumbnail::SendRequest(TRequest Request, int Arg)
     FRequestArg = Arg;
     FRequestPending = true;
     lock.unlock();
-    QCoreApplication::postEvent(this, new QEvent(ThumbnailRequestEventType));
+    auto* event = new QEvent(ThumbnailRequestEventType);
+    platform::MarkHandOver();
+    QCoreApplication::postEvent(this, event);
     lock.lock();
     FRequestAnswered.wait(lock, [this] { return !FRequestPending; });
     return FRequestAnswer;
@@ -384,7 +396,17 @@ int TListViewThumbnail::PostDrawRequest(int Index)
 {
     const int serial = FPassSerial.fetch_add(1, std::memory_order_acq_rel) + 1;
     FDrawComplete.store(false, std::memory_order_release);
-    QCoreApplication::postEvent(this, new TThumbnailDrawEvent(Index, serial));
+    {
+        // The request travels beside the event, under the pass lock: a lock
+        // of the standard library, which thread checkers see.
+        std::lock_guard<std::mutex> lock(FPassLock);
+        FPassRequested = true;
+        FPassRequestIndex = Index;
+        FPassRequestSerial = serial;
+    }
+    auto* event = new QEvent(ThumbnailDrawEventType);
+    platform::MarkHandOver();
+    QCoreApplication::postEvent(this, event);
     return serial;
 }
 
@@ -436,108 +458,45 @@ void TListViewThumbnail::DrawPass(int Index, int Serial)
 
 void TListViewThumbnail::StartJob(int Index, TThumbnailJob&& Job)
 {
-    if (!FPool) {
-        FPool = std::make_unique<QThreadPool>();
-        FPool->setMaxThreadCount(qMax(QThread::idealThreadCount(), 1));
-        FWork = std::make_shared<TThumbnailWork>();
-    }
-    // A newer job of the key takes over the rows of an older one, whose
-    // picture may show what the file held before.
-    TPendingJob& pending = FJobs[Job.Key];
-    pending.Serial = ++FJobSerial;
-    ++FJobsOutstanding;
-    if (std::find(pending.Rows.begin(), pending.Rows.end(), Index) == pending.Rows.end())
-        pending.Rows.push_back(Index);
     // Passes skip the row while its picture is being made (icon rows are
     // otherwise not marked: a pass paints each row it meets).
+    FJobs.Start(Index, std::move(Job), FBitmap.size(), FGeneration);
     SetThumbReady(Index, true);
-
-    TThumbnailResult result;
-    result.Key = Job.Key;
-    result.Serial = pending.Serial;
-    result.Generation = FGeneration;
-    result.Cache = Job.Cache;
-    const QString folder = Job.Cache && Job.Cache->HasCacheFolder() ? Job.Cache->CacheFolder() : QString();
-    const QSize size = FBitmap.size();
-    FPool->start([work = FWork, receiver = this, result = std::move(result), paint = std::move(Job.Paint), folder,
-                  size]() mutable {
-        // The view waits for its running jobs before it goes, so receiver
-        // is alive whenever a job runs.
-        if (work->Cancelled.load(std::memory_order_acquire))
-            return;
-        try {
-            result.Picture.SetSize(size.width(), size.height());
-            if (paint)
-                paint(result.Picture);
-            if (!folder.isEmpty())
-                result.File = TBitmapCache::WriteCacheFile(folder, result.Picture);
-        } catch (const std::exception& ex) {
-            result.Error = QString::fromUtf8(ex.what());
-        } catch (...) {
-            result.Error = QStringLiteral("unknown error");
-        }
-        std::lock_guard<std::mutex> lock(work->Lock);
-        // One wake-up for a run of results: the user-interface thread takes
-        // every result queued when it comes.
-        const bool wake = work->Results.empty();
-        work->Results.push_back(std::move(result));
-        if (wake)
-            QCoreApplication::postEvent(receiver, new QEvent(ThumbnailJobsEventType));
-    });
 }
 
 void TListViewThumbnail::CancelThumbnailJobs()
 {
-    if (!FPool)
-        return;
-    FWork->Cancelled.store(true, std::memory_order_release);
-    FPool->clear();
-    FPool->waitForDone();
-    std::deque<TThumbnailResult> results;
-    {
-        std::lock_guard<std::mutex> lock(FWork->Lock);
-        results.swap(FWork->Results);
-    }
-    for (const TThumbnailResult& r : results)
-        TBitmapCache::DiscardCacheFile(r.File);
-    for (const TPendingJob& job : std::as_const(FJobs))
-        for (int row : job.Rows)
-            SetThumbReady(row, false);
-    FJobs.clear();
-    FJobsOutstanding = 0;
-    // A wake-up still queued finds the new list empty.
-    FWork = std::make_shared<TThumbnailWork>();
+    const std::vector<int> rows = FJobs.Cancel();
+    for (int row : rows)
+        SetThumbReady(row, false);
+    // No pass is under way for rows the walk has passed: the walk goes back
+    // to the first of them.
+    if (!rows.empty())
+        StartWalk(rows.front());
+}
+
+void TListViewThumbnail::DropThumbnailJobs()
+{
+    StopThread();
+    for (int row : FJobs.Cancel())
+        SetThumbReady(row, false);
 }
 
 void TListViewThumbnail::PlaceFinishedJobs()
 {
-    if (!FWork)
-        return;
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        TThumbnailResult r;
-        {
-            std::lock_guard<std::mutex> lock(FWork->Lock);
-            if (FWork->Results.empty())
-                break;
-            if (clock.elapsed() >= ThumbnailPassBudgetMs) {
-                // The rest after the thread's input.
+        if (clock.elapsed() >= ThumbnailPassBudgetMs) {
+            // The rest after the thread's input.
+            if (FJobs.HasResults())
                 QCoreApplication::postEvent(this, new QEvent(ThumbnailJobsEventType));
-                break;
-            }
-            r = std::move(FWork->Results.front());
-            FWork->Results.pop_front();
+            break;
         }
-        --FJobsOutstanding;
-        const auto job = FJobs.find(r.Key);
-        if (job == FJobs.end() || job->Serial != r.Serial) {
-            // A newer job of the key is under way.
-            TBitmapCache::DiscardCacheFile(r.File);
-            continue;
-        }
-        const std::vector<int> rows = std::move(job->Rows);
-        FJobs.erase(job);
+        TThumbnailResult r;
+        std::vector<int> rows;
+        if (!FJobs.Take(r, rows))
+            break;
         if (!r.Error.isEmpty())
             platform::OutputDebugString(QStringLiteral("WM_THUMBNAIL_DRAW: ") + r.Error);
         try {
@@ -568,8 +527,7 @@ void TListViewThumbnail::PlaceFinishedJobs()
             for (int row : rows) {
                 if (row >= Items()->Count() || Items()->Item(row)->ImageIndex() >= 0)
                     continue;
-                const auto other = FJobs.constFind(ThumbnailKey(row));
-                if (other == FJobs.cend() || std::find(other->Rows.begin(), other->Rows.end(), row) == other->Rows.end())
+                if (!FJobs.Makes(ThumbnailKey(row), row))
                     WMThumbnailDraw(row);
             }
         } catch (const std::exception& ex) {
@@ -616,6 +574,8 @@ void TListViewThumbnail::WMThumbnailDraw(int Index)
 
 bool TListViewThumbnail::event(QEvent* e)
 {
+    // Events of the worker and of the pool's jobs come through Qt's queue.
+    platform::TakeHandOver();
     if (e->type() == ThumbnailRequestEventType) {
         AnswerRequest();
         return true;
@@ -625,8 +585,19 @@ bool TListViewThumbnail::event(QEvent* e)
         return true;
     }
     if (e->type() == ThumbnailDrawEventType) {
-        const auto* request = static_cast<TThumbnailDrawEvent*>(e);
-        DrawPass(request->Index, request->Serial);
+        int index = 0;
+        int serial = 0;
+        {
+            std::lock_guard<std::mutex> lock(FPassLock);
+            // A request is drawn once; the event of a stopped worker may
+            // find none.
+            if (!FPassRequested)
+                return true;
+            FPassRequested = false;
+            index = FPassRequestIndex;
+            serial = FPassRequestSerial;
+        }
+        DrawPass(index, serial);
         return true;
     }
     return TListViewEx::event(e);

@@ -7,11 +7,16 @@
 // AddFile per item, EndFill) and paint the picture of an index in
 // DoGetDisplayBitmap.
 //
-// Icon styles may hand the making of a picture to a worker pool (one worker
-// per core): a subclass answers a job from DoGetThumbnailJob instead of
-// painting, the job's painting and PNG encoding run on the pool, and the
+// Icon styles may hand the making of a picture to the thumbnail pool (see
+// ThumbnailJobs.h): a subclass answers a job from DoGetThumbnailJob instead
+// of painting, the job's painting and PNG encoding run on the pool, and the
 // user-interface thread only places the finished picture in every row that
 // still shows its key and enters its PNG in the cache.
+//
+// Every row ends with its picture whatever happens during a fill: a fill
+// that interrupts a walk starts its own walk no later than where the
+// interrupted one stood, and rows that change behind the walk (exchanged, or
+// their jobs cancelled) are drawn again.
 //
 // Report style: one owner-drawn column, the row height follows the picture
 // height, and each row paints its picture whenever it is drawn; the worker
@@ -19,15 +24,15 @@
 // painted once into the work bitmap, added to the image list and shown by an
 // icon display over the same items.
 #include "controls/ListViewEx.h"
+#include "controls/ThumbnailJobs.h"
 #include "persistence/BitmapCache.h"
 #include "persistence/BitmapEx.h"
-
-#include <QHash>
 
 #include <QEvent>
 #include <QThread>
 
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -35,26 +40,7 @@
 #include <vector>
 
 class QListView;
-class QThreadPool;
 class TListViewThumbnail;
-struct TThumbnailWork;
-
-// The making of one picture off the user-interface thread.
-struct TThumbnailJob
-{
-    // What the picture shows (the cache key): it is placed in the rows whose
-    // ThumbnailKey still answers this key.
-    QString Key;
-    // Runs on a worker of the pool and paints the picture into Picture,
-    // which comes blank at the thumbnail's size. It must touch nothing the
-    // user-interface thread may change meanwhile (capture values, not the
-    // view). An exception leaves the picture as painted so far, uncached.
-    std::function<void(TBitmapEx& Picture)> Paint;
-    // When given, the picture's PNG is written into this cache's folder on
-    // the worker and entered in the cache by the user-interface thread. The
-    // cache must outlive the view's jobs (see CancelThumbnailJobs).
-    TBitmapCache* Cache = nullptr;
-};
 
 using TListViewThumbnailGetDisplayTextEvent =
     std::function<void(QObject* Sender, int Index, int Column, QString& Text)>;
@@ -99,6 +85,8 @@ public:
     void SetThumbnailSize(TViewStyle AStyle, int AHeight, int AWidth, bool AThumbnailVisible);
 
     // Fill protocol: BeginFill(-1), AddFile per item in display order, EndFill.
+    // A view left without items at BeginFill (a new list follows) drops the
+    // jobs of the rows it showed.
     void BeginFill(int Index);
     void AddFile(const QString& FileName, int Index = -1);
     void EndFill();
@@ -120,15 +108,21 @@ public:
     void ResetThumbReady(int Count);
     void SetThumbReady(int Index, bool Value);
     bool IsThumbReady(int Index) const;
+    // Swaps two rows with their pictures and drawn flags; a row left behind
+    // the walk without its picture is drawn at once.
+    void Exchange(int Index1, int Index2);
 
     // True while jobs of the pool have not handed back their pictures. In icon styles a row
     // is marked ready only while its picture is being made.
-    bool ThumbnailJobsPending() const { return FJobsOutstanding > 0; }
+    bool ThumbnailJobsPending() const { return FJobs.Pending(); }
     // Drops the jobs not yet started, waits for the running ones and throws
-    // their results away (their PNG files too); rows waiting for them are
-    // drawn again by the next pass. A view whose jobs use a cache it owns
-    // calls this before the cache goes.
+    // their results away (their PNG files too); the rows that waited for
+    // them are drawn again by a walk this starts.
     void CancelThumbnailJobs();
+    // Stops the walk and drops every job as CancelThumbnailJobs does, but
+    // draws nothing again: for a view whose rows all go, or that goes. A
+    // view whose jobs use a cache it owns calls this before the cache goes.
+    void DropThumbnailJobs();
 
     TImageList* LargeIcons() const { return FLargeIcons; }
     const TBitmapEx& WorkBitmap() const { return FBitmap; }
@@ -188,6 +182,13 @@ private:
     // the time budget and answers the pass Serial.
     void DrawPass(int Index, int Serial);
     void UpdateIconDisplay();
+    // Starts a walk from Index, or from where an interrupted walk stood
+    // when that comes first.
+    void StartWalk(int Index);
+    // True when a running walk has still to reach row Index.
+    bool WalkReaches(int Index) const;
+    // True when row Index has neither its picture nor one being made.
+    bool RowNeedsPicture(int Index) const;
     // Hands Job for row Index to the pool.
     void StartJob(int Index, TThumbnailJob&& Job);
     // Places the finished pictures within the time budget.
@@ -203,6 +204,9 @@ private:
     bool FWheelZoom = false;
     std::vector<bool> FThumbReady;
     QListView* FIconView = nullptr;
+    // Where the last walk stopped before it had visited every row (INT_MAX
+    // when it had): the next walk starts there at the latest.
+    int FUnreached = INT_MAX;
 
     // The one pending request of the worker.
     std::mutex FRequestLock;
@@ -215,24 +219,18 @@ private:
     // The passes: the serial of the last one posted, and the answer of the
     // last one drawn.
     std::atomic<int> FPassSerial{0};
+    // The pass the worker asked for and the user-interface thread has not
+    // begun yet.
+    bool FPassRequested = false;
+    int FPassRequestIndex = 0;
+    int FPassRequestSerial = 0;
     std::mutex FPassLock;
     std::condition_variable FPassDone;
     int FPassAnswered = 0;
     int FPassEnd = 0;
 
-    // The jobs: the latest one of each key (an older one's picture is
-    // thrown away) with the rows that wait for it. The generation changes
-    // with the thumbnail size, whose pictures the older jobs do not fit.
-    struct TPendingJob
-    {
-        quint64 Serial = 0;
-        std::vector<int> Rows;
-    };
-    std::unique_ptr<QThreadPool> FPool;
-    std::shared_ptr<TThumbnailWork> FWork;
-    QHash<QString, TPendingJob> FJobs;
-    quint64 FJobSerial = 0;
-    // Jobs started and not handed back, the superseded ones among them.
-    int FJobsOutstanding = 0;
+    // The jobs on the pool. The generation changes with the thumbnail size,
+    // whose pictures the older jobs do not fit.
+    TThumbnailJobs FJobs;
     int FGeneration = 0;
 };

@@ -161,6 +161,8 @@ public:
     // folder that does not exist gives an empty view and writes nothing.
     void ShowList(TExplorerFolderItem* Item)
     {
+        // The pictures of the folder shown before are not made any more.
+        DropThumbnailJobs();
         FFiles->Clear();
         // A stored list-file name that is not one plain name is never read
         // or written.

@@ -58,8 +58,7 @@ TExplorerListViewPicture::TExplorerListViewPicture(QWidget* AOwner)
 TExplorerListViewPicture::~TExplorerListViewPicture()
 {
     // No picture is asked for, or made for the cache, once the cache is gone.
-    StopThread();
-    CancelThumbnailJobs();
+    DropThumbnailJobs();
     delete FDrag;
     FCache.reset();
 }

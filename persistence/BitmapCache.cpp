@@ -174,18 +174,32 @@ TBitmapCacheItem* TBitmapCache::AddCache(const QString& UID, int W, int H, const
         return nullptr;
     TBusyGuard guard(FBusy);
     DeleteCacheItem(UID, W, H);
-    return EnterFile(UID, W, H, WriteCacheFile(FCacheFolder, Src));
+    return EnterFile(UID, W, H, WriteCacheFile(FCacheFolder, FGeneration, Src));
 }
 
-TBitmapCacheFile TBitmapCache::WriteCacheFile(const QString& Folder, const QImage& Src)
+TBitmapCacheFile TBitmapCache::WriteCacheFile(const QString& Folder, quint64 Generation, const QImage& Src)
 {
     TBitmapCacheFile file;
     file.Folder = Folder;
-    file.CreatedAt = QDateTime::currentDateTime();
-    file.Name = MakeCacheFileName(file.CreatedAt);
-    // A cache picture can be made again: it is not waited for on the disk.
-    TBitmapEx(Src).SavePngRgba(WithTrailingSeparator(Folder) + file.Name, TFileDurability::Cached);
-    return file;
+    file.Generation = Generation;
+    // Names are unique within this process only: another program using the
+    // same folder may have taken one. A few tries, each with the next name.
+    constexpr int Tries = 16;
+    for (int attempt = 1;; ++attempt) {
+        file.CreatedAt = QDateTime::currentDateTime();
+        file.Name = MakeCacheFileName(file.CreatedAt);
+        const QString path = WithTrailingSeparator(Folder) + file.Name;
+        try {
+            // A cache picture can be made again: it is not waited for on
+            // the disk.
+            TBitmapEx(Src).SavePngRgba(path, TFileDurability::Cached);
+            return file;
+        } catch (const EFCreateError&) {
+            // A failed create leaves a file there only when it was not ours.
+            if (attempt >= Tries || !QFileInfo::exists(path))
+                throw;
+        }
+    }
 }
 
 void TBitmapCache::DiscardCacheFile(const TBitmapCacheFile& File)
@@ -204,7 +218,8 @@ void TBitmapCache::DiscardCacheFile(const TBitmapCacheFile& File)
 
 TBitmapCacheItem* TBitmapCache::AddCacheFile(const QString& UID, int W, int H, const TBitmapCacheFile& File)
 {
-    if (!HasCacheFolder() || File.Folder != FCacheFolder || !IsCacheFileName(File.Name) || FBusy) {
+    if (!HasCacheFolder() || File.Folder != FCacheFolder || File.Generation != FGeneration ||
+        !IsCacheFileName(File.Name) || FBusy) {
         DiscardCacheFile(File);
         return nullptr;
     }
@@ -271,10 +286,18 @@ bool TBitmapCache::GetCache(const QString& UID, int W, int H, QImage& Dest)
         return false;
     }
     TBitmapEx png;
-    png.LoadFromFile(path);
-    // No picture is no hit.
-    if (png.isNull())
+    try {
+        png.LoadFromFile(path);
+    } catch (const std::exception& E) {
+        platform::OutputDebugString(QStringLiteral("TBitmapCache: ") + QString::fromUtf8(E.what()));
+        png = TBitmapEx();
+    }
+    // A file that holds no picture is no hit, and is not kept: its entry
+    // would make the row blank at every later show.
+    if (png.isNull()) {
+        DeleteCacheItem(UID, W, H);
         return false;
+    }
     Dest = png;
     return true;
 }
@@ -311,6 +334,9 @@ void TBitmapCache::ClearCache()
 {
     if (!HasCacheFolder())
         return;
+    // First: a picture a worker is making now may be written between the
+    // deletes below and its entering, and must not be entered.
+    ++FGeneration;
     QDir folder(FCacheFolder);
     const QStringList pngs =
         folder.entryList({QStringLiteral("*.png")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);

@@ -23,6 +23,8 @@ struct TBitmapCacheFile
     QString Folder;
     QString Name;
     QDateTime CreatedAt;
+    // The cache's generation the picture was made for (see ClearCache).
+    quint64 Generation = 0;
     bool IsEmpty() const { return Name.isEmpty(); }
 };
 
@@ -82,28 +84,38 @@ public:
     // The two halves of AddCache, for pictures made on other threads: the
     // file is written anywhere (it touches no cache, only the process-wide
     // name counter), then entered on the thread that owns the cache. Folder
-    // must exist. Raises like AddCache.
-    static TBitmapCacheFile WriteCacheFile(const QString& Folder, const QImage& Src);
+    // must exist; Generation is the cache's Generation() when the picture
+    // was asked for, read on the cache's thread. The file is created new:
+    // a file of the chosen name that is already there (another program
+    // sharing the folder may have made it) is left alone and the next name
+    // is tried. Raises like AddCache.
+    static TBitmapCacheFile WriteCacheFile(const QString& Folder, quint64 Generation, const QImage& Src);
     // Enters File as the PNG of the key, replacing older entries; answers
-    // the new entry. A file written for another folder, or one that cannot
-    // be entered now (no cache folder, an add under way), is deleted and
-    // none is answered.
+    // the new entry. A file written for another folder or before the last
+    // ClearCache, or one that cannot be entered now (no cache folder, an add
+    // under way), is deleted and none is answered.
     TBitmapCacheItem* AddCacheFile(const QString& UID, int W, int H, const TBitmapCacheFile& File);
+    // Goes up with every ClearCache: pictures asked for before a clear are
+    // not entered after it.
+    quint64 Generation() const { return FGeneration; }
     // Deletes a written file that is not to be entered; a failure goes to
     // the debugger output.
     static void DiscardCacheFile(const TBitmapCacheFile& File);
     static bool IsSameKey(const TBitmapCacheItem* Item, const QString& UID, int W, int H);
     int IndexOfKey(const QString& UID, int W, int H) const;
     // True when the cached PNG of the key was put into Dest. A PNG that has
-    // gone, or an entry naming a file the cache did not make, takes its
-    // entries out of the index.
+    // gone or cannot be read (empty or cut off, as a power loss may leave
+    // it), or an entry naming a file the cache did not make, takes its
+    // entries (and a file of the cache's own) out of the index, so that the
+    // caller makes the picture again.
     bool GetCache(const QString& UID, int W, int H, QImage& Dest);
     // Removes the entries of the key and their PNG files; H == -1 removes
     // every size of UID. True when anything was removed.
     bool DeleteCacheItem(const QString& UID, int W, int H);
     // Deletes every PNG file of the cache folder that the cache named (its
     // time-stamp form, named by an entry or not), the index file and all
-    // entries. Other files, pictures of the user's among them, stay.
+    // entries. Other files, pictures of the user's among them, stay. Starts
+    // a new generation.
     void ClearCache();
 
     // True while a change of the entries has not been written to the index.
@@ -142,6 +154,7 @@ private:
 
     QString FCacheFolder;
     bool FBusy = false;
+    quint64 FGeneration = 0;
 
     bool FIndexDirty = false;
     std::unique_ptr<QTimer> FSaveTimer;

@@ -4,6 +4,7 @@
 #include "persistence/FolderList.h"
 #include "platform/ChangeNotification.h"
 #include "platform/DebugOutput.h"
+#include "platform/ThreadHandOver.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -131,6 +132,8 @@ void TFolderWatchThread::run()
         platform::OutputDebugString(QStringLiteral("TFolderWatchThread: unknown exception"));
     }
     FNotificationHandle.reset();
+    // The watch waits for the end of the thread, and then deletes it.
+    platform::MarkHandOver();
 }
 
 void TFolderWatchThread::Execute()
@@ -219,6 +222,7 @@ public:
 
     bool event(QEvent* e) override
     {
+        platform::TakeHandOver();
         try {
             if (FOwner->WndProc(e))
                 return true;
@@ -273,6 +277,7 @@ void TFolderWatch::Stop()
         return;
     FThread->Terminate();
     FThread->wait();
+    platform::TakeHandOver();
     FThread.reset();
 }
 
@@ -314,7 +319,9 @@ void TFolderWatch::QueueBatch(TFolderWatchBatch&& Batch)
         std::lock_guard lock(FQueueLock);
         FQueue.push_back(std::move(Batch));
     }
-    QCoreApplication::postEvent(FMsgWnd.get(), new QEvent(QEvent::Type(FolderChangedEventType())));
+    auto* event = new QEvent(QEvent::Type(FolderChangedEventType()));
+    platform::MarkHandOver();
+    QCoreApplication::postEvent(FMsgWnd.get(), event);
 }
 
 std::size_t TFolderWatch::QueuedBatches()

@@ -224,19 +224,19 @@ void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName, TFileDura
         RaiseCreateFileError(FileName, QStringLiteral("No file name was given."));
     if (Durability == TFileDurability::Cached) {
         QFile file(FileName);
-        bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        int systemError = 0;
-        if (ok) {
-            errno = 0;
-            ok = file.write(Bytes) == Bytes.size() && file.flush();
-            systemError = errno;
-        }
+        // Created new (O_EXCL): a file of that name is left as it is.
+        errno = 0;
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            RaiseCreateFileError(FileName, WriteFailure(file, errno));
+        errno = 0;
+        const bool ok = file.write(Bytes) == Bytes.size() && file.flush();
+        const int systemError = errno;
         if (!ok) {
             const QString reason = WriteFailure(file, systemError);
             file.close();
-            // A cut-off picture would stand where a later reader looks.
-            if (file.exists())
-                file.remove();
+            // A cut-off picture would stand where a later reader looks; the
+            // file is the one this write created.
+            file.remove();
             RaiseCreateFileError(FileName, reason);
         }
         return;

@@ -45,8 +45,11 @@ QString JoinTextLines(const QStringList& Lines);
 // name in its folder, on the disk, which a user's own file needs. Its
 // temporary file is "." + name + ".save-" + six letters or digits; such
 // files older than kStaleSaveTempSeconds (left by a program that was ended
-// during a save) are removed by the next save of the same file. Cached leaves that to the system and writes a
-// new file straight to its name (a failed write removes what it wrote): only
+// during a save) are removed by the next save of the same file. Cached leaves
+// that to the system and creates a new file under the name (a failed write
+// removes what it wrote): it never replaces, truncates or removes a file that
+// is already there, which may be another program's, and raises instead (the
+// file then still exists). Only
 // for files that can be made again and that no one reads before the write
 // returns, such as the thumbnail cache's pictures, where waiting for the disk
 // once per picture costs more than making the picture.

@@ -2,7 +2,6 @@
 
 #include <mutex>
 #include <new>
-#include <thread>
 
 // AddressSanitizer's run-time, when the program has it (also where this file
 // was built without it): then blocks must come from the allocator it watches.
@@ -19,13 +18,6 @@ std::size_t RoundedBlockSize(std::size_t Size)
 }
 
 } // namespace
-
-void TFixedBlockPool::TSpinLock::lock() noexcept
-{
-    while (FHeld.exchange(true, std::memory_order_acquire))
-        while (FHeld.load(std::memory_order_relaxed))
-            std::this_thread::yield();
-}
 
 TFixedBlockPool::TFixedBlockPool(std::size_t BlockSize, std::size_t BlocksPerSlab)
     : FBlockSize(RoundedBlockSize(BlockSize)), FBlocksPerSlab(BlocksPerSlab ? BlocksPerSlab : 1),

@@ -9,8 +9,8 @@
 //
 // In a program with AddressSanitizer every block comes from the general
 // allocator, so that a use after free is still found.
-#include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <vector>
 
 class TFixedBlockPool
@@ -38,22 +38,12 @@ private:
         TFreeBlock* Next;
     };
 
-    // Held for a few instructions at a time, so a spin lock: a mutex would
-    // cost more than the work it guards.
-    class TSpinLock
-    {
-    public:
-        void lock() noexcept;
-        void unlock() noexcept { FHeld.store(false, std::memory_order_release); }
-
-    private:
-        std::atomic<bool> FHeld{false};
-    };
-
     const std::size_t FBlockSize;
     const std::size_t FBlocksPerSlab;
     const bool FGeneralAllocatorOnly;
-    mutable TSpinLock FLock;
+    // Songs are loaded on one thread at a time, so the lock is rarely
+    // contended; a mutex is fair to every thread that waits for it.
+    mutable std::mutex FLock;
     TFreeBlock* FFree = nullptr;
     std::vector<void*> FSlabs;
 };

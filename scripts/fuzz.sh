@@ -32,18 +32,8 @@ DURATION=${ARGS[1]:-60}
 [[ "$TARGET" =~ ^[A-Za-z0-9_]+$ ]] && [ -f "fuzz/$TARGET.cpp" ] || { echo "no fuzz target fuzz/$TARGET.cpp" >&2; exit 2; }
 [[ "$DURATION" =~ ^[0-9]+$ ]] || usage
 
-PACKAGES=(clang libclang-rt-14-dev cmake ninja-build qt6-base-dev zlib1g-dev pkg-config libtag1-dev)
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update
-  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+source scripts/need-packages.sh
+need_packages clang libclang-rt-14-dev cmake ninja-build qt6-base-dev zlib1g-dev pkg-config libtag1-dev
 
 BUILD=${QUILLMAR_FUZZ_BUILD:-build-fuzz}
 LAUNCHER=()

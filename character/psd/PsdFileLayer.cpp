@@ -3,12 +3,11 @@
 #include "character/psd/PsdChannelDecode.h"
 #include "character/psd/PsdFileTree.h"
 #include "platform/AnsiCodePage.h"
+#include "platform/HelperThreads.h"
 
-#include <QSemaphore>
 #include <QThreadPool>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <numeric>
 #include <vector>
@@ -170,33 +169,24 @@ bool TPsdFileLayer::LoadImages(const QList<TPsdFileLayer*>& Layers)
     // The largest first, so that the threads end together.
     std::sort(jobs.begin(), jobs.end(), [](const TJob& a, const TJob& b) { return a.Pixels > b.Pixels; });
     std::vector<char> failed(jobs.size(), 0);
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++) {
-            const TPsdChannelSource& s = jobs[i].Layer->FSource;
-            failed[i] = !TPsdChannelDecoder::Decode(s.Bytes, s.Size, *jobs[i].Channel, s.CanvasWidth, s.CanvasHeight,
-                                                    s.Depth, true);
-        }
-    };
-    // Helpers only from threads that are free now; this thread works too, so
-    // a busy pool costs nothing but the wait for helpers already started.
-    QThreadPool* pool = QThreadPool::globalInstance();
-    QSemaphore done;
-    int helpers = 0;
     const qint64 total = std::accumulate(jobs.begin(), jobs.end(), qint64(0),
                                          [](qint64 n, const TJob& j) { return n + j.Pixels; });
     // Small pictures are decoded faster than a thread wakes.
-    const int wanted = total < 512 * 1024 ? 0 : int(std::min<size_t>(jobs.size(), 16)) - 1;
-    for (int i = 0; i < wanted; ++i) {
-        if (!pool->tryStart([&] {
-                work();
-                done.release();
-            }))
-            break;
-        ++helpers;
+    const int helpers = total < 512 * 1024 ? 0 : int(std::min<size_t>(jobs.size(), 16)) - 1;
+    try {
+        RunWithFreeHelpers(QThreadPool::globalInstance(), helpers, jobs.size(), [&](size_t i) {
+            const TPsdChannelSource& s = jobs[i].Layer->FSource;
+            failed[i] = !TPsdChannelDecoder::Decode(s.Bytes, s.Size, *jobs[i].Channel, s.CanvasWidth, s.CanvasHeight,
+                                                    s.Depth, true);
+        });
+    } catch (...) {
+        // Raised once every helper has finished: no layer is left half
+        // decoded for the next call.
+        for (TPsdFileLayer* layer : Layers)
+            if (!layer->FImageLoaded)
+                layer->UnloadImage();
+        throw;
     }
-    work();
-    done.acquire(helpers);
     bool ok = true;
     for (size_t i = 0; i < jobs.size(); ++i)
         ok = ok && !failed[i];

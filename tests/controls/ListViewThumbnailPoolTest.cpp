@@ -6,6 +6,7 @@
 #include "persistence/BitmapCache.h"
 #include "persistence/BitmapEx.h"
 #include "support/CachedThumbnailView.h"
+#include "support/ThumbnailPoolPause.h"
 #include "support/Watchdog.h"
 
 #include <QApplication>
@@ -118,15 +119,21 @@ protected:
         return cache;
     }
 
-    std::unique_ptr<TPoolView> MakeView(TBitmapCache& Cache, bool UsePool, int Side = 32)
+    std::unique_ptr<TPoolView> MakeView(TBitmapCache& Cache, bool UsePool, int Side = 32,
+                                        std::function<void()> BeforePaint = {})
     {
-        auto view = std::make_unique<TPoolView>(Cache, UsePool, [gate = FGate] { gate->Pass(); });
+        if (!BeforePaint)
+            BeforePaint = [gate = FGate] { gate->Pass(); };
+        auto view = std::make_unique<TPoolView>(Cache, UsePool, std::move(BeforePaint));
         view->resize(300, 300);
         view->SetThumbnailSize(TViewStyle::vsIcon, Side, Side, true);
         return view;
     }
 
     static bool WaitDone(const TPoolView& View) { return WaitUntil([&] { return !View.Busy(); }, 20000); }
+    // The walk has visited every row: every picture is placed or its job
+    // started.
+    static bool Walked(const TPoolView& View) { return View.Thread() && View.Thread()->isFinished(); }
 
     // Every placed picture shows the file of its row, at the view's size.
     static void ExpectRowsShowTheirFiles(const TPoolView& View, const QStringList& Files, int First, int Side)
@@ -225,7 +232,8 @@ TEST_F(ListViewThumbnailPoolTest, ChangesDuringAFillNeverPlaceAStalePicture)
         FGate->Allow(4);
         auto view = MakeView(*cache, true);
         view->Fill(first);
-        ASSERT_TRUE(WaitUntil([&] { return view->LargeIcons()->Count() >= 3; }, 10000));
+        // All 40 jobs started, a few pictures placed, the rest held back.
+        ASSERT_TRUE(WaitUntil([&] { return view->LargeIcons()->Count() >= 3 && Walked(*view); }, 10000));
         ASSERT_TRUE(view->ThumbnailJobsPending());
 
         QStringList expected = first;
@@ -239,6 +247,9 @@ TEST_F(ListViewThumbnailPoolTest, ChangesDuringAFillNeverPlaceAStalePicture)
             QApplication::processEvents();
             break;
         case TChange::Refill:
+            // The jobs held back run on: the refill waits for the running
+            // ones as it cancels them.
+            FGate->Allow(INT_MAX);
             view->Fill(second);
             expected = second;
             firstNumber = 100;
@@ -248,9 +259,9 @@ TEST_F(ListViewThumbnailPoolTest, ChangesDuringAFillNeverPlaceAStalePicture)
             view->SetThumbnailSize(TViewStyle::vsIcon, side, side, true);
             break;
         case TChange::ExchangeRows:
-            view->Exchange(0, first.size() - 1);
             expected.swapItemsAt(0, first.size() - 1);
             view->Files = expected;
+            view->Exchange(0, first.size() - 1);
             break;
         case TChange::FileRewritten:
             cache->DeleteCacheItem(first.last(), -1, -1);
@@ -287,4 +298,97 @@ TEST_F(ListViewThumbnailPoolTest, UserInterfaceThreadRunsWhilePicturesAreBeingMa
     EXPECT_TRUE(ticked) << "the user-interface thread was held while pictures were made";
     ASSERT_TRUE(WaitDone(*view));
     ExpectRowsShowTheirFiles(*view, files, 0, 32);
+}
+
+// Rows the walk has passed, or not reached, when something changes during a
+// fill still end with their pictures: a file rewritten (the walk would
+// start again at its row), rows exchanged (an unvisited row moved behind the
+// walk), files appended, and the pool's jobs cancelled.
+TEST_F(ListViewThumbnailPoolTest, EveryRowEndsWithItsPictureWhateverHappensDuringAFill)
+{
+    enum class TChange { Rewritten, Exchanged, Appended, Cancelled };
+    const struct
+    {
+        const char* Name;
+        TChange Change;
+        bool UsePool;
+    } cases[] = {
+        {"last file rewritten", TChange::Rewritten, false},
+        {"first and last rows exchanged", TChange::Exchanged, false},
+        {"files appended", TChange::Appended, false},
+        {"first and last rows exchanged, on the pool", TChange::Exchanged, true},
+        {"jobs cancelled", TChange::Cancelled, true},
+    };
+    const QStringList files = MakePictures(30);
+    const QStringList more = MakePictures(5, 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto cache = MakeCache(QString::fromLatin1(c.Name).replace(u' ', u'_').remove(u','));
+        // On this thread each picture takes longer than a pass may: the walk
+        // draws one row per pass, and the test acts between two passes.
+        // On the pool the jobs wait until the pool resumes.
+        std::optional<TThumbnailPoolPause> pause;
+        if (c.UsePool)
+            pause.emplace();
+        auto view = MakeView(*cache, c.UsePool, 32, [] {
+            if (QThread::currentThread() == qApp->thread())
+                QThread::msleep(ThumbnailPassBudgetMs + 4);
+        });
+        view->Fill(files);
+        if (c.UsePool)
+            ASSERT_TRUE(WaitUntil([&] { return Walked(*view); }, 10000));
+        else
+            ASSERT_TRUE(WaitUntil([&] { return view->LargeIcons()->Count() >= 3; }, 10000));
+        ASSERT_TRUE(view->Busy());
+
+        QStringList expected = files;
+        switch (c.Change) {
+        case TChange::Rewritten:
+            cache->DeleteCacheItem(files.last(), -1, -1);
+            view->ReLoadThumbnail(files.size() - 1);
+            break;
+        case TChange::Exchanged:
+            // The rows' source first, then the view, as a list does.
+            expected.swapItemsAt(0, files.size() - 1);
+            view->Files = expected;
+            view->Exchange(0, files.size() - 1);
+            break;
+        case TChange::Appended:
+            expected += more;
+            view->Files = expected;
+            view->BeginFill(-1);
+            for (const QString& f : more)
+                view->AddFile(f);
+            view->EndFill();
+            break;
+        case TChange::Cancelled:
+            view->CancelThumbnailJobs();
+            EXPECT_FALSE(view->ThumbnailJobsPending());
+            break;
+        }
+        if (pause)
+            pause->Resume();
+        ASSERT_TRUE(WaitDone(*view));
+        ExpectRowsShowTheirFiles(*view, expected, 0, 32);
+        ExpectNoStrayCacheFiles(*cache);
+    }
+}
+
+// Cancelling while some pictures are being made and others wait in the
+// pool: the running ones are waited for and thrown away, the waiting ones
+// never run, and every row still ends with its picture.
+TEST_F(ListViewThumbnailPoolTest, CancellingMidFillStillDrawsEveryRow)
+{
+    const QStringList files = MakePictures(40);
+    auto cache = MakeCache(QStringLiteral("cache"));
+    FGate->Allow(4);
+    auto view = MakeView(*cache, true);
+    view->Fill(files);
+    ASSERT_TRUE(WaitUntil([&] { return view->LargeIcons()->Count() >= 3 && Walked(*view); }, 10000));
+    ASSERT_TRUE(view->ThumbnailJobsPending());
+    FGate->Allow(INT_MAX);
+    view->CancelThumbnailJobs();
+    ASSERT_TRUE(WaitDone(*view));
+    ExpectRowsShowTheirFiles(*view, files, 0, 32);
+    ExpectNoStrayCacheFiles(*cache);
 }

@@ -5,6 +5,7 @@
 #include "platform/SystemClipboard.h"
 #include "ExplorerFixtures.h"
 #include "support/DebugCapture.h"
+#include "support/ThumbnailPoolPause.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -79,6 +80,15 @@ public:
         return bitmap;
     }
     int RowOf(const QString& Path) const { return FView->Files()->IndexOfFileName(Path); }
+    // Every row has its picture and no job is under way.
+    bool Placed() const
+    {
+        for (int i = 0; i < FView->Items()->Count(); ++i)
+            if (FView->Items()->Item(i)->ImageIndex() < 0)
+                return false;
+        return !FView->ThumbnailJobsPending();
+    }
+    QImage Icon(int Row) const { return FView->LargeIcons()->Image(FView->Items()->Item(Row)->ImageIndex()); }
 
     TProbePicture* FView = nullptr;
     QList<int> FZooms;
@@ -376,4 +386,75 @@ TEST_F(ExplorerPictureViewTest, FillMakesPicturesOnThePoolAndLeavesNoStrayCacheF
     const QStringList files = QDir(cacheFolder).entryList({u"*.png"_s}, QDir::Files);
     EXPECT_EQ(QSet<QString>(files.begin(), files.end()), named);
     EXPECT_GE(index.Count(), 1);
+}
+
+// Leaving a folder stops the making of its pictures: none of them is made
+// (or enters the cache) once another folder is shown, so the new folder's
+// rows do not wait behind them.
+TEST_F(ExplorerPictureViewTest, LeavingAFolderStopsMakingItsPictures)
+{
+    for (int i = 0; i < 40; ++i)
+        WriteFile(u"Many/p%1.png"_s.arg(i, 2, 10, QChar(u'0')), Png(30, 30, qRgb(i, 100, 200)));
+    WriteFile(u"Few/a.png"_s, Png(30, 30, qRgb(255, 0, 0)));
+    WriteFile(u"Few/b.png"_s, Png(30, 30, qRgb(0, 255, 0)));
+    {
+        // The pool holds the jobs of the first folder until the second is
+        // shown.
+        TThumbnailPoolPause pause;
+        ShowFolder(HomePath(u"Many"_s));
+        ASSERT_TRUE(WaitUntil([this] { return FView->Thread() && FView->Thread()->isFinished(); }));
+        ASSERT_TRUE(FView->ThumbnailJobsPending());
+        ShowFolder(HomePath(u"Few"_s));
+    }
+    ASSERT_TRUE(WaitUntil([this] { return Placed(); }));
+    EXPECT_EQ(Icon(RowOf(HomePath(u"Few/a.png"_s))).pixel(50, 50), qRgb(255, 0, 0));
+    EXPECT_EQ(Icon(RowOf(HomePath(u"Few/b.png"_s))).pixel(50, 50), qRgb(0, 255, 0));
+    // Anything the first folder's jobs still did would arrive now.
+    ThumbnailPool()->waitForDone();
+    QApplication::processEvents();
+    EXPECT_EQ(FView->Cache()->Count(), 2);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(FView->Cache()->IndexOfKey(HomePath(u"Many/p%1.png"_s.arg(i, 2, 10, QChar(u'0'))), 100, 100), -1) << i;
+    EXPECT_EQ(QDir(FView->Cache()->CacheFolder()).entryList({u"*.png"_s}, QDir::Files).size(), 2);
+}
+
+// A cached picture left empty (by a power loss after its index entry was
+// saved) is made again at the next show, and its entry replaced: the row
+// shows its picture, then and every time after.
+TEST_F(ExplorerPictureViewTest, AnEmptiedCachePictureIsMadeAgainAtTheNextShow)
+{
+    const QString blue = WriteFile(u"E/blue.png"_s, Png(30, 30, qRgb(0, 0, 255)));
+    const QString red = WriteFile(u"E/red.png"_s, Png(30, 30, qRgb(255, 0, 0)));
+    for (const QString& path : {blue, red})
+        SetModified(path, QDateTime::currentDateTime().addSecs(-10));
+    const QString cacheFolder = FView->Cache()->CacheFolder();
+    ShowFolder(HomePath(u"E"_s));
+    ASSERT_TRUE(WaitUntil([this] { return Placed(); }));
+    const int entry = FView->Cache()->IndexOfKey(blue, 100, 100);
+    ASSERT_GE(entry, 0);
+    const QString emptied = FView->Cache()->Items(entry)->FCacheFileName;
+    // The program ends (the index is written), the picture loses its bytes.
+    delete FView;
+    FView = nullptr;
+    QFile file(cacheFolder + emptied);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.close();
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start after the loss" : "the start after");
+        FView = new TProbePicture();
+        FView->setParent(FWindow.get());
+        FView->setGeometry(FWindow->rect());
+        ShowFolder(HomePath(u"E"_s));
+        ASSERT_TRUE(WaitUntil([this] { return Placed(); }));
+        EXPECT_EQ(Icon(RowOf(blue)).pixel(50, 50), qRgb(0, 0, 255));
+        EXPECT_EQ(Icon(RowOf(red)).pixel(50, 50), qRgb(255, 0, 0));
+        const int again = FView->Cache()->IndexOfKey(blue, 100, 100);
+        ASSERT_GE(again, 0);
+        const QString name = FView->Cache()->Items(again)->FCacheFileName;
+        EXPECT_NE(name, emptied);
+        EXPECT_GT(QFileInfo(cacheFolder + name).size(), 0);
+        delete FView;
+        FView = nullptr;
+    }
 }

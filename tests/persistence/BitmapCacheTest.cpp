@@ -1,13 +1,18 @@
 #include "persistence/BitmapCache.h"
 #include "persistence/BitmapEx.h"
+#include "persistence/TimeStampName.h"
 #include "support/TempHome.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -203,16 +208,77 @@ TEST_F(BitmapCacheTest, AKeyTakenFromTheVanishedEntryItselfStaysValid)
     EXPECT_EQ(Cache.IndexOfKey("C", 8, 8), 1);
 }
 
-TEST_F(BitmapCacheTest, UndecodablePngRaisesAndKeepsItsEntry)
+// A cached PNG that holds no picture (emptied or cut off by a power loss
+// after the index was written, or overwritten) is a miss: its entry and
+// file go, so that the caller makes the picture again and enters it anew.
+TEST_F(BitmapCacheTest, AnUnreadablePngIsAMissThatLeavesTheIndex)
 {
-    TBitmapCacheItem* item = Cache.AddCache("A", 8, 8, Filled(2, 2, qRgb(1, 0, 0)));
-    QFile file(Folder + "/" + item->FCacheFileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("garbage");
-    file.close();
-    QImage dest;
-    EXPECT_THROW(Cache.GetCache("A", 8, 8, dest), EInvalidGraphic);
-    EXPECT_EQ(Cache.IndexOfKey("A", 8, 8), 0);
+    const QByteArray whole = [] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        Filled(64, 64, qRgb(1, 2, 3)).save(&buffer, "PNG");
+        return bytes;
+    }();
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+    } cases[] = {{"empty", {}}, {"cut off", whole.left(whole.size() / 2)}, {"garbage", "garbage"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Cache.AddCache("B", 8, 8, Filled(2, 2, qRgb(4, 5, 6)));
+        TBitmapCacheItem* item = Cache.AddCache("A", 8, 8, Filled(2, 2, qRgb(1, 0, 0)));
+        const QString name = item->FCacheFileName;
+        QFile file(Folder + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.Bytes);
+        file.close();
+        QImage dest = Filled(1, 1, qRgb(9, 9, 9));
+        EXPECT_FALSE(Cache.GetCache("A", 8, 8, dest));
+        EXPECT_EQ(dest.pixel(0, 0), qRgb(9, 9, 9));
+        EXPECT_EQ(Cache.IndexOfKey("A", 8, 8), -1);
+        EXPECT_FALSE(QFile::exists(Folder + "/" + name));
+        EXPECT_GE(Cache.IndexOfKey("B", 8, 8), 0);
+        // Made again, it is a hit.
+        ASSERT_NE(Cache.AddCache("A", 8, 8, Filled(2, 2, qRgb(7, 0, 0))), nullptr);
+        ASSERT_TRUE(Cache.GetCache("A", 8, 8, dest));
+        EXPECT_EQ(dest.pixel(0, 0), qRgb(7, 0, 0));
+        Cache.ClearCache();
+    }
+}
+
+// Another program using the same cache folder numbers its files from 0 as
+// well: a name it took is neither overwritten nor removed, the next name is
+// taken instead.
+TEST_F(BitmapCacheTest, ANameAnotherProgramTookIsLeftAlone)
+{
+    // Every name the next write may choose within the next seconds is taken.
+    const qint32 counter = CacheFileCounter();
+    const QDateTime start = QDateTime::currentDateTime();
+    const auto nameAt = [counter](const QDateTime& Time) {
+        return FormatTimeStampName(Time) + QStringLiteral("_%1.png").arg(counter, 4, 10, QChar(u'0'));
+    };
+    QStringList theirs;
+    for (int ms = 0; ms < 5000; ++ms) {
+        const QString name = nameAt(start.addMSecs(ms));
+        // Written with the system's calls: thousands of files in a blink.
+        const int fd = ::open(QFile::encodeName(Folder + "/" + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "theirs", 6), 6);
+        ::close(fd);
+        theirs << name;
+    }
+    TBitmapCacheItem* item = Cache.AddCache("A", 8, 8, Filled(2, 2, qRgb(1, 2, 3)));
+    ASSERT_NE(item, nullptr);
+    ASSERT_LT(start.msecsTo(item->FCreatedAt), 5000) << "too slow to meet a taken name";
+    EXPECT_FALSE(theirs.contains(item->FCacheFileName));
+    QImage back;
+    ASSERT_TRUE(Cache.GetCache("A", 8, 8, back));
+    EXPECT_EQ(back.pixel(0, 0), qRgb(1, 2, 3));
+    for (const QString& name : theirs)
+        ASSERT_EQ(ReadFile(Folder + "/" + name), QByteArray("theirs")) << name.toStdString();
+    EXPECT_EQ(Pngs().size(), theirs.size() + 1);
 }
 
 // Clearing deletes the cache's own PNG files, an orphan the index lost
@@ -382,7 +448,7 @@ TEST_F(BitmapCacheTest, FilesWrittenElsewhereAreEnteredOrDeleted)
     const QStringList before = Pngs();
     ASSERT_EQ(before.size(), 1);
 
-    const TBitmapCacheFile file = TBitmapCache::WriteCacheFile(Folder, Filled(2, 2, qRgb(0, 9, 0)));
+    const TBitmapCacheFile file = TBitmapCache::WriteCacheFile(Folder, Cache.Generation(), Filled(2, 2, qRgb(0, 9, 0)));
     EXPECT_EQ(Pngs().size(), 2);
     EXPECT_EQ(Cache.Count(), 1) << "a written file is not in the index before it is entered";
     TBitmapCacheItem* item = Cache.AddCacheFile("A", 8, 8, file);
@@ -396,13 +462,34 @@ TEST_F(BitmapCacheTest, FilesWrittenElsewhereAreEnteredOrDeleted)
 
     const QString otherFolder = HomePath("Other");
     ASSERT_TRUE(QDir().mkpath(otherFolder));
-    const TBitmapCacheFile stray = TBitmapCache::WriteCacheFile(otherFolder, Filled(2, 2, qRgb(0, 0, 9)));
+    const TBitmapCacheFile stray =
+        TBitmapCache::WriteCacheFile(otherFolder, Cache.Generation(), Filled(2, 2, qRgb(0, 0, 9)));
     EXPECT_EQ(Cache.AddCacheFile("B", 8, 8, stray), nullptr);
     EXPECT_TRUE(QDir(otherFolder).entryList({"*.png"}, QDir::Files).isEmpty());
     EXPECT_EQ(Cache.IndexOfKey("B", 8, 8), -1);
 
     TBitmapCache none;
-    const TBitmapCacheFile orphan = TBitmapCache::WriteCacheFile(Folder, Filled(2, 2, qRgb(0, 0, 9)));
+    const TBitmapCacheFile orphan = TBitmapCache::WriteCacheFile(Folder, Cache.Generation(), Filled(2, 2, qRgb(0, 0, 9)));
     EXPECT_EQ(none.AddCacheFile("C", 8, 8, orphan), nullptr);
     EXPECT_EQ(Pngs(), QStringList{file.Name});
+}
+
+// A picture a worker made before the cache was cleared is not entered after
+// the clear, whether the clear deleted its file (written before) or not
+// (written after): no entry names a file that is not there, and no file is
+// left that no entry names.
+TEST_F(BitmapCacheTest, AClearedCacheEntersNoPictureMadeBeforeTheClear)
+{
+    const quint64 generation = Cache.Generation();
+    const TBitmapCacheFile early = TBitmapCache::WriteCacheFile(Folder, generation, Filled(2, 2, qRgb(0, 9, 0)));
+    Cache.ClearCache();
+    const TBitmapCacheFile late = TBitmapCache::WriteCacheFile(Folder, generation, Filled(2, 2, qRgb(0, 9, 0)));
+    EXPECT_EQ(Cache.AddCacheFile("A", 8, 8, early), nullptr);
+    EXPECT_EQ(Cache.AddCacheFile("B", 8, 8, late), nullptr);
+    EXPECT_EQ(Cache.Count(), 0);
+    EXPECT_EQ(Pngs(), QStringList());
+    // A picture asked for after the clear is entered.
+    const TBitmapCacheFile fresh = TBitmapCache::WriteCacheFile(Folder, Cache.Generation(), Filled(2, 2, qRgb(0, 9, 0)));
+    ASSERT_NE(Cache.AddCacheFile("C", 8, 8, fresh), nullptr);
+    EXPECT_EQ(Pngs(), QStringList{fresh.Name});
 }

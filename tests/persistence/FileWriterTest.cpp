@@ -145,6 +145,11 @@ TEST_F(FileWriterTest, ACachedWriteThatFailsLeavesNothing)
 
     SaveBytesToFile(QByteArray(4096, 'z'), path, TFileDurability::Cached);
     EXPECT_EQ(ReadFile(path), QByteArray(4096, 'z'));
+    // A file already there (another program's) is neither replaced nor
+    // removed: the write raises and the file keeps its bytes.
+    EXPECT_EQ(CreateErrorOf([&] { SaveBytesToFile("new", path, TFileDurability::Cached); }).left(15),
+              QStringLiteral("Cannot create f"));
+    EXPECT_EQ(ReadFile(path), QByteArray(4096, 'z'));
     EXPECT_EQ(CreateErrorOf([&] { SaveBytesToFile("x", HomePath("no/such/folder/a.png"), TFileDurability::Cached); })
                   .left(15),
               QStringLiteral("Cannot create f"));

@@ -1,5 +1,10 @@
 #include "PsdFixture.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <memory>
+
 namespace {
 
 using psd::Builder;
@@ -255,36 +260,45 @@ TEST_F(TreeTest, DeepNestingLoadsWithItsDepth)
     b.Width = 4;
     b.Height = 4;
     b.Layers = DeepNesting(levels);
-    TPsdImageBitmap image;
-    ASSERT_EQ(Load(image, b.Build()), QString());
-    ASSERT_EQ(image.Layers().Count(), 2 * levels + 1);
-    const TPsdFileLayer* deep = image.Layers()[levels];
-    ASSERT_EQ(deep->Name(), QStringLiteral("deep"));
-    ASSERT_NE(deep->Tree(), nullptr);
-    EXPECT_EQ(deep->Tree()->Level(), levels);
-    const QList<TPsdFileTree*> owners = deep->Tree()->Owners();
-    ASSERT_EQ(owners.size(), levels);
-    EXPECT_EQ(owners.first()->Level(), 0);
-    EXPECT_EQ(owners.first()->Parent(), nullptr);
-    EXPECT_EQ(owners.last(), deep->Tree()->Parent());
-    EXPECT_EQ(image.TreeLists().Count(), levels + 2); // the groups, the layer, the root
-    EXPECT_EQ(deep->AnmText(), QStringLiteral("g/").repeated(levels) + QStringLiteral("deep"));
-    EXPECT_EQ(deep->AnmGroup(), QStringLiteral("g"));
-    EXPECT_EQ(image.Bitmap().pixel(1, 1), 0xFF0A141Eu);
-    // Hiding the outermost group hides the layer; hiding the innermost one
-    // and showing the layer again shows it (the outermost stays hidden).
-    owners.first()->SetVisible(false);
-    image.Render();
-    EXPECT_EQ(image.Bitmap().pixel(1, 1), 0x00FFFFFFu);
-    owners.last()->SetVisible(false);
-    EXPECT_FALSE(owners.last()->Visible());
-    deep->Tree()->SetVisible(true);
-    EXPECT_TRUE(owners.last()->Visible());
-    EXPECT_FALSE(owners.first()->Visible());
-    owners.first()->SetVisible(true);
-    image.Render();
-    EXPECT_EQ(image.Bitmap().pixel(1, 1), 0xFF0A141Eu);
-    // The picture is freed (and loaded again) without recursion.
-    ASSERT_EQ(Load(image, b.Build()), QString());
-    EXPECT_EQ(image.Layers()[levels]->Tree()->Level(), levels);
+    const QByteArray bytes = b.Build();
+    // Loaded, used and freed on a thread with a small stack: a load or a
+    // free that recursed once per level would overflow it.
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        TPsdImageBitmap image;
+        ASSERT_EQ(Load(image, bytes), QString());
+        ASSERT_EQ(image.Layers().Count(), 2 * levels + 1);
+        const TPsdFileLayer* deep = image.Layers()[levels];
+        ASSERT_EQ(deep->Name(), QStringLiteral("deep"));
+        ASSERT_NE(deep->Tree(), nullptr);
+        EXPECT_EQ(deep->Tree()->Level(), levels);
+        const QList<TPsdFileTree*> owners = deep->Tree()->Owners();
+        ASSERT_EQ(owners.size(), levels);
+        EXPECT_EQ(owners.first()->Level(), 0);
+        EXPECT_EQ(owners.first()->Parent(), nullptr);
+        EXPECT_EQ(owners.last(), deep->Tree()->Parent());
+        EXPECT_EQ(image.TreeLists().Count(), levels + 2); // the groups, the layer, the root
+        EXPECT_EQ(deep->AnmText(), QStringLiteral("g/").repeated(levels) + QStringLiteral("deep"));
+        EXPECT_EQ(deep->AnmGroup(), QStringLiteral("g"));
+        EXPECT_EQ(image.Bitmap().pixel(1, 1), 0xFF0A141Eu);
+        // Hiding the outermost group hides the layer; hiding the innermost
+        // one and showing the layer again shows it (the outermost stays
+        // hidden).
+        owners.first()->SetVisible(false);
+        image.Render();
+        EXPECT_EQ(image.Bitmap().pixel(1, 1), 0x00FFFFFFu);
+        owners.last()->SetVisible(false);
+        EXPECT_FALSE(owners.last()->Visible());
+        deep->Tree()->SetVisible(true);
+        EXPECT_TRUE(owners.last()->Visible());
+        EXPECT_FALSE(owners.first()->Visible());
+        owners.first()->SetVisible(true);
+        image.Render();
+        EXPECT_EQ(image.Bitmap().pixel(1, 1), 0xFF0A141Eu);
+        // The picture is freed (and loaded again), then freed at the end.
+        ASSERT_EQ(Load(image, bytes), QString());
+        EXPECT_EQ(image.Layers()[levels]->Tree()->Level(), levels);
+    }));
+    thread->setStackSize(256 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait(QDeadlineTimer(60000)));
 }
