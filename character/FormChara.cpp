@@ -17,7 +17,7 @@ TFormChara::TFormChara(QObject* AOwner)
     // A sizeable tool window that stays on top.
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
     resize(448, 478);
-    SetSmallestSize(QSize(220, 480));
+    SetSmallestSize(QSize(220, 478));
     FormCreate();
 }
 

@@ -71,7 +71,8 @@ void ReadAllBytes(const QString& FileName, QByteArray& Bytes)
     bool ok = !info.isDir() && file.open(QIODevice::ReadOnly);
     if (ok) {
         // As much as the file holds now, then whatever it grew by meanwhile
-        // (a file that shrank simply ends early).
+        // (a file that shrank simply ends early). The second read is always
+        // made: a file whose size says 0 may still hold bytes, or fail.
         const qint64 size = file.size();
         if (size > 0) {
             Bytes.resize(qsizetype(size));
@@ -79,7 +80,7 @@ void ReadAllBytes(const QString& FileName, QByteArray& Bytes)
             Bytes.resize(qsizetype(std::max<qint64>(got, 0)));
             ok = got >= 0;
         }
-        if (ok && !file.atEnd())
+        if (ok)
             Bytes += file.readAll();
         ok = ok && file.error() == QFileDevice::NoError;
     }

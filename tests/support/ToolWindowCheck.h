@@ -10,6 +10,7 @@
 #include "support/TempHome.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -55,19 +56,24 @@ void CheckToolWindowLifecycle(const TempHomeTest& Test, const bool& OpenFlag, co
     EXPECT_EQ(shown.size(), shown.size().expandedTo(size));
     EXPECT_EQ(shown.topLeft(), QPoint(640 - shown.width() / 2, 40 + 512 - shown.height() / 2));
 
-    w->setGeometry(QRect(2100, 300, 500, 420));
+    // A place of the user's own, no smaller than the window's smallest size.
+    const QRect placed(2100, 300, std::max(500, w->minimumWidth()), std::max(420, w->minimumHeight()));
+    w->setGeometry(placed);
     EXPECT_TRUE(w->close());
     EXPECT_FALSE(OpenFlag);
     ProcessDeferredDeletes();
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(TempHomeTest::ReadFile(file),
               "\xEF\xBB\xBF" + Design.OwnLines
-                  + "WindowState=0\r\nWidth=500\r\nHeight=420\r\nMonitor=1\r\nLeft=120\r\nTop=300\r\n");
+                  + QStringLiteral("WindowState=0\r\nWidth=%1\r\nHeight=%2\r\nMonitor=1\r\nLeft=120\r\nTop=300\r\n")
+                        .arg(placed.width())
+                        .arg(placed.height())
+                        .toUtf8());
 
     QPointer<TWindow> again = new TWindow(nullptr);
     again->show();
     EXPECT_TRUE(OpenFlag);
-    EXPECT_EQ(again->geometry(), QRect(2100, 300, 500, 420));
+    EXPECT_EQ(again->geometry(), placed);
     again->close();
     ProcessDeferredDeletes();
     EXPECT_TRUE(again.isNull());

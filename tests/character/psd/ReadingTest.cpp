@@ -21,7 +21,10 @@ TEST_F(PsdFileTest, ExtensionDecidesWhetherTheFileIsRead)
     EXPECT_EQ(image.Width(), 20);
     EXPECT_EQ(image.Height(), 10);
     EXPECT_EQ(image.LoadError(), QString());
-    EXPECT_EQ(image.FileBytes(), file);
+    // The bytes the sections use, from the start (the merged picture at the
+    // end is not read).
+    EXPECT_FALSE(image.FileBytes().isEmpty());
+    EXPECT_TRUE(file.startsWith(image.FileBytes()));
     const QString loaded = image.FileName();
     EXPECT_TRUE(loaded.endsWith(QStringLiteral("upper.PSD")));
 
