@@ -21,7 +21,9 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <system_error>
 #include <sys/resource.h>
 
 namespace {
@@ -603,7 +605,9 @@ TEST_F(SerifWindow, ATakeWhoseSceneCannotBeSavedWaitsAndSaysSo)
     ASSERT_TRUE(WaitUntil([&] { return w->ProblemBox() && w->ProblemBox()->isVisible(); }));
     EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), u"保存できません・再試行待ち"_s);
     EXPECT_TRUE(w->ProblemBox()->text().contains(project + u"Scene.ini"_s)) << w->ProblemBox()->text().toStdString();
-    EXPECT_TRUE(w->ProblemBox()->text().contains(u"File too large"_s)) << w->ProblemBox()->text().toStdString();
+    // The system's reason, in the user's language.
+    const QString tooLarge = QString::fromStdString(std::generic_category().message(EFBIG));
+    EXPECT_TRUE(w->ProblemBox()->text().contains(tooLarge)) << w->ProblemBox()->text().toStdString();
     // Retried, and still the same: nothing taken, nothing lost.
     QTest::qWait(2500);
     EXPECT_EQ(ReadFile(txt), u"春野＞満杯"_s.toUtf8());
