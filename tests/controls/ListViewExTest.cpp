@@ -454,11 +454,9 @@ TEST_F(CaptionEditTest, NoEditOnReadOnlyViewOrOutOfRange)
 // once the double-click time has passed; a double-click renames nothing.
 TEST_F(CaptionEditTest, OnlyASlowClickOnTheSelectedRowRenamesIt)
 {
-    // Some orders of the whole program leave state behind that keeps the
-    // slow click from opening the editor (seen before these tests changed
-    // too); ctest runs this test in a process of its own, where it holds.
-    if (GTEST_FLAG_GET(shuffle))
-        GTEST_SKIP() << "order-dependent in a shuffled run of the whole program; runs alone under ctest";
+    // A button another test left held would turn these clicks' releases
+    // into releases of that button, and nothing would be clicked.
+    ASSERT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton) << "a button is still held from an earlier test";
     SelectRowOnPress(FView);
     QWindow* window = FWindow->windowHandle();
     auto at = [&](int Row) {

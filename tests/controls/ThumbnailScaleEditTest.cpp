@@ -171,6 +171,9 @@ TEST_F(ScaleFrameTest, RightPressResetsToThePictureWidthAtTheOrigin)
 {
     Region(50, -70, -80);
     QTest::mousePress(FFrame.ImageScale(), Qt::RightButton, {}, QPoint(60, 60));
+    // The press alone resets; the release that follows changes nothing (and
+    // leaves no button held for the tests after this one).
+    QTest::mouseRelease(FFrame.ImageScale(), Qt::RightButton, {}, QPoint(60, 60));
     EXPECT_EQ(FItem.ThumbnailScale(), 400);
     EXPECT_EQ(FItem.ThumbnailX(), 0);
     EXPECT_EQ(FItem.ThumbnailY(), 0);

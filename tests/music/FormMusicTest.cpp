@@ -418,11 +418,7 @@ TEST_F(MusicWindowPagesTest, AProjectListThatCannotBeSavedIsShownAndTheProjectSt
     const QString a = WriteFile(u"songs/a.mid"_s, TwoNoteSong(60));
     const QString b = WriteFile(u"songs/b.mid"_s, TwoNoteSong(62));
     TTestDialogRunner runner;
-    QStringList shown;
-    runner.OnModal = [&](QDialog& Dialog) {
-        if (auto* box = qobject_cast<QMessageBox*>(&Dialog))
-            shown << box->text();
-    };
+    const QStringList& shown = runner.Messages;
     {
         const TFileSizeLimit full;
         ASSERT_TRUE(full.Active());

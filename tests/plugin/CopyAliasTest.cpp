@@ -12,7 +12,6 @@
 #include "support/TestDialogRunner.h"
 
 #include <QDir>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -82,11 +81,7 @@ TEST_F(CopyAliasTest, AFileThatCannotBeWrittenIsReportedInsideTheWindow)
     Host->Focus = Host->AddObject(1, 0, 10, "[Object]\r\n");
     TDebugOutputCapture debug;
     TTestDialogRunner runner;
-    QStringList shown;
-    runner.OnModal = [&](QDialog& Dialog) {
-        if (auto* box = qobject_cast<QMessageBox*>(&Dialog))
-            shown << box->text();
-    };
+    const QStringList& shown = runner.Messages;
     EXPECT_TRUE(Command(1006));
     ASSERT_GE(debug.Lines.size(), 1);
     EXPECT_TRUE(debug.Lines[0].startsWith("EditorWindowProc exception: command 1006: Cannot create file"))
@@ -103,11 +98,7 @@ TEST_F(CopyAliasTest, ACopyOnAFullDiskIsShownToTheUser)
     Register();
     Host->Focus = Host->AddObject(1, 0, 10, "[Object]\r\ntext=" + QString(200, u'x') + "\r\n");
     TTestDialogRunner runner;
-    QStringList shown;
-    runner.OnModal = [&](QDialog& Dialog) {
-        if (auto* box = qobject_cast<QMessageBox*>(&Dialog))
-            shown << box->text();
-    };
+    const QStringList& shown = runner.Messages;
     {
         const TFileSizeLimit full;
         ASSERT_TRUE(full.Active());

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QStringList>
 
 #include <functional>
@@ -43,6 +44,8 @@ public:
     {
         Dialog.show();
         QApplication::processEvents();
+        if (auto* box = qobject_cast<QMessageBox*>(&Dialog))
+            Messages << box->text();
         if (OnModal)
             OnModal(Dialog);
         Dialog.hide();
@@ -53,6 +56,8 @@ public:
     // The choice of an open dialog that allows several files (before Answer).
     QStringList AnswerFiles;
     QStringList Seen;
+    // The text of every message box shown, in order.
+    QStringList Messages;
     std::function<void(QDialog&)> OnModal;
 
 private:

@@ -4,9 +4,35 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+namespace {
+
+// A test that ends with a mouse button held leaves it held for every test
+// after it: their clicks' releases then go to nobody, and a shuffled run
+// fails at random. Qt's test double-click on a widget is such a case (it
+// sends the double-click and no release). Whatever a test leaves held is
+// released when it ends.
+class TMouseButtonsReleased : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        const Qt::MouseButtons held = QGuiApplication::mouseButtons() | QTestPrivate::qtestMouseButtons;
+        if (held == Qt::NoButton)
+            return;
+        QWindow window;
+        window.resize(10, 10);
+        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton})
+            if (held & b)
+                QTest::mouseRelease(&window, b);
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -17,5 +43,6 @@ int main(int argc, char** argv)
             return RUN_ALL_TESTS();
     PrepareTestEnvironment();
     QApplication app(argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TMouseButtonsReleased);
     return RUN_ALL_TESTS();
 }
