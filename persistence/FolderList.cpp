@@ -8,6 +8,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstring>
+
 namespace {
 
 QString DecodeName(const QByteArray& raw, bool* undecodable)
@@ -109,6 +111,22 @@ QList<TFolderEntry> ListFolderEntries(const QString& Folder, bool* Ok)
         return {};
     }
     return ListRawFolderEntries(RawPathOf(Folder), Ok);
+}
+
+bool FolderHasMoreEntriesThan(const QString& Folder, qsizetype Limit)
+{
+    DIR* dir = Folder.isEmpty() ? nullptr : opendir(RawPathOf(Folder).constData());
+    if (!dir)
+        return false;
+    qsizetype count = 0;
+    while (const dirent* d = readdir(dir)) {
+        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0)
+            continue;
+        if (++count > Limit)
+            break;
+    }
+    closedir(dir);
+    return count > Limit;
 }
 
 QByteArray RawPathOf(const QString& Path)

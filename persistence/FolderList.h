@@ -35,6 +35,12 @@ QList<TFolderEntry> ListFolderEntries(const QString& Folder, bool* Ok = nullptr)
 // The same for a folder given by its bytes on disk.
 QList<TFolderEntry> ListRawFolderEntries(const QByteArray& RawFolder, bool* Ok = nullptr);
 
+// True when Folder holds more than Limit entries ("." and ".." left out).
+// Only the names are read, up to Limit + 1 of them, so a caller learns
+// cheaply whether a folder is too long to be read where it must not wait.
+// False when Folder cannot be read.
+bool FolderHasMoreEntriesThan(const QString& Folder, qsizetype Limit);
+
 // The bytes on disk of Path. A path whose encoding stands on disk is that
 // encoding; otherwise each name that does not stand there is looked up among
 // the shown names of its folder. A path that leads nowhere gives its plain
