@@ -6,9 +6,11 @@
 #include "persistence/RTTIPersistent.h"
 #include "persistence/RTTIPersistentIniList.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
+#include <climits>
 #include <vector>
 
 // The base of every row: the file's full path and the row's caption.
@@ -20,8 +22,16 @@ class TExplorerFileItem : public TRTTIPersistentIni
 public:
     explicit TExplorerFileItem(QObject* parent = nullptr) : TRTTIPersistentIni(parent) {}
 
+    // True when a value of the row differs from what the row class gives a
+    // new row (the file and the name aside): a setting the user made.
+    virtual bool HasOwnValues() const { return false; }
+
     QString FFileName;
     QString FName;
+    // Where the row's file stood in the folder's listing, in the order new
+    // rows are appended, when the folder was last shown; -1 for a row that
+    // did not come from a listing. Not stored.
+    int FListRank = -1;
 };
 
 // A row of a plain folder: nothing beyond the file and its caption.
@@ -46,6 +56,8 @@ class TExplorerFileSoundItem : public TExplorerFileItem, public IAliasSoundItem
     Q_PROPERTY(double FadeOut MEMBER FFadeOut)
 public:
     explicit TExplorerFileSoundItem(QObject* parent = nullptr) : TExplorerFileItem(parent) {}
+
+    bool HasOwnValues() const override;
 
     QString FileName() const override { return FFileName; }
     double Volume() const override { return FVolume; }
@@ -91,6 +103,8 @@ class TExplorerFilePicturelItem : public TExplorerFileItem, public IAliasPicture
     Q_PROPERTY(double CenterZ MEMBER FCenterZ)
 public:
     explicit TExplorerFilePicturelItem(QObject* parent = nullptr) : TExplorerFileItem(parent) {}
+
+    bool HasOwnValues() const override;
 
     QString FileName() const override { return FFileName; }
     double X() const override { return FX; }
@@ -140,6 +154,8 @@ class TExplorerFileAliasItem : public TExplorerFileItem
 public:
     explicit TExplorerFileAliasItem(QObject* parent = nullptr) : TExplorerFileItem(parent) {}
 
+    bool HasOwnValues() const override;
+
     double FVolume = 100;
     double FPan = 0;
     double FPlaySpeed = 100;
@@ -157,6 +173,10 @@ QString ExplorerLastPathPart(const QString& Path);
 // character becomes empty.
 QString ExplorerRowNameOf(const QString& Path);
 
+// A folder of at most this many entries is short: its list file holds every
+// row, and its view is filled at once.
+constexpr int ExplorerShortFolderEntries = 1000;
+
 // The rows of one folder, in the order of its list view. Every name offered
 // is taken, whatever its kind.
 template <class T>
@@ -168,15 +188,22 @@ public:
     // Brings the rows in line with a folder listing (full paths): rows whose
     // file is not listed go, in their order the others stay, and each listed
     // path without a row gets a new row at the end. Rows are found through a
-    // hash of their paths, so a large folder costs one pass.
+    // hash of their paths, so a large folder costs one pass. Every row
+    // learns where its file stands in the listing (FListRank).
     void AddFiles(const QStringList& FileNames)
     {
-        const QSet<QString> listed(FileNames.cbegin(), FileNames.cend());
+        QHash<QString, int> listed;
+        listed.reserve(FileNames.size());
+        for (int i = 0; i < FileNames.size(); ++i)
+            listed.insert(FileNames[i], i);
         std::vector<T*> kept;
         std::vector<T*> gone;
         kept.reserve(size_t(this->Count()));
-        for (T* row : *this)
-            (listed.contains(row->FFileName) ? kept : gone).push_back(row);
+        for (T* row : *this) {
+            const auto it = listed.constFind(row->FFileName);
+            row->FListRank = it == listed.cend() ? -1 : it.value();
+            (it != listed.cend() ? kept : gone).push_back(row);
+        }
         if (!gone.empty()) {
             // Take the rows out without freeing them, put the kept ones back
             // in their order, then free the others.
@@ -192,14 +219,38 @@ public:
         present.reserve(this->Count() + FileNames.size());
         for (T* row : *this)
             present.insert(row->FFileName);
-        for (const QString& path : FileNames) {
+        for (int i = 0; i < FileNames.size(); ++i) {
+            const QString& path = FileNames[i];
             if (present.contains(path))
                 continue;
             T* row = this->AddNew();
             row->FFileName = path;
             row->FName = ExplorerRowNameOf(path);
+            row->FListRank = i;
             present.insert(path);
         }
+    }
+
+    // The list file of a short folder holds every row. That of a longer one
+    // holds the rows up to the last one that carries something of the
+    // user's: a setting, a name of its own, a place the user gave it or a
+    // place at the top for a file that arrived while shown. The rows after
+    // it stand as a show appends new rows (listing order, the values a new
+    // row gets), so the next show makes them again, and a folder of many
+    // files nobody touched costs the data folder next to nothing.
+    int StoredCount() const override
+    {
+        if (this->Count() <= ExplorerShortFolderEntries)
+            return this->Count();
+        int next = INT_MAX;
+        for (int i = this->Count() - 1; i >= 0; --i) {
+            const T* row = this->Items(i);
+            if (row->FListRank < 0 || row->FListRank >= next || row->HasOwnValues() ||
+                row->FName != ExplorerRowNameOf(row->FFileName))
+                return i + 1;
+            next = row->FListRank;
+        }
+        return 0;
     }
 
     // The index of the last row whose FileName equals FileName exactly; -1

@@ -39,8 +39,10 @@ int ExplorerFileKindStyle(const QString& Name)
 int GuessExplorerFolderStyle(const QString& Folder)
 {
     int found = ExplorerStyleNormal;
-    for (const TFolderEntry& entry : ListFolderEntries(Folder)) {
-        const int style = ExplorerFileKindStyle(entry.Name);
+    // Names only: a folder of many files is looked through without a look
+    // at each file.
+    for (const QString& name : ListFolderNames(Folder)) {
+        const int style = ExplorerFileKindStyle(name);
         if (style == ExplorerStyleNormal)
             continue; // names without a kind never change the result
         if (found == ExplorerStyleNormal)

@@ -18,6 +18,7 @@
 #include "persistence/FolderWatch.h"
 #include "platform/DebugOutput.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
@@ -26,11 +27,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 using TExplorerListViewZoomChangeEvent = std::function<void(QObject* Sender, int ZoomIndex)>;
@@ -53,6 +58,31 @@ QImage ExplorerEntryIcon(const QString& Path, int Size);
 // Runs Body; an error is reported to the debugger output under Where and the
 // caller goes on (no error may leave an event handler).
 void ExplorerGuarded(const char* Where, const std::function<void()>& Body);
+
+// A folder that is not short (ExplorerShortFolderEntries), or whose list
+// file is larger than this, is read off the user-interface thread and its
+// rows are put in the view in steps; a short one is shown at once.
+constexpr qint64 ExplorerShortListFileBytes = 256 * 1024;
+// How long one step of a view's fill may keep the user-interface thread.
+constexpr int ExplorerFillStepMs = 15;
+
+// One reading of a folder's rows on a pooled thread. Work runs there; Done
+// runs afterwards on the thread of Receiver, unless Cancel was called first
+// (after Cancel nothing reaches Receiver, so a view cancels before it goes).
+class TExplorerFolderRead
+{
+public:
+    static std::shared_ptr<TExplorerFolderRead> Start(QObject* Receiver, std::function<void(const std::atomic<bool>&)> Work,
+                                                      std::function<void()> Done);
+    void Cancel();
+
+private:
+    std::mutex FLock;
+    QObject* FReceiver = nullptr;
+    std::atomic<bool> FCancelled{false};
+    std::function<void(const std::atomic<bool>&)> FWork;
+    std::function<void()> FDone;
+};
 
 // Makes a view's drag source: attached to View, its requests answered by
 // View's Handler. The drag starts from the display the user sees: the report
@@ -94,6 +124,12 @@ public:
     virtual void ZoomOut() = 0;
     virtual void SaveToFile() = 0;
 
+    // True from ShowList until the last row of its folder is in the view.
+    bool Filling() const { return FFilling; }
+    // Fired once the last row of a ShowList is in the view (within ShowList
+    // for a short folder; a ShowList that gives an empty view fires nothing).
+    TNotifyEvent OnFilled;
+
     // Asked for another folder: a sub-folder opened or the folder above.
     TExplorerListViewFolderOpenEvent OnFolderOpen;
     virtual void DoFolderOpen(const QString& Folder);
@@ -105,6 +141,9 @@ public:
     // The picture in front of row Index in the report styles, null when the
     // row draws none.
     virtual QImage RowIcon(int Index) = 0;
+
+protected:
+    bool FFilling = false;
 };
 
 template <class T>
@@ -129,10 +168,14 @@ public:
         // and double clicks open folders as the report's do.
         IconView()->installEventFilter(this);
         IconView()->viewport()->installEventFilter(this);
+        FFillTimer.setSingleShot(true);
+        FFillTimer.setInterval(0);
+        QObject::connect(&FFillTimer, &QTimer::timeout, this, [this] { FillStep(ExplorerFillStepMs); });
     }
 
     ~TExplorerListView() override
     {
+        CancelFill();
         FShortcuts.reset();
         FWatch->Stop();
         FWatch->OnFileAdd = nullptr;
@@ -159,42 +202,61 @@ public:
     // Shows the folder of Item: its rows from its list file, brought in line
     // with the folder's entries, saved back, and watched from then on. A
     // folder that does not exist gives an empty view and writes nothing.
+    //
+    // A short folder is shown before ShowList returns. A long one is read
+    // (list file, listing, order) on a pooled thread and its rows are put in
+    // the view in steps of ExplorerFillStepMs, so the window goes on
+    // answering; the list file is saved and the watch started once the last
+    // row is in (Filling, OnFilled). Another ShowList, or the view's end,
+    // cancels a fill under way: nothing of it reaches the view.
     void ShowList(TExplorerFolderItem* Item)
     {
+        CancelFill();
         // The pictures of the folder shown before are not made any more.
         DropThumbnailJobs();
         FFiles->Clear();
         // A stored list-file name that is not one plain name is never read
         // or written.
-        FFiles->SetFilename(ExplorerListFilePath(Item->FFileName));
-        if (!FFiles->Filename().isEmpty())
-            FFiles->LoadFromFile();
+        const QString listFile = ExplorerListFilePath(Item->FFileName);
+        FFiles->SetFilename(listFile);
         FFolder = ExplorerWithTrailingDelimiter(Item->FFolderName);
         FWatch->Stop();
         Clear();
         ClearColumns();
         AddColumn(QString());
         AutoAdjustColumnWidth(0);
-        if (FFolder.isEmpty() || !QFileInfo(FFolder).isDir())
-            return;
-        // Rows new to the list come in the order a user looks for them;
-        // rows already there keep the order the user gave them.
-        QList<TFolderEntry> entries = ListFolderEntries(FFolder);
-        SortExplorerEntries(entries);
-        QStringList listing;
-        for (const TFolderEntry& entry : entries)
-            listing.append(FFolder + entry.Name);
-        FFiles->AddFiles(listing);
-        BeginFill(-1);
-        for (T* row : *FFiles)
-            AddFile(row->FName, -1);
-        EndFill();
-        ExplorerGuarded("ShowList", [this] { FFiles->SaveToFile(); });
-        FWatch->SetFolderPath(FFolder);
-        FWatch->SetFirstScanDone(true);
-        FWatch->Start();
         scrollToTop();
         IconView()->scrollToTop();
+        if (FFolder.isEmpty() || !QFileInfo(FFolder).isDir()) {
+            // The rows stay as read; the view shows none of them and the
+            // list file is left as it is.
+            if (!listFile.isEmpty())
+                FFiles->LoadFromFile();
+            return;
+        }
+        FFilling = true;
+        if (!FolderHasMoreEntriesThan(FFolder, ExplorerShortFolderEntries) &&
+            QFileInfo(listFile).size() <= ExplorerShortListFileBytes) {
+            ReadRows(*FFiles, FFolder, nullptr);
+            FillStep(-1);
+            return;
+        }
+        auto rows = std::make_shared<TExplorerFileList<T>>();
+        rows->SetFilename(listFile);
+        QThread* home = thread();
+        FRead = TExplorerFolderRead::Start(
+            this,
+            [rows, folder = FFolder, home](const std::atomic<bool>& Cancelled) {
+                ExplorerGuarded("ShowList", [&] { ReadRows(*rows, folder, &Cancelled); });
+                // The rows were made here; they live on with the view.
+                for (T* row : *rows)
+                    row->moveToThread(home);
+            },
+            [this, rows] {
+                FRead.reset();
+                TakeRows(*rows);
+                FillStep(ExplorerFillStepMs);
+            });
     }
 
     bool OpenSelectedFolder() override { return OpenFolderRow(ItemIndex()); }
@@ -215,7 +277,13 @@ public:
         return ExplorerEntryIcon(FFiles->Files(Index)->FFileName, RowIconSize);
     }
 
-    void SaveToFile() override { FFiles->SaveToFile(); }
+    // While a long folder's rows are still being read there is nothing to
+    // save: the list file is what they are read from.
+    void SaveToFile() override
+    {
+        if (!FRead)
+            FFiles->SaveToFile();
+    }
 
     // Moves the selected row one up (list and view), saves, and keeps it
     // selected and in view; nothing on the first row.
@@ -295,6 +363,81 @@ public:
 
 protected:
     void SetFiles(std::unique_ptr<TExplorerFileList<T>> Value) { FFiles = std::move(Value); }
+
+    // Rows reads the list file named by its Filename and is brought in line
+    // with Folder's entries: rows new to the list come in the order a user
+    // looks for them; rows already there keep the order the user gave them.
+    // Runs on any thread; touches nothing but Rows. A cancelled read stops
+    // between its parts.
+    static void ReadRows(TExplorerFileList<T>& Rows, const QString& Folder, const std::atomic<bool>* Cancelled)
+    {
+        const auto cancelled = [Cancelled] { return Cancelled && Cancelled->load(); };
+        if (!Rows.Filename().isEmpty())
+            Rows.LoadFromFile();
+        if (cancelled())
+            return;
+        QList<TFolderEntry> entries = ListFolderEntries(Folder);
+        if (cancelled())
+            return;
+        SortExplorerEntries(entries);
+        if (cancelled())
+            return;
+        QStringList listing;
+        listing.reserve(entries.size());
+        for (const TFolderEntry& entry : entries)
+            listing.append(Folder + entry.Name);
+        Rows.AddFiles(listing);
+    }
+
+    // The rows read on the pooled thread become the view's rows.
+    void TakeRows(TExplorerFileList<T>& Rows)
+    {
+        FFiles->Clear();
+        Rows.SetOwnsObjects(false);
+        for (T* row : Rows)
+            FFiles->Add(row);
+        Rows.Clear();
+    }
+
+    // Puts the next rows in the view: all of them when BudgetMs is -1, else
+    // as many as BudgetMs allows (at least a few), and comes back for the
+    // rest once the window has handled its input. After the last row the
+    // list is saved and the folder watched.
+    void FillStep(int BudgetMs)
+    {
+        QElapsedTimer spent;
+        spent.start();
+        const int count = FFiles->Count();
+        int next = Items()->Count();
+        BeginFill(-1);
+        while (next < count) {
+            AddFile(FFiles->Files(next)->FName, -1);
+            ++next;
+            if (BudgetMs >= 0 && next % 64 == 0 && spent.elapsed() >= BudgetMs)
+                break;
+        }
+        EndFill();
+        if (next < count) {
+            FFillTimer.start();
+            return;
+        }
+        FFilling = false;
+        ExplorerGuarded("ShowList", [this] { FFiles->SaveToFile(); });
+        FWatch->SetFolderPath(FFolder);
+        FWatch->SetFirstScanDone(true);
+        FWatch->Start();
+        if (OnFilled)
+            OnFilled(this);
+    }
+
+    void CancelFill()
+    {
+        if (FRead)
+            FRead->Cancel();
+        FRead.reset();
+        FFillTimer.stop();
+        FFilling = false;
+    }
 
     // Path -> index of the last row of that path.
     QHash<QString, int> LastRowOfFileNames() const
@@ -436,6 +579,10 @@ protected:
     QString FFolder;
     std::unique_ptr<TExplorerFileList<T>> FFiles;
     int FZoomIndex = 0;
+    // The reading of a long folder's rows, until they are taken.
+    std::shared_ptr<TExplorerFolderRead> FRead;
+    // Brings the next step of a long folder's fill.
+    QTimer FFillTimer;
 };
 
 // Folders of any files: report style, no pictures; a drag offers the file.

@@ -130,6 +130,13 @@ void TFrameExplorerListView::ShowList(TExplorerHistItem* Hist)
     }
     PanelExplorer->layout()->addWidget(FExplorer);
     FExplorer->show();
+    PanelConfig->hide();
+    // The rows of the folder's style are set up even for an empty folder, so
+    // a file that arrives later is edited with them.
+    ShowConfigRows(FStyle);
+    // A long folder fills after ShowList has returned: its first row is
+    // selected then, unless the user has chosen one meanwhile.
+    FExplorer->OnFilled = [this](QObject*) { SelectFirstRow(); };
     if (auto* v = dynamic_cast<TExplorerListView<TExplorerFileNormalItem>*>(FExplorer))
         v->ShowList(item);
     else if (auto* v = dynamic_cast<TExplorerListView<TExplorerFilePicturelItem>*>(FExplorer))
@@ -146,21 +153,6 @@ void TFrameExplorerListView::ShowList(TExplorerHistItem* Hist)
     connect(FExplorer, &QAbstractItemView::clicked, this, [this] { ExplorerClick(); });
     connect(FExplorer->IconView(), &QAbstractItemView::clicked, this, [this] { ExplorerClick(); });
 
-    PanelConfig->hide();
-    // The rows of the folder's style are set up even for an empty folder, so
-    // a file that arrives later is edited with them.
-    ShowConfigRows(FStyle);
-    if (FExplorer->Items()->Count() > 0) {
-        FExplorer->SelectClear();
-        FExplorer->Items()->Item(0)->SetSelected(true);
-        FExplorer->Items()->Item(0)->SetFocused(true);
-        if (FStyle > ExplorerStyleNormal && FStyle <= ExplorerStyleAlias) {
-            TExplorerFileItem* row = GetFileItem(FStyle, 0);
-            FListViewConfig->LoadFromObject(row);
-            FListViewConfig->LoadFromObject(row);
-            PanelConfig->show();
-        }
-    }
     tbZoomIn->setEnabled(false);
     tbZoomOut->setEnabled(false);
     if (FStyle == ExplorerStylePicture) {
@@ -172,6 +164,21 @@ void TFrameExplorerListView::ShowList(TExplorerHistItem* Hist)
     // or the selection did to the scroll position.
     FExplorer->scrollToTop();
     FExplorer->IconView()->scrollToTop();
+}
+
+void TFrameExplorerListView::SelectFirstRow()
+{
+    if (!FExplorer || FExplorer->Items()->Count() == 0 || FExplorer->ItemIndex() >= 0)
+        return;
+    FExplorer->SelectClear();
+    FExplorer->Items()->Item(0)->SetSelected(true);
+    FExplorer->Items()->Item(0)->SetFocused(true);
+    if (FStyle > ExplorerStyleNormal && FStyle <= ExplorerStyleAlias) {
+        TExplorerFileItem* row = GetFileItem(FStyle, 0);
+        FListViewConfig->LoadFromObject(row);
+        FListViewConfig->LoadFromObject(row);
+        PanelConfig->show();
+    }
 }
 
 void TFrameExplorerListView::ShowConfigRows(int Style)

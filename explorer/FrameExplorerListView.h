@@ -94,6 +94,9 @@ protected:
 
 private:
     void ShowConfigRows(int Style);
+    // Selects the shown view's first row and shows it in the grid; nothing
+    // when the view has no row or a row is selected already.
+    void SelectFirstRow();
 
     QString FFolder;
     int FStyle = ExplorerStyleNormal;

@@ -8,10 +8,19 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
 namespace {
 
 QString DecodeName(const QByteArray& raw, bool* undecodable)
 {
+    // Most names are plain ASCII: they need no decoder.
+    if (std::all_of(raw.cbegin(), raw.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        *undecodable = false;
+        return QString::fromLatin1(raw);
+    }
     // A name is text of its own: a leading byte-order mark is part of it.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString name = utf8.decode(raw);
@@ -77,18 +86,32 @@ QString TFolderEntry::Path(const QString& Folder) const
     return Folder.endsWith(u'/') ? Folder + Name : Folder + u'/' + Name;
 }
 
+namespace {
+
+// Calls Each with the bytes of every name in RawFolder ("." and ".." left
+// out) until it answers false. False when the folder cannot be read.
+bool ForEachRawName(const QByteArray& RawFolder, const std::function<bool(const char*)>& Each)
+{
+    DIR* dir = RawFolder.isEmpty() ? nullptr : opendir(RawFolder.constData());
+    if (!dir)
+        return false;
+    while (const dirent* d = readdir(dir)) {
+        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0)
+            continue;
+        if (!Each(d->d_name))
+            break;
+    }
+    closedir(dir);
+    return true;
+}
+
+} // namespace
+
 QList<TFolderEntry> ListRawFolderEntries(const QByteArray& RawFolder, bool* Ok)
 {
     QList<TFolderEntry> entries;
-    DIR* dir = RawFolder.isEmpty() ? nullptr : opendir(RawFolder.constData());
-    if (Ok)
-        *Ok = dir != nullptr;
-    if (!dir)
-        return entries;
-    while (const dirent* d = readdir(dir)) {
-        const QByteArray raw(d->d_name);
-        if (raw == "." || raw == "..")
-            continue;
+    const bool ok = ForEachRawName(RawFolder, [&](const char* Name) {
+        const QByteArray raw(Name);
         TFolderEntry entry;
         entry.RawName = raw;
         entry.Name = DecodeName(raw, &entry.Undecodable);
@@ -96,9 +119,22 @@ QList<TFolderEntry> ListRawFolderEntries(const QByteArray& RawFolder, bool* Ok)
         // it was last: neither folder nor link.
         StatRaw(JoinRaw(RawFolder, raw), entry);
         entries.append(entry);
-    }
-    closedir(dir);
+        return true;
+    });
+    if (Ok)
+        *Ok = ok;
     return entries;
+}
+
+QStringList ListFolderNames(const QString& Folder)
+{
+    QStringList names;
+    ForEachRawName(Folder.isEmpty() ? QByteArray() : RawPathOf(Folder), [&](const char* Name) {
+        bool undecodable = false;
+        names.append(DecodeName(QByteArray(Name), &undecodable));
+        return true;
+    });
+    return names;
 }
 
 QList<TFolderEntry> ListFolderEntries(const QString& Folder, bool* Ok)
@@ -109,6 +145,13 @@ QList<TFolderEntry> ListFolderEntries(const QString& Folder, bool* Ok)
         return {};
     }
     return ListRawFolderEntries(RawPathOf(Folder), Ok);
+}
+
+bool FolderHasMoreEntriesThan(const QString& Folder, qsizetype Limit)
+{
+    qsizetype count = 0;
+    ForEachRawName(Folder.isEmpty() ? QByteArray() : RawPathOf(Folder), [&](const char*) { return ++count <= Limit; });
+    return count > Limit;
 }
 
 QByteArray RawPathOf(const QString& Path)

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct TFolderEntry
 {
@@ -34,6 +35,15 @@ struct TFolderEntry
 QList<TFolderEntry> ListFolderEntries(const QString& Folder, bool* Ok = nullptr);
 // The same for a folder given by its bytes on disk.
 QList<TFolderEntry> ListRawFolderEntries(const QByteArray& RawFolder, bool* Ok = nullptr);
+
+// The names (as shown) of every entry of Folder, "." and ".." left out, in
+// the order the file system gives them: a listing that looks at no entry.
+QStringList ListFolderNames(const QString& Folder);
+// True when Folder holds more than Limit entries ("." and ".." left out).
+// Only the names are read, up to Limit + 1 of them, so a caller learns
+// cheaply whether a folder is too long to be read where it must not wait.
+// False when Folder cannot be read.
+bool FolderHasMoreEntriesThan(const QString& Folder, qsizetype Limit);
 
 // The bytes on disk of Path. A path whose encoding stands on disk is that
 // encoding; otherwise each name that does not stand there is looked up among

@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -82,11 +83,16 @@ public:
     virtual void SaveToFile()
     {
         QStringList lines;
-        TRTTIPersistentIniList<T>::SaveToStrings(lines);
+        TRTTIPersistentIniList<T>::SaveToStrings(lines, StoredCount());
         if (FFilename.isEmpty())
             return;
         SaveStringsUtf8Bom(lines, FFilename);
     }
+
+    // How many items, from the first, the list file holds: all of them,
+    // unless a list knows that the items after them come back by themselves
+    // when it is loaded again.
+    virtual int StoredCount() const { return this->Count(); }
 
     // The list text, CR LF after every line (not escaped: an item that
     // carries a child list in a property has it escaped with its other values).
@@ -164,11 +170,13 @@ public:
         flush(Count);
     }
 
-    // Replaces the content of Dest by the list text.
-    void SaveToStrings(QStringList& Dest)
+    // Replaces the content of Dest by the list text (of the first Count
+    // items when Count is given).
+    void SaveToStrings(QStringList& Dest, int Count = -1)
     {
         Dest.clear();
-        for (int i = 0; i < this->Count(); ++i) {
+        const int count = Count < 0 ? this->Count() : std::min(Count, this->Count());
+        for (int i = 0; i < count; ++i) {
             T* item = this->Items(i);
             Dest.append(QStringLiteral("[%1]").arg(i));
             item->SerializeToStrings(item, Dest);

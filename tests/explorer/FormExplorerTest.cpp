@@ -23,6 +23,11 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using explorer_test::MakeFolder;
@@ -617,4 +622,185 @@ TEST_F(ExplorerWindowRunTest, EndToEnd)
     EXPECT_TRUE(list.contains(u"[0]\r\nVolume=55\r\n"_s)) << list.toStdString();
     EXPECT_TRUE(list.contains(u"FileName=%1\r\nName=%2\r\n[1]\r\n"_s.arg(sounds->Files(0)->FFileName, sounds->Files(0)->FName))) << list.toStdString();
     EXPECT_EQ(list.count(u"Volume=55"_s), 1);
+}
+
+namespace {
+
+// A folder below the home of Count empty files "<Prefix>NNNNNN<Ext>", made
+// with plain system calls so that a hundred thousand take a moment only.
+QString MakeLongFolder(const TempHomeTest& Test, const QString& Name, int Count, const QString& Prefix,
+                       const QString& Ext)
+{
+    const QString folder = MakeFolder(Test, Name);
+    for (int i = 0; i < Count; ++i) {
+        const QByteArray path = (folder + u'/' + Prefix + u"%1"_s.arg(i, 6, 10, QChar(u'0')) + Ext).toLocal8Bit();
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return folder;
+}
+
+// The longest time the event loop went without answering a timer that
+// ticks every 2 ms, from Start until Longest is read; the calls the test
+// makes itself count as the loop's time.
+class TStallMeter
+{
+public:
+    TStallMeter()
+    {
+        FTicker.setInterval(2);
+        QObject::connect(&FTicker, &QTimer::timeout, [this] { Tick(); });
+        FSince.start();
+        FTicker.start();
+    }
+    qint64 Longest()
+    {
+        Tick();
+        return FLongest;
+    }
+
+private:
+    void Tick() { FLongest = std::max(FLongest, FSince.restart()); }
+    QTimer FTicker;
+    QElapsedTimer FSince;
+    qint64 FLongest = 0;
+};
+
+} // namespace
+
+// A folder of a hundred thousand files, entered as the user enters it: the
+// window keeps answering while the rows come in (no pause of the event loop
+// near the seconds the whole list takes when put in at once), the list ends with
+// every file in order, its first row selected, and the data folder keeps
+// only what the user set: nothing, for a folder nobody touched.
+TEST_F(ExplorerWindowRunTest, AHundredThousandFilesFillWithoutFreezingTheWindow)
+{
+    constexpr int Count = 100000;
+    const QString huge = MakeLongFolder(*this, u"Huge"_s, Count, u"file"_s, u".txt"_s);
+    Open();
+    TFrameExplorerListView* pane = FForm->FrameExplorer();
+    TStallMeter meter;
+    FForm->OpenFolder(huge);
+    ASSERT_TRUE(WaitUntil([&] { return pane->Explorer() && !pane->Explorer()->Filling(); }, 120000));
+    const qint64 longest = meter.Longest();
+    // Generous for a loaded machine; the whole list in one go took seconds.
+    EXPECT_LT(longest, 1000) << "the window did not answer for " << longest << " ms";
+
+    TExplorerListViewBase* view = pane->Explorer();
+    ASSERT_EQ(view->Items()->Count(), Count);
+    EXPECT_EQ(view->Items()->Item(0)->Caption(), u"file000000"_s);
+    EXPECT_EQ(view->Items()->Item(Count - 1)->Caption(), u"file099999"_s);
+    EXPECT_EQ(view->FileNames(54321), huge + u"/file054321.txt"_s);
+    EXPECT_EQ(view->ItemIndex(), 0);
+    const int f = pane->Folders()->IndexOfFolderName(huge + u'/');
+    ASSERT_GE(f, 0);
+    const QString listFile = ExplorerListFilePath(pane->Folders()->Folders(f)->FFileName);
+    ASSERT_TRUE(QFileInfo::exists(listFile));
+    EXPECT_LE(QFileInfo(listFile).size(), 16);
+}
+
+// Leaving a long folder while its rows are still coming cancels its fill:
+// the folder entered next shows its own rows only, nothing of the long
+// folder turns up later, and the long folder's list file is not written.
+TEST_F(ExplorerWindowRunTest, LeavingALongFolderMidFillLeavesNoStaleRows)
+{
+    const QString huge = MakeLongFolder(*this, u"Huge"_s, 50000, u"file"_s, u".txt"_s);
+    const QString small = MakeFolder(*this, u"Small"_s, {u"a.txt"_s, u"b.txt"_s});
+    Open();
+    TFrameExplorerListView* pane = FForm->FrameExplorer();
+    FForm->OpenFolder(huge);
+    ASSERT_TRUE(pane->Explorer()->Filling());
+    // Now while the rows are read, then while they are put in.
+    for (bool reading : {true, false}) {
+        SCOPED_TRACE(reading ? "while read" : "while put in");
+        if (!reading) {
+            FForm->OpenFolder(huge);
+            // One pass of the event loop at a time, so the fill is caught
+            // after its first step.
+            while (pane->Explorer()->Items()->Count() == 0 && pane->Explorer()->Filling())
+                QApplication::processEvents();
+            ASSERT_TRUE(pane->Explorer()->Filling());
+        }
+        FForm->OpenFolder(small);
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(200);
+        EXPECT_EQ(Shown(), u"Small/ TExplorerListViewNormal"_s);
+        EXPECT_FALSE(pane->Explorer()->Filling());
+        EXPECT_EQ(pane->Explorer()->Items()->Count(), 2);
+        EXPECT_EQ(pane->Explorer()->FileNames(1), small + u"/b.txt"_s);
+        const int f = pane->Folders()->IndexOfFolderName(huge + u'/');
+        ASSERT_GE(f, 0);
+        EXPECT_FALSE(QFileInfo::exists(ExplorerListFilePath(pane->Folders()->Folders(f)->FFileName)));
+    }
+}
+
+// In a long folder the list file holds the rows up to the last one the
+// user changed, and the next show gives back everything: the order the user
+// gave, a setting, a name, a file that arrived while shown.
+TEST_F(ExplorerWindowRunTest, ALongFolderKeepsWhatTheUserSetAndNoMore)
+{
+    constexpr int Count = 1500;
+    const QString folder = MakeLongFolder(*this, u"Voices"_s, Count, u"v"_s, u".wav"_s);
+    const QString other = MakeFolder(*this, u"Other"_s, {u"a.txt"_s});
+    Open();
+    TFrameExplorerListView* pane = FForm->FrameExplorer();
+    const auto enter = [&](const QString& Folder) {
+        FForm->OpenFolder(Folder);
+        return WaitUntil([&] { return !pane->Explorer()->Filling(); });
+    };
+    ASSERT_TRUE(enter(folder));
+    auto* view = dynamic_cast<TExplorerListViewSound*>(pane->Explorer());
+    ASSERT_NE(view, nullptr);
+    const int f = pane->Folders()->IndexOfFolderName(folder + u'/');
+    ASSERT_GE(f, 0);
+    const QString listFile = ExplorerListFilePath(pane->Folders()->Folders(f)->FFileName);
+    const auto storedRows = [&] {
+        TExplorerFileSoundList stored;
+        stored.SetFilename(listFile);
+        stored.LoadFromFile();
+        return stored.Count();
+    };
+    EXPECT_EQ(storedRows(), 0);
+
+    // Row 3 moves up one, row 40 gets a volume, row 700 a name.
+    view->SelectClear();
+    view->Items()->Item(3)->SetSelected(true);
+    pane->tbUpClick();
+    view->Files(40)->FVolume = 55;
+    view->Files(700)->FName = u"mine"_s;
+    view->SaveToFile();
+    EXPECT_EQ(storedRows(), 701);
+
+    const QStringList before = [&] {
+        QStringList names;
+        for (int i = 0; i < view->Files()->Count(); ++i)
+            names << view->Files(i)->FFileName;
+        return names;
+    }();
+    ASSERT_TRUE(enter(other));
+    ASSERT_TRUE(enter(folder));
+    view = dynamic_cast<TExplorerListViewSound*>(pane->Explorer());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->Files()->Count(), Count);
+    QStringList after;
+    for (int i = 0; i < view->Files()->Count(); ++i)
+        after << view->Files(i)->FFileName;
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(view->Files(2)->FFileName, folder + u"/v000003.wav"_s);
+    EXPECT_EQ(view->Files(40)->FVolume, 55);
+    EXPECT_EQ(view->Files(700)->FName, u"mine"_s);
+    EXPECT_EQ(view->Items()->Item(700)->Caption(), u"mine"_s);
+
+    // A file that arrives while shown goes to the top and is kept there.
+    WriteFile(u"Voices/new.wav"_s, QByteArray());
+    view->WatchFileAdd({folder + u"/new.wav"_s});
+    ASSERT_TRUE(enter(other));
+    ASSERT_TRUE(enter(folder));
+    view = dynamic_cast<TExplorerListViewSound*>(pane->Explorer());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Files()->Count(), Count + 1);
+    EXPECT_EQ(view->Files(0)->FFileName, folder + u"/new.wav"_s);
+    EXPECT_EQ(view->Files(41)->FVolume, 55);
+    EXPECT_EQ(storedRows(), 702);
 }
