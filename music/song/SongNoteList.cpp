@@ -16,7 +16,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <typeinfo>
 
 using namespace Qt::StringLiterals;
@@ -97,12 +96,13 @@ void TSongNoteItem::operator delete(void* Block, size_t Size) noexcept
 
 namespace {
 
-// The notes FreeOwned keeps, chained through their PrevNote.
+// The notes FreeOwned keeps, chained through their PrevNote. Only the
+// application's thread takes or gives notes, so the chain needs no lock;
+// the count may be read anywhere.
 struct TSpareNotes
 {
-    std::mutex Lock;
     TSongNoteItem* First = nullptr;
-    int Count = 0;
+    std::atomic<int> Count{0};
 };
 
 // Lives as long as the process, so that a list freed during the exit of
@@ -121,8 +121,10 @@ bool OnTheKeepingThread(const QObject* Note)
     const QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return false;
+    // A thread's QThread stays the same while it runs: asked once per thread.
+    thread_local QThread* const current = QThread::currentThread();
     QThread* const keeping = app->thread();
-    return QThread::currentThread() == keeping && (!Note || Note->thread() == keeping);
+    return current == keeping && (!Note || Note->thread() == keeping);
 }
 
 } // namespace
@@ -130,14 +132,13 @@ bool OnTheKeepingThread(const QObject* Note)
 std::unique_ptr<TSongNoteItem> TSongNoteItem::New()
 {
     TSpareNotes& spares = SpareNotes();
-    if (OnTheKeepingThread(nullptr)) {
-        std::lock_guard lock(spares.Lock);
-        if (TSongNoteItem* note = spares.First) {
-            spares.First = note->FPrevNote;
-            --spares.Count;
-            note->FPrevNote = nullptr;
-            return std::unique_ptr<TSongNoteItem>(note);
-        }
+    if (!OnTheKeepingThread(nullptr))
+        return std::make_unique<TSongNoteItem>();
+    if (TSongNoteItem* note = spares.First) {
+        spares.First = note->FPrevNote;
+        spares.Count.fetch_sub(1, std::memory_order_relaxed);
+        note->FPrevNote = nullptr;
+        return std::unique_ptr<TSongNoteItem>(note);
     }
     return std::make_unique<TSongNoteItem>();
 }
@@ -173,11 +174,10 @@ void TSongNoteItem::FreeOwned(TSongNoteItem* Note)
     if (Note->CanBeKeptForReuse()) {
         Note->ResetFields();
         TSpareNotes& spares = SpareNotes();
-        std::lock_guard lock(spares.Lock);
-        if (spares.Count < MaxSpareNotes) {
+        if (spares.Count.load(std::memory_order_relaxed) < MaxSpareNotes) {
             Note->FPrevNote = spares.First;
             spares.First = Note;
-            ++spares.Count;
+            spares.Count.fetch_add(1, std::memory_order_relaxed);
             return;
         }
     }
@@ -186,9 +186,7 @@ void TSongNoteItem::FreeOwned(TSongNoteItem* Note)
 
 int TSongNoteItem::SpareCount()
 {
-    TSpareNotes& spares = SpareNotes();
-    std::lock_guard lock(spares.Lock);
-    return spares.Count;
+    return SpareNotes().Count.load(std::memory_order_relaxed);
 }
 
 void TSongNoteItem::Assign(TPersistent* Source)
