@@ -52,7 +52,8 @@ public:
     // deleted otherwise. Notes are plain data: nothing keeps a QPointer to
     // one.
     static void FreeOwned(TSongNoteItem* Note);
-    // About 250 bytes each: a song of 30,000 notes with one lyric note each.
+    // About 300 bytes each (the note and Qt's data), under 20 MB in all: a
+    // song of 30,000 notes with one lyric note each.
     static constexpr int MaxSpareNotes = 65536;
     // How many freed notes are kept for New.
     static int SpareCount();
