@@ -29,6 +29,9 @@ public:
     void Give(void* Block) noexcept;
 
     std::size_t BlockSize() const { return FBlockSize; }
+    // True in a program with AddressSanitizer: every block is the general
+    // allocator's own.
+    bool GeneralAllocatorOnly() const { return FGeneralAllocatorOnly; }
     // How many slabs the pool has cut so far.
     std::size_t SlabCount() const;
 

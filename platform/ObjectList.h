@@ -18,6 +18,18 @@ public:
     using std::out_of_range::out_of_range;
 };
 
+// How an owning list frees one of its objects: a class that keeps its freed
+// objects for reuse says so with a static FreeOwned(T*); any other object
+// is deleted.
+template <class T>
+void FreeOwnedObject(T* Item)
+{
+    if constexpr (requires { T::FreeOwned(Item); })
+        T::FreeOwned(Item);
+    else
+        delete Item;
+}
+
 template <class T>
 class TObjectList
 {
@@ -88,7 +100,7 @@ public:
         FItems.erase(FItems.begin() + Index);
         ++FChangeCount;
         if (FOwnsObjects)
-            delete item;
+            FreeOwnedObject(item);
     }
 
     // Removes the first occurrence of Item (freeing it when the list owns
@@ -127,7 +139,7 @@ public:
         ++FChangeCount;
         if (FOwnsObjects)
             for (T* item : items)
-                delete item;
+                FreeOwnedObject(item);
     }
 
     void Exchange(int Index1, int Index2)

@@ -2,6 +2,7 @@
 
 #include "music/song/SongAIUEO.h"
 #include "music/song/SongReader.h"
+#include "music/song/SongTextOut.h"
 #include "persistence/SectionFileManager.h"
 #include "persistence/TextAutoDetect.h"
 #include "persistence/TextFile.h"
@@ -27,36 +28,36 @@ const QString InnerLeft = u"{"_s;
 const QString InnerRight = u"}"_s;
 
 // A header line, CR LF after it.
-void AppendHeader(QString& Text, QStringView Left, QStringView Name, QStringView Right)
+template <class Out>
+void AppendHeader(Out& Text, QStringView Left, QStringView Name, QStringView Right)
 {
-    Text += Left;
-    Text += Name;
-    Text += Right;
-    Text += "\r\n"_L1;
+    songtext::Append(Text, Left);
+    songtext::Append(Text, Name);
+    songtext::Append(Text, Right);
+    songtext::AppendAscii(Text, "\r\n"_L1);
 }
 
-void AppendLines(QString& Text, const QStringList& Lines)
+template <class Out>
+void AppendLines(Out& Text, const QStringList& Lines)
 {
     for (const QString& line : Lines) {
-        Text += line;
-        Text += "\r\n"_L1;
+        songtext::Append(Text, line);
+        songtext::AppendAscii(Text, "\r\n"_L1);
     }
 }
 
 // The outer section Name holding one inner section per item, named by its
 // index: the text the section managers write, written straight into Text.
-template <class List>
-void AppendItems(QString& Text, QStringView Name, List& Items)
+template <class Out, class List>
+void AppendItems(Out& Text, QStringView Name, List& Items)
 {
     AppendHeader(Text, u"[", Name, u"]");
     QStringList lines;
-    char number[16];
     for (int i = 0; i < Items.Count(); ++i) {
-        const auto end = std::to_chars(number, number + sizeof number, i).ptr;
-        Text += InnerLeft;
-        Text += QLatin1StringView(number, end - number);
-        Text += InnerRight;
-        Text += "\r\n"_L1;
+        songtext::Append(Text, InnerLeft);
+        songtext::AppendInteger(Text, i);
+        songtext::Append(Text, InnerRight);
+        songtext::AppendAscii(Text, "\r\n"_L1);
         auto* item = Items.Items(i);
         using T = std::remove_cvref_t<decltype(*item)>;
         if constexpr (std::is_same_v<T, TSongNoteItem> || std::is_same_v<T, TSongTempoItem>) {
@@ -239,26 +240,38 @@ void TSongData::LoadFromLines(const QStringView* Lines, qsizetype Count)
     RebuildBeats();
 }
 
+template <class Out>
+void TSongData::AppendText(Out& Text)
+{
+    AppendHeader(Text, u"[", u"Info", u"]");
+    AppendHeader(Text, InnerLeft, u"Root", InnerRight);
+    QStringList infoLines;
+    FInfo->SerializeToStrings(FInfo.get(), infoLines);
+    AppendLines(Text, infoLines);
+    AppendItems(Text, u"Note", *FNotes);
+    AppendItems(Text, u"Track", *FTracks);
+    AppendItems(Text, u"Tempo", *FTempos);
+    AppendItems(Text, u"Beat", *FBeats);
+}
+
 QString TSongData::SaveToText()
 {
     QString text;
     // About 150 characters a note, so that the text grows in few steps.
     text.reserve(qsizetype(FNotes->Count()) * 160 + qsizetype(FBeats->Count() + FTempos->Count()) * 64 + 1024);
-    AppendHeader(text, u"[", u"Info", u"]");
-    AppendHeader(text, InnerLeft, u"Root", InnerRight);
-    QStringList infoLines;
-    FInfo->SerializeToStrings(FInfo.get(), infoLines);
-    AppendLines(text, infoLines);
-    AppendItems(text, u"Note", *FNotes);
-    AppendItems(text, u"Track", *FTracks);
-    AppendItems(text, u"Tempo", *FTempos);
-    AppendItems(text, u"Beat", *FBeats);
+    AppendText(text);
     return text;
 }
 
 void TSongData::SaveToFile(const QString& FileName)
 {
-    SaveBytesToFile("\xEF\xBB\xBF" + SaveToText().toUtf8(), FileName);
+    // The text is written straight as the file's bytes: a text of it first
+    // would be twice its size, and converted once more.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(FNotes->Count()) * 160 + qsizetype(FBeats->Count() + FTempos->Count()) * 64 + 1024);
+    bytes += "\xEF\xBB\xBF";
+    AppendText(bytes);
+    SaveBytesToFile(bytes, FileName);
 }
 
 void TSongData::SaveToStrings(QStringList& SL)

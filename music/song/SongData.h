@@ -106,6 +106,10 @@ public:
 private:
     // Reads the lines of a song text file (the lists already emptied).
     void LoadFromLines(const QStringView* Lines, qsizetype Count);
+    // Appends the song text file's text to Text, or its UTF-8 bytes (without
+    // the byte-order mark) to a QByteArray.
+    template <class Out>
+    void AppendText(Out& Text);
 
     std::unique_ptr<TSongInfo> FInfo;
     std::unique_ptr<TSongTempoList> FTempos;

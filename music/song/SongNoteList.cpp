@@ -1,15 +1,22 @@
 #include "music/song/SongNoteList.h"
 
+#include "music/song/SongTextOut.h"
+
 #include "persistence/IniValueCodec.h"
 #include "persistence/PublishedProperties.h"
 #include "persistence/TextFile.h"
 #include "platform/FixedBlockPool.h"
+
+#include <QCoreApplication>
+#include <QMetaMethod>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 using namespace Qt::StringLiterals;
 
@@ -87,6 +94,101 @@ void TSongNoteItem::operator delete(void* Block, size_t Size) noexcept
         ProcessBlockPool<sizeof(TSongNoteItem)>().Give(Block);
 }
 
+namespace {
+
+// The notes FreeOwned keeps, chained through their PrevNote. Only the
+// application's thread takes or gives notes, so the chain needs no lock;
+// the count may be read anywhere.
+struct TSpareNotes
+{
+    TSongNoteItem* First = nullptr;
+    std::atomic<int> Count{0};
+};
+
+// Lives as long as the process, so that a list freed during the exit of
+// the process still finds it.
+TSpareNotes& SpareNotes()
+{
+    static auto* spares = new TSpareNotes;
+    return *spares;
+}
+
+// Notes are kept for the application's thread only, where songs are loaded
+// and freed (a QObject belongs to the thread it was made on); none without
+// an application.
+bool OnTheKeepingThread(const QObject* Note)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    // A thread's QThread stays the same while it runs: asked once per thread.
+    thread_local QThread* const current = QThread::currentThread();
+    QThread* const keeping = app->thread();
+    return current == keeping && (!Note || Note->thread() == keeping);
+}
+
+} // namespace
+
+std::unique_ptr<TSongNoteItem> TSongNoteItem::New()
+{
+    TSpareNotes& spares = SpareNotes();
+    if (!OnTheKeepingThread(nullptr))
+        return std::make_unique<TSongNoteItem>();
+    if (TSongNoteItem* note = spares.First) {
+        spares.First = note->FPrevNote;
+        spares.Count.fetch_sub(1, std::memory_order_relaxed);
+        note->FPrevNote = nullptr;
+        return std::unique_ptr<TSongNoteItem>(note);
+    }
+    return std::make_unique<TSongNoteItem>();
+}
+
+bool TSongNoteItem::CanBeKeptForReuse() const
+{
+    // In a program with AddressSanitizer every note is really freed, so that
+    // a use after free is still found.
+    static const QMetaMethod destroyedSignal = QMetaMethod::fromSignal(&QObject::destroyed);
+    return typeid(*this) == typeid(TSongNoteItem) && !ProcessBlockPool<sizeof(TSongNoteItem)>().GeneralAllocatorOnly()
+           && !parent() && OnTheKeepingThread(this) && !signalsBlocked() && objectName().isEmpty()
+           && dynamicPropertyNames().isEmpty() && !isSignalConnected(destroyedSignal);
+}
+
+void TSongNoteItem::ResetFields()
+{
+    SetFilename(QString());
+    FStartSec = 0;
+    FEndSec = 0;
+    FKey = 0;
+    FLyric = QString();
+    FVelocity = 0;
+    FTrackIndex = 0;
+    FLyricAIUEO = QString();
+    FPrevNote = nullptr;
+    FPrevCnt = 0;
+}
+
+void TSongNoteItem::FreeOwned(TSongNoteItem* Note)
+{
+    if (!Note)
+        return;
+    if (Note->CanBeKeptForReuse()) {
+        Note->ResetFields();
+        TSpareNotes& spares = SpareNotes();
+        if (spares.Count.load(std::memory_order_relaxed) < MaxSpareNotes) {
+            Note->FPrevNote = spares.First;
+            spares.First = Note;
+            spares.Count.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+    }
+    delete Note;
+}
+
+int TSongNoteItem::SpareCount()
+{
+    return SpareNotes().Count.load(std::memory_order_relaxed);
+}
+
 void TSongNoteItem::Assign(TPersistent* Source)
 {
     auto* from = qobject_cast<TSongNoteItem*>(Source);
@@ -129,12 +231,13 @@ TSongNoteItem* PlainNote(QObject* Instance)
 
 } // namespace
 
-void TSongNoteItem::AppendSettingsText(QString& Text)
+template <class Out>
+void TSongNoteItem::AppendFieldsText(Out& Text)
 {
     if (!PlainNote(this)) {
         QStringList lines;
         SerializeToStrings(this, lines);
-        Text += JoinTextLines(lines);
+        songtext::Append(Text, JoinTextLines(lines));
         return;
     }
     // The names and numbers go into a buffer of their own and reach the
@@ -142,9 +245,12 @@ void TSongNoteItem::AppendSettingsText(QString& Text)
     // no character the escaping changes).
     char buffer[3 * IniFloatChars + 128];
     int at = 0;
+    // The buffer holds the longest pieces with room to spare; the bound is
+    // kept all the same.
     const auto put = [&](QLatin1StringView Piece) {
-        std::memcpy(buffer + at, Piece.data(), size_t(Piece.size()));
-        at += int(Piece.size());
+        const size_t size = std::min(size_t(Piece.size()), sizeof buffer - size_t(at));
+        std::memcpy(buffer + at, Piece.data(), size);
+        at += int(size);
     };
     const auto putInt = [&](int Value) { at = int(std::to_chars(buffer + at, buffer + sizeof buffer, Value).ptr - buffer); };
     put("StartSec="_L1);
@@ -154,17 +260,27 @@ void TSongNoteItem::AppendSettingsText(QString& Text)
     put("\r\nKey="_L1);
     putInt(FKey);
     put("\r\nLyric="_L1);
-    Text += QLatin1StringView(buffer, at);
-    AppendEscapedIniValue(Text, FLyric);
+    songtext::AppendAscii(Text, QLatin1StringView(buffer, at));
+    songtext::AppendEscaped(Text, FLyric);
     at = 0;
     put("\r\nVelocity="_L1);
     putInt(FVelocity);
     put("\r\nTrackIndex="_L1);
     putInt(FTrackIndex);
     put("\r\nLyricAIUEO="_L1);
-    Text += QLatin1StringView(buffer, at);
-    AppendEscapedIniValue(Text, FLyricAIUEO);
-    Text += "\r\n"_L1;
+    songtext::AppendAscii(Text, QLatin1StringView(buffer, at));
+    songtext::AppendEscaped(Text, FLyricAIUEO);
+    songtext::AppendAscii(Text, "\r\n"_L1);
+}
+
+void TSongNoteItem::AppendSettingsText(QString& Text)
+{
+    AppendFieldsText(Text);
+}
+
+void TSongNoteItem::AppendSettingsText(QByteArray& Utf8)
+{
+    AppendFieldsText(Utf8);
 }
 
 void TSongNoteItem::SerializeToStrings(QObject* Instance, QStringList& Dest)
@@ -267,6 +383,13 @@ std::uint64_t TSongNoteItem::IndexedFieldsGeneration()
 
 // ---------------------------------------------------------------- lists
 
+TSongNoteItem* TSongNoteList::AddNew()
+{
+    auto note = TSongNoteItem::New();
+    Add(note.get());
+    return note.release();
+}
+
 int TSongNoteListEx::IndexOfSec(double Sec) const
 {
     for (int i = 0; i < Count(); ++i) {
@@ -354,7 +477,7 @@ int TSongNoteList::NoteAt(int TrackIndex, double StartSec)
     const int found = IndexOfStartSec(TrackIndex, StartSec);
     if (found >= 0)
         return found;
-    auto note = std::make_unique<TSongNoteItem>();
+    auto note = TSongNoteItem::New();
     note->SetTrackIndex(TrackIndex);
     note->SetStartSec(StartSec);
     note->SetEndSec(-1);
@@ -397,7 +520,7 @@ TSongNoteItem* TSongNoteList::AppendNote(int TrackIndex, int Key, int Velocity, 
 {
     // A new note is in no list yet, so no index can go stale by its fields:
     // they are set without the setters' generation count.
-    auto note = std::make_unique<TSongNoteItem>();
+    auto note = TSongNoteItem::New();
     note->FTrackIndex = TrackIndex;
     note->FKey = Key;
     note->FVelocity = Velocity;

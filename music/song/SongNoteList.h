@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +38,26 @@ public:
     static void* operator new(size_t, void* Place) noexcept { return Place; }
     static void operator delete(void* Block, size_t Size) noexcept;
 
+    // A new note, or one a list freed earlier, with every field as a new
+    // note has it. A song's notes are QObjects, and Qt gives every QObject a
+    // block of its own data from the general allocator: a note kept whole
+    // for the next song costs neither that allocation (nor its freeing) nor
+    // the pages it would touch afresh in a process whose allocator gave its
+    // free memory back. Notes are kept on the application's thread only,
+    // where songs are loaded and freed.
+    static std::unique_ptr<TSongNoteItem> New();
+    // How an owning list frees a note: kept for New (up to MaxSpareNotes
+    // notes) when nothing but the list knew of it (no parent, name, dynamic
+    // property, blocked signals, nor a connection to its destruction),
+    // deleted otherwise. Notes are plain data: nothing keeps a QPointer to
+    // one.
+    static void FreeOwned(TSongNoteItem* Note);
+    // About 300 bytes each (the note and Qt's data), under 20 MB in all: a
+    // song of 30,000 notes with one lyric note each.
+    static constexpr int MaxSpareNotes = 65536;
+    // How many freed notes are kept for New.
+    static int SpareCount();
+
     // A copy of another note's published properties (a fast path for notes;
     // any other source as every settings object copies).
     void Assign(TPersistent* Source) override;
@@ -48,6 +69,8 @@ public:
     // Appends this note's settings text, CR LF after every line, to Text:
     // the lines of SerializeToStrings without a text per line.
     void AppendSettingsText(QString& Text);
+    // The same as UTF-8 bytes, as the song text file holds them.
+    void AppendSettingsText(QByteArray& Utf8);
 
     double StartSec() const { return FStartSec; }
     void SetStartSec(double Value);
@@ -87,6 +110,13 @@ public:
 private:
     friend class TSongNoteList;
 
+    template <class Out>
+    void AppendFieldsText(Out& Text);
+    // Whether FreeOwned may keep this note for New.
+    bool CanBeKeptForReuse() const;
+    // Every field as a new note has it.
+    void ResetFields();
+
     double FStartSec = 0;
     double FEndSec = 0;
     int FKey = 0;
@@ -114,6 +144,9 @@ class TSongNoteList : public TRTTISectionPersistentList<TSongNoteItem>
 {
 public:
     TSongNoteItem* GetNotes(int Index) const { return Items(Index); }
+
+    // A note from TSongNoteItem::New, appended.
+    TSongNoteItem* AddNew() override;
 
     // The note protocol of the song readers (times in seconds). A note-on or
     // a lyric at an instant that already has a note of the track completes

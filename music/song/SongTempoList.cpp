@@ -1,5 +1,7 @@
 #include "music/song/SongTempoList.h"
 
+#include "music/song/SongTextOut.h"
+
 #include "persistence/IniValueCodec.h"
 #include "persistence/PublishedProperties.h"
 #include "persistence/TextFile.h"
@@ -26,7 +28,8 @@ void TSongTempoItem::SerializeToStrings(QObject* Instance, QStringList& Dest)
         Dest.insert(at, QStringLiteral("Delta=") + QString::number(tempo->FDelta));
 }
 
-void TSongTempoItem::AppendSettingsText(QString& Text)
+template <class Out>
+void TSongTempoItem::AppendFieldsText(Out& Text)
 {
     // Written straight from the fields only while the published properties
     // are exactly these (checked once).
@@ -34,18 +37,28 @@ void TSongTempoItem::AppendSettingsText(QString& Text)
     if (!plain || metaObject() != &staticMetaObject) {
         QStringList lines;
         SerializeToStrings(this, lines);
-        Text += JoinTextLines(lines);
+        songtext::Append(Text, JoinTextLines(lines));
         return;
     }
-    Text += QLatin1StringView("Delta=");
-    AppendIniInteger(Text, FDelta);
-    Text += QLatin1StringView("\r\nTempo=");
-    AppendIniFloat(Text, FTempo);
-    Text += QLatin1StringView("\r\nSec=");
-    AppendIniFloat(Text, FSec);
-    Text += QLatin1StringView("\r\nIndex=");
-    AppendIniInteger(Text, FIndex);
-    Text += QLatin1StringView("\r\n");
+    songtext::AppendAscii(Text, QLatin1StringView("Delta="));
+    songtext::AppendInteger(Text, FDelta);
+    songtext::AppendAscii(Text, QLatin1StringView("\r\nTempo="));
+    songtext::AppendFloat(Text, FTempo);
+    songtext::AppendAscii(Text, QLatin1StringView("\r\nSec="));
+    songtext::AppendFloat(Text, FSec);
+    songtext::AppendAscii(Text, QLatin1StringView("\r\nIndex="));
+    songtext::AppendInteger(Text, FIndex);
+    songtext::AppendAscii(Text, QLatin1StringView("\r\n"));
+}
+
+void TSongTempoItem::AppendSettingsText(QString& Text)
+{
+    AppendFieldsText(Text);
+}
+
+void TSongTempoItem::AppendSettingsText(QByteArray& Utf8)
+{
+    AppendFieldsText(Utf8);
 }
 
 void TSongTempoList::AddTempo(qint64 Delta, double Tempo, int Division)

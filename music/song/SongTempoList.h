@@ -23,6 +23,8 @@ public:
     // Text, without a text per line (a song may hold a hundred thousand
     // beats).
     void AppendSettingsText(QString& Text);
+    // The same as UTF-8 bytes, as the song text file holds them.
+    void AppendSettingsText(QByteArray& Utf8);
 
     qint64 Delta() const { return FDelta; }
     void SetDelta(qint64 Value) { FDelta = Value; }
@@ -35,6 +37,9 @@ public:
     void SetIndex(int Value) { FIndex = Value; }
 
 private:
+    template <class Out>
+    void AppendFieldsText(Out& Text);
+
     qint64 FDelta = 0;
     double FTempo = 0;
     double FSec = 0;

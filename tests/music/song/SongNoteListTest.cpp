@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include <functional>
 #include <random>
+#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -297,4 +300,150 @@ TEST(SongNoteList, NotesOfADerivedClassLiveBesideThePlainOnes)
                 ASSERT_EQ(note->Lyric(), u"あ"_s) << i;
         }
     }
+}
+
+namespace {
+
+// A note's settings text and the fields that are not stored.
+QString NoteState(TSongNoteItem& Note)
+{
+    QString text;
+    Note.AppendSettingsText(text);
+    return text + u"Filename="_s + Note.Filename() + u"\r\nPrev="_s
+           + QString::number(reinterpret_cast<quintptr>(Note.PrevNote())) + u"\r\nPrevCnt="_s
+           + QString::number(Note.PrevCnt());
+}
+
+} // namespace
+
+// A list frees its notes into a store the next song takes its notes from:
+// what comes back must be a new note in every field, whatever the note held.
+TEST(SongNoteList, AFreedNoteComesBackAsANewNote)
+{
+    TSongNoteItem fresh;
+    const QString freshState = NoteState(fresh);
+    for (int round = 0; round < 3; ++round) {
+        {
+            TSongNoteList song;
+            TSongNoteItem* first = song.AppendNote(2, 61, 99, 1.5, 2.0, u"あ"_s);
+            TSongNoteItem* second = song.AppendNote(2, 62, 98, 2.05, 3.0, u"いう"_s);
+            second->LinkToPrevious(first);
+            second->SetLyricAIUEO(u"i"_s);
+            second->SetFilename(u"/tmp/note.ini"_s);
+            song.AddNoteOn(3, 64, 90, 4.0);
+            song.AddLyric(3, 4.0, u"え"_s);
+            song.Delete(0); // one freed alone, the others with the list
+        }
+        TSongNoteList next;
+        for (int i = 0; i < 4; ++i) {
+            TSongNoteItem* note = next.AddNew();
+            EXPECT_EQ(NoteState(*note), freshState) << round << " " << i;
+        }
+        // Those the reader and the protocol make start from a new note too.
+        EXPECT_EQ(next.AppendNote(0, 1, 2, 3, 4, QString())->Lyric(), QString());
+        next.AddNoteOn(5, 60, 100, 7.0);
+        EXPECT_EQ(next.Last()->Lyric(), QString());
+        EXPECT_EQ(next.Last()->PrevNote(), nullptr);
+    }
+}
+
+// A note anything but its list knows of is freed, never kept: kept, it
+// would stay among its parent's children, or its name, properties or
+// blocked signals would come back in another song's note.
+TEST(SongNoteList, ANoteOthersKnowOfIsReallyFreed)
+{
+    QObject parent;
+    bool destroyedSeen = false;
+    const struct
+    {
+        const char* what;
+        std::function<TSongNoteItem*()> make;
+        bool kept;
+    } cases[] = {
+        {"plain", [] { return TSongNoteItem::New().release(); }, true},
+        {"made by new", [] { return new TSongNoteItem; }, true},
+        {"with a parent", [&] { return new TSongNoteItem(&parent); }, false},
+        {"named",
+         [] {
+             auto* n = new TSongNoteItem;
+             n->setObjectName(u"n"_s);
+             return n;
+         },
+         false},
+        {"with a dynamic property",
+         [] {
+             auto* n = new TSongNoteItem;
+             n->setProperty("Extra", 1);
+             return n;
+         },
+         false},
+        {"with its signals blocked",
+         [] {
+             auto* n = new TSongNoteItem;
+             n->blockSignals(true);
+             return n;
+         },
+         false},
+        {"watched until it is destroyed",
+         [&] {
+             auto* n = new TSongNoteItem;
+             QObject::connect(n, &QObject::destroyed, [&] { destroyedSeen = true; });
+             return n;
+         },
+         false},
+        {"of a derived class", [] { return static_cast<TSongNoteItem*>(new TTaggedNote); }, false},
+    };
+    // Room in the store for every case, whatever the tests before left in it.
+    TSongNoteList room;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        room.AddNew();
+    for (const auto& c : cases) {
+        TSongNoteList list;
+        list.Add(c.make());
+        const int spares = TSongNoteItem::SpareCount();
+        list.Clear();
+        EXPECT_EQ(TSongNoteItem::SpareCount() - spares, c.kept ? 1 : 0) << c.what;
+    }
+    EXPECT_TRUE(parent.children().isEmpty());
+    EXPECT_TRUE(destroyedSeen);
+}
+
+// Freed notes are kept up to a bound: a big song freed before a small one is
+// loaded leaves no more than MaxSpareNotes behind, and the small one takes
+// its notes from them.
+TEST(SongNoteList, NoMoreThanTheBoundOfFreedNotesIsKept)
+{
+    {
+        TSongNoteList big;
+        for (int i = 0; i < TSongNoteItem::MaxSpareNotes + 1000; ++i)
+            big.AppendNote(0, 60, 100, i, i + 0.5, QString());
+    }
+    EXPECT_EQ(TSongNoteItem::SpareCount(), TSongNoteItem::MaxSpareNotes);
+    TSongNoteList small;
+    for (int i = 0; i < 100; ++i)
+        small.AppendNote(0, 60, 100, i, i + 0.5, QString());
+    EXPECT_EQ(TSongNoteItem::SpareCount(), TSongNoteItem::MaxSpareNotes - 100);
+}
+
+// Notes are kept for the application's thread: another thread neither gets
+// one of them (a QObject belongs to the thread it was made on) nor leaves
+// its own behind.
+TEST(SongNoteList, AnotherThreadGetsNotesOfItsOwn)
+{
+    {
+        TSongNoteList list;
+        list.AddNew();
+    }
+    const int spares = TSongNoteItem::SpareCount();
+    ASSERT_GT(spares, 0);
+    QThread* madeIn = nullptr;
+    QThread* ranIn = nullptr;
+    std::thread worker([&] {
+        ranIn = QThread::currentThread();
+        TSongNoteList list;
+        madeIn = list.AddNew()->thread();
+    });
+    worker.join();
+    EXPECT_EQ(madeIn, ranIn);
+    EXPECT_EQ(TSongNoteItem::SpareCount(), spares);
 }
