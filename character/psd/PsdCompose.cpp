@@ -2,8 +2,17 @@
 // the layer's channels in their order and combined with the target pixel.
 #include "character/psd/PSDImage.h"
 
+#include "character/psd/PsdChannelDecode.h"
+#include "platform/HelperThreads.h"
+
+#include <QThreadPool>
+
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <type_traits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,6 +38,7 @@ struct TImageTarget
     // shifts / 8 (a little-endian 0xAARRGGBB: blue, green, red, alpha).
     static constexpr int ByteComponent[4] = {0, 1, 2, 3};
     Row RowAt(int y) const { return reinterpret_cast<quint32*>(Bits + y * Stride); }
+    qsizetype RowStride() const { return Stride; }
     static quint8* PixelBytes(Row R, int x) { return reinterpret_cast<quint8*>(R + x); }
     static quint32 Get(Row R, int x) { return R[x]; }
     static void Set(Row R, int x, quint32 v) { R[x] = v; }
@@ -44,6 +54,7 @@ struct TFilterTarget
     // Red, green, blue, alpha.
     static constexpr int ByteComponent[4] = {2, 1, 0, 3};
     Row RowAt(int y) const { return Buffer + qsizetype(y) * W * 4; }
+    qsizetype RowStride() const { return qsizetype(W) * 4; }
     static quint8* PixelBytes(Row R, int x) { return R + qsizetype(x) * 4; }
     static quint32 Get(Row R, int x)
     {
@@ -141,6 +152,17 @@ void DrawCoveredRow(const quint8* const P[4], qint64 Count, TPsdBlendFunc Blend,
     DrawCoveredPixels<All4, IsNormal, Target>(P, i, Count - i, Blend, Row, Tx);
 }
 
+// The row loop for a layer with the planes (or rows) of Present, per
+// component, drawn through Blend.
+template <class Target, class T>
+auto CoveredRowFunc(const T* const Present[4], TPsdBlendFunc Blend)
+{
+    const bool all4 = Present[0] && Present[1] && Present[2] && Present[3];
+    const bool normal = Blend == &psdblend::Normal;
+    return all4 ? (normal ? &DrawCoveredRow<true, true, Target> : &DrawCoveredRow<true, false, Target>)
+                : (normal ? &DrawCoveredRow<false, true, Target> : &DrawCoveredRow<false, false, Target>);
+}
+
 // Draws Layer (planes decoded) onto Target whose origin stands at OriginX,
 // OriginY of the picture; only the part of the layer on the picture exists.
 template <class Target>
@@ -181,10 +203,7 @@ void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int O
         planes[shift / 8] = c;
     }
     if (covered) {
-        const bool all4 = planes[0] && planes[1] && planes[2] && planes[3];
-        const bool normal = Blend == &psdblend::Normal;
-        const auto draw = all4 ? (normal ? &DrawCoveredRow<true, true, Target> : &DrawCoveredRow<true, false, Target>)
-                               : (normal ? &DrawCoveredRow<false, true, Target> : &DrawCoveredRow<false, false, Target>);
+        const auto draw = CoveredRowFunc<Target>(planes, Blend);
         for (qint64 y = y0; y < y1; ++y) {
             const quint8* p[4] = {};
             for (int k = 0; k < 4; ++k)
@@ -216,6 +235,205 @@ void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int O
             Target::Set(row, tx, Blend(source, Target::Get(row, tx)));
         }
     }
+}
+
+// What a composition may hold in decoded rows at a time: a quarter of the
+// picture's 32-bit pixels, within these limits.
+constexpr qint64 MinBandBytes = 64 * 1024;
+constexpr qint64 MaxBandBytes = 2 * 1024 * 1024;
+
+// A layer of one composition.
+struct TDrawnLayer
+{
+    TPsdFileLayer* Layer = nullptr;
+    TPsdBlendFunc Blend = nullptr;
+    QRect Rect; // what is drawn of it: the layer on the picture inside the region
+    // Its rows decoded a band at a time from the file's bytes, else drawn
+    // from its planes (a layer whose planes are decoded already, or one
+    // whose channels do not all reach over what is drawn).
+    bool Streamed = false;
+    // Decoded straight into the target (the bottom layer, normal, covering
+    // the whole region).
+    bool Straight = false;
+    const TPsdFileChannel* Channels[4] = {}; // streamed: the channel of each component (shift / 8)
+    std::unique_ptr<TPsdChannelRows> Rows[4];
+    qint64 BandAt[4] = {}; // streamed, not straight: where each component's rows start in the band
+};
+
+// The byte of a pixel of Target that holds component K (shift / 8).
+template <class Target>
+int ByteOfComponent(int K)
+{
+    for (int i = 0; i < 4; ++i)
+        if (Target::ByteComponent[i] == K)
+            return i;
+    return K;
+}
+
+// A layer decoded straight into a bitmap: its components where no channel
+// gave them (0, alpha 255), and every pixel not opaque drawn as the normal
+// formula draws it over the cleared bitmap (0x00FFFFFF).
+void FinishStraightRows(const TDrawnLayer& L, TImageTarget& T, const QRect& Rows)
+{
+    quint32 keep = 0, set = 0;
+    for (int k = 0; k < 4; ++k)
+        if (L.Channels[k])
+            keep |= 0xFFu << (8 * k);
+    if (!L.Channels[3])
+        set = 0xFF000000u;
+    for (int y = Rows.top(); y <= Rows.bottom(); ++y) {
+        quint32* row = T.RowAt(y) + Rows.left();
+        for (int x = 0; x < Rows.width(); ++x) {
+            const quint32 s = (row[x] & keep) | set;
+            row[x] = s >> 24 == 255 ? s : psdblend::NormalPixel(s, 0x00FFFFFFu);
+        }
+    }
+}
+
+// Composes Layers (drawn ones, bottom first) into Region of T (origin at the
+// picture's origin) through Table, the region cleared to Cleared first when
+// Clear. A layer is decoded a band of rows at a time from the file's bytes
+// and drawn band by band, so that no layer keeps planes for it: the
+// composition holds the picture, the file and a band of decoded rows. The
+// band's channels are decoded side by side on the threads Qt's pool has
+// free. False when memory ran out.
+template <class Target>
+bool ComposeLayers(const QList<TPsdFileLayer*>& Layers, Target& T, const TPsdBlendTable& Table, const QRect& Region,
+                   bool Clear, quint32 Cleared)
+{
+    if (Region.isEmpty())
+        return true;
+    std::vector<TDrawnLayer> drawn;
+    QList<TPsdFileLayer*> fromPlanes;
+    for (TPsdFileLayer* layer : Layers) {
+        const TPsdFileChannels& channels = layer->Channels();
+        if (channels.Count() == 0)
+            continue;
+        const TPsdChannelSource& source = layer->Source();
+        const qint64 left = channels[0]->Left(), top = channels[0]->Top();
+        const qint64 x0 = std::max<qint64>({left, 0, Region.left()});
+        const qint64 y0 = std::max<qint64>({top, 0, Region.top()});
+        const qint64 x1 = std::min<qint64>({left + channels.Width(), source.CanvasWidth, qint64(Region.left()) + Region.width()});
+        const qint64 y1 = std::min<qint64>({top + channels.Height(), source.CanvasHeight, qint64(Region.top()) + Region.height()});
+        if (x1 <= x0 || y1 <= y0)
+            continue;
+        TDrawnLayer d;
+        d.Layer = layer;
+        d.Blend = Table[size_t(layer->BlendMode())];
+        d.Rect = QRect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+        d.Streamed = !layer->ImageLoaded();
+        for (const TPsdFileChannel* c : channels) {
+            const int shift = ComponentShift(c->ColorType());
+            if (shift < 0)
+                continue;
+            if (!TPsdChannelDecoder::CanvasRect(*c, source.CanvasWidth, source.CanvasHeight).contains(d.Rect)) {
+                d.Streamed = false;
+                break;
+            }
+            d.Channels[shift / 8] = c;
+        }
+        if (!d.Streamed) {
+            std::fill(std::begin(d.Channels), std::end(d.Channels), nullptr);
+            if (!layer->ImageLoaded())
+                fromPlanes.append(layer);
+        }
+        drawn.push_back(std::move(d));
+    }
+    if (!TPsdFileLayer::LoadImages(fromPlanes))
+        return false;
+    for (TPsdFileLayer* layer : fromPlanes)
+        if (!layer->LoadImage())
+            return false;
+
+    // The bottom layer, when it is normal and covers the region, is decoded
+    // into the picture itself: there is nothing under it to blend with.
+    if constexpr (std::is_same_v<Target, TImageTarget>)
+        if (!drawn.empty() && drawn[0].Streamed && drawn[0].Blend == &psdblend::Normal && drawn[0].Rect == Region)
+            drawn[0].Straight = true;
+
+    qint64 bandRowBytes = 0;
+    for (TDrawnLayer& d : drawn) {
+        if (!d.Streamed)
+            continue;
+        const TPsdChannelSource& source = d.Layer->Source();
+        for (int k = 0; k < 4; ++k)
+            if (d.Channels[k]) {
+                d.Rows[k] = std::make_unique<TPsdChannelRows>(source.Bytes, source.Size, *d.Channels[k], source.Depth);
+                if (!d.Straight) {
+                    d.BandAt[k] = bandRowBytes;
+                    bandRowBytes += d.Rect.width();
+                }
+            }
+    }
+    const qint64 budget = std::clamp<qint64>(qint64(T.Width()) * T.Height(), MinBandBytes, MaxBandBytes);
+    const int bandHeight =
+        bandRowBytes == 0 ? Region.height() : int(std::clamp<qint64>(budget / bandRowBytes, 1, Region.height()));
+    TPsdBuffer band;
+    if (!band.Allocate(bandRowBytes * bandHeight))
+        return false;
+
+    struct TJob
+    {
+        TDrawnLayer* Layer;
+        int Component;
+    };
+    std::vector<TJob> jobs;
+    for (int bandTop = Region.top(); bandTop <= Region.bottom(); bandTop += bandHeight) {
+        const QRect bandRect(Region.left(), bandTop, Region.width(), std::min(bandHeight, Region.bottom() + 1 - bandTop));
+        jobs.clear();
+        qint64 bandBytes = 0;
+        for (TDrawnLayer& d : drawn)
+            if (d.Streamed && d.Rect.intersects(bandRect))
+                for (int k = 0; k < 4; ++k)
+                    if (d.Rows[k]) {
+                        jobs.push_back({&d, k});
+                        bandBytes += qint64((d.Rect & bandRect).width()) * (d.Rect & bandRect).height();
+                    }
+        // Small bands are decoded faster than a thread wakes.
+        const int helpers = bandBytes < 512 * 1024 ? 0 : int(std::min<size_t>(jobs.size(), 16)) - 1;
+        RunWithFreeHelpers(QThreadPool::globalInstance(), helpers, jobs.size(), [&](size_t i) {
+            TDrawnLayer& d = *jobs[i].Layer;
+            const int k = jobs[i].Component;
+            const QRect window = d.Rect & bandRect;
+            if (d.Straight) {
+                // Into the picture's byte of the component, four bytes apart.
+                d.Rows[k]->Read({Target::PixelBytes(T.RowAt(window.top()), window.left()) + ByteOfComponent<Target>(k),
+                                 T.RowStride(), 4, window});
+            } else {
+                d.Rows[k]->Read({band.Data() + d.BandAt[k] * bandHeight + qint64(window.top() - bandTop) * d.Rect.width(),
+                                 qsizetype(d.Rect.width()), 1, window});
+            }
+        });
+
+        const bool straight = !drawn.empty() && drawn[0].Straight;
+        if constexpr (std::is_same_v<Target, TImageTarget>) {
+            if (straight)
+                FinishStraightRows(drawn[0], T, bandRect);
+        }
+        if (Clear && !straight)
+            for (int y = bandRect.top(); y <= bandRect.bottom(); ++y)
+                for (int x = bandRect.left(); x <= bandRect.right(); ++x)
+                    Target::Set(T.RowAt(y), x, Cleared);
+        for (TDrawnLayer& d : drawn) {
+            const QRect window = d.Rect & bandRect;
+            if (d.Straight || window.isEmpty())
+                continue;
+            if (!d.Streamed) {
+                DrawLayer(*d.Layer, d.Blend, T, 0, 0, window);
+                continue;
+            }
+            const auto draw = CoveredRowFunc<Target>(d.Channels, d.Blend);
+            for (int y = window.top(); y <= window.bottom(); ++y) {
+                const quint8* p[4] = {};
+                for (int k = 0; k < 4; ++k)
+                    if (d.Channels[k])
+                        p[k] = band.Data() + d.BandAt[k] * bandHeight + qint64(y - bandTop) * d.Rect.width()
+                               + (window.left() - d.Rect.left());
+                draw(p, window.width(), d.Blend, T.RowAt(y), window.left());
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -269,24 +487,15 @@ void TPSDImage::MarkDrawn()
     }
 }
 
-template <class Draw>
-bool TPSDImage::DrawVisible(const Draw& DrawLayer)
+template <class Compose>
+bool TPSDImage::DrawVisible(const Compose& ComposeLayers)
 {
     MarkDrawn();
-    // The planes of every layer to draw first, side by side.
     QList<TPsdFileLayer*> drawn;
     for (TPsdFileTree* node : FTreeLists)
-        if (node->FDrawn && node->Layer() && node->Layer()->LayerType() == 0 && !node->Layer()->ImageLoaded())
+        if (node->FDrawn && node->Layer() && node->Layer()->LayerType() == 0)
             drawn.append(node->Layer());
-    if (!TPsdFileLayer::LoadImages(drawn))
-        return false;
-    for (TPsdFileTree* node : FTreeLists)
-        if (node->FDrawn && node->Layer() && node->Layer()->LayerType() == 0) {
-            if (!node->Layer()->LoadImage())
-                return false;
-            DrawLayer(*node->Layer());
-        }
-    return true;
+    return ComposeLayers(drawn);
 }
 
 const TBitmapEx& TPSDImage::Bitmap()
@@ -374,11 +583,10 @@ bool TPSDImage::ComposeRegion(const QRect& Region)
 {
     if (Region.isEmpty())
         return true;
-    const qsizetype stride = FBitmap.bytesPerLine();
-    quint8* bits = FBitmap.bits();
-    for (int y = Region.top(); y <= Region.bottom(); ++y)
-        std::fill_n(reinterpret_cast<quint32*>(bits + y * stride) + Region.left(), Region.width(), 0x00FFFFFFu);
-    return DrawVisible([&](TPsdFileLayer& Layer) { Layer.DrawToBitmap(FBitmap, FBlendModeBMPFuncs, 0, 0, Region); });
+    TImageTarget target(FBitmap);
+    return DrawVisible([&](const QList<TPsdFileLayer*>& Layers) {
+        return ComposeLayers(Layers, target, FBlendModeBMPFuncs, Region, true, 0x00FFFFFFu);
+    });
 }
 
 TPsdImageBitmap::TPsdImageBitmap(QObject* parent) : TPSDImage(parent)
@@ -400,7 +608,10 @@ void TPSDImageAviUtl2Filter::RenderAviUtlFilter(quint8* Buffer)
     // The bitmap is not touched here, so it is not marked as composed either:
     // a Bitmap read afterwards still composes it. Planes that do not fit
     // into memory leave the buffer empty rather than half drawn.
-    if (!DrawVisible([&](TPsdFileLayer& Layer) { Layer.DrawAviUtlFilter(Buffer, Width(), Height(), 0, 0); })) {
+    TFilterTarget target{Buffer, Width(), Height()};
+    if (!DrawVisible([&](const QList<TPsdFileLayer*>& Layers) {
+            return ComposeLayers(Layers, target, FBlendModeFilterFuncs, QRect(0, 0, Width(), Height()), false, 0u);
+        })) {
         std::memset(Buffer, 0, bytes);
         FLoadError = psdmem::NotEnoughMemoryMessage(Width(), Height());
     }
