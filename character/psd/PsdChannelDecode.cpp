@@ -13,7 +13,7 @@ public:
     TPlaneSink(qint64 ChannelLeft, qint64 ChannelTop, qint64 ChannelWidth, const TPsdRowsTarget& Target,
                int BytesPerSample)
         : FTarget(Target), FBps(BytesPerSample), FLeft(ChannelLeft), FTop(ChannelTop),
-          FWhole(BytesPerSample == 1 && Target.Step == 1 && Target.Window.left() == ChannelLeft
+          FWhole(BytesPerSample == 1 && Target.Window.left() == ChannelLeft
                  && Target.Window.width() == ChannelWidth)
     {
     }
@@ -44,22 +44,15 @@ public:
         const qint64 first = qint64(FTarget.Window.left()) - FLeft; // sample index of the window's first column
         const qint64 width = FTarget.Window.width();
         const qint64 count = std::clamp<qint64>(Available / FBps - first, 0, width);
-        const int step = FTarget.Step;
         if (FBps == 1) {
-            if (step == 1) {
-                if (dest != Data + first)
-                    std::memcpy(dest, Data + first, size_t(count));
-            } else {
-                const quint8* s = Data + first;
-                for (qint64 i = 0; i < count; ++i)
-                    dest[i * step] = s[i];
-            }
+            if (dest != Data + first)
+                std::memcpy(dest, Data + first, size_t(count));
         } else {
             const quint8* s = Data + first * 2;
             for (qint64 i = 0; i < count; ++i, s += 2)
-                dest[i * step] = quint8(((unsigned(s[0]) << 8 | s[1]) + 128) / 257);
+                dest[i] = quint8(((unsigned(s[0]) << 8 | s[1]) + 128) / 257);
         }
-        ZeroSamples(dest + count * step, width - count);
+        std::memset(dest + count, 0, size_t(width - count));
         FNextRow = windowRow + 1;
     }
 
@@ -69,19 +62,10 @@ public:
 private:
     quint8* RowAt(qint64 WindowRow) const { return FTarget.Data + WindowRow * FTarget.Stride; }
 
-    void ZeroSamples(quint8* At, qint64 Count) const
-    {
-        if (FTarget.Step == 1)
-            std::memset(At, 0, size_t(Count));
-        else
-            for (qint64 i = 0; i < Count; ++i)
-                At[i * FTarget.Step] = 0;
-    }
-
     void ZeroRowsBefore(qint64 WindowRow)
     {
         for (; FNextRow < WindowRow; ++FNextRow)
-            ZeroSamples(RowAt(FNextRow), FTarget.Window.width());
+            std::memset(RowAt(FNextRow), 0, size_t(FTarget.Window.width()));
     }
 
     TPsdRowsTarget FTarget;
@@ -284,6 +268,6 @@ bool TPsdChannelDecoder::Decode(const quint8* File, qint64 FileSize, TPsdFileCha
     Channel.FPlaneRect = planeRect;
     Channel.FPlaneData = Channel.FPlane.Data();
     TPsdChannelRows(File, FileSize, Channel, Depth)
-        .Read({Channel.FPlane.Data(), qsizetype(planeRect.width()), 1, planeRect});
+        .Read({Channel.FPlane.Data(), qsizetype(planeRect.width()), planeRect});
     return true;
 }

@@ -14,14 +14,12 @@
 class TPlaneSink;
 
 // Where decoded rows of a channel go: the samples of Window (picture
-// coordinates) one byte each, Step bytes apart (1 for a plane of its own, 4
-// for one component of 32-bit pixels), rows Stride bytes apart, the window's
-// first sample at Data.
+// coordinates) one byte each, rows Stride bytes apart, the window's first
+// sample at Data.
 struct TPsdRowsTarget
 {
     quint8* Data = nullptr;
     qsizetype Stride = 0;
-    int Step = 1;
     QRect Window;
 };
 

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -38,7 +37,6 @@ struct TImageTarget
     // shifts / 8 (a little-endian 0xAARRGGBB: blue, green, red, alpha).
     static constexpr int ByteComponent[4] = {0, 1, 2, 3};
     Row RowAt(int y) const { return reinterpret_cast<quint32*>(Bits + y * Stride); }
-    qsizetype RowStride() const { return Stride; }
     static quint8* PixelBytes(Row R, int x) { return reinterpret_cast<quint8*>(R + x); }
     static quint32 Get(Row R, int x) { return R[x]; }
     static void Set(Row R, int x, quint32 v) { R[x] = v; }
@@ -54,7 +52,6 @@ struct TFilterTarget
     // Red, green, blue, alpha.
     static constexpr int ByteComponent[4] = {2, 1, 0, 3};
     Row RowAt(int y) const { return Buffer + qsizetype(y) * W * 4; }
-    qsizetype RowStride() const { return qsizetype(W) * 4; }
     static quint8* PixelBytes(Row R, int x) { return R + qsizetype(x) * 4; }
     static quint32 Get(Row R, int x)
     {
@@ -82,9 +79,12 @@ int ComponentShift(TPsdFileColorType t)
     }
 }
 
+// What a composition clears the bitmap to before the first layer.
+constexpr quint32 ClearedPixel = 0x00FFFFFFu;
+
 // Pixels From to From + Count of a row as DrawCoveredRow draws them, one by
 // one.
-template <bool All4, bool IsNormal, class Target>
+template <bool All4, bool IsNormal, class Target, bool OntoCleared = false>
 void DrawCoveredPixels(const quint8* const P[4], qint64 From, qint64 Count, TPsdBlendFunc Blend,
                        typename Target::Row Row, int Tx)
 {
@@ -105,6 +105,8 @@ void DrawCoveredPixels(const quint8* const P[4], qint64 From, qint64 Count, TPsd
             const quint32 sa = s >> 24;
             if (sa == 255)
                 Target::Set(Row, tx, s);
+            else if constexpr (OntoCleared)
+                Target::Set(Row, tx, sa == 0 ? ClearedPixel : psdblend::NormalPixel(s, ClearedPixel));
             else if (sa != 0)
                 Target::Set(Row, tx, psdblend::NormalPixel(s, Target::Get(Row, tx)));
         } else {
@@ -116,8 +118,9 @@ void DrawCoveredPixels(const quint8* const P[4], qint64 From, qint64 Count, TPsd
 // One row of a layer whose colour and alpha planes all cover what is drawn:
 // P[k] is component k's plane (k = shift / 8) at the first pixel drawn, or
 // none; a component without a plane is 0, alpha 255. All4: every plane is
-// there.
-template <bool All4, bool IsNormal, class Target>
+// there. OntoCleared: the row is drawn as over a cleared one, whatever it
+// holds (the first layer, decoded straight into the picture).
+template <bool All4, bool IsNormal, class Target, bool OntoCleared = false>
 void DrawCoveredRow(const quint8* const P[4], qint64 Count, TPsdBlendFunc Blend, typename Target::Row Row, int Tx)
 {
     qint64 i = 0;
@@ -130,10 +133,18 @@ void DrawCoveredRow(const quint8* const P[4], qint64 Count, TPsdBlendFunc Blend,
         const int* order = Target::ByteComponent;
         for (; i + 16 <= Count; i += 16) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P[3] + i));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(a, clear)) == 0xFFFF)
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(a, clear)) == 0xFFFF) {
+                if constexpr (OntoCleared) {
+                    // The cleared pixel has the same bytes in either order.
+                    const __m128i cleared = _mm_set1_epi32(int(ClearedPixel));
+                    auto* out = reinterpret_cast<__m128i*>(Target::PixelBytes(Row, Tx + int(i)));
+                    for (int q = 0; q < 4; ++q)
+                        _mm_storeu_si128(out + q, cleared);
+                }
                 continue;
+            }
             if (_mm_movemask_epi8(_mm_cmpeq_epi8(a, opaque)) != 0xFFFF) {
-                DrawCoveredPixels<true, true, Target>(P, i, 16, Blend, Row, Tx);
+                DrawCoveredPixels<true, true, Target, OntoCleared>(P, i, 16, Blend, Row, Tx);
                 continue;
             }
             const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P[order[0]] + i));
@@ -149,15 +160,18 @@ void DrawCoveredRow(const quint8* const P[4], qint64 Count, TPsdBlendFunc Blend,
         }
     }
 #endif
-    DrawCoveredPixels<All4, IsNormal, Target>(P, i, Count - i, Blend, Row, Tx);
+    DrawCoveredPixels<All4, IsNormal, Target, OntoCleared>(P, i, Count - i, Blend, Row, Tx);
 }
 
 // The row loop for a layer with the planes (or rows) of Present, per
-// component, drawn through Blend.
+// component, drawn through Blend; OntoCleared (normal layers only) as
+// DrawCoveredRow says.
 template <class Target, class T>
-auto CoveredRowFunc(const T* const Present[4], TPsdBlendFunc Blend)
+auto CoveredRowFunc(const T* const Present[4], TPsdBlendFunc Blend, bool OntoCleared = false)
 {
     const bool all4 = Present[0] && Present[1] && Present[2] && Present[3];
+    if (OntoCleared)
+        return all4 ? &DrawCoveredRow<true, true, Target, true> : &DrawCoveredRow<false, true, Target, true>;
     const bool normal = Blend == &psdblend::Normal;
     return all4 ? (normal ? &DrawCoveredRow<true, true, Target> : &DrawCoveredRow<true, false, Target>)
                 : (normal ? &DrawCoveredRow<false, true, Target> : &DrawCoveredRow<false, false, Target>);
@@ -252,43 +266,13 @@ struct TDrawnLayer
     // from its planes (a layer whose planes are decoded already, or one
     // whose channels do not all reach over what is drawn).
     bool Streamed = false;
-    // Decoded straight into the target (the bottom layer, normal, covering
-    // the whole region).
+    // Written straight as the picture's pixels, without clearing or
+    // blending (the bottom layer, normal, covering the whole region).
     bool Straight = false;
     const TPsdFileChannel* Channels[4] = {}; // streamed: the channel of each component (shift / 8)
     std::unique_ptr<TPsdChannelRows> Rows[4];
-    qint64 BandAt[4] = {}; // streamed, not straight: where each component's rows start in the band
+    qint64 BandAt[4] = {}; // streamed: where each component's rows start in the band
 };
-
-// The byte of a pixel of Target that holds component K (shift / 8).
-template <class Target>
-int ByteOfComponent(int K)
-{
-    for (int i = 0; i < 4; ++i)
-        if (Target::ByteComponent[i] == K)
-            return i;
-    return K;
-}
-
-// A layer decoded straight into a bitmap: its components where no channel
-// gave them (0, alpha 255), and every pixel not opaque drawn as the normal
-// formula draws it over the cleared bitmap (0x00FFFFFF).
-void FinishStraightRows(const TDrawnLayer& L, TImageTarget& T, const QRect& Rows)
-{
-    quint32 keep = 0, set = 0;
-    for (int k = 0; k < 4; ++k)
-        if (L.Channels[k])
-            keep |= 0xFFu << (8 * k);
-    if (!L.Channels[3])
-        set = 0xFF000000u;
-    for (int y = Rows.top(); y <= Rows.bottom(); ++y) {
-        quint32* row = T.RowAt(y) + Rows.left();
-        for (int x = 0; x < Rows.width(); ++x) {
-            const quint32 s = (row[x] & keep) | set;
-            row[x] = s >> 24 == 255 ? s : psdblend::NormalPixel(s, 0x00FFFFFFu);
-        }
-    }
-}
 
 // Composes Layers (drawn ones, bottom first) into Region of T (origin at the
 // picture's origin) through Table, the region cleared to Cleared first when
@@ -345,11 +329,12 @@ bool ComposeLayers(const QList<TPsdFileLayer*>& Layers, Target& T, const TPsdBle
         if (!layer->LoadImage())
             return false;
 
-    // The bottom layer, when it is normal and covers the region, is decoded
-    // into the picture itself: there is nothing under it to blend with.
-    if constexpr (std::is_same_v<Target, TImageTarget>)
-        if (!drawn.empty() && drawn[0].Streamed && drawn[0].Blend == &psdblend::Normal && drawn[0].Rect == Region)
-            drawn[0].Straight = true;
+    // The bottom layer, when it is normal and covers the region, is written
+    // into the picture as its pixels: there is nothing under it to blend
+    // with, so the region is not cleared first.
+    if (Clear && Cleared == ClearedPixel && !drawn.empty() && drawn[0].Streamed
+        && drawn[0].Blend == &psdblend::Normal && drawn[0].Rect == Region)
+        drawn[0].Straight = true;
 
     qint64 bandRowBytes = 0;
     for (TDrawnLayer& d : drawn) {
@@ -359,10 +344,8 @@ bool ComposeLayers(const QList<TPsdFileLayer*>& Layers, Target& T, const TPsdBle
         for (int k = 0; k < 4; ++k)
             if (d.Channels[k]) {
                 d.Rows[k] = std::make_unique<TPsdChannelRows>(source.Bytes, source.Size, *d.Channels[k], source.Depth);
-                if (!d.Straight) {
-                    d.BandAt[k] = bandRowBytes;
-                    bandRowBytes += d.Rect.width();
-                }
+                d.BandAt[k] = bandRowBytes;
+                bandRowBytes += d.Rect.width();
             }
     }
     const qint64 budget = std::clamp<qint64>(qint64(T.Width()) * T.Height(), MinBandBytes, MaxBandBytes);
@@ -395,34 +378,26 @@ bool ComposeLayers(const QList<TPsdFileLayer*>& Layers, Target& T, const TPsdBle
             TDrawnLayer& d = *jobs[i].Layer;
             const int k = jobs[i].Component;
             const QRect window = d.Rect & bandRect;
-            if (d.Straight) {
-                // Into the picture's byte of the component, four bytes apart.
-                d.Rows[k]->Read({Target::PixelBytes(T.RowAt(window.top()), window.left()) + ByteOfComponent<Target>(k),
-                                 T.RowStride(), 4, window});
-            } else {
-                d.Rows[k]->Read({band.Data() + d.BandAt[k] * bandHeight + qint64(window.top() - bandTop) * d.Rect.width(),
-                                 qsizetype(d.Rect.width()), 1, window});
-            }
+            d.Rows[k]->Read({band.Data() + d.BandAt[k] * bandHeight + qint64(window.top() - bandTop) * d.Rect.width(),
+                             qsizetype(d.Rect.width()), window});
         });
 
         const bool straight = !drawn.empty() && drawn[0].Straight;
-        if constexpr (std::is_same_v<Target, TImageTarget>) {
-            if (straight)
-                FinishStraightRows(drawn[0], T, bandRect);
-        }
         if (Clear && !straight)
-            for (int y = bandRect.top(); y <= bandRect.bottom(); ++y)
+            for (int y = bandRect.top(); y <= bandRect.bottom(); ++y) {
+                const typename Target::Row row = T.RowAt(y);
                 for (int x = bandRect.left(); x <= bandRect.right(); ++x)
-                    Target::Set(T.RowAt(y), x, Cleared);
+                    Target::Set(row, x, Cleared);
+            }
         for (TDrawnLayer& d : drawn) {
             const QRect window = d.Rect & bandRect;
-            if (d.Straight || window.isEmpty())
+            if (window.isEmpty())
                 continue;
             if (!d.Streamed) {
                 DrawLayer(*d.Layer, d.Blend, T, 0, 0, window);
                 continue;
             }
-            const auto draw = CoveredRowFunc<Target>(d.Channels, d.Blend);
+            const auto draw = CoveredRowFunc<Target>(d.Channels, d.Blend, d.Straight);
             for (int y = window.top(); y <= window.bottom(); ++y) {
                 const quint8* p[4] = {};
                 for (int k = 0; k < 4; ++k)
