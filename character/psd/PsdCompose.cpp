@@ -442,10 +442,15 @@ bool TPsdFileLayer::ImageToBitmap(TBitmapEx& Bitmap)
         if (picture.isNull())
             return false;
     }
+    const bool hadPlanes = FImageLoaded;
     if (!LoadImage())
         return false;
     picture.fill(0x00FFFFFFu);
     DrawToBitmap(picture, FOwner->BlendModeBMPFuncs(), FChannels[0]->Left(), FChannels[0]->Top());
+    // A layer's own picture (a tree's icon) leaves no planes behind, as a
+    // composition leaves none.
+    if (!hadPlanes)
+        UnloadImage();
     static_cast<QImage&>(Bitmap) = std::move(picture);
     return h != 0;
 }

@@ -206,6 +206,8 @@ TEST_F(ComposeTest, ImageToBitmap)
     EXPECT_EQ(Pixel(bmp, 0, 0), 0x00FFFFFFu);
     EXPECT_EQ(Pixel(bmp, 1, 0), 0xFF0A141Eu);
     EXPECT_EQ(Pixel(bmp, 2, 1), 0xFF0A141Eu);
+    // The planes decoded for it are not kept.
+    EXPECT_FALSE(image.Layers()[0]->ImageLoaded());
 }
 
 // A picture whose whole composition the test can ask for.
