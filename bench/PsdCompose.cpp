@@ -9,12 +9,14 @@
 //
 // With QUILLMAR_PSD_PEAK set to a file, the program instead opens that file
 // once as the first thing it does (the picture memory the reader keeps for
-// the process is then still empty) and prints the growth of the resident
-// memory at its peak beside its bound, twice the canvas in 32-bit pixels
-// plus the file.
+// the process is then still empty), as the character window does (its
+// picture class, the load and the first Bitmap), and prints the growth of
+// the resident memory at its peak beside its bound, twice the canvas in
+// 32-bit pixels plus the file.
 #include "bench/support/BenchFresh.h"
 #include "bench/support/BenchMain.h"
 #include "PsdBenchFiles.h"
+#include "character/PSDImageAviUtl2.h"
 #include "character/psd/PSDImage.h"
 
 #include <benchmark/benchmark.h>
@@ -83,7 +85,7 @@ int PrintFirstOpenPeak(const QString& Path)
 {
     ResetPeak();
     const double before = StatusMB("VmRSS:");
-    TPsdImageBitmap image;
+    TPSDImageAviUtl2 image;
     image.LoadFromFile(Path);
     const QImage& picture = image.Bitmap();
     const double peak = StatusMB("VmHWM:") - before;

@@ -49,6 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     if (qint64(image.Width()) * image.Height() > MaxDecodedPixels)
         return 0;
+    // Composed from rows decoded as they are drawn: the whole picture, the
+    // region of the layers switched on, the filter buffer.
+    image.Bitmap();
+    for (TPsdFileTree* node : image.TreeLists())
+        node->SetVisible(true);
+    image.Render();
+    std::vector<quint8> buffer(size_t(image.Width()) * size_t(image.Height()) * 4);
+    image.RenderAviUtlFilter(buffer.data());
+    // Then from planes decoded whole.
     for (TPsdFileLayer* layer : image.Layers()) {
         layer->LoadImage();
         for (const TPsdFileChannel* channel : layer->Channels())
@@ -56,11 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                 > qint64(image.Width()) * image.Height())
                 std::abort();
     }
-    image.Bitmap();
-    for (TPsdFileTree* node : image.TreeLists())
-        node->SetVisible(true);
-    image.Render();
-    std::vector<quint8> buffer(size_t(image.Width()) * size_t(image.Height()) * 4);
     image.RenderAviUtlFilter(buffer.data());
     return 0;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // TPSDImage: a layered PSD picture read from a file. Loading reads the file
 // once and keeps its bytes, gives every layer its path in the group tree and
-// builds the tree and its flat list; the layers' planes are decoded from the
-// kept bytes when a layer is first drawn.
+// builds the tree and its flat list. A composition decodes the rows it draws
+// from the kept bytes a band at a time and keeps no planes, so that a
+// picture holds its file and its bitmap; planes are decoded only for a layer
+// asked for them (LoadImage).
 #include "character/psd/FileStreamBuf.h"
 #include "character/psd/PsdBlend.h"
 #include "character/psd/PsdFileLayer.h"
@@ -80,8 +82,8 @@ public:
     // red, alpha; not premultiplied), composed first when it is not yet.
     // Empty when the composition did not fit into memory (LoadError says so).
     const TBitmapEx& Bitmap();
-    // Composes the visible layers into Bitmap now, from the planes decoded
-    // from the kept bytes: white with alpha 0, then the tree's visible pixel
+    // Composes the visible layers into Bitmap now, from rows decoded from
+    // the kept bytes: white with alpha 0, then the tree's visible pixel
     // layers from the bottom up, each through its blend mode's entry of the
     // bitmap table. After a first composition only the region that can
     // differ is composed again: the union of the layers whose effective
@@ -159,10 +161,10 @@ private:
     int FNextReloadHandle = 1;
     // Marks every node drawn whose groups, itself and the root are visible.
     void MarkDrawn();
-    // Draws the drawn pixel layers from the bottom up, each group's contents
-    // before it; false when a layer's planes did not fit into memory.
-    template <class Draw>
-    bool DrawVisible(const Draw& DrawLayer);
+    // Composes the drawn pixel layers, bottom first (each group's contents
+    // before it), with ComposeLayers(list); false when memory ran out.
+    template <class Compose>
+    bool DrawVisible(const Compose& ComposeLayers);
     bool ComposeRegion(const QRect& Region);
     // Ends a composition that ran out of memory: an empty bitmap, the
     // message as the load error, the layers' planes freed.

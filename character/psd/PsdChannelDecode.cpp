@@ -1,37 +1,36 @@
 #include "character/psd/PsdChannelDecode.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
-// Puts decoded rows of the channel's full rectangle into the on-picture
-// plane, rows in increasing order. The plane starts uninitialised: every
-// byte that no decoded data reaches is set to zero here, so each byte of the
-// plane is written once.
+// Puts decoded rows of the channel's full rectangle into a target window,
+// rows in increasing order. The target starts uninitialised: every byte that
+// no decoded data reaches is set to zero here, so each byte of the window is
+// written once.
 class TPlaneSink
 {
 public:
-    TPlaneSink(const TPsdFileChannel& Channel, quint8* Plane, const QRect& PlaneRect, int BytesPerSample)
-        : FPlane(Plane), FRect(PlaneRect), FBps(BytesPerSample), FLeft(Channel.Left()), FTop(Channel.Top()),
-          FWhole(BytesPerSample == 1 && PlaneRect.left() == Channel.Left() && PlaneRect.width() == Channel.Width())
+    TPlaneSink(qint64 ChannelLeft, qint64 ChannelTop, qint64 ChannelWidth, const TPsdRowsTarget& Target,
+               int BytesPerSample)
+        : FTarget(Target), FBps(BytesPerSample), FLeft(ChannelLeft), FTop(ChannelTop),
+          FWhole(BytesPerSample == 1 && Target.Window.left() == ChannelLeft
+                 && Target.Window.width() == ChannelWidth)
     {
     }
 
-    // Where row Row of the rectangle may be decoded in place: its plane row
-    // when the row lies on the picture whole and needs no conversion, else
+    // Where row Row of the rectangle may be decoded in place: its target row
+    // when the row lies in the window whole and needs no conversion, else
     // nullptr. A row decoded there is handed over with PutRow all the same.
     quint8* DirectRow(qint64 Row)
     {
         if (!FWhole || Row < FirstRow() || Row >= EndRow())
             return nullptr;
-        return FPlane + (Row - FirstRow()) * FRect.width();
+        return RowAt(Row - FirstRow());
     }
 
-    // Rows of the rectangle (from 0) that lie on the picture.
-    qint64 FirstRow() const { return qint64(FRect.top()) - FTop; }
-    qint64 EndRow() const { return qint64(FRect.top()) + FRect.height() - FTop; }
+    // Rows of the rectangle (from 0) that lie in the window.
+    qint64 FirstRow() const { return qint64(FTarget.Window.top()) - FTop; }
+    qint64 EndRow() const { return qint64(FTarget.Window.top()) + FTarget.Window.height() - FTop; }
 
     // Row Row of the rectangle, of which the first Available bytes were
     // decoded (the rest of it is zero).
@@ -39,11 +38,12 @@ public:
     {
         if (Row < FirstRow() || Row >= EndRow())
             return;
-        const qint64 planeRow = Row - FirstRow();
-        ZeroRowsBefore(planeRow);
-        quint8* dest = FPlane + planeRow * FRect.width();
-        const qint64 first = qint64(FRect.left()) - FLeft; // sample index of the plane's first column
-        const qint64 count = std::clamp<qint64>(Available / FBps - first, 0, FRect.width());
+        const qint64 windowRow = Row - FirstRow();
+        ZeroRowsBefore(windowRow);
+        quint8* dest = RowAt(windowRow);
+        const qint64 first = qint64(FTarget.Window.left()) - FLeft; // sample index of the window's first column
+        const qint64 width = FTarget.Window.width();
+        const qint64 count = std::clamp<qint64>(Available / FBps - first, 0, width);
         if (FBps == 1) {
             if (dest != Data + first)
                 std::memcpy(dest, Data + first, size_t(count));
@@ -52,23 +52,23 @@ public:
             for (qint64 i = 0; i < count; ++i, s += 2)
                 dest[i] = quint8(((unsigned(s[0]) << 8 | s[1]) + 128) / 257);
         }
-        std::memset(dest + count, 0, size_t(FRect.width() - count));
-        FNextRow = planeRow + 1;
+        std::memset(dest + count, 0, size_t(width - count));
+        FNextRow = windowRow + 1;
     }
 
     // Zeroes the rows no data reached.
-    void Finish() { ZeroRowsBefore(FRect.height()); }
+    void Finish() { ZeroRowsBefore(FTarget.Window.height()); }
 
 private:
-    void ZeroRowsBefore(qint64 PlaneRow)
+    quint8* RowAt(qint64 WindowRow) const { return FTarget.Data + WindowRow * FTarget.Stride; }
+
+    void ZeroRowsBefore(qint64 WindowRow)
     {
-        if (PlaneRow > FNextRow)
-            std::memset(FPlane + FNextRow * FRect.width(), 0, size_t((PlaneRow - FNextRow) * FRect.width()));
-        FNextRow = std::max(FNextRow, PlaneRow);
+        for (; FNextRow < WindowRow; ++FNextRow)
+            std::memset(RowAt(FNextRow), 0, size_t(FTarget.Window.width()));
     }
 
-    quint8* FPlane;
-    QRect FRect;
+    TPsdRowsTarget FTarget;
     int FBps;
     qint64 FLeft;
     qint64 FTop;
@@ -77,56 +77,6 @@ private:
 };
 
 namespace {
-
-void DecodeRaw(const quint8* p, const quint8* end, qint64 Height, qint64 RowBytes, TPlaneSink& Sink)
-{
-    for (qint64 row = Sink.FirstRow(); row < std::min(Height, Sink.EndRow()); ++row) {
-        const qint64 offset = row * RowBytes;
-        if (offset >= end - p)
-            break;
-        Sink.PutRow(row, p + offset, std::min<qint64>(RowBytes, (end - p) - offset));
-    }
-}
-
-void DecodePackBits(const quint8* p, const quint8* end, qint64 Height, qint64 RowBytes, TPlaneSink& Sink)
-{
-    // The row byte counts come first; a row whose count is missing is not
-    // decoded.
-    const qint64 countsAvailable = std::min<qint64>(Height, (end - p) / 2);
-    const quint8* row = p + 2 * Height;
-    std::vector<quint8> buffer(static_cast<size_t>(RowBytes));
-    for (qint64 r = 0; r < countsAvailable && r < Sink.EndRow(); ++r) {
-        const qint64 count = qint64(p[2 * r]) << 8 | p[2 * r + 1];
-        if (row >= end)
-            break;
-        const quint8* rowEnd = (end - row) > count ? row + count : end;
-        if (r >= Sink.FirstRow()) {
-            quint8* direct = Sink.DirectRow(r);
-            quint8* into = direct ? direct : buffer.data();
-            qint64 out = 0;
-            const quint8* q = row;
-            while (q < rowEnd) {
-                const int n = *q++;
-                if (n < 128) {
-                    const qint64 len = std::min<qint64>(n + 1, end - q);
-                    const qint64 keep = std::clamp<qint64>(RowBytes - out, 0, len);
-                    std::memcpy(into + out, q, size_t(keep));
-                    out += keep;
-                    q += len;
-                } else if (n > 128) {
-                    if (q >= end)
-                        break;
-                    const qint64 keep = std::clamp<qint64>(RowBytes - out, 0, 257 - n);
-                    std::memset(into + out, *q, size_t(keep));
-                    out += keep;
-                    ++q;
-                }
-            }
-            Sink.PutRow(r, into, out);
-        }
-        row = rowEnd;
-    }
-}
 
 void UndoPrediction(quint8* Row, qint64 Bytes, int Bps)
 {
@@ -142,34 +92,135 @@ void UndoPrediction(quint8* Row, qint64 Bytes, int Bps)
     }
 }
 
-void DecodeZip(const quint8* p, const quint8* end, qint64 Height, qint64 RowBytes, int Bps, bool Predicted,
-               TPlaneSink& Sink)
+} // namespace
+
+TPsdChannelRows::TPsdChannelRows(const quint8* File, qint64 FileSize, const TPsdFileChannel& Channel, int Depth)
+    : FLeft(Channel.Left()), FTop(Channel.Top()), FWidth(Channel.Width()), FHeight(Channel.Height()),
+      FBps(Depth == 16 ? 2 : 1)
 {
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK)
+    if (Channel.IsEmptyRect())
         return;
-    z.next_in = const_cast<Bytef*>(p);
-    z.avail_in = uInt(end - p);
-    std::vector<quint8> buffer(static_cast<size_t>(RowBytes));
-    for (qint64 r = 0; r < std::min(Height, Sink.EndRow()); ++r) {
-        quint8* direct = Sink.DirectRow(r);
-        quint8* into = direct ? direct : buffer.data();
-        z.next_out = into;
-        z.avail_out = uInt(RowBytes);
-        int rc = Z_OK;
-        while (z.avail_out > 0 && rc == Z_OK)
-            rc = inflate(&z, Z_NO_FLUSH);
-        const qint64 got = RowBytes - z.avail_out;
-        if (Predicted)
-            UndoPrediction(into, got, Bps);
-        Sink.PutRow(r, into, got);
-        if (z.avail_out > 0)
-            break; // the stream ended, failed or ran out of input
+    FRowBytes = FWidth * FBps;
+    // The channel's own bytes, clipped to the file.
+    const qint64 start = Channel.ImageAdr();
+    if (!File || start < 0 || start >= FileSize)
+        return;
+    const qint64 length = std::min<qint64>(Channel.ImageLength(), FileSize - start);
+    if (length < 2)
+        return;
+    FData = File + start + 2;
+    FEnd = File + start + length;
+    FCompression = File[start] << 8 | File[start + 1];
+    switch (FCompression) {
+    case 0: break;
+    case 1:
+        // The row byte counts come first; a row whose count is missing is
+        // not decoded.
+        FCountsAvailable = std::min<qint64>(FHeight, (FEnd - FData) / 2);
+        FPackedRow = FData + 2 * FHeight;
+        FBuffer.resize(size_t(FRowBytes));
+        break;
+    case 2:
+    case 3:
+        if (inflateInit(&FZip) != Z_OK) {
+            FCompression = -1;
+            break;
+        }
+        FZipOpen = true;
+        FZip.next_in = const_cast<Bytef*>(FData);
+        FZip.avail_in = uInt(FEnd - FData);
+        FBuffer.resize(size_t(FRowBytes));
+        break;
+    default: FCompression = -1; break; // an unknown compression: zero samples
     }
-    inflateEnd(&z);
 }
 
-} // namespace
+TPsdChannelRows::~TPsdChannelRows()
+{
+    if (FZipOpen)
+        inflateEnd(&FZip);
+}
+
+void TPsdChannelRows::Read(const TPsdRowsTarget& Target)
+{
+    TPlaneSink sink(FLeft, FTop, FWidth, Target, FBps);
+    switch (FCompression) {
+    case 0: ReadRaw(sink); break;
+    case 1: ReadPackBits(sink); break;
+    case 2:
+    case 3: ReadZip(sink); break;
+    default: break;
+    }
+    sink.Finish();
+}
+
+void TPsdChannelRows::ReadRaw(TPlaneSink& Sink)
+{
+    for (qint64 row = std::max(FRow, Sink.FirstRow()); row < std::min(FHeight, Sink.EndRow()); ++row) {
+        const qint64 offset = row * FRowBytes;
+        if (offset >= FEnd - FData)
+            break;
+        Sink.PutRow(row, FData + offset, std::min<qint64>(FRowBytes, (FEnd - FData) - offset));
+    }
+    FRow = std::max(FRow, Sink.EndRow());
+}
+
+void TPsdChannelRows::ReadPackBits(TPlaneSink& Sink)
+{
+    const quint8* end = FEnd;
+    for (; !FEnded && FRow < FCountsAvailable && FRow < Sink.EndRow(); ++FRow) {
+        const qint64 count = qint64(FData[2 * FRow]) << 8 | FData[2 * FRow + 1];
+        if (FPackedRow >= end) {
+            FEnded = true;
+            break;
+        }
+        const quint8* rowEnd = (end - FPackedRow) > count ? FPackedRow + count : end;
+        if (FRow >= Sink.FirstRow()) {
+            quint8* direct = Sink.DirectRow(FRow);
+            quint8* into = direct ? direct : FBuffer.data();
+            qint64 out = 0;
+            const quint8* q = FPackedRow;
+            while (q < rowEnd) {
+                const int n = *q++;
+                if (n < 128) {
+                    const qint64 len = std::min<qint64>(n + 1, end - q);
+                    const qint64 keep = std::clamp<qint64>(FRowBytes - out, 0, len);
+                    std::memcpy(into + out, q, size_t(keep));
+                    out += keep;
+                    q += len;
+                } else if (n > 128) {
+                    if (q >= end)
+                        break;
+                    const qint64 keep = std::clamp<qint64>(FRowBytes - out, 0, 257 - n);
+                    std::memset(into + out, *q, size_t(keep));
+                    out += keep;
+                    ++q;
+                }
+            }
+            Sink.PutRow(FRow, into, out);
+        }
+        FPackedRow = rowEnd;
+    }
+}
+
+void TPsdChannelRows::ReadZip(TPlaneSink& Sink)
+{
+    for (; !FEnded && FRow < std::min(FHeight, Sink.EndRow()); ++FRow) {
+        quint8* direct = Sink.DirectRow(FRow);
+        quint8* into = direct ? direct : FBuffer.data();
+        FZip.next_out = into;
+        FZip.avail_out = uInt(FRowBytes);
+        int rc = Z_OK;
+        while (FZip.avail_out > 0 && rc == Z_OK)
+            rc = inflate(&FZip, Z_NO_FLUSH);
+        const qint64 got = FRowBytes - FZip.avail_out;
+        if (FCompression == 3)
+            UndoPrediction(into, got, FBps);
+        Sink.PutRow(FRow, into, got);
+        if (FZip.avail_out > 0)
+            FEnded = true; // the stream ended, failed or ran out of input
+    }
+}
 
 void TPsdChannelDecoder::Unload(TPsdFileChannel& Channel)
 {
@@ -178,67 +229,45 @@ void TPsdChannelDecoder::Unload(TPsdFileChannel& Channel)
     Channel.FPlaneRect = QRect();
 }
 
+QRect TPsdChannelDecoder::CanvasRect(const TPsdFileChannel& Channel, int CanvasWidth, int CanvasHeight)
+{
+    if (Channel.IsEmptyRect())
+        return QRect();
+    const qint64 x0 = std::max<qint64>(Channel.Left(), 0);
+    const qint64 y0 = std::max<qint64>(Channel.Top(), 0);
+    const qint64 x1 = std::min<qint64>(qint64(Channel.Left()) + Channel.Width(), CanvasWidth);
+    const qint64 y1 = std::min<qint64>(qint64(Channel.Top()) + Channel.Height(), CanvasHeight);
+    if (x1 <= x0 || y1 <= y0)
+        return QRect();
+    return QRect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+}
+
 bool TPsdChannelDecoder::Decode(const quint8* File, qint64 FileSize, TPsdFileChannel& Channel, int CanvasWidth,
                                 int CanvasHeight, int Depth, bool MayRefer)
 {
     Unload(Channel);
-    if (Channel.IsEmptyRect())
+    const QRect planeRect = CanvasRect(Channel, CanvasWidth, CanvasHeight);
+    if (planeRect.isEmpty())
         return true;
     const qint64 width = Channel.Width();
     const qint64 height = Channel.Height();
-    const qint64 x0 = std::max<qint64>(Channel.Left(), 0);
-    const qint64 y0 = std::max<qint64>(Channel.Top(), 0);
-    const qint64 x1 = std::min<qint64>(qint64(Channel.Left()) + width, CanvasWidth);
-    const qint64 y1 = std::min<qint64>(qint64(Channel.Top()) + height, CanvasHeight);
-    if (x1 <= x0 || y1 <= y0)
-        return true;
-    const QRect planeRect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
 
     // Uncompressed 8-bit rows wholly on the picture are the plane already.
     const qint64 start = Channel.ImageAdr();
-    if (MayRefer && Depth != 16 && File && x0 == Channel.Left() && y0 == Channel.Top() && x1 - x0 == width
-        && y1 - y0 == height && start >= 0 && start + 2 <= FileSize && File[start] == 0 && File[start + 1] == 0
-        && qint64(Channel.ImageLength()) >= 2 + width * height && FileSize - start >= 2 + width * height) {
+    if (MayRefer && Depth != 16 && File && planeRect.left() == Channel.Left() && planeRect.top() == Channel.Top()
+        && planeRect.width() == width && planeRect.height() == height && start >= 0 && start + 2 <= FileSize
+        && File[start] == 0 && File[start + 1] == 0 && qint64(Channel.ImageLength()) >= 2 + width * height
+        && FileSize - start >= 2 + width * height) {
         Channel.FPlaneRect = planeRect;
         Channel.FPlaneData = File + start + 2;
         return true;
     }
 
-    if (!Channel.FPlane.Allocate((x1 - x0) * (y1 - y0)))
+    if (!Channel.FPlane.Allocate(qint64(planeRect.width()) * planeRect.height()))
         return false;
     Channel.FPlaneRect = planeRect;
     Channel.FPlaneData = Channel.FPlane.Data();
-    TPlaneSink sink(Channel, Channel.FPlane.Data(), planeRect, Depth == 16 ? 2 : 1);
-    DecodeInto(File, FileSize, Channel, Depth, sink);
-    sink.Finish();
+    TPsdChannelRows(File, FileSize, Channel, Depth)
+        .Read({Channel.FPlane.Data(), qsizetype(planeRect.width()), planeRect});
     return true;
-}
-
-void TPsdChannelDecoder::DecodeInto(const quint8* File, qint64 FileSize, const TPsdFileChannel& Channel, int Depth,
-                                    TPlaneSink& sink)
-{
-    const qint64 width = Channel.Width();
-    const qint64 height = Channel.Height();
-
-    // The channel's own bytes, clipped to the file.
-    const qint64 start = Channel.ImageAdr();
-    if (!File || start < 0 || start >= FileSize)
-        return;
-    const qint64 length = std::min<qint64>(Channel.ImageLength(), FileSize - start);
-    if (length < 2)
-        return;
-    const quint8* p = File + start;
-    const quint8* end = p + length;
-    const int compression = p[0] << 8 | p[1];
-    p += 2;
-
-    const int bps = Depth == 16 ? 2 : 1;
-    const qint64 rowBytes = width * bps;
-    switch (compression) {
-    case 0: DecodeRaw(p, end, height, rowBytes, sink); break;
-    case 1: DecodePackBits(p, end, height, rowBytes, sink); break;
-    case 2: DecodeZip(p, end, height, rowBytes, bps, false, sink); break;
-    case 3: DecodeZip(p, end, height, rowBytes, bps, true, sink); break;
-    default: break; // an unknown compression: the plane stays zero
-    }
 }

@@ -5,26 +5,76 @@
 #include "character/psd/PsdFileLayer.h"
 
 #include <QByteArray>
+#include <QRect>
+
+#include <zlib.h>
+
+#include <vector>
 
 class TPlaneSink;
+
+// Where decoded rows of a channel go: the samples of Window (picture
+// coordinates) one byte each, rows Stride bytes apart, the window's first
+// sample at Data.
+struct TPsdRowsTarget
+{
+    quint8* Data = nullptr;
+    qsizetype Stride = 0;
+    QRect Window;
+};
+
+// Reads one channel's rows from its bytes in File from the top down, a band
+// of rows at a time, so that a layer can be drawn without planes of its own:
+// only the rows asked for are decoded (rows above them are skipped, which for
+// ZIP data means inflating them), and nothing but a row's worth of buffer is
+// held between bands. Reads only the channel's own bytes and never raises:
+// data that ends early, row counts past the data, a stream that does not
+// inflate or an unknown compression give zero samples.
+class TPsdChannelRows
+{
+public:
+    TPsdChannelRows(const quint8* File, qint64 FileSize, const TPsdFileChannel& Channel, int Depth);
+    ~TPsdChannelRows();
+    TPsdChannelRows(const TPsdChannelRows&) = delete;
+    TPsdChannelRows& operator=(const TPsdChannelRows&) = delete;
+
+    // Decodes the rows of Target.Window, which lies inside the channel's
+    // rectangle and below every row read before, into Target; every byte of
+    // the window is written once.
+    void Read(const TPsdRowsTarget& Target);
+
+private:
+    void ReadRaw(TPlaneSink& Sink);
+    void ReadPackBits(TPlaneSink& Sink);
+    void ReadZip(TPlaneSink& Sink);
+
+    const quint8* FData = nullptr; // after the compression word
+    const quint8* FEnd = nullptr;
+    int FCompression = -1;
+    qint64 FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0, FRowBytes = 0;
+    int FBps = 1;
+    qint64 FRow = 0;       // the next row of the rectangle the data stands at
+    bool FEnded = false;   // no row from here on has data
+    const quint8* FPackedRow = nullptr; // PackBits: where row FRow's bytes start
+    qint64 FCountsAvailable = 0;
+    z_stream FZip{};
+    bool FZipOpen = false;
+    std::vector<quint8> FBuffer; // a row decoded where it cannot go straight
+};
 
 struct TPsdChannelDecoder
 {
     // Fills the channel's plane from its bytes in File (ImageAdr, ImageLength):
-    // a compression word, then the data. The plane covers the part of the
-    // channel's rectangle on a CanvasWidth x CanvasHeight picture. Reads only
-    // the channel's own bytes and never raises: data that ends early, row
-    // counts past the data, a stream that does not inflate or an unknown
-    // compression leave the rest of the plane zero. With MayRefer (File
-    // outlives the channel) complete uncompressed 8-bit rows wholly on the
-    // picture are used where they stand instead of being copied. False, and
-    // no plane, when the memory for the plane cannot be had.
+    // a compression word, then the data. The plane covers CanvasRect. With
+    // MayRefer (File outlives the channel) complete uncompressed 8-bit rows
+    // wholly on the picture are used where they stand instead of being
+    // copied. False, and no plane, when the memory for the plane cannot be
+    // had.
     static bool Decode(const quint8* File, qint64 FileSize, TPsdFileChannel& Channel, int CanvasWidth,
                        int CanvasHeight, int Depth, bool MayRefer);
     // Frees the plane.
     static void Unload(TPsdFileChannel& Channel);
-
-private:
-    static void DecodeInto(const quint8* File, qint64 FileSize, const TPsdFileChannel& Channel, int Depth,
-                           TPlaneSink& Sink);
+    // The part of the channel's rectangle on a CanvasWidth x CanvasHeight
+    // picture: what its plane covers; empty for a channel without pixels.
+    static QRect CanvasRect(const TPsdFileChannel& Channel, int CanvasWidth, int CanvasHeight);
 };

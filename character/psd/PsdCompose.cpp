@@ -2,8 +2,16 @@
 // the layer's channels in their order and combined with the target pixel.
 #include "character/psd/PSDImage.h"
 
+#include "character/psd/PsdChannelDecode.h"
+#include "platform/HelperThreads.h"
+
+#include <QThreadPool>
+
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -71,9 +79,12 @@ int ComponentShift(TPsdFileColorType t)
     }
 }
 
+// What a composition clears the bitmap to before the first layer.
+constexpr quint32 ClearedPixel = 0x00FFFFFFu;
+
 // Pixels From to From + Count of a row as DrawCoveredRow draws them, one by
 // one.
-template <bool All4, bool IsNormal, class Target>
+template <bool All4, bool IsNormal, class Target, bool OntoCleared = false>
 void DrawCoveredPixels(const quint8* const P[4], qint64 From, qint64 Count, TPsdBlendFunc Blend,
                        typename Target::Row Row, int Tx)
 {
@@ -94,6 +105,8 @@ void DrawCoveredPixels(const quint8* const P[4], qint64 From, qint64 Count, TPsd
             const quint32 sa = s >> 24;
             if (sa == 255)
                 Target::Set(Row, tx, s);
+            else if constexpr (OntoCleared)
+                Target::Set(Row, tx, sa == 0 ? ClearedPixel : psdblend::NormalPixel(s, ClearedPixel));
             else if (sa != 0)
                 Target::Set(Row, tx, psdblend::NormalPixel(s, Target::Get(Row, tx)));
         } else {
@@ -105,8 +118,9 @@ void DrawCoveredPixels(const quint8* const P[4], qint64 From, qint64 Count, TPsd
 // One row of a layer whose colour and alpha planes all cover what is drawn:
 // P[k] is component k's plane (k = shift / 8) at the first pixel drawn, or
 // none; a component without a plane is 0, alpha 255. All4: every plane is
-// there.
-template <bool All4, bool IsNormal, class Target>
+// there. OntoCleared: the row is drawn as over a cleared one, whatever it
+// holds (the first layer, decoded straight into the picture).
+template <bool All4, bool IsNormal, class Target, bool OntoCleared = false>
 void DrawCoveredRow(const quint8* const P[4], qint64 Count, TPsdBlendFunc Blend, typename Target::Row Row, int Tx)
 {
     qint64 i = 0;
@@ -119,10 +133,18 @@ void DrawCoveredRow(const quint8* const P[4], qint64 Count, TPsdBlendFunc Blend,
         const int* order = Target::ByteComponent;
         for (; i + 16 <= Count; i += 16) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P[3] + i));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(a, clear)) == 0xFFFF)
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(a, clear)) == 0xFFFF) {
+                if constexpr (OntoCleared) {
+                    // The cleared pixel has the same bytes in either order.
+                    const __m128i cleared = _mm_set1_epi32(int(ClearedPixel));
+                    auto* out = reinterpret_cast<__m128i*>(Target::PixelBytes(Row, Tx + int(i)));
+                    for (int q = 0; q < 4; ++q)
+                        _mm_storeu_si128(out + q, cleared);
+                }
                 continue;
+            }
             if (_mm_movemask_epi8(_mm_cmpeq_epi8(a, opaque)) != 0xFFFF) {
-                DrawCoveredPixels<true, true, Target>(P, i, 16, Blend, Row, Tx);
+                DrawCoveredPixels<true, true, Target, OntoCleared>(P, i, 16, Blend, Row, Tx);
                 continue;
             }
             const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P[order[0]] + i));
@@ -138,7 +160,21 @@ void DrawCoveredRow(const quint8* const P[4], qint64 Count, TPsdBlendFunc Blend,
         }
     }
 #endif
-    DrawCoveredPixels<All4, IsNormal, Target>(P, i, Count - i, Blend, Row, Tx);
+    DrawCoveredPixels<All4, IsNormal, Target, OntoCleared>(P, i, Count - i, Blend, Row, Tx);
+}
+
+// The row loop for a layer with the planes (or rows) of Present, per
+// component, drawn through Blend; OntoCleared (normal layers only) as
+// DrawCoveredRow says.
+template <class Target, class T>
+auto CoveredRowFunc(const T* const Present[4], TPsdBlendFunc Blend, bool OntoCleared = false)
+{
+    const bool all4 = Present[0] && Present[1] && Present[2] && Present[3];
+    if (OntoCleared)
+        return all4 ? &DrawCoveredRow<true, true, Target, true> : &DrawCoveredRow<false, true, Target, true>;
+    const bool normal = Blend == &psdblend::Normal;
+    return all4 ? (normal ? &DrawCoveredRow<true, true, Target> : &DrawCoveredRow<true, false, Target>)
+                : (normal ? &DrawCoveredRow<false, true, Target> : &DrawCoveredRow<false, false, Target>);
 }
 
 // Draws Layer (planes decoded) onto Target whose origin stands at OriginX,
@@ -181,10 +217,7 @@ void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int O
         planes[shift / 8] = c;
     }
     if (covered) {
-        const bool all4 = planes[0] && planes[1] && planes[2] && planes[3];
-        const bool normal = Blend == &psdblend::Normal;
-        const auto draw = all4 ? (normal ? &DrawCoveredRow<true, true, Target> : &DrawCoveredRow<true, false, Target>)
-                               : (normal ? &DrawCoveredRow<false, true, Target> : &DrawCoveredRow<false, false, Target>);
+        const auto draw = CoveredRowFunc<Target>(planes, Blend);
         for (qint64 y = y0; y < y1; ++y) {
             const quint8* p[4] = {};
             for (int k = 0; k < 4; ++k)
@@ -218,6 +251,166 @@ void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int O
     }
 }
 
+// What a composition may hold in decoded rows at a time: a quarter of the
+// picture's 32-bit pixels, within these limits.
+constexpr qint64 MinBandBytes = 64 * 1024;
+constexpr qint64 MaxBandBytes = 2 * 1024 * 1024;
+
+// A layer of one composition.
+struct TDrawnLayer
+{
+    TPsdFileLayer* Layer = nullptr;
+    TPsdBlendFunc Blend = nullptr;
+    QRect Rect; // what is drawn of it: the layer on the picture inside the region
+    // Its rows decoded a band at a time from the file's bytes, else drawn
+    // from its planes (a layer whose planes are decoded already, or one
+    // whose channels do not all reach over what is drawn).
+    bool Streamed = false;
+    // Written straight as the picture's pixels, without clearing or
+    // blending (the bottom layer, normal, covering the whole region).
+    bool Straight = false;
+    const TPsdFileChannel* Channels[4] = {}; // streamed: the channel of each component (shift / 8)
+    std::unique_ptr<TPsdChannelRows> Rows[4];
+    qint64 BandAt[4] = {}; // streamed: where each component's rows start in the band
+};
+
+// Composes Layers (drawn ones, bottom first) into Region of T (origin at the
+// picture's origin) through Table, the region cleared to Cleared first when
+// Clear. A layer is decoded a band of rows at a time from the file's bytes
+// and drawn band by band, so that no layer keeps planes for it: the
+// composition holds the picture, the file and a band of decoded rows. The
+// band's channels are decoded side by side on the threads Qt's pool has
+// free. False when memory ran out.
+template <class Target>
+bool ComposeLayers(const QList<TPsdFileLayer*>& Layers, Target& T, const TPsdBlendTable& Table, const QRect& Region,
+                   bool Clear, quint32 Cleared)
+{
+    if (Region.isEmpty())
+        return true;
+    std::vector<TDrawnLayer> drawn;
+    QList<TPsdFileLayer*> fromPlanes;
+    for (TPsdFileLayer* layer : Layers) {
+        const TPsdFileChannels& channels = layer->Channels();
+        if (channels.Count() == 0)
+            continue;
+        const TPsdChannelSource& source = layer->Source();
+        const qint64 left = channels[0]->Left(), top = channels[0]->Top();
+        const qint64 x0 = std::max<qint64>({left, 0, Region.left()});
+        const qint64 y0 = std::max<qint64>({top, 0, Region.top()});
+        const qint64 x1 = std::min<qint64>({left + channels.Width(), source.CanvasWidth, qint64(Region.left()) + Region.width()});
+        const qint64 y1 = std::min<qint64>({top + channels.Height(), source.CanvasHeight, qint64(Region.top()) + Region.height()});
+        if (x1 <= x0 || y1 <= y0)
+            continue;
+        TDrawnLayer d;
+        d.Layer = layer;
+        d.Blend = Table[size_t(layer->BlendMode())];
+        d.Rect = QRect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+        d.Streamed = !layer->ImageLoaded();
+        for (const TPsdFileChannel* c : channels) {
+            const int shift = ComponentShift(c->ColorType());
+            if (shift < 0)
+                continue;
+            if (!TPsdChannelDecoder::CanvasRect(*c, source.CanvasWidth, source.CanvasHeight).contains(d.Rect)) {
+                d.Streamed = false;
+                break;
+            }
+            d.Channels[shift / 8] = c;
+        }
+        if (!d.Streamed) {
+            std::fill(std::begin(d.Channels), std::end(d.Channels), nullptr);
+            if (!layer->ImageLoaded())
+                fromPlanes.append(layer);
+        }
+        drawn.push_back(std::move(d));
+    }
+    if (!TPsdFileLayer::LoadImages(fromPlanes))
+        return false;
+    for (TPsdFileLayer* layer : fromPlanes)
+        if (!layer->LoadImage())
+            return false;
+
+    // The bottom layer, when it is normal and covers the region, is written
+    // into the picture as its pixels: there is nothing under it to blend
+    // with, so the region is not cleared first.
+    if (Clear && Cleared == ClearedPixel && !drawn.empty() && drawn[0].Streamed
+        && drawn[0].Blend == &psdblend::Normal && drawn[0].Rect == Region)
+        drawn[0].Straight = true;
+
+    qint64 bandRowBytes = 0;
+    for (TDrawnLayer& d : drawn) {
+        if (!d.Streamed)
+            continue;
+        const TPsdChannelSource& source = d.Layer->Source();
+        for (int k = 0; k < 4; ++k)
+            if (d.Channels[k]) {
+                d.Rows[k] = std::make_unique<TPsdChannelRows>(source.Bytes, source.Size, *d.Channels[k], source.Depth);
+                d.BandAt[k] = bandRowBytes;
+                bandRowBytes += d.Rect.width();
+            }
+    }
+    const qint64 budget = std::clamp<qint64>(qint64(T.Width()) * T.Height(), MinBandBytes, MaxBandBytes);
+    const int bandHeight =
+        bandRowBytes == 0 ? Region.height() : int(std::clamp<qint64>(budget / bandRowBytes, 1, Region.height()));
+    TPsdBuffer band;
+    if (!band.Allocate(bandRowBytes * bandHeight))
+        return false;
+
+    struct TJob
+    {
+        TDrawnLayer* Layer;
+        int Component;
+    };
+    std::vector<TJob> jobs;
+    for (int bandTop = Region.top(); bandTop <= Region.bottom(); bandTop += bandHeight) {
+        const QRect bandRect(Region.left(), bandTop, Region.width(), std::min(bandHeight, Region.bottom() + 1 - bandTop));
+        jobs.clear();
+        qint64 bandBytes = 0;
+        for (TDrawnLayer& d : drawn)
+            if (d.Streamed && d.Rect.intersects(bandRect))
+                for (int k = 0; k < 4; ++k)
+                    if (d.Rows[k]) {
+                        jobs.push_back({&d, k});
+                        bandBytes += qint64((d.Rect & bandRect).width()) * (d.Rect & bandRect).height();
+                    }
+        // Small bands are decoded faster than a thread wakes.
+        const int helpers = bandBytes < 512 * 1024 ? 0 : int(std::min<size_t>(jobs.size(), 16)) - 1;
+        RunWithFreeHelpers(QThreadPool::globalInstance(), helpers, jobs.size(), [&](size_t i) {
+            TDrawnLayer& d = *jobs[i].Layer;
+            const int k = jobs[i].Component;
+            const QRect window = d.Rect & bandRect;
+            d.Rows[k]->Read({band.Data() + d.BandAt[k] * bandHeight + qint64(window.top() - bandTop) * d.Rect.width(),
+                             qsizetype(d.Rect.width()), window});
+        });
+
+        const bool straight = !drawn.empty() && drawn[0].Straight;
+        if (Clear && !straight)
+            for (int y = bandRect.top(); y <= bandRect.bottom(); ++y) {
+                const typename Target::Row row = T.RowAt(y);
+                for (int x = bandRect.left(); x <= bandRect.right(); ++x)
+                    Target::Set(row, x, Cleared);
+            }
+        for (TDrawnLayer& d : drawn) {
+            const QRect window = d.Rect & bandRect;
+            if (window.isEmpty())
+                continue;
+            if (!d.Streamed) {
+                DrawLayer(*d.Layer, d.Blend, T, 0, 0, window);
+                continue;
+            }
+            const auto draw = CoveredRowFunc<Target>(d.Channels, d.Blend, d.Straight);
+            for (int y = window.top(); y <= window.bottom(); ++y) {
+                const quint8* p[4] = {};
+                for (int k = 0; k < 4; ++k)
+                    if (d.Channels[k])
+                        p[k] = band.Data() + d.BandAt[k] * bandHeight + qint64(y - bandTop) * d.Rect.width()
+                               + (window.left() - d.Rect.left());
+                draw(p, window.width(), d.Blend, T.RowAt(y), window.left());
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void TPsdFileLayer::DrawToBitmap(QImage& Target, const TPsdBlendTable& Table, int Left, int Top, const QRect& Clip)
@@ -249,10 +442,15 @@ bool TPsdFileLayer::ImageToBitmap(TBitmapEx& Bitmap)
         if (picture.isNull())
             return false;
     }
+    const bool hadPlanes = FImageLoaded;
     if (!LoadImage())
         return false;
     picture.fill(0x00FFFFFFu);
     DrawToBitmap(picture, FOwner->BlendModeBMPFuncs(), FChannels[0]->Left(), FChannels[0]->Top());
+    // A layer's own picture (a tree's icon) leaves no planes behind, as a
+    // composition leaves none.
+    if (!hadPlanes)
+        UnloadImage();
     static_cast<QImage&>(Bitmap) = std::move(picture);
     return h != 0;
 }
@@ -269,24 +467,15 @@ void TPSDImage::MarkDrawn()
     }
 }
 
-template <class Draw>
-bool TPSDImage::DrawVisible(const Draw& DrawLayer)
+template <class Compose>
+bool TPSDImage::DrawVisible(const Compose& ComposeLayers)
 {
     MarkDrawn();
-    // The planes of every layer to draw first, side by side.
     QList<TPsdFileLayer*> drawn;
     for (TPsdFileTree* node : FTreeLists)
-        if (node->FDrawn && node->Layer() && node->Layer()->LayerType() == 0 && !node->Layer()->ImageLoaded())
+        if (node->FDrawn && node->Layer() && node->Layer()->LayerType() == 0)
             drawn.append(node->Layer());
-    if (!TPsdFileLayer::LoadImages(drawn))
-        return false;
-    for (TPsdFileTree* node : FTreeLists)
-        if (node->FDrawn && node->Layer() && node->Layer()->LayerType() == 0) {
-            if (!node->Layer()->LoadImage())
-                return false;
-            DrawLayer(*node->Layer());
-        }
-    return true;
+    return ComposeLayers(drawn);
 }
 
 const TBitmapEx& TPSDImage::Bitmap()
@@ -374,11 +563,10 @@ bool TPSDImage::ComposeRegion(const QRect& Region)
 {
     if (Region.isEmpty())
         return true;
-    const qsizetype stride = FBitmap.bytesPerLine();
-    quint8* bits = FBitmap.bits();
-    for (int y = Region.top(); y <= Region.bottom(); ++y)
-        std::fill_n(reinterpret_cast<quint32*>(bits + y * stride) + Region.left(), Region.width(), 0x00FFFFFFu);
-    return DrawVisible([&](TPsdFileLayer& Layer) { Layer.DrawToBitmap(FBitmap, FBlendModeBMPFuncs, 0, 0, Region); });
+    TImageTarget target(FBitmap);
+    return DrawVisible([&](const QList<TPsdFileLayer*>& Layers) {
+        return ComposeLayers(Layers, target, FBlendModeBMPFuncs, Region, true, 0x00FFFFFFu);
+    });
 }
 
 TPsdImageBitmap::TPsdImageBitmap(QObject* parent) : TPSDImage(parent)
@@ -400,7 +588,10 @@ void TPSDImageAviUtl2Filter::RenderAviUtlFilter(quint8* Buffer)
     // The bitmap is not touched here, so it is not marked as composed either:
     // a Bitmap read afterwards still composes it. Planes that do not fit
     // into memory leave the buffer empty rather than half drawn.
-    if (!DrawVisible([&](TPsdFileLayer& Layer) { Layer.DrawAviUtlFilter(Buffer, Width(), Height(), 0, 0); })) {
+    TFilterTarget target{Buffer, Width(), Height()};
+    if (!DrawVisible([&](const QList<TPsdFileLayer*>& Layers) {
+            return ComposeLayers(Layers, target, FBlendModeFilterFuncs, QRect(0, 0, Width(), Height()), false, 0u);
+        })) {
         std::memset(Buffer, 0, bytes);
         FLoadError = psdmem::NotEnoughMemoryMessage(Width(), Height());
     }

@@ -188,7 +188,7 @@ public:
     // This layer alone, drawn into Bitmap sized to the layer (white, alpha 0,
     // first) through the owner's bitmap table; only the part on the picture
     // is drawn. False, Bitmap untouched, for a layer of no or five channels;
-    // else true when the layer has rows.
+    // else true when the layer has rows. Planes it decodes are freed again.
     bool ImageToBitmap(TBitmapEx& Bitmap);
     // Draws this layer into a filter buffer (Width x Height x 4 bytes red,
     // green, blue, alpha) through the owner's filter table, the buffer's

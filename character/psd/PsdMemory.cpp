@@ -66,14 +66,20 @@ void Poison(quint8* Block, qint64 Size, bool On)
 #endif
 }
 
-quint8* AllocateLarge(qint64 Capacity)
+// A block of Capacity bytes for a request of Size.
+quint8* AllocateLarge(qint64 Capacity, qint64 Size)
 {
     void* p = nullptr;
     if (posix_memalign(&p, size_t(HugePage), size_t(Capacity)) != 0)
         return nullptr;
 #ifdef MADV_HUGEPAGE
     // Advice only: where the system offers no huge pages nothing changes.
-    madvise(p, size_t(Capacity), MADV_HUGEPAGE);
+    // Only the whole huge pages of the request: a huge page under its last
+    // bytes would make the rest of that page resident for nothing.
+    if (const qint64 whole = Size / HugePage * HugePage; whole > 0)
+        madvise(p, size_t(whole), MADV_HUGEPAGE);
+#else
+    Q_UNUSED(Size);
 #endif
     return static_cast<quint8*>(p);
 }
@@ -125,11 +131,11 @@ quint8* Acquire(qint64 Size)
             return block.first;
         }
     }
-    quint8* block = AllocateLarge(capacity);
+    quint8* block = AllocateLarge(capacity, Size);
     if (!block) {
         // Kept blocks of the wrong sizes may stand in the way.
         Trim();
-        block = AllocateLarge(capacity);
+        block = AllocateLarge(capacity, Size);
         if (!block)
             return nullptr;
     }

@@ -206,6 +206,8 @@ TEST_F(ComposeTest, ImageToBitmap)
     EXPECT_EQ(Pixel(bmp, 0, 0), 0x00FFFFFFu);
     EXPECT_EQ(Pixel(bmp, 1, 0), 0xFF0A141Eu);
     EXPECT_EQ(Pixel(bmp, 2, 1), 0xFF0A141Eu);
+    // The planes decoded for it are not kept.
+    EXPECT_FALSE(image.Layers()[0]->ImageLoaded());
 }
 
 // A picture whose whole composition the test can ask for.
@@ -371,7 +373,10 @@ TEST_F(ComposeTest, FastLoopsEqualThePlainComposition)
         b.Layers = layers;
         TPsdImageBitmap bitmap;
         ASSERT_EQ(Load(bitmap, b.Build()), QString());
-        EXPECT_EQ(QImage(bitmap.Bitmap()), ReferenceComposition(bitmap, bitmap.BlendModeBMPFuncs(), 0x00FFFFFFu));
+        // Composed before the reference decodes the layers' planes: the
+        // composition itself decodes rows without them.
+        const QImage composed = bitmap.Bitmap();
+        EXPECT_EQ(composed, ReferenceComposition(bitmap, bitmap.BlendModeBMPFuncs(), 0x00FFFFFFu));
 
         TPSDImageAviUtl2Filter filter;
         ASSERT_EQ(Load(filter, b.Build()), QString());
@@ -423,7 +428,10 @@ TEST_F(ComposeTest, RunsOfOpaqueAndClearPixelsEqualThePlainComposition)
                     psd::ImageLayer(over, -5, -1, psd::PackBits, 8, "over")};
         TPsdImageBitmap bitmap;
         ASSERT_EQ(Load(bitmap, b.Build()), QString());
-        EXPECT_EQ(QImage(bitmap.Bitmap()), ReferenceComposition(bitmap, bitmap.BlendModeBMPFuncs(), 0x00FFFFFFu));
+        // Composed before the reference decodes the layers' planes: the
+        // composition itself decodes rows without them.
+        const QImage composed = bitmap.Bitmap();
+        EXPECT_EQ(composed, ReferenceComposition(bitmap, bitmap.BlendModeBMPFuncs(), 0x00FFFFFFu));
 
         TPSDImageAviUtl2Filter filter;
         ASSERT_EQ(Load(filter, b.Build()), QString());
@@ -433,3 +441,91 @@ TEST_F(ComposeTest, RunsOfOpaqueAndClearPixelsEqualThePlainComposition)
                   ReferenceComposition(filter, filter.BlendModeFilterFuncs(), 0u));
     }
 }
+
+namespace {
+
+TEST_F(ComposeTest, RowsDecodedBandByBandEqualThePlainComposition)
+{
+    // A 300 x 220 picture is composed a few rows at a time from the file's
+    // bytes. Per case a different bottom layer covering the picture (a
+    // normal one is decoded into the bitmap itself) under the same layers of
+    // every compression, at 8 and 16 bits, reaching past the edges (rows
+    // above the picture are skipped, ZIP ones inflated), one drawn from
+    // planes decoded before; then parts switched off and on again.
+    struct Case
+    {
+        const char* Name;
+        int Compression;
+        int Depth;
+        quint32 Alpha; // 0: random alphas
+        const char* Blend;
+        bool NoAlpha, NoBlue;
+    };
+    const Case cases[] = {
+        {"opaque packbits", psd::PackBits, 8, 0xFF, "norm", false, false},
+        {"see-through zip", psd::Zip, 8, 0, "norm", false, false},
+        {"no alpha, raw", psd::Raw, 8, 0xFF, "norm", true, false},
+        {"no blue, predicted zip at 16 bits", psd::ZipPredicted, 16, 0, "norm", false, true},
+        {"multiply, not decoded into the bitmap", psd::PackBits, 8, 0, "mul ", false, false},
+    };
+    const QSize size(300, 220);
+    QRandomGenerator random(78);
+    auto art = [&](QSize Size, quint32 Alpha) {
+        QImage img(Size, QImage::Format_ARGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                // Runs of one colour, so that PackBits has runs to pack.
+                const quint32 alpha = Alpha ? Alpha : QList<quint32>{0, 0xFF, 0x80, random.bounded(256u)}[(x / 7 + y) % 4];
+                img.setPixel(x, y, ((x / 5) * 0x10305 + y * 0x20100 + (random.bounded(4u))) % 0xFFFFFF | alpha << 24);
+            }
+        return img;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        psd::Layer bottom = psd::ImageLayer(art(size, c.Alpha), 0, 0, c.Compression, c.Depth, "bottom");
+        bottom.BlendKey = c.Blend;
+        if (c.NoAlpha)
+            bottom.Channels.removeFirst();
+        if (c.NoBlue)
+            bottom.Channels.removeLast();
+        Builder b;
+        b.Width = size.width();
+        b.Height = size.height();
+        b.Depth = c.Depth;
+        b.Layers = {bottom,
+                    psd::ImageLayer(art(QSize(340, 90), 0), -20, -30, psd::Zip, c.Depth, "over the top"),
+                    psd::ImageLayer(art(QSize(120, 260), 0), 150, 10, psd::PackBits, c.Depth, "past the bottom"),
+                    psd::ImageLayer(art(QSize(80, 60), 0), 30, 120, psd::Raw, c.Depth, "planes"),
+                    psd::ImageLayer(art(QSize(200, 100), 0), 60, 70, psd::ZipPredicted, c.Depth, "screen"),
+                    psd::ImageLayer(art(QSize(50, 50), 0), 400, 10, psd::PackBits, c.Depth, "off the picture")};
+        b.Layers[4].BlendKey = "scrn";
+        const QByteArray file = b.Build();
+        TFullRenderImage image;
+        TPsdImageBitmap plain; // composed by the reference from planes
+        ASSERT_EQ(Load(image, file), QString());
+        ASSERT_EQ(Load(plain, file), QString());
+        ASSERT_TRUE(image.Layers()[3]->LoadImage());
+        ASSERT_EQ(QImage(image.Bitmap()), ReferenceComposition(plain, plain.BlendModeBMPFuncs(), 0x00FFFFFFu));
+        EXPECT_FALSE(image.Layers()[1]->ImageLoaded());
+        // Switched off and on one by one, the bottom too: each time only a
+        // region is composed again.
+        for (int i : {2, 0, 4, 1}) {
+            for (bool visible : {false, true}) {
+                image.Layers()[i]->Tree()->SetVisible(visible);
+                plain.Layers()[i]->Tree()->SetVisible(visible);
+                image.Render();
+                ASSERT_EQ(QImage(image.Bitmap()), ReferenceComposition(plain, plain.BlendModeBMPFuncs(), 0x00FFFFFFu))
+                    << "layer " << i << (visible ? " on" : " off");
+            }
+        }
+
+        TPSDImageAviUtl2Filter filter;
+        ASSERT_EQ(Load(filter, file), QString());
+        QByteArray buffer(size.width() * size.height() * 4, '\x55');
+        filter.RenderAviUtlFilter(reinterpret_cast<quint8*>(buffer.data()));
+        EXPECT_EQ(FromFilterBuffer(buffer, size.width(), size.height()),
+                  ReferenceComposition(filter, filter.BlendModeFilterFuncs(), 0u));
+    }
+}
+
+} // namespace

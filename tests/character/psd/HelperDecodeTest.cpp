@@ -28,8 +28,11 @@ QImage Band(int Width, int Height, int i)
 
 TEST_F(HelperDecodeTest, ALargePictureDecodesAlikeWithAndWithoutHelpers)
 {
-    constexpr int Width = 600;
-    constexpr int BandHeight = 70;
+    // Layers over the whole picture, each opaque in a band of its own and
+    // clear elsewhere: every band of rows the composition decodes at a time
+    // holds rows of every layer, enough of them to be shared out.
+    constexpr int Width = 1000;
+    constexpr int BandHeight = 100;
     constexpr int Bands = 6;
     const int compressions[] = {psd::Raw, psd::PackBits, psd::Zip, psd::ZipPredicted};
     Builder b;
@@ -38,10 +41,14 @@ TEST_F(HelperDecodeTest, ALargePictureDecodesAlikeWithAndWithoutHelpers)
     QImage expected(Width, BandHeight * Bands, QImage::Format_ARGB32);
     for (int i = 0; i < Bands; ++i) {
         const QImage band = Band(Width, BandHeight, i);
-        b.Layers << psd::ImageLayer(band, 0, i * BandHeight, compressions[i % 4], 8, QByteArray("band") + char('0' + i));
+        QImage layer(Width, BandHeight * Bands, QImage::Format_ARGB32);
+        layer.fill(Qt::transparent);
         for (int y = 0; y < BandHeight; ++y)
-            for (int x = 0; x < Width; ++x)
+            for (int x = 0; x < Width; ++x) {
+                layer.setPixel(x, i * BandHeight + y, band.pixel(x, y));
                 expected.setPixel(x, i * BandHeight + y, band.pixel(x, y));
+            }
+        b.Layers << psd::ImageLayer(layer, 0, 0, compressions[i % 4], 8, QByteArray("band") + char('0' + i));
     }
     const QByteArray bytes = b.Build();
 

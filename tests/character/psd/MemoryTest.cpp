@@ -172,11 +172,18 @@ TEST_F(MemoryTest, LayerFarLargerThanItsCanvasHasPlanesOfTheCanvasOnly)
     const QImage& bitmap = image.Bitmap();
     ASSERT_EQ(bitmap.size(), QSize(6, 4));
     EXPECT_EQ(image.LoadError(), QString());
-    const TPsdFileChannel* red = image.Layers()[0]->Channels()[0];
-    EXPECT_EQ(red->PlaneRect(), QRect(0, 0, 6, 4));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x)
             ASSERT_EQ(bitmap.pixel(x, y), 0xFFFF0000u) << x << "," << y;
+    // The composition decoded rows without keeping planes; planes asked for
+    // cover the canvas only.
+    TPsdFileLayer* layer = image.Layers()[0];
+    const TPsdFileChannel* red = layer->Channels()[0];
+    EXPECT_FALSE(layer->ImageLoaded());
+    EXPECT_TRUE(red->PlaneRect().isEmpty());
+    ASSERT_TRUE(layer->LoadImage());
+    EXPECT_EQ(red->PlaneRect(), QRect(0, 0, 6, 4));
+    EXPECT_EQ(red->Plane(), QByteArray(24, '\xff'));
 }
 
 } // namespace
