@@ -1,6 +1,10 @@
 #include "character/psd/FileStreamBuf.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
+
+#include <unistd.h>
 
 namespace {
 
@@ -39,9 +43,16 @@ qint64 PsdBytesUsed(QFile& File, qint64 Size)
 
 TFileStreamBuf::TFileStreamBuf(const QString& AFileName, QObject* parent) : TPersistent(parent), FFileName(AFileName)
 {
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file is opened, and never in a way that waits: a pipe
+    // named like a picture would otherwise hold the caller until someone
+    // writes to it.
+    const int fd = platform::OpenRegularFileForReading(AFileName);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         throw EPsdFileError(QStringLiteral("Cannot open %1").arg(AFileName));
+    }
     const qint64 size = file.isSequential() ? file.size() : PsdBytesUsed(file, file.size());
     if (size > 0 && !file.isSequential()) {
         // One read into memory that earlier pictures gave back.

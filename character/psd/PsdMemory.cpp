@@ -1,5 +1,6 @@
 #include "character/psd/PsdMemory.h"
 
+#include <QFile>
 #include <QMutex>
 #include <QString>
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -84,17 +86,39 @@ quint8* AllocateLarge(qint64 Capacity, qint64 Size)
     return static_cast<quint8*>(p);
 }
 
+// The number a memory limit file of the control group holds; none for "max"
+// (no limit), a missing file or anything else.
+std::optional<qint64> LimitInFile(const QString& Path)
+{
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = file.read(64).trimmed().toLongLong(&ok);
+    return ok && value > 0 ? std::optional<qint64>(value) : std::nullopt;
+}
+
 // True when a block of Size bytes fits in memory: at most half of the
-// physical memory and half of the address space the process may use.
+// physical memory, of the memory the process's control group may use and of
+// the address space the process may use.
 bool FitsInMemory(qint64 Size)
 {
     // A picture past that would push everything else out of memory (or,
     // where the system grants it anyway, be written page by page until it
-    // does). Asked each time: the limit of the address space can change.
+    // does, or until the group's limit ends the program). Asked each time:
+    // the limit of the address space can change. The group's limit is read
+    // once.
     qint64 budget = std::numeric_limits<qint64>::max();
     const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
     if (pages > 0 && pageSize > 0)
         budget = qint64(pages) / 2 * pageSize;
+    static const std::optional<qint64> groupLimit = [] {
+        QFile own(QStringLiteral("/proc/self/cgroup"));
+        return own.open(QIODevice::ReadOnly) ? ControlGroupMemoryLimit(own.readAll(), QStringLiteral("/sys/fs/cgroup"))
+                                             : std::nullopt;
+    }();
+    if (groupLimit)
+        budget = std::min(budget, *groupLimit / 2);
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
         budget = std::min<qint64>(budget, qint64(std::min<rlim_t>(limit.rlim_cur / 2, rlim_t(budget))));
@@ -102,6 +126,36 @@ bool FitsInMemory(qint64 Size)
 }
 
 } // namespace
+
+std::optional<qint64> ControlGroupMemoryLimit(const QByteArray& OwnGroups, const QString& GroupRoot)
+{
+    std::optional<qint64> limit;
+    const auto take = [&](const QString& Root, QString Group, const QString& File) {
+        // From the process's group up: where the process's view does not
+        // reach its group's folder, the limits found on the way up still
+        // count.
+        for (;;) {
+            if (const auto value = LimitInFile(Root + Group + QLatin1Char('/') + File))
+                limit = std::min(limit.value_or(*value), *value);
+            if (Group.isEmpty() || Group == QLatin1String("/"))
+                break;
+            Group.truncate(std::max<qsizetype>(Group.lastIndexOf(QLatin1Char('/')), 0));
+        }
+    };
+    // Lines "id:controllers:path": "0::path" for the unified hierarchy, a
+    // list holding "memory" for the older one.
+    for (const QByteArray& line : OwnGroups.split('\n')) {
+        const QList<QByteArray> fields = line.split(':');
+        if (fields.size() < 3)
+            continue;
+        const QString group = QString::fromUtf8(line.mid(fields[0].size() + fields[1].size() + 2));
+        if (fields[0] == "0" && fields[1].isEmpty())
+            take(GroupRoot, group, QStringLiteral("memory.max"));
+        else if (fields[1].split(',').contains("memory"))
+            take(GroupRoot + QStringLiteral("/memory"), group, QStringLiteral("memory.limit_in_bytes"));
+    }
+    return limit;
+}
 
 quint8* Acquire(qint64 Size)
 {

@@ -9,13 +9,15 @@
 #include <QImage>
 #include <QtGlobal>
 
+#include <optional>
 #include <utility>
 
 namespace psdmem {
 
 // A block of at least Size bytes (not initialised), or nullptr when memory
-// is exhausted or when Size would take more than half of the physical memory
-// or of the address space the process may use (nothing is allocated then).
+// is exhausted or when Size would take more than half of the physical memory,
+// of the memory limit of the process's control group (a container's) or of
+// the address space the process may use (nothing is allocated then).
 // Thread-safe.
 quint8* Acquire(qint64 Size);
 // Gives back a block from Acquire (nullptr is ignored).
@@ -30,6 +32,12 @@ qint64 KeptBytes();
 // the last copy of the picture is gone; a null picture when memory is
 // exhausted. The pixels are not initialised.
 QImage NewImage(int Width, int Height);
+
+// The smallest memory limit set for the control group named in OwnGroups
+// (the text of /proc/self/cgroup, both hierarchies) or any group above it,
+// read below GroupRoot (where the groups are mounted, /sys/fs/cgroup); none
+// when no limit is set or none can be read.
+std::optional<qint64> ControlGroupMemoryLimit(const QByteArray& OwnGroups, const QString& GroupRoot);
 
 // The message of a picture that does not fit into memory.
 QString NotEnoughMemoryMessage(qint64 Width, qint64 Height);

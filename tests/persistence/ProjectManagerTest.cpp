@@ -7,12 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 
 #include <set>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -420,21 +423,73 @@ TEST_F(ProjectManagerTest, WithoutARootNoFolderIsEverTouched)
 // own while the other adds 10 more and renames one of the first's. The index
 // ends with every project either program kept, each folder once, and the
 // deleted ones gone.
+// A save waits while another program holds the index's lock, so that its
+// read, merge and write never fall between another program's read and
+// write; once the lock is given back, the save goes on.
+TEST_F(ProjectManagerTest, ASaveWaitsWhileAnotherProgramHoldsTheLock)
+{
+    TSampleProjects parent(root, "SerifProject.Ini");
+    // The lock file as another program holds it.
+    QLockFile held(parent.Filename() + ".lock");
+    ASSERT_TRUE(held.tryLock(0));
+    int saving[2];
+    ASSERT_EQ(pipe(saving), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(saving[0]);
+        try {
+            TSampleProjects m(root, "SerifProject.Ini");
+            m.ProjectAdd()->SetProjectName("waited");
+            if (write(saving[1], "s", 1) != 1)
+                _exit(20);
+            m.SaveToFile();
+        } catch (...) {
+            _exit(21);
+        }
+        _exit(0);
+    }
+    close(saving[1]);
+    char c;
+    ASSERT_EQ(read(saving[0], &c, 1), 1);
+    close(saving[0]);
+    // A save takes milliseconds: the child is still in it only when it waits.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the save did not wait for the lock";
+    EXPECT_FALSE(ReadFile(parent.Filename()).contains("waited")) << "written while the lock was held";
+    held.unlock();
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    TSampleProjects after(root, "SerifProject.Ini");
+    EXPECT_TRUE(Names(after).contains("waited"));
+}
+
 TEST_F(ProjectManagerTest, TwoProgramsAddingAndDeletingAtOnceLoseNothing)
 {
-    // Each child waits on its pipe until both are running, then works.
+    // Each child reads the index, says so on its pipe and waits on its gate
+    // until both have read it, then works: both start from the same index,
+    // however the system runs them, so each save must take in the other's.
+    struct TChild
+    {
+        pid_t Pid = -1;
+        int Ready = -1;
+        int Gate = -1;
+    };
     const auto run = [&](const std::function<void(TSampleProjects&)>& Work) {
-        int gate[2];
-        if (pipe(gate) != 0)
-            return std::pair<pid_t, int>(-1, -1);
+        int gate[2], ready[2];
+        if (pipe(gate) != 0 || pipe(ready) != 0)
+            return TChild{};
         const pid_t child = fork();
         if (child == 0) {
             close(gate[1]);
-            char c;
-            if (read(gate[0], &c, 1) < 0)
-                _exit(20);
+            close(ready[0]);
             try {
                 TSampleProjects m(root, "SerifProject.Ini");
+                char c = 'r';
+                if (write(ready[1], &c, 1) != 1 || read(gate[0], &c, 1) < 0)
+                    _exit(20);
                 Work(m);
             } catch (...) {
                 _exit(21);
@@ -442,16 +497,22 @@ TEST_F(ProjectManagerTest, TwoProgramsAddingAndDeletingAtOnceLoseNothing)
             _exit(0);
         }
         close(gate[0]);
-        return std::pair<pid_t, int>(child, gate[1]);
+        close(ready[1]);
+        return TChild{child, ready[0], gate[1]};
     };
     const auto runBoth = [&](const std::function<void(TSampleProjects&)>& A,
                              const std::function<void(TSampleProjects&)>& B) {
-        const auto a = run(A), b = run(B);
-        ASSERT_GT(a.first, 0);
-        ASSERT_GT(b.first, 0);
-        close(a.second); // both start
-        close(b.second);
-        for (const pid_t child : {a.first, b.first}) {
+        const TChild a = run(A), b = run(B);
+        ASSERT_GT(a.Pid, 0);
+        ASSERT_GT(b.Pid, 0);
+        for (const TChild& child : {a, b}) {
+            char c;
+            EXPECT_EQ(read(child.Ready, &c, 1), 1) << "a child did not read the index";
+            close(child.Ready);
+        }
+        close(a.Gate); // both start
+        close(b.Gate);
+        for (const pid_t child : {a.Pid, b.Pid}) {
             int status = 0;
             ASSERT_EQ(waitpid(child, &status, 0), child);
             ASSERT_TRUE(WIFEXITED(status));

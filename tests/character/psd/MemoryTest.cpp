@@ -3,9 +3,8 @@
 // bitmap instead of a crash or a half-drawn picture.
 #include "PsdFixture.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -37,32 +36,18 @@ TEST_F(MemoryTest, PictureLargerThanMemoryGivesAnEmptyBitmapAndAMessage)
     psdmem::Trim();
     // In a child whose address space cannot hold the 3.6 GB bitmap; the
     // child answers by its exit code which check failed.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        rlimit limit{};
-        getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = rlim_t(1536) * 1024 * 1024;
-        if (setrlimit(RLIMIT_AS, &limit) != 0)
-            _exit(10);
+    const int answer = RunInChild(1536, [&] {
         TPsdImageBitmap image;
-        try {
-            image.LoadFromFile(path);
-        } catch (...) {
-            _exit(11);
-        }
+        image.LoadFromFile(path);
         if (image.Width() != 30000 || image.Layers().Count() != 1)
-            _exit(12);
+            return 12;
         if (!image.Bitmap().isNull() || !image.Rendered())
-            _exit(13);
+            return 13;
         if (image.LoadError() != QLatin1String("Not enough memory for a 30000 x 30000 picture"))
-            _exit(14);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child crashed (signal " << WTERMSIG(status) << ")";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+            return 14;
+        return 0;
+    });
+    EXPECT_EQ(answer, 0) << "11: raised, 12: not loaded, 13: composed, 14: wrong message";
 }
 
 // A canvas the system might still grant but that would take more than half
@@ -72,41 +57,60 @@ TEST_F(MemoryTest, PictureLargerThanMemoryGivesAnEmptyBitmapAndAMessage)
 // granted there.
 TEST_F(MemoryTest, CanvasOverHalfOfTheMemoryIsRefusedBeforeItIsAllocated)
 {
-    GTEST_SKIP() << "not reached yet: a canvas the address space could still hold is opened without being "
-                    "composed and without a message, so the refusal before allocation is not shown here";
     const QString large = Write(HugeFile(29000), QStringLiteral("large.psd"));
     const QString small = Write(HugeFile(2000), QStringLiteral("small.psd"));
     psdmem::Trim();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        rlimit limit{};
-        getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = rlim_t(6144) * 1024 * 1024;
-        if (setrlimit(RLIMIT_AS, &limit) != 0)
-            _exit(10);
+    const int answer = RunInChild(6144, [&] {
         struct Case { QString path; int side; bool composed; };
         for (const Case& c : {Case{large, 29000, false}, Case{small, 2000, true}}) {
             TPsdImageBitmap image;
-            try {
-                image.LoadFromFile(c.path);
-            } catch (...) {
-                _exit(11);
-            }
-            if (image.Width() != c.side || !image.Rendered())
-                _exit(12);
-            if (image.Bitmap().isNull() == c.composed)
-                _exit(c.composed ? 13 : 14);
+            image.LoadFromFile(c.path);
+            if (image.Width() != c.side || image.LoadError() != QString())
+                return 12;
+            // The picture is composed when it is first asked for.
+            const bool composed = !image.Bitmap().isNull();
+            if (!image.Rendered() || composed != c.composed)
+                return c.composed ? 13 : 14;
             if (image.LoadError() != (c.composed ? QString() : psdmem::NotEnoughMemoryMessage(c.side, c.side)))
-                _exit(15);
+                return 15;
         }
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child crashed (signal " << WTERMSIG(status) << ")";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "12: not loaded, 13: the small canvas not composed, 14: the large one "
-                                         "allocated and composed, 15: wrong message";
+        return 0;
+    });
+    EXPECT_EQ(answer, 0) << "11: raised, 12: not loaded, 13: the small canvas not composed, 14: the large one "
+                            "allocated and composed, 15: wrong message";
+}
+
+// The memory limit of a container: the smallest set on the process's control
+// group or any group above it, in either hierarchy; "max", a group without a
+// limit file and a group the process cannot see add none.
+TEST_F(MemoryTest, ControlGroupLimitIsTheSmallestOnTheWayUp)
+{
+    const QString root = FDir.filePath(QStringLiteral("cgroup"));
+    const auto limitFile = [&](const QString& Path, const QByteArray& Text) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(Path).path()));
+        QFile f(Path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Text);
+    };
+    limitFile(root + QStringLiteral("/memory.max"), "max\n");
+    limitFile(root + QStringLiteral("/box/memory.max"), "4294967296\n");
+    limitFile(root + QStringLiteral("/box/app/memory.max"), "max\n");
+    limitFile(root + QStringLiteral("/other/memory.max"), "1073741824\n");
+    limitFile(root + QStringLiteral("/memory/memory.limit_in_bytes"), "9223372036854771712\n");
+    limitFile(root + QStringLiteral("/memory/jobs/memory.limit_in_bytes"), "2147483648\n");
+    struct Case { QByteArray groups; std::optional<qint64> limit; };
+    const Case cases[] = {
+        {"0::/box/app\n", qint64(4) << 30},
+        {"0::/box/app/gone\n", qint64(4) << 30},
+        {"0::/\n", std::nullopt},
+        {"0::/free\n", std::nullopt},
+        {"4:memory:/jobs/one\n0::/box\n", qint64(2) << 30},
+        {"7:cpu,memory:/\n", qint64(9223372036854771712)},
+        {"3:pids:/jobs\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(psdmem::ControlGroupMemoryLimit(c.groups, root), c.limit) << c.groups.constData();
 }
 
 // A 100 x 100 picture at the start of a 4 GB (sparse) file: only the bytes
@@ -125,31 +129,17 @@ TEST_F(MemoryTest, FileFarLargerThanItsSectionsIsReadOnlyAsFarAsTheyReach)
         QFile file(path);
         ASSERT_TRUE(file.resize(qint64(4) << 30)) << "no sparse file here";
     }
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        rlimit limit{};
-        getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = rlim_t(1536) * 1024 * 1024;
-        if (setrlimit(RLIMIT_AS, &limit) != 0)
-            _exit(10);
-        try {
-            if (TFileStreamBuf(path).Size() != b.Where.ImageData)
-                _exit(11);
-            TPsdImageBitmap image;
-            image.LoadFromFile(path);
-            image.Render();
-            if (image.Width() != 100 || image.Bitmap().isNull() || image.Bitmap().pixel(50, 50) != qRgb(255, 0, 0))
-                _exit(12);
-        } catch (...) {
-            _exit(13);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child crashed (signal " << WTERMSIG(status) << ")";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "11: more than the sections read, 12: wrong picture, 13: raised";
+    const int answer = RunInChild(1536, [&] {
+        if (TFileStreamBuf(path).Size() != b.Where.ImageData)
+            return 12;
+        TPsdImageBitmap image;
+        image.LoadFromFile(path);
+        image.Render();
+        if (image.Width() != 100 || image.Bitmap().isNull() || image.Bitmap().pixel(50, 50) != qRgb(255, 0, 0))
+            return 13;
+        return 0;
+    });
+    EXPECT_EQ(answer, 0) << "11: raised, 12: more than the sections read, 13: wrong picture";
 }
 
 TEST_F(MemoryTest, LayerFarLargerThanItsCanvasHasPlanesOfTheCanvasOnly)

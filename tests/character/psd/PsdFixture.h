@@ -5,9 +5,18 @@
 #include "support/PsdBuilder.h"
 #include "support/QtPrinters.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <thread>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class PsdFileTest : public ::testing::Test
 {
@@ -44,6 +53,51 @@ protected:
         for (const TPsdFileLayer* l : Image.Layers())
             names << l->Name();
         return names;
+    }
+
+    // Runs Body in a child process and answers its exit code: Body's
+    // answer, 10 when the address-space limit could not be set, 11 when Body
+    // raised. AddressLimitMb (when above 0) limits the child's address space
+    // to that many megabytes. A child that crashed, or that is still running
+    // after TimeoutSeconds (it is killed then), fails the test and answers -1.
+    static int RunInChild(qint64 AddressLimitMb, const std::function<int()>& Body, int TimeoutSeconds = 120)
+    {
+        const pid_t child = fork();
+        if (child < 0) {
+            ADD_FAILURE() << "no child process";
+            return -1;
+        }
+        if (child == 0) {
+            if (AddressLimitMb > 0) {
+                rlimit limit{};
+                getrlimit(RLIMIT_AS, &limit);
+                limit.rlim_cur = rlim_t(AddressLimitMb) * 1024 * 1024;
+                if (setrlimit(RLIMIT_AS, &limit) != 0)
+                    _exit(10);
+            }
+            int answer = 11;
+            try {
+                answer = Body();
+            } catch (...) {
+            }
+            _exit(answer);
+        }
+        int status = 0;
+        const QDeadlineTimer deadline{std::chrono::seconds(TimeoutSeconds)};
+        pid_t done = 0;
+        while ((done = waitpid(child, &status, WNOHANG)) == 0 && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (done == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << "the child was still running after " << TimeoutSeconds << " s";
+            return -1;
+        }
+        if (done != child || !WIFEXITED(status)) {
+            ADD_FAILURE() << "the child crashed (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
+            return -1;
+        }
+        return WEXITSTATUS(status);
     }
 
     QTemporaryDir FDir;

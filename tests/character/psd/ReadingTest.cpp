@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 using psd::Block;
@@ -40,6 +42,28 @@ TEST_F(PsdFileTest, ExtensionDecidesWhetherTheFileIsRead)
     EXPECT_EQ(image.Layers().Count(), 0);
     EXPECT_EQ(image.LoadError(), QStringLiteral("Not a PSD file"));
     EXPECT_TRUE(image.FileName().endsWith(QStringLiteral("b.psd")));
+}
+
+// A pipe named like a picture is refused at once with the reader's message:
+// opening it to read would wait until something writes to it. In a child
+// with a time limit, so that a reader that waits fails instead of hanging.
+TEST_F(PsdFileTest, PipeNamedLikeAPictureIsRefusedWithoutWaiting)
+{
+    const QString path = FDir.filePath(QStringLiteral("x.psd"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const int answer = RunInChild(0, [&] {
+        TPsdImageBitmap image;
+        try {
+            image.LoadFromFile(path);
+        } catch (const EPsdFileError& e) {
+            return QString::fromStdString(e.what()) == QStringLiteral("Cannot open ") + path
+                    && image.LoadError() == QString::fromStdString(e.what()) && image.Layers().Count() == 0
+                ? 0
+                : 13;
+        }
+        return 12;
+    }, 10);
+    EXPECT_EQ(answer, 0) << "12: no error, 13: another message";
 }
 
 TEST_F(PsdFileTest, HeaderValuesAndNegativeLayerCount)
