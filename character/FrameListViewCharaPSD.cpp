@@ -32,7 +32,8 @@ TFrameListViewCharaPSD::TFrameListViewCharaPSD(QWidget* AOwner)
     PanelView->setObjectName(QStringLiteral("PanelView"));
     auto* viewLayout = FillLayout(PanelView);
     ImageList1 = new TImageList(this);
-    ToolBar1 = NewPSDListToolBar(PanelView, ImageList1);
+    ToolBar1 = NewPictureToolBar(PanelView, ImageList1);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     auto action = [this](TToolBarActionKind Kind) { return ImageList1->Add(ToolBarActionPicture(Kind)); };
     auto own = [this](TPSDListToolPicture Kind) { return ImageList1->Add(PSDListToolPicture(Kind)); };
     const auto sep = TToolButtonStyle::tbsSeparator;
