@@ -257,7 +257,7 @@ bool TPsdFileLayer::ImageToBitmap(TBitmapEx& Bitmap)
     return h != 0;
 }
 
-void TPSDImage::MarkDrawn()
+void TPSDImage::MarkDrawn(const QList<bool>& Visible)
 {
     // The list holds each group after its contents and the root last: walked
     // backwards, a node's group is marked before the node.
@@ -265,14 +265,14 @@ void TPSDImage::MarkDrawn()
     for (int i = FTreeLists.Count() - 1; i >= 0; --i) {
         TPsdFileTree* node = FTreeLists[i];
         const bool above = node->FParent ? node->FParent->FDrawn : node == root || (root && root->FDrawn);
-        node->FDrawn = node->FVisible && above;
+        node->FDrawn = Visible.value(i) && above;
     }
 }
 
 template <class Draw>
-bool TPSDImage::DrawVisible(const Draw& DrawLayer)
+bool TPSDImage::DrawVisible(const QList<bool>& Visible, const Draw& DrawLayer)
 {
-    MarkDrawn();
+    MarkDrawn(Visible);
     // The planes of every layer to draw first, side by side.
     QList<TPsdFileLayer*> drawn;
     for (TPsdFileTree* node : FTreeLists)
@@ -318,14 +318,26 @@ QRect TPSDImage::LayerCanvasRect(const TPsdFileLayer& Layer) const
 
 void TPSDImage::Render()
 {
+    Render(View());
+}
+
+const TBitmapEx& TPSDImage::Render(const TPSDImageView& View)
+{
+    ComposeView(View.Visible);
+    FRendered = true;
+    return FBitmap;
+}
+
+void TPSDImage::ComposeView(const QList<bool>& Visible)
+{
     if (FComposedVisible.size() != FLayers.Count() || FBitmap.size() != QSize(Width(), Height())) {
-        RenderAll();
+        ComposeAll(Visible);
         return;
     }
     // Only where a layer appeared or disappeared can the result differ; the
     // layers are drawn pixel by pixel, so drawing them again inside that
     // region gives the same bytes as a whole composition.
-    MarkDrawn();
+    MarkDrawn(Visible);
     QRect region;
     for (int i = 0; i < FLayers.Count(); ++i) {
         const TPsdFileLayer& layer = *FLayers[i];
@@ -334,12 +346,17 @@ void TPSDImage::Render()
             region |= LayerCanvasRect(layer);
         FComposedVisible[i] = drawn;
     }
-    if (!region.isEmpty() && !ComposeRegion(region))
+    if (!region.isEmpty() && !ComposeRegion(region, Visible))
         return FailForMemory();
-    FRendered = true;
 }
 
 void TPSDImage::RenderAll()
+{
+    ComposeAll(FTreeLists.VisibleFlags());
+    FRendered = true;
+}
+
+void TPSDImage::ComposeAll(const QList<bool>& Visible)
 {
     FComposedVisible.clear();
     if (FBitmap.size() != QSize(Width(), Height()) || FBitmap.format() != QImage::Format_ARGB32) {
@@ -352,12 +369,11 @@ void TPSDImage::RenderAll()
                 return FailForMemory();
         }
     }
-    if (!ComposeRegion(FBitmap.rect()))
+    if (!ComposeRegion(FBitmap.rect(), Visible))
         return FailForMemory();
-    MarkDrawn();
+    MarkDrawn(Visible);
     for (const TPsdFileLayer* layer : FLayers)
         FComposedVisible.append(layer->LayerType() == 0 && layer->Tree() && layer->Tree()->FDrawn);
-    FRendered = true;
 }
 
 void TPSDImage::FailForMemory()
@@ -370,7 +386,7 @@ void TPSDImage::FailForMemory()
     FRendered = true;
 }
 
-bool TPSDImage::ComposeRegion(const QRect& Region)
+bool TPSDImage::ComposeRegion(const QRect& Region, const QList<bool>& Visible)
 {
     if (Region.isEmpty())
         return true;
@@ -378,7 +394,8 @@ bool TPSDImage::ComposeRegion(const QRect& Region)
     quint8* bits = FBitmap.bits();
     for (int y = Region.top(); y <= Region.bottom(); ++y)
         std::fill_n(reinterpret_cast<quint32*>(bits + y * stride) + Region.left(), Region.width(), 0x00FFFFFFu);
-    return DrawVisible([&](TPsdFileLayer& Layer) { Layer.DrawToBitmap(FBitmap, FBlendModeBMPFuncs, 0, 0, Region); });
+    return DrawVisible(Visible,
+                       [&](TPsdFileLayer& Layer) { Layer.DrawToBitmap(FBitmap, FBlendModeBMPFuncs, 0, 0, Region); });
 }
 
 TPsdImageBitmap::TPsdImageBitmap(QObject* parent) : TPSDImage(parent)
@@ -400,7 +417,8 @@ void TPSDImageAviUtl2Filter::RenderAviUtlFilter(quint8* Buffer)
     // The bitmap is not touched here, so it is not marked as composed either:
     // a Bitmap read afterwards still composes it. Planes that do not fit
     // into memory leave the buffer empty rather than half drawn.
-    if (!DrawVisible([&](TPsdFileLayer& Layer) { Layer.DrawAviUtlFilter(Buffer, Width(), Height(), 0, 0); })) {
+    if (!DrawVisible(FTreeLists.VisibleFlags(),
+                     [&](TPsdFileLayer& Layer) { Layer.DrawAviUtlFilter(Buffer, Width(), Height(), 0, 0); })) {
         std::memset(Buffer, 0, bytes);
         FLoadError = psdmem::NotEnoughMemoryMessage(Width(), Height());
     }
