@@ -635,3 +635,31 @@ TEST_F(CostumeListFrameTest, DraggingAPictureLeavesTheEditedCostumeAsItWas)
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(QImage(files[0]).convertToFormat(QImage::Format_ARGB32), ribbonPicture);
 }
+
+// A costume string that ends early leaves the nodes it holds nothing for as
+// the file has them: its thumbnail does not take them from the row drawn
+// before it.
+TEST_F(CostumeListFrameTest, AThumbnailDoesNotDependOnTheRowDrawnBeforeIt)
+{
+    const QString shortLayers = FFileLayers.left(5);
+    {
+        // The short string holds nothing for the ribbon's node.
+        TPSDImageAviUtl2 p;
+        p.LoadFromFile(FPsd);
+        p.SetLayerVisibleString(FRibbon);
+        p.SetLayerVisibleString(shortLayers);
+        ASSERT_NE(p.LayerVisibleString(), FFileLayers);
+    }
+    AddCostume(u"ribbon"_s, FRibbon);
+    AddCostume(u"short"_s, shortLayers);
+    AddCostume(u"plain"_s, FFileLayers);
+    ShowCostumes();
+    TBitmapCache* cache = View()->Cache();
+    const QSize size = View()->WorkBitmap().size();
+    QImage thumbs[3];
+    QTRY_VERIFY(cache->GetCache(View()->CacheKey(0), size.width(), size.height(), thumbs[0])
+                && cache->GetCache(View()->CacheKey(1), size.width(), size.height(), thumbs[1])
+                && cache->GetCache(View()->CacheKey(2), size.width(), size.height(), thumbs[2]));
+    EXPECT_NE(thumbs[0], thumbs[2]);
+    EXPECT_EQ(thumbs[1], thumbs[2]);
+}
