@@ -35,11 +35,15 @@ QString TCharaListView::PrepareKey(int Index)
     const TCharaPSDItem* costume = FCharaPSDs->PSDs(Index);
     const QString layers = costume->Dress()->LayerStr();
     const qint32 flip = RowFlip(Index);
-    ViewPicture()->ShowCostume(layers, flip);
     // A mirrored costume shows another picture than an unmirrored one with
     // the same layers; unmirrored ones keep the keys they always had.
     const QString key = ViewPicture()->FileName() + layers;
     return flip == 0 ? key : key + QStringLiteral("|F%1").arg(flip);
+}
+
+TPSDImageView TCharaListView::RowView(int Index)
+{
+    return ViewPicture()->CostumeView(FCharaPSDs->PSDs(Index)->Dress()->LayerStr(), RowFlip(Index));
 }
 
 qint32 TCharaListView::RowFlip(int Index) const

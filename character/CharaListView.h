@@ -23,6 +23,8 @@ protected:
     // The picture file name followed by the costume's layer string (and its
     // flip when mirrored), which the picture takes on.
     QString PrepareKey(int Index) override;
+    // The costume's layers, mirrored by its flip.
+    TPSDImageView RowView(int Index) override;
     // The costume's 反転 setting, as the host mirrors the costume.
     qint32 RowFlip(int Index) const override;
     bool ShortcutsActive() const override;

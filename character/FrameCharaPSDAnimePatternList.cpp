@@ -13,16 +13,8 @@ TFrameCharaPSDAnimePatternList::TFrameCharaPSDAnimePatternList(QWidget* AOwner) 
     auto* layout = FillLayout(this);
 
     ImageList1 = new TImageList(this);
-    ImageList1->SetWidth(32);
-    ImageList1->SetHeight(32);
-
-    ToolBar1 = new TToolBar(this);
+    ToolBar1 = NewPictureToolBar(this, ImageList1);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->SetButtonWidth(39);
-    ToolBar1->SetButtonHeight(54);
-    ToolBar1->SetShowCaptions(true);
-    ToolBar1->SetAutoSize(true);
-    ToolBar1->SetImages(ImageList1);
     using K = TToolBarActionKind;
     tbCopy = AddToolBarActionButton(ToolBar1, K::taCopy, QStringLiteral("複製"), QString(), [this] { tbCopyClick(); });
     tbDelete = AddToolBarActionButton(ToolBar1, K::taDelete, QStringLiteral("削除"), QStringLiteral("アニメーションを解除"),

@@ -32,7 +32,8 @@ TFrameListViewCharaPSD::TFrameListViewCharaPSD(QWidget* AOwner)
     PanelView->setObjectName(QStringLiteral("PanelView"));
     auto* viewLayout = FillLayout(PanelView);
     ImageList1 = new TImageList(this);
-    ToolBar1 = NewPSDListToolBar(PanelView, ImageList1);
+    ToolBar1 = NewPictureToolBar(PanelView, ImageList1);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     auto action = [this](TToolBarActionKind Kind) { return ImageList1->Add(ToolBarActionPicture(Kind)); };
     auto own = [this](TPSDListToolPicture Kind) { return ImageList1->Add(PSDListToolPicture(Kind)); };
     const auto sep = TToolButtonStyle::tbsSeparator;
@@ -271,9 +272,11 @@ void TFrameListViewCharaPSD::DragPictureFile(TCharaPSDItem* Item, QStringList& F
     // The composition itself: the picture carries the costume's layers (the
     // mirror-layer variant its flip chose) but is not mirrored; the host
     // mirrors a costume by its 反転 setting, which a picture does not carry.
-    FPsdImage->ShowCostume(Item->Dress()->LayerStr(), Item->Base()->Inversion());
+    // It is drawn from a view: the costume being edited stays as it is, and
+    // the picture goes back to showing it.
+    const TPSDImageView costume = FPsdImage->CostumeView(Item->Dress()->LayerStr(), Item->Base()->Inversion());
+    TBitmapEx bitmap(FPsdImage->Render(costume));
     FPsdImage->Render();
-    TBitmapEx bitmap(FPsdImage->Bitmap());
     const QString file = GetAppFilePath(QStringLiteral("Temp"), QStringLiteral("Temp.png"));
     bitmap.SaveToFile(file);
     FileNames.clear();

@@ -25,7 +25,8 @@ TFrameListViewFace::TFrameListViewFace(QWidget* AOwner) : QFrame(AOwner)
     viewLayout->addWidget(PanelToolButton);
 
     ImageList1 = new TImageList(this);
-    ToolBar1 = NewPSDListToolBar(PanelView, ImageList1);
+    ToolBar1 = NewPictureToolBar(PanelView, ImageList1);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     const int add = ImageList1->Add(ToolBarActionPicture(TToolBarActionKind::taAdd));
     const int copy = ImageList1->Add(ToolBarActionPicture(TToolBarActionKind::taCopy));
     const int del = ImageList1->Add(ToolBarActionPicture(TToolBarActionKind::taDelete));

@@ -27,8 +27,12 @@ void TListViewFace::DoGetDisplayText(int Index, int Column, QString& Text)
 
 QString TListViewFace::PrepareKey(int Index)
 {
-    TPSDImageAviUtl2* picture = ViewPicture();
-    picture->VisibleInit();
-    FFaces->Faces(Index)->Faces()->ElementToPSD(picture);
-    return picture->FileName() + picture->LayerVisibleString();
+    const TPSDImageAviUtl2* picture = ViewPicture();
+    return picture->FileName() + picture->LayerVisibleString(RowView(Index));
+}
+
+TPSDImageView TListViewFace::RowView(int Index)
+{
+    const TPSDImageAviUtl2* picture = ViewPicture();
+    return FFaces->Faces(Index)->Faces()->ElementView(*picture, picture->FileView(picture->View()));
 }

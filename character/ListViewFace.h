@@ -21,6 +21,8 @@ protected:
     // The picture file name followed by the picture's layer string once the
     // face is applied (the file's visibility, then the face's pairs).
     QString PrepareKey(int Index) override;
+    // The file's visibility with the face's pairs switched on.
+    TPSDImageView RowView(int Index) override;
 
 private:
     TCharaFaceList* FFaces = nullptr;

@@ -23,9 +23,14 @@ int TListViewFaceParts::IndexOfElement(const QString& AElement) const
 
 void TListViewFaceParts::ElementToPSD(TPSDImageAviUtl2* PSD) const
 {
-    if (!PSD)
-        return;
+    if (PSD)
+        PSD->SetView(ElementView(*PSD, PSD->View()));
+}
+
+TPSDImageView TListViewFaceParts::ElementView(const TPSDImageAviUtl2& PSD, TPSDImageView View) const
+{
     for (const TListViewFacePart* pair : *this)
         if (!pair->FPart.isEmpty())
-            PSD->SetElementPart(pair->FElement, pair->FPart);
+            View = PSD.PartView(std::move(View), pair->FElement, pair->FPart);
+    return View;
 }

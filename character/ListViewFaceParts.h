@@ -8,6 +8,7 @@
 #include <memory>
 
 class TPSDImageAviUtl2;
+struct TPSDImageView;
 
 // One element/part pair; an empty Part leaves the element as it is.
 class TListViewFacePart : public TRTTIPersistentIni
@@ -35,6 +36,9 @@ public:
     // Switches on each pair's part in PSD, in list order (a pair without a
     // part changes nothing). Callers reset the picture's visibility first.
     void ElementToPSD(TPSDImageAviUtl2* PSD) const;
+    // View of PSD with each pair's part switched on the same way; PSD
+    // itself stays as it is.
+    TPSDImageView ElementView(const TPSDImageAviUtl2& PSD, TPSDImageView View) const;
 };
 
 // The face parts list a face object of the alias output owns.

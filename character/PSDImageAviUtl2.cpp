@@ -86,11 +86,34 @@ QString TPSDImageAviUtl2::CostumeLayerString()
     return layers;
 }
 
+TPSDImageView TPSDImageAviUtl2::CostumeView(const QString& Layers, qint32 Flip) const
+{
+    TPSDImageView view = LayerStringView(View(), Layers);
+    view.FlipMode = Flip;
+    return view;
+}
+
+TPSDImageView TPSDImageAviUtl2::PartView(TPSDImageView View, const QString& ElementName,
+                                         const QString& PartName) const
+{
+    if (View.Visible.size() != FTreeLists.Count())
+        return View;
+    for (int mode = 0; mode <= 2; ++mode)
+        if (SearchElement(FTrees, ElementName, PartName, mode, View.Visible))
+            break;
+    return View;
+}
+
+TPSDImageView TPSDImageAviUtl2::PartIndexView(TPSDImageView View, qint32 Index) const
+{
+    QString element, part;
+    FElements->IndexToElementPartName(Index, element, part);
+    return PartView(std::move(View), element, part);
+}
+
 void TPSDImageAviUtl2::SetElementPart(const QString& ElementName, const QString& PartName)
 {
-    for (int mode = 0; mode <= 2; ++mode)
-        if (SearchElement(Trees(), ElementName, PartName, mode))
-            return;
+    SetView(PartView(View(), ElementName, PartName));
 }
 
 void TPSDImageAviUtl2::SetElementIndexPartIndex(int ElementIndex, int PartIndex)
@@ -105,13 +128,21 @@ void TPSDImageAviUtl2::SetElementIndexPartIndex(int ElementIndex, int PartIndex)
 
 void TPSDImageAviUtl2::SetElementPartIndex(qint32 Index)
 {
-    QString element, part;
-    FElements->IndexToElementPartName(Index, element, part);
-    SetElementPart(element, part);
+    SetView(PartIndexView(View(), Index));
+}
+
+void TPSDImageAviUtl2::ShowNode(TPsdFileTree* Node, QList<bool>& Visible)
+{
+    TPsdFileTree::SwitchVisible(
+        Node, true, [&](const TPsdFileTree* N) { return Visible.value(N->ListIndex()); },
+        [&](TPsdFileTree* N, bool Shown) {
+            if (N->ListIndex() >= 0 && N->ListIndex() < Visible.size())
+                Visible[N->ListIndex()] = Shown;
+        });
 }
 
 bool TPSDImageAviUtl2::SearchElement(const TPsdFileTrees& List, const QString& ElementName,
-                                     const QString& PartName, int Mode)
+                                     const QString& PartName, int Mode, QList<bool>& Visible)
 {
     const QString element = TrimControls(ElementName);
     if (element.isEmpty() || PartName.isEmpty())
@@ -120,48 +151,49 @@ bool TPSDImageAviUtl2::SearchElement(const TPsdFileTrees& List, const QString& E
         const TPsdFileLayer* layer = node->Layer();
         if (!layer)
             continue;
-        if (!node->Visible() && (Mode == 0 || (Mode == 1 && layer->Name().startsWith(u'*'))))
+        if (!Visible.value(node->ListIndex()) && (Mode == 0 || (Mode == 1 && layer->Name().startsWith(u'*'))))
             continue;
-        if (TrimControls(layer->Name()) == element && SelectPart(node->Trees(), PartName))
+        if (TrimControls(layer->Name()) == element && SelectPart(node->Trees(), PartName, Visible))
             return true;
-        if (SearchElement(node->Trees(), ElementName, PartName, Mode))
+        if (SearchElement(node->Trees(), ElementName, PartName, Mode, Visible))
             return true;
     }
     return false;
 }
 
-bool TPSDImageAviUtl2::SelectPart(const TPsdFileTrees& List, const QString& PartName)
+bool TPSDImageAviUtl2::SelectPart(const TPsdFileTrees& List, const QString& PartName, QList<bool>& Visible)
 {
     const QString part = TrimControls(PartName);
     if (part.isEmpty())
         return false;
     if (part.contains(u'/'))
-        return SelectPartPath(List, part.split(u'/'), 0);
+        return SelectPartPath(List, part.split(u'/'), 0, Visible);
     for (TPsdFileTree* node : List) {
         if (!node->Layer())
             continue;
         // The matched layer and every node between it and the element are
         // switched on, the deepest first.
         if (TrimControls(node->Layer()->Name()).compare(part, Qt::CaseInsensitive) == 0
-            || SelectPart(node->Trees(), part)) {
-            node->SetVisible(true);
+            || SelectPart(node->Trees(), part, Visible)) {
+            ShowNode(node, Visible);
             return true;
         }
     }
     return false;
 }
 
-bool TPSDImageAviUtl2::SelectPartPath(const TPsdFileTrees& List, const QStringList& Path, int At)
+bool TPSDImageAviUtl2::SelectPartPath(const TPsdFileTrees& List, const QStringList& Path, int At,
+                                      QList<bool>& Visible)
 {
     const QString component = TrimControls(Path[At]);
     for (TPsdFileTree* node : List) {
         if (!node->Layer() || TrimControls(node->Layer()->Name()).compare(component, Qt::CaseInsensitive) != 0)
             continue;
         if (At == Path.size() - 1) {
-            node->SetVisible(true);
+            ShowNode(node, Visible);
             return true;
         }
-        if (SelectPartPath(node->Trees(), Path, At + 1))
+        if (SelectPartPath(node->Trees(), Path, At + 1, Visible))
             return true;
     }
     return false;

@@ -58,6 +58,9 @@ public:
     // picture keeps the flip it shows: the string's own flip letter is not
     // what the host mirrors by, so it must not take over the display.
     QString CostumeLayerString();
+    // The view of a costume, the picture's own visibility left as it is:
+    // what ShowCostume(Layers, Flip) would make the picture show.
+    TPSDImageView CostumeView(const QString& Layers, qint32 Flip) const;
 
     // Switches on the part PartName of the element ElementName: first among
     // visible nodes, then also among hidden ones whose name has no "*", then
@@ -71,14 +74,21 @@ public:
     // The same for the part that carries Index in the node listing; nothing
     // when none does.
     void SetElementPartIndex(qint32 Index);
+    // View with the part switched on as SetElementPart and
+    // SetElementPartIndex switch it on in the picture, which stays as it is.
+    TPSDImageView PartView(TPSDImageView View, const QString& ElementName, const QString& PartName) const;
+    TPSDImageView PartIndexView(TPSDImageView View, qint32 Index) const;
 
 private:
     // Search modes: 0 visible nodes only, 1 also hidden nodes without "*",
-    // 2 every node.
+    // 2 every node. Visibility is read from and switched in Visible (one
+    // flag per node of the flat list).
     static bool SearchElement(const TPsdFileTrees& List, const QString& ElementName, const QString& PartName,
-                              int Mode);
-    static bool SelectPart(const TPsdFileTrees& List, const QString& PartName);
-    static bool SelectPartPath(const TPsdFileTrees& List, const QStringList& Path, int At);
+                              int Mode, QList<bool>& Visible);
+    static bool SelectPart(const TPsdFileTrees& List, const QString& PartName, QList<bool>& Visible);
+    static bool SelectPartPath(const TPsdFileTrees& List, const QStringList& Path, int At, QList<bool>& Visible);
+    // Switches Node on in Visible by the switching rules of the names.
+    static void ShowNode(TPsdFileTree* Node, QList<bool>& Visible);
 
     std::unique_ptr<TPSDElementList> FElements;
     std::unique_ptr<TPSDImageFlipLayer> FFlip;

@@ -59,20 +59,6 @@ QImage PSDListToolPicture(TPSDListToolPicture Kind)
     return img;
 }
 
-TToolBar* NewPSDListToolBar(QWidget* Parent, TImageList* Images)
-{
-    Images->SetWidth(32);
-    Images->SetHeight(32);
-    auto* bar = new TToolBar(Parent);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    bar->SetButtonWidth(39);
-    bar->SetButtonHeight(54);
-    bar->SetShowCaptions(true);
-    bar->SetAutoSize(true);
-    bar->SetImages(Images);
-    return bar;
-}
-
 TToolButton* AddPSDListToolButton(TToolBar* Bar, const QString& Caption, const QString& Hint, qint64 Tag,
                                   int ImageIndex, TToolButtonStyle Style)
 {

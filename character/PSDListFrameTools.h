@@ -1,8 +1,8 @@
 #pragma once
 // What the costume and face list frames share: the pictures of their tool
-// buttons that the action tool bar has none of, the tool bar itself, their
-// floating preview window held through a guarded pointer, and selecting the
-// pressed row before a file drag asks which item to offer.
+// buttons that the action tool bar has none of, their floating preview
+// window held through a guarded pointer, and selecting the pressed row
+// before a file drag asks which item to offer.
 #include "character/FormPSDPreview.h"
 #include "character/PSDThumbnailListView.h"
 #include "controls/ImageList.h"
@@ -20,9 +20,6 @@ enum class TPSDListToolPicture { tpZoomIn, tpZoomOut, tpPSD, tpWear, tpPicture }
 // A simple glyph on a transparent 32 x 32 square.
 QImage PSDListToolPicture(TPSDListToolPicture Kind);
 
-// A tool bar of 54-high buttons showing captions under 32 x 32 pictures of
-// Images.
-TToolBar* NewPSDListToolBar(QWidget* Parent, TImageList* Images);
 // Appends a button to the right end of Bar. An empty Hint shows none;
 // ImageIndex -1 shows no picture.
 TToolButton* AddPSDListToolButton(TToolBar* Bar, const QString& Caption, const QString& Hint, qint64 Tag,

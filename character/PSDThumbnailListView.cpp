@@ -92,6 +92,11 @@ bool TPSDThumbnailListView::PreparePicture(int)
     return true;
 }
 
+TPSDImageView TPSDThumbnailListView::RowView(int)
+{
+    return FPicture->View();
+}
+
 void TPSDThumbnailListView::ReportStatus(const QString& Text)
 {
     platform::OutputDebugString(Text);
@@ -129,7 +134,7 @@ bool TPSDThumbnailListView::ComposeRow(int Index)
         return false;
     if (FPicture->Width() <= 0 || FPicture->Height() <= 0)
         return false;
-    FPicture->Render();
+    FPicture->Render(RowView(Index));
     return true;
 }
 
@@ -167,7 +172,6 @@ void TPSDThumbnailListView::DoGetDisplayBitmap(int Index, TBitmapEx* Bitmap)
     if (Edited() && Index != FEditIndex && ValidRow(FEditIndex))
         Guard("DoGetDisplayBitmap", [&] {
             EnsurePicture();
-            PrepareKey(FEditIndex);
             ComposeRow(FEditIndex);
         });
 }

@@ -81,12 +81,15 @@ protected:
     virtual int ModelCount() const = 0;
     virtual ThumbnailScaleItem* ModelItem(int Index) const = 0;
     virtual void SaveModel() = 0;
-    // Sets the view picture up for row Index as far as the key depends on
-    // it and answers the member's key (without the crop).
+    // The member's key of row Index (without the crop).
     virtual QString PrepareKey(int Index) = 0;
     // Makes the view picture hold row Index's picture before it is composed
     // (after PrepareKey); false when there is nothing to draw.
     virtual bool PreparePicture(int Index);
+    // What row Index shows of the view picture, once PreparePicture made it
+    // hold the row's picture: by default the picture as loaded. The view
+    // picture's own visibility is never changed for a row.
+    virtual TPSDImageView RowView(int Index);
     // How row Index's thumbnail is mirrored, as the preview mirrors by a
     // flip mode: 0 not, 1 left-right, 2 top-bottom, 3 both.
     virtual qint32 RowFlip(int) const { return 0; }

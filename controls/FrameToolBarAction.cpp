@@ -151,14 +151,37 @@ QImage ToolBarActionPicture(TToolBarActionKind Kind)
     return img;
 }
 
+namespace {
+
+void SetPictureSize(TImageList& Images)
+{
+    Images.SetWidth(32);
+    Images.SetHeight(32);
+}
+
+} // namespace
+
+TToolBar* NewPictureToolBar(QWidget* Parent, TImageList* Images)
+{
+    auto* bar = new TToolBar(Parent);
+    bar->SetButtonWidth(39);
+    bar->SetButtonHeight(54);
+    bar->SetShowCaptions(true);
+    bar->SetAutoSize(true);
+    if (Images) {
+        SetPictureSize(*Images);
+        bar->SetImages(Images);
+    }
+    return bar;
+}
+
 TToolButton* AddToolBarActionButton(TToolBar* Bar, TToolBarActionKind Kind, const QString& Caption,
                                     const QString& Hint, std::function<void()> Click)
 {
     TImageList* images = Bar->Images();
     if (!images) {
         images = new TImageList(Bar);
-        images->SetWidth(32);
-        images->SetHeight(32);
+        SetPictureSize(*images);
         Bar->SetImages(images);
     }
     const int picture = images->Add(ToolBarActionPicture(Kind));
@@ -169,17 +192,9 @@ TFrameToolBarAction::TFrameToolBarAction(QWidget* AOwner) : QWidget(AOwner)
 {
     resize(640, 54);
     imgList = new TImageList(this);
-    imgList->SetWidth(32);
-    imgList->SetHeight(32);
+    ActionToolBar = NewPictureToolBar(this, imgList);
     for (int i = 0; i < ToolBarActionKindCount; ++i)
         imgList->Add(ToolBarActionPicture(TToolBarActionKind(i)));
-
-    ActionToolBar = new TToolBar(this);
-    ActionToolBar->SetButtonHeight(54);
-    ActionToolBar->SetButtonWidth(39);
-    ActionToolBar->SetShowCaptions(true);
-    ActionToolBar->SetAutoSize(true);
-    ActionToolBar->SetImages(imgList);
 
     // The frame is as high as its tool bar, which fills it.
     auto* layout = FillLayout(this);

@@ -54,6 +54,12 @@ const TToolBarActionDef& ToolBarActionDef(TToolBarActionKind Kind);
 // a command looks the same wherever it is offered.
 QImage ToolBarActionPicture(TToolBarActionKind Kind);
 
+// A tool bar of 39 x 54 buttons showing captions under 32 x 32 pictures:
+// the look of every list page's tool bar. Images, when given, is sized to
+// 32 x 32 (emptied when it held another size) and becomes the bar's picture
+// list; without it the bar gets its list from the first action button.
+TToolBar* NewPictureToolBar(QWidget* Parent, TImageList* Images = nullptr);
+
 // Appends to Bar a button captioned Caption that shows the picture of Kind,
 // added to the bar's images (a 32 x 32 list the bar owns when it has none).
 // An empty Hint shows none; Click runs on every click.

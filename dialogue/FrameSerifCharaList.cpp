@@ -114,11 +114,7 @@ TFrameSerifCharaList::TFrameSerifCharaList(QWidget* AOwner)
     PanelList = new QFrame(this);
     PanelList->setFixedHeight(177);
     auto* listLayout = FillLayout(PanelList);
-    ToolBar1 = new TToolBar(PanelList);
-    ToolBar1->SetButtonWidth(39);
-    ToolBar1->SetButtonHeight(54);
-    ToolBar1->SetShowCaptions(true);
-    ToolBar1->SetAutoSize(true);
+    ToolBar1 = NewPictureToolBar(PanelList);
     using K = TToolBarActionKind;
     tbDelete = AddToolBarActionButton(ToolBar1, K::taDelete, QStringLiteral("解除"), QStringLiteral("登録を解除"),
                                       [this] { ItemDelete(); });

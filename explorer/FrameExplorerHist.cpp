@@ -1,6 +1,7 @@
 #include "explorer/FrameExplorerHist.h"
 
 #include "controls/FillLayout.h"
+#include "controls/FrameToolBarAction.h"
 #include "explorer/ExplorerHistIcons.h"
 #include "explorer/ExplorerListView.h"
 
@@ -39,20 +40,13 @@ TFrameExplorerHist::TFrameExplorerHist(QWidget* AOwner)
     auto* layout = FillLayout(this);
 
     ImageList1 = new TImageList(this);
-    ImageList1->SetWidth(32);
-    ImageList1->SetHeight(32);
+    ToolBar1 = NewPictureToolBar(this, ImageList1);
     FillExplorerHistToolIcons(*ImageList1);
     ImageListType = new TImageList(this);
     ImageListType->SetWidth(24);
     ImageListType->SetHeight(24);
     FillExplorerStyleIcons(*ImageListType);
 
-    ToolBar1 = new TToolBar(this);
-    ToolBar1->SetButtonWidth(39);
-    ToolBar1->SetButtonHeight(54);
-    ToolBar1->SetShowCaptions(true);
-    ToolBar1->SetAutoSize(true);
-    ToolBar1->SetImages(ImageList1);
     tbFolderOpen = ToolBar1->AddButton(QStringLiteral("開く"), QString(), [this] { tbFolderOpenClick(); }, 0);
     tbDelete = ToolBar1->AddButton(QStringLiteral("削除"), QStringLiteral("履歴から削除"), [this] { tbDeleteClick(); }, 1);
     tbUp = ToolBar1->AddButton(QStringLiteral("上へ"), QStringLiteral("上へ移動"), [this] { tbUpClick(); }, 2);

@@ -37,14 +37,7 @@ TFrameExplorerListView::TFrameExplorerListView(QWidget* AOwner)
     layout->setSpacing(0);
 
     ImageList1 = new TImageList(this);
-    ImageList1->SetWidth(32);
-    ImageList1->SetHeight(32);
-    ToolBar1 = new TToolBar(PanelBase);
-    ToolBar1->SetButtonWidth(39);
-    ToolBar1->SetButtonHeight(54);
-    ToolBar1->SetShowCaptions(true);
-    ToolBar1->SetAutoSize(true);
-    ToolBar1->SetImages(ImageList1);
+    ToolBar1 = NewPictureToolBar(PanelBase, ImageList1);
     using K = TToolBarActionKind;
     tbParent = AddToolBarActionButton(ToolBar1, K::taParent, QStringLiteral("親へ"),
                                       QStringLiteral("ひとつ上のフォルダを開く"), [this] { tbParentClick(); });

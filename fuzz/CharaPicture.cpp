@@ -2,8 +2,9 @@
 // character tool uses (virtual star, elements and parts, mirror families);
 // then every part is switched on by its indexes, every flip mode applied,
 // the visibility string read, written back and read again unchanged, and
-// the input's last bytes read as a visibility string. After each change a
-// region composition must equal a whole one.
+// the input's last bytes read as a visibility string, into a view drawn
+// beside the picture's own visibility and into the picture itself. After
+// each change a region composition must equal a whole one.
 #include "fuzz/support/FuzzSupport.h"
 
 #include "character/PSDImageAviUtl2.h"
@@ -64,6 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     const QString text = image.LayerVisibleString();
     image.SetLayerVisibleString(text);
     fuzz::Require(image.LayerVisibleString() == text, "the visibility string does not read back");
+    // A view read from those bytes draws what the picture draws once it
+    // shows the view, and drawing it changes nothing in the picture.
+    const TPSDImageView before = image.View();
+    const TPSDImageView view = image.CostumeView(QString::fromLatin1(bytes.right(40)), 1);
+    const QImage drawn = QImage(image.Render(view)).copy();
+    fuzz::Require(image.View() == before, "drawing a view changed the picture's visibility");
+    image.SetView(view);
+    image.RenderAll();
+    fuzz::Require(drawn == QImage(image.Bitmap()), "a view draws other pixels than the picture showing it");
     image.SetLayerVisibleString(QString::fromLatin1(bytes.right(40)));
     image.CheckRegionRender();
     image.SetLayerVisibleString(QString());

@@ -30,14 +30,7 @@ TFrameListViewMusicLipSync::TFrameListViewMusicLipSync(QWidget* AOwner) : QFrame
     layout->addWidget(PanelTool);
 
     ImageList1 = new TImageList(this);
-    ImageList1->SetWidth(32);
-    ImageList1->SetHeight(32);
-    ToolBar1 = new TToolBar(this);
-    ToolBar1->SetButtonWidth(39);
-    ToolBar1->SetButtonHeight(54);
-    ToolBar1->SetShowCaptions(true);
-    ToolBar1->SetAutoSize(true);
-    ToolBar1->SetImages(ImageList1);
+    ToolBar1 = NewPictureToolBar(this, ImageList1);
     using K = TToolBarActionKind;
     tnNew = AddToolBarActionButton(ToolBar1, K::taAdd, QStringLiteral("新規"), QString(), [this] { tnNewClick(); });
     tbCopy = AddToolBarActionButton(ToolBar1, K::taCopy, QStringLiteral("コピー"), QString(), [this] { tbCopyClick(); });

@@ -237,6 +237,7 @@ void TPSDImage::AppendFlat(TPsdFileTree* Root)
     while (!steps.empty()) {
         TStep& step = steps.back();
         if (step.ContentsDone) {
+            step.Node->FListIndex = FTreeLists.Count();
             FTreeLists.Add(step.Node);
             steps.pop_back();
             continue;
@@ -266,6 +267,42 @@ void TPSDImage::SetLayerVisibleString(const QString& Value)
     FTreeLists.SetVisibleString(Value);
 }
 
+TPSDImageView TPSDImage::View() const
+{
+    return {FTreeLists.VisibleFlags(), FFlipMode};
+}
+
+void TPSDImage::SetView(const TPSDImageView& View)
+{
+    if (View.Visible.size() != FTreeLists.Count())
+        return;
+    for (int k = 0; k < FTreeLists.Count(); ++k)
+        FTreeLists[k]->FVisible = View.Visible[k];
+    FFlipMode = View.FlipMode;
+}
+
+TPSDImageView TPSDImage::FileView(TPSDImageView View) const
+{
+    for (const TPsdFileLayer* layer : FLayers)
+        if (layer->FTree && layer->FTree->FListIndex >= 0 && layer->FTree->FListIndex < View.Visible.size())
+            View.Visible[layer->FTree->FListIndex] = layer->Visible();
+    return View;
+}
+
+TPSDImageView TPSDImage::LayerStringView(TPSDImageView View, const QString& Value) const
+{
+    if (Value.isEmpty())
+        return FileView(std::move(View));
+    qint32 letter = View.FlipMode;
+    TPsdFileTreeExs::ReadVisibleString(Value, View.Visible, letter);
+    return View;
+}
+
+QString TPSDImage::LayerVisibleString(const TPSDImageView& View) const
+{
+    return TPsdFileTreeExs::VisibleStringOf(View.Visible, FTreeLists.FlipMode());
+}
+
 void TPSDImage::RenameLayer(TPsdFileLayer& Layer, const QString& Name)
 {
     // The paths of the layers inside a renamed group keep the name read.
@@ -275,7 +312,5 @@ void TPSDImage::RenameLayer(TPsdFileLayer& Layer, const QString& Name)
 
 void TPSDImage::VisibleInit()
 {
-    for (TPsdFileLayer* layer : FLayers)
-        if (layer->FTree)
-            layer->FTree->FVisible = layer->Visible();
+    SetView(FileView(View()));
 }

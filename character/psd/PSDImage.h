@@ -6,6 +6,7 @@
 // picture holds its file and its bitmap; planes are decoded only for a layer
 // asked for them (LoadImage).
 #include "character/psd/FileStreamBuf.h"
+#include "character/psd/PSDImageView.h"
 #include "character/psd/PsdBlend.h"
 #include "character/psd/PsdFileLayer.h"
 #include "character/psd/PsdFileResource.h"
@@ -78,8 +79,27 @@ public:
     QString LayerVisibleString();
     void SetLayerVisibleString(const QString& Value);
 
-    // The visible layers composed at the picture's size (bytes blue, green,
-    // red, alpha; not premultiplied), composed first when it is not yet.
+    // What the picture's own visibility shows: every node's flag and the
+    // flip mode. Drawing something else starts from it and leaves it alone.
+    TPSDImageView View() const;
+    // Takes View's flags as the nodes' visibility and its flip mode as the
+    // picture's; a view with another number of flags (made from another
+    // load) changes nothing. Nothing is composed.
+    void SetView(const TPSDImageView& View);
+    // View with every layer's node at the layer's visibility in the file
+    // (what VisibleInit does to the picture).
+    TPSDImageView FileView(TPSDImageView View) const;
+    // View with the text Value read into it as SetLayerVisibleString reads
+    // it into the picture: an empty text gives the file's visibility, nodes
+    // the text holds nothing for keep View's. The flip mode stays View's.
+    TPSDImageView LayerStringView(TPSDImageView View, const QString& Value) const;
+    // The visibility string of View, with the flip letter a read of the
+    // picture's own visibility would write at this moment.
+    QString LayerVisibleString(const TPSDImageView& View) const;
+
+    // The last composition at the picture's size (bytes blue, green, red,
+    // alpha; not premultiplied); when there is none since the load or an
+    // Invalidate, the picture's own visibility is composed first.
     // Empty when the composition did not fit into memory (LoadError says so).
     const TBitmapEx& Bitmap();
     // Composes the visible layers into Bitmap now, from rows decoded from
@@ -88,8 +108,14 @@ public:
     // bitmap table. After a first composition only the region that can
     // differ is composed again: the union of the layers whose effective
     // visibility changed since, cleared and drawn again by every visible
-    // layer.
+    // layer. The picture's own visibility (View) is drawn.
     virtual void Render();
+    // Composes View the same way and answers the composition, which stays
+    // valid until the next render or load (it is what Bitmap answers). The
+    // nodes' visibility and the flip mode are neither read nor changed: two
+    // views drawn one after the other each give their own pixels, in any
+    // order, and the picture's own visibility stays what it was.
+    const TBitmapEx& Render(const TPSDImageView& View);
     bool Rendered() const { return FRendered; }
     const TPsdBlendTable& BlendModeBMPFuncs() const { return FBlendModeBMPFuncs; }
     const TPsdBlendTable& BlendModeFilterFuncs() const { return FBlendModeFilterFuncs; }
@@ -108,7 +134,7 @@ protected:
     // Frees the layers and the tree and forgets the header values and the
     // file's bytes.
     void ClearPicture();
-    // Composes the whole bitmap afresh.
+    // Composes the whole bitmap afresh from the picture's own visibility.
     void RenderAll();
     // The part of Layer that lies on the picture.
     QRect LayerCanvasRect(const TPsdFileLayer& Layer) const;
@@ -159,13 +185,19 @@ private:
     };
     QList<TReloadListener> FReloadListeners;
     int FNextReloadHandle = 1;
-    // Marks every node drawn whose groups, itself and the root are visible.
-    void MarkDrawn();
-    // Composes the drawn pixel layers, bottom first (each group's contents
-    // before it), with ComposeLayers(list); false when memory ran out.
+    // Marks every node drawn whose groups, itself and the root are visible
+    // by Visible (one flag per node of the flat list).
+    void MarkDrawn(const QList<bool>& Visible);
+    // Composes the pixel layers drawn by Visible, bottom first (each group's
+    // contents before it), with ComposeLayers(list); false when memory ran
+    // out.
     template <class Compose>
-    bool DrawVisible(const Compose& ComposeLayers);
-    bool ComposeRegion(const QRect& Region);
+    bool DrawVisible(const QList<bool>& Visible, const Compose& ComposeLayers);
+    bool ComposeRegion(const QRect& Region, const QList<bool>& Visible);
+    // Brings the bitmap to the composition of Visible, again only where it
+    // can differ from the last one.
+    void ComposeView(const QList<bool>& Visible);
+    void ComposeAll(const QList<bool>& Visible);
     // Ends a composition that ran out of memory: an empty bitmap, the
     // message as the load error, the layers' planes freed.
     void FailForMemory();

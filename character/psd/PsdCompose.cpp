@@ -455,7 +455,7 @@ bool TPsdFileLayer::ImageToBitmap(TBitmapEx& Bitmap)
     return h != 0;
 }
 
-void TPSDImage::MarkDrawn()
+void TPSDImage::MarkDrawn(const QList<bool>& Visible)
 {
     // The list holds each group after its contents and the root last: walked
     // backwards, a node's group is marked before the node.
@@ -463,14 +463,14 @@ void TPSDImage::MarkDrawn()
     for (int i = FTreeLists.Count() - 1; i >= 0; --i) {
         TPsdFileTree* node = FTreeLists[i];
         const bool above = node->FParent ? node->FParent->FDrawn : node == root || (root && root->FDrawn);
-        node->FDrawn = node->FVisible && above;
+        node->FDrawn = Visible.value(i) && above;
     }
 }
 
 template <class Compose>
-bool TPSDImage::DrawVisible(const Compose& ComposeLayers)
+bool TPSDImage::DrawVisible(const QList<bool>& Visible, const Compose& ComposeLayers)
 {
-    MarkDrawn();
+    MarkDrawn(Visible);
     QList<TPsdFileLayer*> drawn;
     for (TPsdFileTree* node : FTreeLists)
         if (node->FDrawn && node->Layer() && node->Layer()->LayerType() == 0)
@@ -507,14 +507,26 @@ QRect TPSDImage::LayerCanvasRect(const TPsdFileLayer& Layer) const
 
 void TPSDImage::Render()
 {
+    Render(View());
+}
+
+const TBitmapEx& TPSDImage::Render(const TPSDImageView& View)
+{
+    ComposeView(View.Visible);
+    FRendered = true;
+    return FBitmap;
+}
+
+void TPSDImage::ComposeView(const QList<bool>& Visible)
+{
     if (FComposedVisible.size() != FLayers.Count() || FBitmap.size() != QSize(Width(), Height())) {
-        RenderAll();
+        ComposeAll(Visible);
         return;
     }
     // Only where a layer appeared or disappeared can the result differ; the
     // layers are drawn pixel by pixel, so drawing them again inside that
     // region gives the same bytes as a whole composition.
-    MarkDrawn();
+    MarkDrawn(Visible);
     QRect region;
     for (int i = 0; i < FLayers.Count(); ++i) {
         const TPsdFileLayer& layer = *FLayers[i];
@@ -523,12 +535,17 @@ void TPSDImage::Render()
             region |= LayerCanvasRect(layer);
         FComposedVisible[i] = drawn;
     }
-    if (!region.isEmpty() && !ComposeRegion(region))
+    if (!region.isEmpty() && !ComposeRegion(region, Visible))
         return FailForMemory();
-    FRendered = true;
 }
 
 void TPSDImage::RenderAll()
+{
+    ComposeAll(FTreeLists.VisibleFlags());
+    FRendered = true;
+}
+
+void TPSDImage::ComposeAll(const QList<bool>& Visible)
 {
     FComposedVisible.clear();
     if (FBitmap.size() != QSize(Width(), Height()) || FBitmap.format() != QImage::Format_ARGB32) {
@@ -541,12 +558,11 @@ void TPSDImage::RenderAll()
                 return FailForMemory();
         }
     }
-    if (!ComposeRegion(FBitmap.rect()))
+    if (!ComposeRegion(FBitmap.rect(), Visible))
         return FailForMemory();
-    MarkDrawn();
+    MarkDrawn(Visible);
     for (const TPsdFileLayer* layer : FLayers)
         FComposedVisible.append(layer->LayerType() == 0 && layer->Tree() && layer->Tree()->FDrawn);
-    FRendered = true;
 }
 
 void TPSDImage::FailForMemory()
@@ -559,12 +575,12 @@ void TPSDImage::FailForMemory()
     FRendered = true;
 }
 
-bool TPSDImage::ComposeRegion(const QRect& Region)
+bool TPSDImage::ComposeRegion(const QRect& Region, const QList<bool>& Visible)
 {
     if (Region.isEmpty())
         return true;
     TImageTarget target(FBitmap);
-    return DrawVisible([&](const QList<TPsdFileLayer*>& Layers) {
+    return DrawVisible(Visible, [&](const QList<TPsdFileLayer*>& Layers) {
         return ComposeLayers(Layers, target, FBlendModeBMPFuncs, Region, true, 0x00FFFFFFu);
     });
 }
@@ -589,7 +605,7 @@ void TPSDImageAviUtl2Filter::RenderAviUtlFilter(quint8* Buffer)
     // a Bitmap read afterwards still composes it. Planes that do not fit
     // into memory leave the buffer empty rather than half drawn.
     TFilterTarget target{Buffer, Width(), Height()};
-    if (!DrawVisible([&](const QList<TPsdFileLayer*>& Layers) {
+    if (!DrawVisible(FTreeLists.VisibleFlags(), [&](const QList<TPsdFileLayer*>& Layers) {
             return ComposeLayers(Layers, target, FBlendModeFilterFuncs, QRect(0, 0, Width(), Height()), false, 0u);
         })) {
         std::memset(Buffer, 0, bytes);

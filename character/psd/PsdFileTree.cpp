@@ -59,36 +59,9 @@ bool TPsdFileTree::IsMultiSelect() const
 
 void TPsdFileTree::SetVisible(bool Value)
 {
-    // Showing a node may show its group, and that group its own: walked up
-    // in a loop, however deep the nesting.
-    TPsdFileTree* node = this;
-    bool value = Value;
-    while (node) {
-        if (node->IsMultiSelect()) {
-            if (!value && node->IsAlways())
-                return;
-            node->FVisible = value;
-            // A node deep inside groups shows its group; a node directly
-            // inside a top-level group leaves that group as it is.
-            if (!node->FParent || !node->FParent->FParent)
-                return;
-            node = node->FParent;
-            value = true;
-            continue;
-        }
-        TPsdFileTree* parent = node->FParent;
-        if (!parent) {
-            node->FVisible = value;
-            return;
-        }
-        for (TPsdFileTree* sibling : parent->FTrees)
-            if (sibling != node && sibling->FVisible && sibling->FLevel != -1 && !sibling->IsMultiSelect())
-                sibling->FVisible = false;
-        if (value)
-            node->FVisible = true;
-        node = parent;
-        value = true;
-    }
+    SwitchVisible(
+        this, Value, [](const TPsdFileTree* Node) { return Node->FVisible; },
+        [](TPsdFileTree* Node, bool Shown) { Node->FVisible = Shown; });
 }
 
 bool TPsdFileTree::IsTreeEffectivelyVisible(const TPsdFileTree* Node)
@@ -122,19 +95,33 @@ int VisibleValue(QChar Ch)
 
 } // namespace
 
+QList<bool> TPsdFileTreeExs::VisibleFlags() const
+{
+    QList<bool> flags;
+    flags.reserve(Count());
+    for (const TPsdFileTree* node : *this)
+        flags.append(node->FVisible);
+    return flags;
+}
+
 QString TPsdFileTreeExs::VisibleString() const
 {
-    const int n = Count();
+    return VisibleStringOf(VisibleFlags(), FFlipMode);
+}
+
+QString TPsdFileTreeExs::VisibleStringOf(const QList<bool>& Visible, qint32 FlipMode)
+{
+    const int n = int(Visible.size());
     if (n == 0)
         return QString();
     QList<int> values((n + 5) / 6, 0);
     for (int k = 0; k < n; ++k)
-        if (Items(k)->FVisible)
+        if (Visible[k])
             values[k / 6] |= 32 >> (k % 6);
     QString text;
     text.reserve(4 + values.size());
     // Modes above 63 cannot be written: only the low six bits are kept.
-    text += QLatin1Char(VisibleAlphabet[FFlipMode & 63]);
+    text += QLatin1Char(VisibleAlphabet[FlipMode & 63]);
     text += QLatin1Char(VisibleAlphabet[n & 63]);
     text += QLatin1Char(VisibleAlphabet[(n >> 6) & 63]);
     text += QLatin1Char(VisibleAlphabet[(n >> 12) & 63]);
@@ -145,19 +132,28 @@ QString TPsdFileTreeExs::VisibleString() const
 
 void TPsdFileTreeExs::SetVisibleString(const QString& Value)
 {
+    QList<bool> flags = VisibleFlags();
+    ReadVisibleString(Value, flags, FFlipMode);
+    for (int k = 0; k < Count(); ++k)
+        Items(k)->FVisible = flags[k];
+}
+
+void TPsdFileTreeExs::ReadVisibleString(const QString& Value, QList<bool>& Visible, qint32& FlipMode)
+{
     if (Value.size() < 5)
         return;
     for (QChar c : Value)
         if (VisibleValue(c) < 0)
             return;
-    FFlipMode = VisibleValue(Value[0]);
+    FlipMode = VisibleValue(Value[0]);
     const qint64 count = VisibleValue(Value[1]) + VisibleValue(Value[2]) * 64 + VisibleValue(Value[3]) * 4096;
-    if (count == 0 || count > 2 * qint64(Count()))
+    const qint64 nodes = Visible.size();
+    if (count == 0 || count > 2 * nodes)
         return;
-    for (qint64 k = 0; k < count && k < Count(); ++k) {
+    for (qint64 k = 0; k < count && k < nodes; ++k) {
         const qsizetype at = 4 + k / 6;
         if (at >= Value.size())
             break; // the text ends early: the remaining nodes keep their state
-        Items(int(k))->FVisible = (VisibleValue(Value[at]) >> (5 - k % 6)) & 1;
+        Visible[k] = (VisibleValue(Value[at]) >> (5 - k % 6)) & 1;
     }
 }

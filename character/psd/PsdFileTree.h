@@ -44,6 +44,14 @@ public:
     bool Visible() const { return FVisible; }
     // Applies the switching rules of the names.
     void SetVisible(bool Value);
+    // The same rules over visibility kept elsewhere (a view of the picture):
+    // Shown(Node) reads a node's flag, Show(Node, Value) writes it. The
+    // node's own flag is neither read nor written.
+    template <class TShown, class TShow>
+    static void SwitchVisible(TPsdFileTree* Node, bool Value, const TShown& Shown, const TShow& Show);
+    // The node's place in the flat list of its picture; -1 before the list
+    // is built.
+    qint32 ListIndex() const { return FListIndex; }
     bool IsChildren() const { return FTrees.Count() > 0; }
     bool IsAlways() const;
     bool IsMultiSelect() const;
@@ -64,7 +72,43 @@ private:
     // nesting costs one step per node.
     TPsdFileTree* FParent = nullptr;
     bool FDrawn = false; // the composition's scratch: this node and its groups are visible
+    qint32 FListIndex = -1;
 };
+
+template <class TShown, class TShow>
+void TPsdFileTree::SwitchVisible(TPsdFileTree* Node, bool Value, const TShown& Shown, const TShow& Show)
+{
+    // Showing a node may show its group, and that group its own: walked up
+    // in a loop, however deep the nesting.
+    TPsdFileTree* node = Node;
+    bool value = Value;
+    while (node) {
+        if (node->IsMultiSelect()) {
+            if (!value && node->IsAlways())
+                return;
+            Show(node, value);
+            // A node deep inside groups shows its group; a node directly
+            // inside a top-level group leaves that group as it is.
+            if (!node->FParent || !node->FParent->FParent)
+                return;
+            node = node->FParent;
+            value = true;
+            continue;
+        }
+        TPsdFileTree* parent = node->FParent;
+        if (!parent) {
+            Show(node, value);
+            return;
+        }
+        for (TPsdFileTree* sibling : parent->FTrees)
+            if (sibling != node && Shown(sibling) && sibling->FLevel != -1 && !sibling->IsMultiSelect())
+                Show(sibling, false);
+        if (value)
+            Show(node, true);
+        node = parent;
+        value = true;
+    }
+}
 
 // Every node of a tree (not owned), each group after its contents and the
 // root last.
@@ -82,6 +126,9 @@ public:
     // order, the first node of each six being the bit 32. Empty without
     // nodes.
     QString VisibleString() const;
+    // The same text for the flags Visible (one per node, in list order) and
+    // the flip mode FlipMode.
+    static QString VisibleStringOf(const QList<bool>& Visible, qint32 FlipMode);
     // Reads such a text: a text shorter than five characters or with a
     // character outside the alphabet changes nothing; otherwise the flip mode
     // is taken, and when the count is neither 0 nor more than twice the
@@ -89,6 +136,11 @@ public:
     // switching rules. Nodes for which the text holds no character (a count
     // beyond the nodes, or a text cut short) keep their visibility.
     void SetVisibleString(const QString& Value);
+    // Reads such a text into the flags Visible (one per node, in list order)
+    // and FlipMode by the same rules.
+    static void ReadVisibleString(const QString& Value, QList<bool>& Visible, qint32& FlipMode);
+    // The visibility flag of every node, in list order.
+    QList<bool> VisibleFlags() const;
 
 private:
     qint32 FFlipMode = 0;

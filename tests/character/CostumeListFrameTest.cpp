@@ -598,3 +598,68 @@ TEST_F(CostumeListFrameTest, TheFlipShowsInThePreviewAndTheThumbnail)
     EXPECT_EQ(flippedThumb.convertToFormat(QImage::Format_ARGB32),
               plainThumb.convertToFormat(QImage::Format_ARGB32).mirrored(true, false));
 }
+
+// Dragging a costume's picture draws that costume from a view: the costume
+// being edited stays in the shared picture, and the preview keeps showing it.
+TEST_F(CostumeListFrameTest, DraggingAPictureLeavesTheEditedCostumeAsItWas)
+{
+    AddCostume(u"plain"_s, FFileLayers);
+    AddCostume(u"ribbon"_s, FRibbon);
+    ShowCostumes();
+    View()->SetItemIndex(0);
+    FFrame->ListClick();
+    ASSERT_EQ(FFrame->FFrameEdit->Config(), FCostumes.PSDs(0));
+    ASSERT_EQ(FPicture.LayerVisibleString(), FFileLayers);
+    const QImage editedPicture = QImage(FPicture.Bitmap()).convertToFormat(QImage::Format_ARGB32);
+
+    TPSDImageAviUtl2 ribbon;
+    ribbon.LoadFromFile(FPsd);
+    ribbon.SetLayerVisibleString(FRibbon);
+    const QImage ribbonPicture = QImage(ribbon.Bitmap()).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_NE(ribbonPicture, editedPicture);
+
+    // A press on the other row starts a drag of its picture; no click
+    // reaches the list, so the editor keeps its costume.
+    for (TToolButton* b : {FFrame->tbPSD, FFrame->tbWear, FFrame->tbPicture})
+        b->SetDown(b == FFrame->tbPicture);
+    const QPoint row1 = View()->visualRect(View()->model()->index(1, 0)).center();
+    QTest::mousePress(View()->viewport(), Qt::LeftButton, Qt::NoModifier, row1);
+    ASSERT_EQ(View()->ItemIndex(), 1);
+    QStringList files;
+    FFrame->DoDragRequest(files);
+    EXPECT_EQ(FFrame->FFrameEdit->Config(), FCostumes.PSDs(0));
+    EXPECT_EQ(FPicture.LayerVisibleString(), FFileLayers);
+    EXPECT_EQ(FPicture.FlipMode(), 0);
+    EXPECT_EQ(QImage(FPicture.Bitmap()).convertToFormat(QImage::Format_ARGB32), editedPicture);
+    QTest::mouseRelease(View()->viewport(), Qt::LeftButton, Qt::NoModifier, row1);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(QImage(files[0]).convertToFormat(QImage::Format_ARGB32), ribbonPicture);
+}
+
+// A costume string that ends early leaves the nodes it holds nothing for as
+// the file has them: its thumbnail does not take them from the row drawn
+// before it.
+TEST_F(CostumeListFrameTest, AThumbnailDoesNotDependOnTheRowDrawnBeforeIt)
+{
+    const QString shortLayers = FFileLayers.left(5);
+    {
+        // The short string holds nothing for the ribbon's node.
+        TPSDImageAviUtl2 p;
+        p.LoadFromFile(FPsd);
+        p.SetLayerVisibleString(FRibbon);
+        p.SetLayerVisibleString(shortLayers);
+        ASSERT_NE(p.LayerVisibleString(), FFileLayers);
+    }
+    AddCostume(u"ribbon"_s, FRibbon);
+    AddCostume(u"short"_s, shortLayers);
+    AddCostume(u"plain"_s, FFileLayers);
+    ShowCostumes();
+    TBitmapCache* cache = View()->Cache();
+    const QSize size = View()->WorkBitmap().size();
+    QImage thumbs[3];
+    QTRY_VERIFY(cache->GetCache(View()->CacheKey(0), size.width(), size.height(), thumbs[0])
+                && cache->GetCache(View()->CacheKey(1), size.width(), size.height(), thumbs[1])
+                && cache->GetCache(View()->CacheKey(2), size.width(), size.height(), thumbs[2]));
+    EXPECT_NE(thumbs[0], thumbs[2]);
+    EXPECT_EQ(thumbs[1], thumbs[2]);
+}
