@@ -18,6 +18,8 @@ QString gFolder;
 class TFuzzPicture : public TPSDImageAviUtl2
 {
 public:
+    using TPSDImageAviUtl2::RenderAll;
+
     // Composes what changed, then the whole picture again; both must agree.
     void CheckRegionRender()
     {
