@@ -170,9 +170,12 @@ public:
         flush(Count);
     }
 
-    // Replaces the content of Dest by the list text (of the first Count
-    // items when Count is given).
-    void SaveToStrings(QStringList& Dest, int Count = -1)
+    // Replaces the content of Dest by the list text.
+    void SaveToStrings(QStringList& Dest) { SaveToStrings(Dest, -1); }
+    // The same of the first Count items (all when Count is negative). Not a
+    // default argument: a list that writes its text its own way declares
+    // SaveToStrings(QStringList&), which must hide the one above.
+    void SaveToStrings(QStringList& Dest, int Count)
     {
         Dest.clear();
         const int count = Count < 0 ? this->Count() : std::min(Count, this->Count());
