@@ -1,0 +1,174 @@
+// The lock file lock: decided by who really holds the file, never by what
+// the file says.
+#include "platform/FileLock.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using platform::TFileLock;
+
+namespace {
+
+void WriteBytes(const QString& Path, const QByteArray& Bytes)
+{
+    QFile file(Path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(Bytes), Bytes.size());
+}
+
+// A child process that takes the lock, says so through a pipe and keeps it
+// until it is killed.
+pid_t ChildHolding(const QString& Path)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        TFileLock lock(Path);
+        const char c = lock.TryLock() ? 'y' : 'n';
+        if (write(ready[1], &c, 1) != 1)
+            _exit(20);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char c = 0;
+    const bool locked = read(ready[0], &c, 1) == 1 && c == 'y';
+    close(ready[0]);
+    if (!locked) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        return -1;
+    }
+    return child;
+}
+
+} // namespace
+
+// What a lock file holds says nothing about who holds the lock: left empty by
+// a kill at its creation, written on another machine, or naming a running
+// process (this one) that does not hold it, it is taken at once.
+TEST(FileLockTest, ALockFileNobodyHoldsIsTakenAtOnceWhateverItSays)
+{
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"another machine", "4242\nQuillmar_Desktop\nsome-other-host\n"},
+        {"a running process id", QByteArray::number(qint64(getpid())) + "\nQuillmar_Desktop\n\n"},
+        {"garbage", QByteArray(300, '\xff')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Serif.lock");
+        WriteBytes(path, c.Bytes);
+        TFileLock lock(path);
+        EXPECT_TRUE(lock.TryLock());
+        EXPECT_EQ(lock.State(), TFileLock::TState::Locked);
+    }
+}
+
+// Another program's lock holds while that program runs, and is free the
+// moment it is killed: no waiting for a stale time, no file to delete by hand.
+TEST(FileLockTest, AnotherProgramsLockHoldsUntilItIsKilled)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("index.lock");
+    const pid_t child = ChildHolding(path);
+    ASSERT_GT(child, 0);
+
+    TFileLock lock(path);
+    EXPECT_FALSE(lock.TryLock());
+    EXPECT_EQ(lock.State(), TFileLock::TState::HeldElsewhere);
+    EXPECT_FALSE(lock.Lock(50));
+    EXPECT_EQ(lock.State(), TFileLock::TState::HeldElsewhere);
+    EXPECT_TRUE(QFile::exists(path)) << "a refused lock must not remove the holder's file";
+
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(lock.TryLock());
+}
+
+TEST(FileLockTest, OneHolderInAProcessAndTheFileGoesWithTheLock)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Serif.lock");
+    TFileLock first(path), second(path);
+    ASSERT_TRUE(first.TryLock());
+    EXPECT_FALSE(second.TryLock());
+    EXPECT_EQ(second.State(), TFileLock::TState::HeldElsewhere);
+    first.Unlock();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(second.TryLock());
+    {
+        TFileLock scoped(dir.filePath("other.lock"));
+        ASSERT_TRUE(scoped.TryLock());
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("other.lock"))) << "the destructor lets go";
+}
+
+// Nothing to wait for: a folder that is missing or a pipe in the lock's place
+// fails at once, with the reason kept for the message.
+TEST(FileLockTest, ALockFileThatCannotBeMadeFailsAtOnce)
+{
+    QTemporaryDir dir;
+    TFileLock missing(dir.filePath("gone/Serif.lock"));
+    EXPECT_FALSE(missing.Lock(60000));
+    EXPECT_EQ(missing.State(), TFileLock::TState::CannotCreate);
+    EXPECT_EQ(missing.Error(), ENOENT);
+
+    const QString pipePath = dir.filePath("pipe.lock");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipePath).constData(), 0600), 0);
+    TFileLock pipeLock(pipePath);
+    EXPECT_FALSE(pipeLock.Lock(60000));
+    EXPECT_EQ(pipeLock.State(), TFileLock::TState::CannotCreate);
+}
+
+// Two programs taking and letting go of one lock as fast as they can: a lock
+// is removed with its file, so one taken on a file that has just lost its
+// name must not count, or both would hold it at once.
+TEST(FileLockTest, TwoProgramsNeverHoldTheLockTogether)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("index.lock");
+    const QByteArray inside = QFile::encodeName(dir.filePath("inside"));
+    const auto hammer = [&]() -> int {
+        int together = 0;
+        for (int i = 0; i < 3000; ++i) {
+            TFileLock lock(path);
+            if (!lock.Lock(10000))
+                continue;
+            const int fd = open(inside.constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+            if (fd < 0) {
+                ++together;
+                continue;
+            }
+            close(fd);
+            unlink(inside.constData());
+        }
+        return together;
+    };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(hammer() == 0 ? 0 : 1);
+    const int together = hammer();
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(together, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other program found the lock shared";
+}
