@@ -32,6 +32,9 @@ public:
 
     // The in-place edit box (hidden while no edit runs).
     TListBoxInPlaceEdit* EditBox() const { return FEdit; }
+    // The single-shot timer that ends the block after a list click (its
+    // timeout lets the next click through); tests drive it.
+    QTimer* ClickBlock() const { return FTimer; }
 
     TListBoxExEditOk OnEditOk;
     TNotifyEvent OnEditNg;

@@ -4,51 +4,6 @@
 #include "controls/FileIcons.h"
 
 #include <QMutex>
-#include <QThreadPool>
-
-void ExplorerGuarded(const char* Where, const std::function<void()>& Body)
-{
-    try {
-        Body();
-    } catch (const std::exception& e) {
-        platform::OutputDebugString(QStringLiteral("%1: %2").arg(QLatin1String(Where), QString::fromLocal8Bit(e.what())));
-    } catch (...) {
-        platform::OutputDebugString(QStringLiteral("%1: unknown exception").arg(QLatin1String(Where)));
-    }
-}
-
-std::shared_ptr<TExplorerFolderRead> TExplorerFolderRead::Start(QObject* Receiver,
-                                                                std::function<void(const std::atomic<bool>&)> Work,
-                                                                std::function<void()> Done)
-{
-    auto read = std::make_shared<TExplorerFolderRead>();
-    read->FReceiver = Receiver;
-    read->FWork = std::move(Work);
-    read->FDone = std::move(Done);
-    // The application waits for the global pool before it goes, so a read
-    // still running then ends first.
-    QThreadPool::globalInstance()->start([read] {
-        ExplorerGuarded("FolderRead", [&] { read->FWork(read->FCancelled); });
-        const std::lock_guard<std::mutex> lock(read->FLock);
-        if (read->FCancelled.load() || !read->FReceiver)
-            return;
-        QMetaObject::invokeMethod(
-            read->FReceiver,
-            [read] {
-                if (!read->FCancelled.load())
-                    read->FDone();
-            },
-            Qt::QueuedConnection);
-    });
-    return read;
-}
-
-void TExplorerFolderRead::Cancel()
-{
-    FCancelled.store(true);
-    const std::lock_guard<std::mutex> lock(FLock);
-    FReceiver = nullptr;
-}
 
 void TExplorerListViewBase::DoZoomChange(int ZoomIndex)
 {

@@ -12,13 +12,13 @@
 #include "controls/RowPressSelect.h"
 #include "controls/ShortcutAction.h"
 #include "explorer/ExplorerFileItem.h"
+#include "explorer/ExplorerFolderRead.h"
 #include "explorer/ExplorerFolderList.h"
 #include "controls/DragAgent.h"
 #include "persistence/FolderList.h"
 #include "persistence/FolderWatch.h"
 #include "platform/DebugOutput.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
@@ -57,32 +57,18 @@ QImage ExplorerEntryIcon(const QString& Path, int Size);
 
 // Runs Body; an error is reported to the debugger output under Where and the
 // caller goes on (no error may leave an event handler).
-void ExplorerGuarded(const char* Where, const std::function<void()>& Body);
+inline void ExplorerGuarded(const char* Where, const std::function<void()>& Body)
+{
+    platform::Guarded(Where, Body);
+}
 
 // A folder that is not short (ExplorerShortFolderEntries), or whose list
 // file is larger than this, is read off the user-interface thread and its
 // rows are put in the view in steps; a short one is shown at once.
 constexpr qint64 ExplorerShortListFileBytes = 256 * 1024;
-// How long one step of a view's fill may keep the user-interface thread.
-constexpr int ExplorerFillStepMs = 15;
-
-// One reading of a folder's rows on a pooled thread. Work runs there; Done
-// runs afterwards on the thread of Receiver, unless Cancel was called first
-// (after Cancel nothing reaches Receiver, so a view cancels before it goes).
-class TExplorerFolderRead
-{
-public:
-    static std::shared_ptr<TExplorerFolderRead> Start(QObject* Receiver, std::function<void(const std::atomic<bool>&)> Work,
-                                                      std::function<void()> Done);
-    void Cancel();
-
-private:
-    std::mutex FLock;
-    QObject* FReceiver = nullptr;
-    std::atomic<bool> FCancelled{false};
-    std::function<void(const std::atomic<bool>&)> FWork;
-    std::function<void()> FDone;
-};
+// The most rows one step of a view's fill puts in before the window handles
+// its input again (bench/ExplorerFolderFill.cpp measures the pause).
+constexpr int ExplorerFillStepRows = 2000;
 
 // Makes a view's drag source: attached to View, its requests answered by
 // View's Handler. The drag starts from the display the user sees: the report
@@ -129,6 +115,11 @@ public:
     // Fired once the last row of a ShowList is in the view (within ShowList
     // for a short folder; a ShowList that gives an empty view fires nothing).
     TNotifyEvent OnFilled;
+    // True when the shown folder could not be listed (gone, unmounted, not
+    // readable): the view shows no row, and its list file is neither read
+    // into the view nor written. OnReadFail told it, with the folder.
+    bool ReadFailed() const { return FReadFailed; }
+    TExplorerListViewFolderOpenEvent OnReadFail;
 
     // Asked for another folder: a sub-folder opened or the folder above.
     TExplorerListViewFolderOpenEvent OnFolderOpen;
@@ -144,6 +135,7 @@ public:
 
 protected:
     bool FFilling = false;
+    bool FReadFailed = false;
 };
 
 template <class T>
@@ -170,7 +162,7 @@ public:
         IconView()->viewport()->installEventFilter(this);
         FFillTimer.setSingleShot(true);
         FFillTimer.setInterval(0);
-        QObject::connect(&FFillTimer, &QTimer::timeout, this, [this] { FillStep(ExplorerFillStepMs); });
+        QObject::connect(&FFillTimer, &QTimer::timeout, this, [this] { FillStep(false); });
     }
 
     ~TExplorerListView() override
@@ -205,10 +197,13 @@ public:
     //
     // A short folder is shown before ShowList returns. A long one is read
     // (list file, listing, order) on a pooled thread and its rows are put in
-    // the view in steps of ExplorerFillStepMs, so the window goes on
+    // the view in steps of ExplorerFillStepRows, so the window goes on
     // answering; the list file is saved and the watch started once the last
-    // row is in (Filling, OnFilled). Another ShowList, or the view's end,
-    // cancels a fill under way: nothing of it reaches the view.
+    // row is in (Filling, OnFilled). The watch starts from the listing the
+    // rows were made from, so a file that came or went meanwhile is added or
+    // removed then. Another ShowList, or the view's end, cancels a fill
+    // under way: nothing of it reaches the view. A folder that cannot be
+    // listed writes nothing and reports itself (ReadFailed, OnReadFail).
     void ShowList(TExplorerFolderItem* Item)
     {
         CancelFill();
@@ -220,6 +215,8 @@ public:
         const QString listFile = ExplorerListFilePath(Item->FFileName);
         FFiles->SetFilename(listFile);
         FFolder = ExplorerWithTrailingDelimiter(Item->FFolderName);
+        FReadFailed = false;
+        FListed.clear();
         FWatch->Stop();
         Clear();
         ClearColumns();
@@ -237,25 +234,41 @@ public:
         FFilling = true;
         if (!FolderHasMoreEntriesThan(FFolder, ExplorerShortFolderEntries) &&
             QFileInfo(listFile).size() <= ExplorerShortListFileBytes) {
-            ReadRows(*FFiles, FFolder, nullptr);
-            FillStep(-1);
+            bool listed = false;
+            ExplorerGuarded("ShowList", [&] { listed = ReadRows(*FFiles, FFolder, nullptr, &FListed); });
+            if (listed)
+                FillStep(true);
+            else
+                ReadFail();
             return;
         }
-        auto rows = std::make_shared<TExplorerFileList<T>>();
-        rows->SetFilename(listFile);
+        struct TReadResult
+        {
+            TExplorerFileList<T> Rows;
+            TFolderSnapshot Listed;
+            bool Ok = false;
+        };
+        auto result = std::make_shared<TReadResult>();
+        result->Rows.SetFilename(listFile);
         QThread* home = thread();
         FRead = TExplorerFolderRead::Start(
             this,
-            [rows, folder = FFolder, home](const std::atomic<bool>& Cancelled) {
-                ExplorerGuarded("ShowList", [&] { ReadRows(*rows, folder, &Cancelled); });
+            [result, folder = FFolder, home](const std::atomic<bool>& Cancelled) {
+                result->Ok = ReadRows(result->Rows, folder, &Cancelled, &result->Listed);
                 // The rows were made here; they live on with the view.
-                for (T* row : *rows)
+                for (T* row : result->Rows)
                     row->moveToThread(home);
             },
-            [this, rows] {
+            [this, result] {
                 FRead.reset();
-                TakeRows(*rows);
-                FillStep(ExplorerFillStepMs);
+                if (!result->Ok) {
+                    ReadFail();
+                    return;
+                }
+                TakeRows(result->Rows);
+                FListed = std::move(result->Listed);
+                // Every step comes from the event loop, one per pass.
+                FFillTimer.start();
             });
     }
 
@@ -277,11 +290,12 @@ public:
         return ExplorerEntryIcon(FFiles->Files(Index)->FFileName, RowIconSize);
     }
 
-    // While a long folder's rows are still being read there is nothing to
-    // save: the list file is what they are read from.
+    // While a long folder's rows are still being read, or when the folder
+    // could not be listed, there is nothing to save: the list file is what
+    // the rows are read from.
     void SaveToFile() override
     {
-        if (!FRead)
+        if (!FRead && !FReadFailed)
             FFiles->SaveToFile();
     }
 
@@ -367,26 +381,32 @@ protected:
     // Rows reads the list file named by its Filename and is brought in line
     // with Folder's entries: rows new to the list come in the order a user
     // looks for them; rows already there keep the order the user gave them.
-    // Runs on any thread; touches nothing but Rows. A cancelled read stops
-    // between its parts.
-    static void ReadRows(TExplorerFileList<T>& Rows, const QString& Folder, const std::atomic<bool>* Cancelled)
+    // Listed gets the files of the listing, as the folder watch sees them.
+    // False, and Rows as the list file gave them, when the folder cannot be
+    // listed. Runs on any thread; touches nothing but Rows and Listed. A
+    // cancelled read stops between its parts.
+    static bool ReadRows(TExplorerFileList<T>& Rows, const QString& Folder, const std::atomic<bool>* Cancelled,
+                         TFolderSnapshot* Listed)
     {
         const auto cancelled = [Cancelled] { return Cancelled && Cancelled->load(); };
         if (!Rows.Filename().isEmpty())
             Rows.LoadFromFile();
         if (cancelled())
-            return;
-        QList<TFolderEntry> entries = ListFolderEntries(Folder);
-        if (cancelled())
-            return;
+            return false;
+        bool ok = false;
+        QList<TFolderEntry> entries = ListFolderEntries(Folder, &ok);
+        if (!ok || cancelled())
+            return false;
+        *Listed = FolderSnapshotOf(Folder, entries, QStringList());
         SortExplorerEntries(entries);
         if (cancelled())
-            return;
+            return false;
         QStringList listing;
         listing.reserve(entries.size());
         for (const TFolderEntry& entry : entries)
             listing.append(Folder + entry.Name);
         Rows.AddFiles(listing);
+        return true;
     }
 
     // The rows read on the pooled thread become the view's rows.
@@ -399,23 +419,18 @@ protected:
         Rows.Clear();
     }
 
-    // Puts the next rows in the view: all of them when BudgetMs is -1, else
-    // as many as BudgetMs allows (at least a few), and comes back for the
-    // rest once the window has handled its input. After the last row the
-    // list is saved and the folder watched.
-    void FillStep(int BudgetMs)
+    // Puts the next rows in the view: all of them when All, else at most
+    // ExplorerFillStepRows, and comes back for the rest once the window has
+    // handled its input. After the last row the list is saved and the folder
+    // watched from the listing the rows were made from.
+    void FillStep(bool All)
     {
-        QElapsedTimer spent;
-        spent.start();
         const int count = FFiles->Count();
         int next = Items()->Count();
+        const int last = All ? count : std::min(count, next + ExplorerFillStepRows);
         BeginFill(-1);
-        while (next < count) {
+        for (; next < last; ++next)
             AddFile(FFiles->Files(next)->FName, -1);
-            ++next;
-            if (BudgetMs >= 0 && next % 64 == 0 && spent.elapsed() >= BudgetMs)
-                break;
-        }
         EndFill();
         if (next < count) {
             FFillTimer.start();
@@ -425,9 +440,20 @@ protected:
         ExplorerGuarded("ShowList", [this] { FFiles->SaveToFile(); });
         FWatch->SetFolderPath(FFolder);
         FWatch->SetFirstScanDone(true);
+        FWatch->SetFirstSnapshot(std::move(FListed));
+        FListed.clear();
         FWatch->Start();
         if (OnFilled)
             OnFilled(this);
+    }
+
+    // The shown folder could not be listed: the fill ends with no row.
+    void ReadFail()
+    {
+        FFilling = false;
+        FReadFailed = true;
+        if (OnReadFail)
+            OnReadFail(this, FFolder);
     }
 
     void CancelFill()
@@ -581,6 +607,9 @@ protected:
     int FZoomIndex = 0;
     // The reading of a long folder's rows, until they are taken.
     std::shared_ptr<TExplorerFolderRead> FRead;
+    // The files of the listing the rows were made from, until the watch
+    // starts from it.
+    TFolderSnapshot FListed;
     // Brings the next step of a long folder's fill.
     QTimer FFillTimer;
 };

@@ -59,6 +59,10 @@ TFrameExplorerListView::TFrameExplorerListView(QWidget* AOwner)
     Splitter1->setChildrenCollapsible(false);
     PanelExplorer = new QWidget(Splitter1);
     NoMargins(new QVBoxLayout(PanelExplorer));
+    LabelReadFail = new QLabel(PanelExplorer);
+    LabelReadFail->setWordWrap(true);
+    LabelReadFail->hide();
+    PanelExplorer->layout()->addWidget(LabelReadFail);
     PanelConfig = new QWidget(Splitter1);
     auto* configLayout = NoMargins(new QVBoxLayout(PanelConfig));
     Splitter1->addWidget(PanelExplorer);
@@ -130,6 +134,11 @@ void TFrameExplorerListView::ShowList(TExplorerHistItem* Hist)
     // A long folder fills after ShowList has returned: its first row is
     // selected then, unless the user has chosen one meanwhile.
     FExplorer->OnFilled = [this](QObject*) { SelectFirstRow(); };
+    LabelReadFail->hide();
+    FExplorer->OnReadFail = [this](QObject*, const QString& Folder) {
+        LabelReadFail->setText(QStringLiteral("フォルダを読み込めませんでした。\n") + Folder);
+        LabelReadFail->show();
+    };
     if (auto* v = dynamic_cast<TExplorerListView<TExplorerFileNormalItem>*>(FExplorer))
         v->ShowList(item);
     else if (auto* v = dynamic_cast<TExplorerListView<TExplorerFilePicturelItem>*>(FExplorer))

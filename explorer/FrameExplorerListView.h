@@ -12,6 +12,7 @@
 #include "explorer/ExplorerListView.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QSplitter>
 
 #include <functional>
@@ -66,6 +67,9 @@ public:
     QSplitter* Splitter1;
     QWidget* PanelExplorer;
     QWidget* PanelConfig;
+    // Above the list: says that the shown folder could not be read (hidden
+    // otherwise).
+    QLabel* LabelReadFail;
 
     const QString& Folder() const { return FFolder; }
     int Style() const { return FStyle; }

@@ -19,6 +19,7 @@
 namespace {
 
 std::atomic<qint32> GCacheFileCounter{0};
+std::atomic<TCacheFileClock> GCacheFileClock{nullptr};
 
 QString WithTrailingSeparator(const QString& Folder)
 {
@@ -47,6 +48,11 @@ void DeleteFileOrRaise(const QString& Path)
 qint32 CacheFileCounter()
 {
     return GCacheFileCounter.load();
+}
+
+TCacheFileClock SetCacheFileClock(TCacheFileClock Clock)
+{
+    return GCacheFileClock.exchange(Clock);
 }
 
 QString MakeCacheFileName(const QDateTime& Now)
@@ -186,7 +192,8 @@ TBitmapCacheFile TBitmapCache::WriteCacheFile(const QString& Folder, quint64 Gen
     // same folder may have taken one. A few tries, each with the next name.
     constexpr int Tries = 16;
     for (int attempt = 1;; ++attempt) {
-        file.CreatedAt = QDateTime::currentDateTime();
+        const TCacheFileClock clock = GCacheFileClock.load();
+        file.CreatedAt = clock ? clock() : QDateTime::currentDateTime();
         file.Name = MakeCacheFileName(file.CreatedAt);
         const QString path = WithTrailingSeparator(Folder) + file.Name;
         try {

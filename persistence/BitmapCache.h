@@ -52,6 +52,10 @@ qint32 CacheFileCounter();
 // "yyyymmddhhnnsszzz_%.4d.png" for the local time Now and the next counter
 // value; the counter goes up by one.
 QString MakeCacheFileName(const QDateTime& Now);
+// The clock whose time names new cache files (the local time when null, as
+// at start); tests set a fixed one. Answers the clock it replaces.
+using TCacheFileClock = QDateTime (*)();
+TCacheFileClock SetCacheFileClock(TCacheFileClock Clock);
 
 // The index file is not rewritten after every change: a change schedules one
 // save after a short quiet time (on the user-interface thread's event loop),

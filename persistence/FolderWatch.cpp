@@ -10,6 +10,7 @@
 #include <QEvent>
 
 #include <exception>
+#include <utility>
 
 int FolderChangedEventType()
 {
@@ -39,18 +40,34 @@ bool IsIgnoredExtension(const QString& FileName, const QStringList& ExtFilters)
     return false;
 }
 
-TFolderSnapshot TakeFolderSnapshot(const QString& Folder, const QStringList& ExtFilters)
+namespace {
+
+// Folder with exactly one trailing "/".
+QString WithOneSlash(const QString& Folder)
 {
-    TFolderSnapshot result;
-    if (Folder.isEmpty())
-        return result;
     QString base = Folder;
     while (base.endsWith(u'/'))
         base.chop(1);
-    base += u'/';
+    return base + u'/';
+}
+
+} // namespace
+
+TFolderSnapshot TakeFolderSnapshot(const QString& Folder, const QStringList& ExtFilters)
+{
+    if (Folder.isEmpty())
+        return {};
+    return FolderSnapshotOf(Folder, ListFolderEntries(WithOneSlash(Folder)), ExtFilters);
+}
+
+TFolderSnapshot FolderSnapshotOf(const QString& Folder, const QList<TFolderEntry>& Entries,
+                                 const QStringList& ExtFilters)
+{
+    TFolderSnapshot result;
+    const QString base = WithOneSlash(Folder);
     // Files (also hidden ones, dangling links, other non-folder entries and
     // names that are not UTF-8), never folders or links to folders.
-    for (const TFolderEntry& entry : ListFolderEntries(base)) {
+    for (const TFolderEntry& entry : Entries) {
         if (entry.IsDir || IsIgnoredExtension(entry.Name, ExtFilters))
             continue;
         result.insert(base + entry.Name, entry.LastModified);
@@ -141,8 +158,12 @@ void TFolderWatchThread::Execute()
     FNotificationHandle = platform::TChangeNotification::Open(FFolderPath, FIncludeSubFolders, FNotifyFilter);
     if (!FNotificationHandle)
         return;
-    if (FFirstScanDone)
+    if (FHasFirstSnapshot) {
+        FLastSnapshot.Snapshot = std::move(FFirstSnapshot);
+        FLastSnapshot.HeldUpdates.clear();
+    } else if (FFirstScanDone) {
         InitialSnapshot();
+    }
     Rescan();
     while (!Terminated()) {
         const platform::TWaitResult r = FNotificationHandle->Wait(WaitPeriodMs, FWake.get());
@@ -267,6 +288,9 @@ void TFolderWatch::Start()
     FThread->FIncludeSubFolders = FIncludeSubFolders;
     FThread->FNotifyFilter = FNotifyFilter;
     FThread->FFirstScanDone = FFirstScanDone;
+    FThread->FFirstSnapshot = std::move(FFirstSnapshot);
+    FThread->FHasFirstSnapshot = std::exchange(FHasFirstSnapshot, false);
+    FFirstSnapshot.clear();
     FThread->FExtFilters = FExtFilters;
     FThread->start();
 }

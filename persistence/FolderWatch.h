@@ -6,6 +6,7 @@
 // result over as one batch through a locked queue; a posted
 // WM_FOLDER_CHANGED makes the watcher take the queued batches and raise its
 // events. Nothing of the folder is read on the creating thread.
+#include "persistence/FolderList.h"
 #include "persistence/Persistent.h"
 
 #include <QDateTime>
@@ -42,6 +43,9 @@ using TFolderSnapshot = QMap<QString, QDateTime>;
 // sub-folders). Keys are the folder with one trailing "/", then the name. A
 // folder that cannot be read gives an empty snapshot.
 TFolderSnapshot TakeFolderSnapshot(const QString& Folder, const QStringList& ExtFilters);
+// The same from a listing of Folder taken already (ListFolderEntries).
+TFolderSnapshot FolderSnapshotOf(const QString& Folder, const QList<TFolderEntry>& Entries,
+                                 const QStringList& ExtFilters);
 
 // The result of one scan: full paths, each list in no particular order.
 struct TFolderWatchBatch {
@@ -81,6 +85,11 @@ public:
     // by Start only.
     bool FirstScanDone() const { return FFirstScanDone; }
     void SetFirstScanDone(bool Value) { FFirstScanDone = Value; }
+    // The folder as the owner listed it before (FolderSnapshotOf): the first
+    // scan reports what changed since that listing, so nothing that came or
+    // went between the listing and the start is lost. Taken by the next
+    // Start, where it stands for FirstScanDone.
+    void SetFirstSnapshot(TFolderSnapshot Value) { FFirstSnapshot = std::move(Value); FHasFirstSnapshot = true; }
     // Extensions never reported (with their dot, any case); read by Start.
     QStringList& ExtFilters() { return FExtFilters; }
     const QStringList& ExtFilters() const { return FExtFilters; }
@@ -132,6 +141,8 @@ private:
     std::uint32_t FNotifyFilter = DefaultNotifyFilter;
     std::unique_ptr<TFolderWatchThread> FThread;
     bool FFirstScanDone = false;
+    TFolderSnapshot FFirstSnapshot;
+    bool FHasFirstSnapshot = false;
     QStringList FExtFilters;
     std::unique_ptr<QObject> FMsgWnd;
     QStringList FAddBuffer;

@@ -74,6 +74,9 @@ private:
 
     QString FFolderPath;
     bool FFirstScanDone = false;
+    // The owner's listing the first scan compares with, when given.
+    TFolderSnapshot FFirstSnapshot;
+    bool FHasFirstSnapshot = false;
     bool FIncludeSubFolders = false;
     std::uint32_t FNotifyFilter = 0;
     QStringList FExtFilters;

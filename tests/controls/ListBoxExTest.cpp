@@ -4,16 +4,11 @@
 
 #include <QMenu>
 #include <QStringList>
+
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
-
-// Lets the 10 ms click-block timer run. The wait spans several passes of the
-// event loop, so the timer is served even when a pass comes a little early.
-void WaitPastClickBlock()
-{
-    QTest::qWait(60);
-}
 
 // A shown TListBoxEx with the rows "zero" to "four", a popup menu, and
 // handlers that log every event; OnEditStart offers "text<row>".
@@ -36,6 +31,9 @@ protected:
         };
         FList->OnEditOk = [this](QObject*, QString Text) { FLog << "ok:" + Text; };
         FList->OnEditNg = [this](QObject*) { FLog << "ng"; };
+        // The click block ends when the test says so, never by the clock.
+        FBlockMs = FList->ClickBlock()->interval();
+        FList->ClickBlock()->setInterval(std::numeric_limits<int>::max());
         ASSERT_TRUE(FWindow.Show());
         FList->setFocus();
     }
@@ -43,6 +41,13 @@ protected:
     virtual TListBoxEx* MakeList() { return new TListBoxEx; }
 
     bool Editing() const { return !FList->EditBox()->isHidden(); }
+
+    // The block timer runs out: the next click is reported again.
+    void WaitPastClickBlock()
+    {
+        if (FList->ClickBlock()->isActive())
+            QMetaObject::invokeMethod(FList->ClickBlock(), "timeout");
+    }
 
     // Starts an edit over Row the way the user does, and forgets the log.
     void StartEditOn(int Row)
@@ -58,6 +63,7 @@ protected:
     QMenu FMenu;
     TListBoxEx* FList = nullptr;
     QStringList FLog;
+    int FBlockMs = 0;
 };
 
 TEST_F(ListBoxExTest, OneClickRaisesOneListClickAndClicksWithinTheBlockRaiseNone)
@@ -66,8 +72,10 @@ TEST_F(ListBoxExTest, OneClickRaisesOneListClickAndClicksWithinTheBlockRaiseNone
     ClickRow(FList, 1);
     EXPECT_EQ(FList->ItemIndex(), 1);
     EXPECT_EQ(FLog, QStringList{"click"});
+    EXPECT_EQ(FBlockMs, 10);
+    EXPECT_TRUE(FList->ClickBlock()->isActive());
 
-    // A second click before the 10 ms block timer ran raises nothing.
+    // A second click before the block timer ran raises nothing.
     ClickRow(FList, 2);
     EXPECT_EQ(FLog, QStringList{"click"});
 

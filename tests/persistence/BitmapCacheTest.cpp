@@ -97,19 +97,19 @@ TEST_F(BitmapCacheTest, SetCacheFolderTrimsAndChoosesTheDefaultIndexFile)
 
 TEST_F(BitmapCacheTest, AddThenGetGivesThePixelsBack)
 {
+    static const QDateTime Now(QDate(2024, 5, 6), QTime(7, 8, 9, 123));
+    const TCacheFileClock old = SetCacheFileClock([] { return Now; });
     const qint32 counter = CacheFileCounter();
     QImage picture = Filled(7, 5, qRgba(10, 20, 30, 128));
     picture.setPixel(3, 2, qRgba(200, 100, 50, 255));
     TBitmapCacheItem* item = Cache.AddCache("/pics/a.png", 64, 64, picture);
+    SetCacheFileClock(old);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->FUID, "/pics/a.png");
     EXPECT_EQ(item->FWidth, 64);
     EXPECT_EQ(item->FHeight, 64);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{17}_%1\\.png$").arg(counter, 4, 10, QChar('0')))
-                    .match(item->FCacheFileName)
-                    .hasMatch())
-        << item->FCacheFileName.toStdString();
-    EXPECT_LE(qAbs(item->FCreatedAt.secsTo(QDateTime::currentDateTime())), 5);
+    EXPECT_EQ(item->FCacheFileName, QStringLiteral("20240506070809123_%1.png").arg(counter, 4, 10, QChar('0')));
+    EXPECT_EQ(item->FCreatedAt, Now);
     EXPECT_EQ(Pngs(), QStringList{item->FCacheFileName});
 
     QImage back;
@@ -250,19 +250,20 @@ TEST_F(BitmapCacheTest, AnUnreadablePngIsAMissThatLeavesTheIndex)
 
 // Another program using the same cache folder numbers its files from 0 as
 // well: a name it took is neither overwritten nor removed, the next name is
-// taken instead.
+// taken instead. The cache's clock stands still, so the names the next
+// writes choose are known.
 TEST_F(BitmapCacheTest, ANameAnotherProgramTookIsLeftAlone)
 {
-    // Every name the next write may choose within the next seconds is taken.
+    static const QDateTime Now(QDate(2024, 5, 6), QTime(7, 8, 9, 123));
+    const TCacheFileClock old = SetCacheFileClock([] { return Now; });
     const qint32 counter = CacheFileCounter();
-    const QDateTime start = QDateTime::currentDateTime();
-    const auto nameAt = [counter](const QDateTime& Time) {
-        return FormatTimeStampName(Time) + QStringLiteral("_%1.png").arg(counter, 4, 10, QChar(u'0'));
+    const auto nameAt = [](qint32 Counter) {
+        return FormatTimeStampName(Now) + QStringLiteral("_%1.png").arg(Counter, 4, 10, QChar(u'0'));
     };
+    // The names of the next three writes are taken.
     QStringList theirs;
-    for (int ms = 0; ms < 5000; ++ms) {
-        const QString name = nameAt(start.addMSecs(ms));
-        // Written with the system's calls: thousands of files in a blink.
+    for (qint32 i = 0; i < 3; ++i) {
+        const QString name = nameAt(counter + i);
         const int fd = ::open(QFile::encodeName(Folder + "/" + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::write(fd, "theirs", 6), 6);
@@ -270,9 +271,10 @@ TEST_F(BitmapCacheTest, ANameAnotherProgramTookIsLeftAlone)
         theirs << name;
     }
     TBitmapCacheItem* item = Cache.AddCache("A", 8, 8, Filled(2, 2, qRgb(1, 2, 3)));
+    SetCacheFileClock(old);
     ASSERT_NE(item, nullptr);
-    ASSERT_LT(start.msecsTo(item->FCreatedAt), 5000) << "too slow to meet a taken name";
-    EXPECT_FALSE(theirs.contains(item->FCacheFileName));
+    EXPECT_EQ(item->FCacheFileName, nameAt(counter + 3));
+    EXPECT_EQ(item->FCreatedAt, Now);
     QImage back;
     ASSERT_TRUE(Cache.GetCache("A", 8, 8, back));
     EXPECT_EQ(back.pixel(0, 0), qRgb(1, 2, 3));
