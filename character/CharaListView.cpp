@@ -37,13 +37,17 @@ QString TCharaListView::PrepareKey(int Index)
     const qint32 flip = RowFlip(Index);
     // A mirrored costume shows another picture than an unmirrored one with
     // the same layers; unmirrored ones keep the keys they always had.
-    const QString key = ViewPicture()->FileName() + layers;
+    const QString key = PictureFile() + layers;
     return flip == 0 ? key : key + QStringLiteral("|F%1").arg(flip);
 }
 
 TPSDImageView TCharaListView::RowView(int Index)
 {
-    return ViewPicture()->CostumeView(FCharaPSDs->PSDs(Index)->Dress()->LayerStr(), RowFlip(Index));
+    // From the picture as read, whatever costume the window shows in it.
+    const TPSDImageAviUtl2* picture = ViewPicture();
+    TPSDImageView view = picture->LayerStringView(picture->LoadedView(), FCharaPSDs->PSDs(Index)->Dress()->LayerStr());
+    view.FlipMode = RowFlip(Index);
+    return view;
 }
 
 qint32 TCharaListView::RowFlip(int Index) const

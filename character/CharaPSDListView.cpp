@@ -79,6 +79,8 @@ bool TCharaPSDListView::PreparePicture(int Index)
     const QString path = FCharas->PSDs(Index)->FileName();
     if (!QFileInfo(path).isFile())
         return false;
+    if (UseSharedPicture(path))
+        return true;
     TPSDImageAviUtl2* picture = ViewPicture();
     QString error;
     try {

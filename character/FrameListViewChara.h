@@ -41,8 +41,13 @@ public:
     // Whether the tool bar offers 表情 (the face tool has no face page to
     // show); taken at the next ShowToolBar.
     void SetFaceButton(bool Value) { FFaceButton = Value; }
-    // The windows' shared picture; the frame keeps it without using it.
-    void SetPSDImage(TPSDImageAviUtl2* Value) { FPSDImage = Value; }
+    // The window's shared picture: the list draws the character the window
+    // holds from it instead of reading the file again.
+    void SetPSDImage(TPSDImageAviUtl2* Value)
+    {
+        FPSDImage = Value;
+        FListView->SetSharedPicture(Value);
+    }
     TCharaList* Charas() const { return FCharas; }
 
     TFrameListViewPSDListClick OnListClick;

@@ -135,6 +135,7 @@ TFrameListViewCharaPSD::~TFrameListViewCharaPSD()
 void TFrameListViewCharaPSD::SetPsdImage(TPSDImageAviUtl2* Value)
 {
     FPsdImage = Value;
+    FListView->SetSharedPicture(Value);
     FFrameEdit->SetPsdImage(Value);
     EnsurePSDPreview(FFormPreview, this, Value)->ShowImage(Value);
 }
@@ -272,11 +273,11 @@ void TFrameListViewCharaPSD::DragPictureFile(TCharaPSDItem* Item, QStringList& F
     // The composition itself: the picture carries the costume's layers (the
     // mirror-layer variant its flip chose) but is not mirrored; the host
     // mirrors a costume by its 反転 setting, which a picture does not carry.
-    // It is drawn from a view: the costume being edited stays as it is, and
-    // the picture goes back to showing it.
+    // It is drawn from a view into a composition of its own: the picture and
+    // the costume being edited stay as they are.
     const TPSDImageView costume = FPsdImage->CostumeView(Item->Dress()->LayerStr(), Item->Base()->Inversion());
-    TBitmapEx bitmap(FPsdImage->Render(costume));
-    FPsdImage->Render();
+    TPsdComposition composition;
+    TBitmapEx bitmap(FPsdImage->Render(costume, composition));
     const QString file = GetAppFilePath(QStringLiteral("Temp"), QStringLiteral("Temp.png"));
     bitmap.SaveToFile(file);
     FileNames.clear();

@@ -95,6 +95,7 @@ TFrameListViewFace::~TFrameListViewFace()
 void TFrameListViewFace::SetPsdImage(TPSDImageAviUtl2* Value)
 {
     FPsdImage = Value;
+    FListView->SetSharedPicture(Value);
     FFrameEdit->SetPsdImage(Value);
     EnsurePSDPreview(FFormPreview, this, Value)->ShowImage(Value);
 }

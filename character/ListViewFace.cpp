@@ -27,6 +27,8 @@ void TListViewFace::DoGetDisplayText(int Index, int Column, QString& Text)
 
 QString TListViewFace::PrepareKey(int Index)
 {
+    // A face's key names the layers its elements switch on: the picture's.
+    EnsurePicture();
     const TPSDImageAviUtl2* picture = ViewPicture();
     return picture->FileName() + picture->LayerVisibleString(RowView(Index));
 }
@@ -34,5 +36,5 @@ QString TListViewFace::PrepareKey(int Index)
 TPSDImageView TListViewFace::RowView(int Index)
 {
     const TPSDImageAviUtl2* picture = ViewPicture();
-    return FFaces->Faces(Index)->Faces()->ElementView(*picture, picture->FileView(picture->View()));
+    return FFaces->Faces(Index)->Faces()->ElementView(*picture, picture->FileView(picture->LoadedView()));
 }

@@ -18,10 +18,11 @@ const QString ThumbnailCacheIndex = QStringLiteral("Cache.Ini");
 } // namespace
 
 TPSDThumbnailListView::TPSDThumbnailListView(QWidget* AOwner, const QString& CacheFolder)
-    : TListViewThumbnailEditScale(AOwner, std::make_unique<TPSDImageAviUtl2>()),
+    : TListViewThumbnailEditScale(AOwner, std::make_unique<TPSDViewPicture>()),
       FCache(std::make_unique<TBitmapCache>()), FShortcuts(std::make_unique<TShortcutAction>()),
-      FPicture(static_cast<TPSDImageAviUtl2*>(PSDImage()))
+      FView(static_cast<TPSDViewPicture*>(PSDImage())), FOwnPicture(std::make_unique<TPSDImageAviUtl2>())
 {
+    FView->Source = FOwnPicture.get();
     if (!GetAppFolderRoot().isEmpty()) {
         Guard("Cache", [&] {
             const QString folder = GetAppSubFolder(CacheFolder);
@@ -68,7 +69,6 @@ QString TPSDThumbnailListView::CacheKey(int Index)
 {
     if (!ValidRow(Index))
         return QString();
-    EnsurePicture();
     return CropKey(PrepareKey(Index), ModelItem(Index));
 }
 
@@ -84,7 +84,18 @@ void TPSDThumbnailListView::EnsurePicture()
 {
     if (!std::exchange(FPictureDue, false))
         return;
-    Guard("ShowList", [&] { FPicture->LoadFromFile(FPictureFile); });
+    Guard("ShowList", [&] {
+        if (!UseSharedPicture(FPictureFile))
+            FOwnPicture->LoadFromFile(FPictureFile);
+    });
+}
+
+bool TPSDThumbnailListView::UseSharedPicture(const QString& Path)
+{
+    const bool shared =
+        FShared && !Path.isEmpty() && FShared->FileName() == Path && FShared->LoadError().isEmpty();
+    FView->Source = shared ? FShared : FOwnPicture.get();
+    return shared;
 }
 
 bool TPSDThumbnailListView::PreparePicture(int)
@@ -94,7 +105,7 @@ bool TPSDThumbnailListView::PreparePicture(int)
 
 TPSDImageView TPSDThumbnailListView::RowView(int)
 {
-    return FPicture->View();
+    return ViewPicture()->LoadedView();
 }
 
 void TPSDThumbnailListView::ReportStatus(const QString& Text)
@@ -130,11 +141,13 @@ void TPSDThumbnailListView::Save()
 
 bool TPSDThumbnailListView::ComposeRow(int Index)
 {
+    EnsurePicture();
     if (!PreparePicture(Index))
         return false;
-    if (FPicture->Width() <= 0 || FPicture->Height() <= 0)
+    TPSDImageAviUtl2* picture = ViewPicture();
+    if (picture->Width() <= 0 || picture->Height() <= 0)
         return false;
-    FPicture->Render(RowView(Index));
+    picture->Render(RowView(Index), FView->Composition);
     return true;
 }
 
@@ -170,10 +183,7 @@ void TPSDThumbnailListView::DoGetDisplayBitmap(int Index, TBitmapEx* Bitmap)
     // The crop frame shows the picture: while it is open, the picture goes
     // back to the edited row after another row was drawn.
     if (Edited() && Index != FEditIndex && ValidRow(FEditIndex))
-        Guard("DoGetDisplayBitmap", [&] {
-            EnsurePicture();
-            ComposeRow(FEditIndex);
-        });
+        Guard("DoGetDisplayBitmap", [&] { ComposeRow(FEditIndex); });
 }
 
 void TPSDThumbnailListView::DoThumbnailEdited()

@@ -1,8 +1,10 @@
 #pragma once
 // TPSDThumbnailListView: what the three thumbnail lists of the character
 // tool (characters, costumes, faces) share. Each shows one model list as a
-// column of thumbnails drawn with a picture of its own (never the window's
-// shared one), keeps every thumbnail it composed in a cache folder of the
+// column of thumbnails, each a view of a decoded picture drawn into a
+// composition of the list's own: the window's shared picture when it holds
+// the file (it is never changed by a list), else a picture of the list's
+// own. Each keeps every thumbnail it composed in a cache folder of the
 // data folder, edits the thumbnail crop of a row on a double-click on its
 // picture cell, and saves its model's file after every change.
 //
@@ -40,6 +42,19 @@ constexpr int PSDListMaxZoomIndex = 3;
 // The name shown for a costume without a name.
 inline const QString NewCostumeCaption = QStringLiteral("新しい立ち絵");
 
+// What a thumbnail list shows and crops: the last view of Source it drew,
+// in a composition of its own.
+class TPSDViewPicture : public IPSDPicture
+{
+public:
+    qint32 Width() const override { return Source ? Source->Width() : 0; }
+    qint32 Height() const override { return Source ? Source->Height() : 0; }
+    const TBitmapEx& Bitmap() override { return Composition.Bitmap; }
+
+    TPSDImageAviUtl2* Source = nullptr;
+    TPsdComposition Composition;
+};
+
 class TPSDThumbnailListView : public TListViewThumbnailEditScale
 {
     Q_OBJECT
@@ -49,8 +64,12 @@ public:
     TPSDThumbnailListView(QWidget* AOwner, const QString& CacheFolder);
     ~TPSDThumbnailListView() override;
 
-    // The picture the thumbnails are drawn with.
-    TPSDImageAviUtl2* ViewPicture() const { return FPicture; }
+    // The decoded picture the thumbnails are drawn from: the shared one when
+    // it holds the list's file, else the list's own.
+    TPSDImageAviUtl2* ViewPicture() const { return FView->Source; }
+    // The window's decoded picture: a file it holds is drawn from it and
+    // not read again. None: the list reads every file itself.
+    void SetSharedPicture(TPSDImageAviUtl2* Picture) { FShared = Picture; }
     TBitmapCache* Cache() const { return FCache.get(); }
     TShortcutAction* Shortcuts() const { return FShortcuts.get(); }
     // The row whose crop the last double-click prepared; -1 when none.
@@ -61,8 +80,8 @@ public:
 
     // Key followed by "|X,Y,S" when Item has a crop (ThumbnailScale above 0).
     static QString CropKey(const QString& Key, const ThumbnailScaleItem* Item);
-    // The cache key of row Index with the view picture set up for it; empty
-    // for an invalid row.
+    // The cache key of row Index, made without reading its picture where the
+    // key needs only the file's name; empty for an invalid row.
     QString CacheKey(int Index);
 
     // A double-click outside the picture cell of a selected row.
@@ -88,7 +107,7 @@ protected:
     virtual bool PreparePicture(int Index);
     // What row Index shows of the view picture, once PreparePicture made it
     // hold the row's picture: by default the picture as loaded. The view
-    // picture's own visibility is never changed for a row.
+    // picture's own visibility is neither read nor changed for a row.
     virtual TPSDImageView RowView(int Index);
     // How row Index's thumbnail is mirrored, as the preview mirrors by a
     // flip mode: 0 not, 1 left-right, 2 top-bottom, 3 both.
@@ -111,9 +130,16 @@ protected:
     // a list nobody sees reads nothing. A name that is no file leaves the
     // picture as it is.
     void SetPictureFile(const QString& FileName);
-    // Reads the picture file given last, if it is not read yet; a failure is
-    // reported, not raised.
+    // Makes the view picture the one holding the picture file given last,
+    // reading it if neither the shared picture nor an earlier call holds it;
+    // a failure is reported, not raised.
     void EnsurePicture();
+    // The picture file given last.
+    QString PictureFile() const { return FPictureFile; }
+    // Makes the shared picture the view picture when it holds Path (read
+    // without fault) and answers true; else makes the list's own picture the
+    // view picture, for Path to be read into, and answers false.
+    bool UseSharedPicture(const QString& Path);
 
     // Saves the model; a failure is reported, not raised.
     void Save();
@@ -134,7 +160,9 @@ private:
     // Sets the picture up for row Index and composes it.
     bool ComposeRow(int Index);
 
-    TPSDImageAviUtl2* FPicture;
+    TPSDViewPicture* FView;
+    std::unique_ptr<TPSDImageAviUtl2> FOwnPicture;
+    TPSDImageAviUtl2* FShared = nullptr;
     QString FPictureFile;
     bool FPictureDue = false;
 };

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -35,6 +36,7 @@ void TPSDImage::ClearPicture()
     FLayerMaskLength = FLayerLength = 0;
     FLayerCount = 0;
     FFileBytes.Reset();
+    FLoadedView = TPSDImageView();
 }
 
 int TPSDImage::AddReloadListener(TPSDImageReloadEvent Listener)
@@ -66,18 +68,38 @@ void TPSDImage::Clear()
 {
     NotifyReload();
     FRendered = false;
-    FComposedVisible.clear();
+    NextLoad(false);
     ClearPicture();
     FFileName.clear();
     FLoadError.clear();
-    FBitmap = TBitmapEx();
+    FComposition = TPsdComposition();
+}
+
+namespace {
+
+std::atomic<quint64> LoadSerials{0};
+std::atomic<qint64> FileOpenCount{0};
+
+} // namespace
+
+void TPSDImage::NextLoad(bool OpensFile)
+{
+    FLoadSerial = ++LoadSerials;
+    FComposition.ComposedVisible.clear();
+    if (OpensFile)
+        ++FileOpenCount;
+}
+
+qint64 TPSDImage::FileOpens()
+{
+    return FileOpenCount;
 }
 
 void TPSDImage::LoadFromFile(const QString& AFileName)
 {
     NotifyReload();
     FRendered = false;
-    FComposedVisible.clear();
+    NextLoad(false);
     ClearPicture();
     FLoadError.clear();
     if (QFileInfo(AFileName).suffix().compare(QLatin1String("psd"), Qt::CaseInsensitive) != 0) {
@@ -85,6 +107,7 @@ void TPSDImage::LoadFromFile(const QString& AFileName)
         return;
     }
     try {
+        NextLoad(true);
         TFileStreamBuf stream(AFileName);
         FFileName = AFileName;
         TPsdFileHeader header;
@@ -122,6 +145,7 @@ void TPSDImage::LoadFromFile(const QString& AFileName)
         BuildLayerPaths();
         BuildTree();
         AppendFlat(FTrees[0]);
+        FLoadedView = {FTreeLists.VisibleFlags(), 0};
     } catch (const EPsdFileError& e) {
         ClearPicture();
         FLoadError = QString::fromStdString(e.what());

@@ -21,6 +21,16 @@
 
 class TPSDImage;
 
+// A composition of a view of a picture, owned by whoever draws the view:
+// its bitmap and, per layer, whether it drew the layer (empty while the
+// bitmap holds no composition of the picture's current load).
+struct TPsdComposition
+{
+    TBitmapEx Bitmap;
+    QList<bool> ComposedVisible;
+    quint64 LoadSerial = 0;
+};
+
 // Told that a load is about to free the picture's layers and nodes.
 using TPSDImageReloadEvent = std::function<void(TPSDImage* Sender)>;
 
@@ -82,6 +92,10 @@ public:
     // What the picture's own visibility shows: every node's flag and the
     // flip mode. Drawing something else starts from it and leaves it alone.
     TPSDImageView View() const;
+    // What the picture showed when its file was read (flip mode 0): where
+    // every view of a row, a face or a costume starts from, whatever the
+    // picture's own visibility is now.
+    TPSDImageView LoadedView() const { return FLoadedView; }
     // Takes View's flags as the nodes' visibility and its flip mode as the
     // picture's; a view with another number of flags (made from another
     // load) changes nothing. Nothing is composed.
@@ -110,12 +124,12 @@ public:
     // visibility changed since, cleared and drawn again by every visible
     // layer. The picture's own visibility (View) is drawn.
     virtual void Render();
-    // Composes View the same way and answers the composition, which stays
-    // valid until the next render or load (it is what Bitmap answers). The
-    // nodes' visibility and the flip mode are neither read nor changed: two
-    // views drawn one after the other each give their own pixels, in any
-    // order, and the picture's own visibility stays what it was.
-    const TBitmapEx& Render(const TPSDImageView& View);
+    // Composes View the same way into Into, a composition its caller owns,
+    // and answers Into's bitmap: again only where it can differ from what
+    // Into holds of this load of the picture. The picture's own bitmap, the
+    // nodes' visibility and the flip mode are neither read nor changed, so
+    // any number of callers draw their views from one decoded picture.
+    const TBitmapEx& Render(const TPSDImageView& View, TPsdComposition& Into);
     bool Rendered() const { return FRendered; }
     const TPsdBlendTable& BlendModeBMPFuncs() const { return FBlendModeBMPFuncs; }
     const TPsdBlendTable& BlendModeFilterFuncs() const { return FBlendModeFilterFuncs; }
@@ -129,6 +143,9 @@ public:
     qint32 LayerCount() const { return FLayerCount; }
     // The bytes of the file last loaded, kept until the next load (a copy).
     QByteArray FileBytes() const;
+    // How many times any picture of this process opened a file to load it
+    // (thread-safe): what tests count the loads of one file by.
+    static qint64 FileOpens();
 
 protected:
     // Frees the layers and the tree and forgets the header values and the
@@ -165,14 +182,18 @@ protected:
     // layers.
     TPsdBuffer FFileBytes;
     QString FLoadError;
-    TBitmapEx FBitmap;
+    // The picture's own composition (what Bitmap answers).
+    TPsdComposition FComposition;
     bool FRendered = false;
     qint32 FFlipMode = 0;
     TPsdBlendTable FBlendModeBMPFuncs;
     TPsdBlendTable FBlendModeFilterFuncs;
-    // Per layer, whether the bitmap's last composition drew it; empty while
-    // the bitmap holds no composition of the loaded layers.
-    QList<bool> FComposedVisible;
+    // Which load of a file (or emptying) the layers are from, unique among
+    // every picture's loads: a composition of another one is made afresh.
+    quint64 FLoadSerial = 0;
+    TPSDImageView FLoadedView;
+    // Counts a file opened for a load and sets the load's serial.
+    void NextLoad(bool OpensFile);
     // Tells the reload listeners, in the order they were added.
     void NotifyReload();
 
@@ -193,14 +214,14 @@ private:
     // out.
     template <class Compose>
     bool DrawVisible(const QList<bool>& Visible, const Compose& ComposeLayers);
-    bool ComposeRegion(const QRect& Region, const QList<bool>& Visible);
-    // Brings the bitmap to the composition of Visible, again only where it
-    // can differ from the last one.
-    void ComposeView(const QList<bool>& Visible);
-    void ComposeAll(const QList<bool>& Visible);
+    bool ComposeRegion(const QRect& Region, const QList<bool>& Visible, TPsdComposition& Into);
+    // Brings Into to the composition of Visible, again only where it can
+    // differ from the last one it holds of this load.
+    void ComposeView(const QList<bool>& Visible, TPsdComposition& Into);
+    void ComposeAll(const QList<bool>& Visible, TPsdComposition& Into);
     // Ends a composition that ran out of memory: an empty bitmap, the
     // message as the load error, the layers' planes freed.
-    void FailForMemory();
+    void FailForMemory(TPsdComposition& Into);
     // The paths AnmGroup2, AnmText and AnmGroup of every layer.
     void BuildLayerPaths();
     void BuildTree();

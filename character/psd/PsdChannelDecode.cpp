@@ -1,6 +1,9 @@
 #include "character/psd/PsdChannelDecode.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 // Puts decoded rows of the channel's full rectangle into a target window,
@@ -92,7 +95,55 @@ void UndoPrediction(quint8* Row, qint64 Bytes, int Bps)
     }
 }
 
+// zlib's allocations for one stream, counted into the stream's reader (the
+// opaque pointer) and into the process's count: each block keeps its size in
+// front of it.
+constexpr size_t ZipBlockHeader = alignof(std::max_align_t);
+std::atomic<qint64> AllStreamBytes{0};
+std::atomic<qint64> PeakAllStreamBytes{0};
+
+voidpf ZipAlloc(voidpf Opaque, uInt Items, uInt Size)
+{
+    const size_t bytes = size_t(Items) * Size;
+    auto* block = static_cast<quint8*>(std::malloc(bytes + ZipBlockHeader));
+    if (!block)
+        return Z_NULL;
+    std::memcpy(block, &bytes, sizeof bytes);
+    *static_cast<qint64*>(Opaque) += qint64(bytes);
+    const qint64 now = AllStreamBytes += qint64(bytes);
+    for (qint64 peak = PeakAllStreamBytes; now > peak && !PeakAllStreamBytes.compare_exchange_weak(peak, now);) {
+    }
+    return block + ZipBlockHeader;
+}
+
+void ZipFree(voidpf Opaque, voidpf Address)
+{
+    if (!Address)
+        return;
+    quint8* block = static_cast<quint8*>(Address) - ZipBlockHeader;
+    size_t bytes = 0;
+    std::memcpy(&bytes, block, sizeof bytes);
+    *static_cast<qint64*>(Opaque) -= qint64(bytes);
+    AllStreamBytes -= qint64(bytes);
+    std::free(block);
+}
+
 } // namespace
+
+qint64 TPsdChannelRows::StreamBytes()
+{
+    return AllStreamBytes;
+}
+
+qint64 TPsdChannelRows::PeakStreamBytes()
+{
+    return PeakAllStreamBytes;
+}
+
+void TPsdChannelRows::ResetPeakStreamBytes()
+{
+    PeakAllStreamBytes = qint64(AllStreamBytes);
+}
 
 TPsdChannelRows::TPsdChannelRows(const quint8* File, qint64 FileSize, const TPsdFileChannel& Channel, int Depth)
     : FLeft(Channel.Left()), FTop(Channel.Top()), FWidth(Channel.Width()), FHeight(Channel.Height()),
@@ -122,6 +173,9 @@ TPsdChannelRows::TPsdChannelRows(const quint8* File, qint64 FileSize, const TPsd
         break;
     case 2:
     case 3:
+        FZip.zalloc = &ZipAlloc;
+        FZip.zfree = &ZipFree;
+        FZip.opaque = &FZipBytes;
         if (inflateInit(&FZip) != Z_OK) {
             FCompression = -1;
             break;

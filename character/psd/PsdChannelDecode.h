@@ -43,6 +43,20 @@ public:
     // the window is written once.
     void Read(const TPsdRowsTarget& Target);
 
+    // The memory it holds between reads: the inflate state and window of a
+    // ZIP stream, and the row buffer.
+    qint64 HeldBytes() const { return FZipBytes + qint64(FBuffer.capacity()); }
+    // What reading the next row again from a new reader would cost first:
+    // the bytes of the rows before it (inflated again for ZIP data, which
+    // cannot start in the middle); 0 for data that starts anywhere.
+    qint64 RestartBytes() const { return FZipOpen ? FRow * FRowBytes : 0; }
+
+    // What the ZIP streams of every reader of this process hold now, and the
+    // most they held at once since ResetPeakStreamBytes (thread-safe).
+    static qint64 StreamBytes();
+    static qint64 PeakStreamBytes();
+    static void ResetPeakStreamBytes();
+
 private:
     void ReadRaw(TPlaneSink& Sink);
     void ReadPackBits(TPlaneSink& Sink);
@@ -59,6 +73,7 @@ private:
     qint64 FCountsAvailable = 0;
     z_stream FZip{};
     bool FZipOpen = false;
+    qint64 FZipBytes = 0; // what zlib allocated for the stream
     std::vector<quint8> FBuffer; // a row decoded where it cannot go straight
 };
 

@@ -8,6 +8,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -177,20 +178,37 @@ auto CoveredRowFunc(const T* const Present[4], TPsdBlendFunc Blend, bool OntoCle
                 : (normal ? &DrawCoveredRow<false, true, Target> : &DrawCoveredRow<false, false, Target>);
 }
 
+// Where a layer's merge of channels stands when it is drawn in parts (band
+// by band): the source pixel as merged so far and the next pixel of the
+// layer's drawn rectangle, in row order, that the merge has not reached.
+struct TCarriedSource
+{
+    quint32 Source = 0xFF000000u;
+    qint64 X = 0, Y = 0;
+    bool Started = false;
+};
+
 // Draws Layer (planes decoded) onto Target whose origin stands at OriginX,
 // OriginY of the picture; only the part of the layer on the picture exists.
+// With Clip only the pixels inside it are drawn, and each is drawn as a
+// drawing of the whole layer draws it: where a merge carries components from
+// the pixel before, Carry (when given) keeps that merge between the parts
+// drawn, so that parts drawn in row order need no pixel merged twice.
 template <class Target>
 void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int OriginX, int OriginY,
-               const QRect& Clip = QRect())
+               const QRect& Clip = QRect(), TCarriedSource* Carry = nullptr)
 {
     const TPsdFileChannels& channels = Layer.Channels();
     if (channels.Count() == 0)
         return;
     const qint64 left = channels[0]->Left(), top = channels[0]->Top();
-    qint64 x0 = std::max<qint64>({left, 0, OriginX});
-    qint64 y0 = std::max<qint64>({top, 0, OriginY});
-    qint64 x1 = std::min<qint64>({left + channels.Width(), Layer.Source().CanvasWidth, qint64(OriginX) + T.Width()});
-    qint64 y1 = std::min<qint64>({top + channels.Height(), Layer.Source().CanvasHeight, qint64(OriginY) + T.Height()});
+    // The whole drawn rectangle X0..X1 x Y0..Y1, and of it x0..x1 x y0..y1
+    // inside the clip.
+    const qint64 X0 = std::max<qint64>({left, 0, OriginX});
+    const qint64 Y0 = std::max<qint64>({top, 0, OriginY});
+    const qint64 X1 = std::min<qint64>({left + channels.Width(), Layer.Source().CanvasWidth, qint64(OriginX) + T.Width()});
+    const qint64 Y1 = std::min<qint64>({top + channels.Height(), Layer.Source().CanvasHeight, qint64(OriginY) + T.Height()});
+    qint64 x0 = X0, y0 = Y0, x1 = X1, y1 = Y1;
     if (Clip.isValid()) {
         x0 = std::max<qint64>(x0, Clip.left());
         y0 = std::max<qint64>(y0, Clip.top());
@@ -200,8 +218,8 @@ void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int O
     if (x1 <= x0 || y1 <= y0)
         return;
 
-    // Usually every colour and alpha plane covers all that is drawn: then
-    // each pixel is read straight from the planes' rows.
+    // Usually every colour and alpha plane covers all of the layer that is
+    // drawn: then each pixel is read straight from the planes' rows.
     const TPsdFileChannel* planes[4] = {}; // per component (shift / 8)
     bool covered = true;
     for (const TPsdFileChannel* c : channels) {
@@ -209,8 +227,8 @@ void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int O
         if (shift < 0)
             continue;
         const QRect r = c->PlaneRect();
-        if (r.isEmpty() || r.left() > x0 || r.top() > y0 || qint64(r.left()) + r.width() < x1
-            || qint64(r.top()) + r.height() < y1) {
+        if (r.isEmpty() || r.left() > X0 || r.top() > Y0 || qint64(r.left()) + r.width() < X1
+            || qint64(r.top()) + r.height() < Y1) {
             covered = false;
             break;
         }
@@ -230,11 +248,19 @@ void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int O
 
     // Otherwise a channel whose plane does not reach a pixel ends the merge
     // for it, and the components not yet merged keep the value of the pixel
-    // before.
-    quint32 source = 0xFF000000u;
-    for (qint64 y = y0; y < y1; ++y) {
-        const typename Target::Row row = T.RowAt(int(y - OriginY));
-        for (qint64 x = x0; x < x1; ++x) {
+    // before in the whole rectangle's row order. The merge runs from where
+    // the carried one stands (from the rectangle's start when it stands past
+    // the clip's first pixel) up to the clip's last pixel.
+    TCarriedSource own;
+    TCarriedSource& at = Carry ? *Carry : own;
+    if (!at.Started || at.Y > y0 || (at.Y == y0 && at.X > x0))
+        at = TCarriedSource{0xFF000000u, X0, Y0, true};
+    quint32 source = at.Source;
+    for (qint64 y = at.Y, x = at.X; y < y1; ++y, x = X0) {
+        const bool drawn = y >= y0;
+        const typename Target::Row row = drawn ? T.RowAt(int(y - OriginY)) : typename Target::Row();
+        const qint64 end = y == y1 - 1 ? x1 : X1;
+        for (; x < end; ++x) {
             for (const TPsdFileChannel* c : channels) {
                 const int shift = ComponentShift(c->ColorType());
                 if (shift < 0)
@@ -245,9 +271,14 @@ void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int O
                 const quint32 v = c->ScanLine(int(y) - r.top())[x - r.left()];
                 source = (source & ~(0xFFu << shift)) | v << shift;
             }
-            const int tx = int(x - OriginX);
-            Target::Set(row, tx, Blend(source, Target::Get(row, tx)));
+            if (drawn && x >= x0 && x < x1) {
+                const int tx = int(x - OriginX);
+                Target::Set(row, tx, Blend(source, Target::Get(row, tx)));
+            }
         }
+        at.Source = source;
+        at.X = end == X1 ? X0 : end;
+        at.Y = end == X1 ? y + 1 : y;
     }
 }
 
@@ -255,6 +286,8 @@ void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int O
 // picture's 32-bit pixels, within these limits.
 constexpr qint64 MinBandBytes = 64 * 1024;
 constexpr qint64 MaxBandBytes = 2 * 1024 * 1024;
+// The most rows (in bytes) a ZIP reader closed between bands inflates again.
+constexpr qint64 MaxRestartBytes = 256 * 1024;
 
 // A layer of one composition.
 struct TDrawnLayer
@@ -270,17 +303,48 @@ struct TDrawnLayer
     // blending (the bottom layer, normal, covering the whole region).
     bool Straight = false;
     const TPsdFileChannel* Channels[4] = {}; // streamed: the channel of each component (shift / 8)
+    // Streamed: each component's reader, open from the first band that
+    // reaches the layer to the last one (or until the memory of the readers
+    // kept between bands runs over its share), and where its rows stand in
+    // the band.
     std::unique_ptr<TPsdChannelRows> Rows[4];
-    qint64 BandAt[4] = {}; // streamed: where each component's rows start in the band
+    qint64 BandAt[4] = {};
+    // From planes: where the merge of its channels stands between bands.
+    TCarriedSource Carry;
 };
+
+// The most bytes one row of the picture takes in the streamed layers' rows:
+// what a band of rows needs per row.
+qint64 MaxRowBytes(const std::vector<TDrawnLayer>& Drawn)
+{
+    std::vector<std::pair<int, qint64>> edges; // a row, and the bytes that start (or end) there
+    for (const TDrawnLayer& d : Drawn) {
+        if (!d.Streamed)
+            continue;
+        qint64 bytes = 0;
+        for (const TPsdFileChannel* c : d.Channels)
+            if (c)
+                bytes += d.Rect.width();
+        edges.emplace_back(d.Rect.top(), bytes);
+        edges.emplace_back(d.Rect.bottom() + 1, -bytes);
+    }
+    // Ends before starts on the same row.
+    std::sort(edges.begin(), edges.end());
+    qint64 now = 0, most = 0;
+    for (const auto& [row, bytes] : edges) {
+        now += bytes;
+        most = std::max(most, now);
+    }
+    return most;
+}
 
 // Composes Layers (drawn ones, bottom first) into Region of T (origin at the
 // picture's origin) through Table, the region cleared to Cleared first when
 // Clear. A layer is decoded a band of rows at a time from the file's bytes
 // and drawn band by band, so that no layer keeps planes for it: the
-// composition holds the picture, the file and a band of decoded rows. The
-// band's channels are decoded side by side on the threads Qt's pool has
-// free. False when memory ran out.
+// composition holds the picture, the file, a band of decoded rows and the
+// readers of the layers the band reaches. The band's channels are decoded
+// side by side on the threads Qt's pool has free. False when memory ran out.
 template <class Target>
 bool ComposeLayers(const QList<TPsdFileLayer*>& Layers, Target& T, const TPsdBlendTable& Table, const QRect& Region,
                    bool Clear, quint32 Cleared)
@@ -301,7 +365,7 @@ bool ComposeLayers(const QList<TPsdFileLayer*>& Layers, Target& T, const TPsdBle
         const qint64 y1 = std::min<qint64>({top + channels.Height(), source.CanvasHeight, qint64(Region.top()) + Region.height()});
         if (x1 <= x0 || y1 <= y0)
             continue;
-        TDrawnLayer d;
+        TDrawnLayer& d = drawn.emplace_back();
         d.Layer = layer;
         d.Blend = Table[size_t(layer->BlendMode())];
         d.Rect = QRect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
@@ -321,7 +385,6 @@ bool ComposeLayers(const QList<TPsdFileLayer*>& Layers, Target& T, const TPsdBle
             if (!layer->ImageLoaded())
                 fromPlanes.append(layer);
         }
-        drawn.push_back(std::move(d));
     }
     if (!TPsdFileLayer::LoadImages(fromPlanes))
         return false;
@@ -336,24 +399,25 @@ bool ComposeLayers(const QList<TPsdFileLayer*>& Layers, Target& T, const TPsdBle
         && drawn[0].Blend == &psdblend::Normal && drawn[0].Rect == Region)
         drawn[0].Straight = true;
 
-    qint64 bandRowBytes = 0;
-    for (TDrawnLayer& d : drawn) {
-        if (!d.Streamed)
-            continue;
-        const TPsdChannelSource& source = d.Layer->Source();
-        for (int k = 0; k < 4; ++k)
-            if (d.Channels[k]) {
-                d.Rows[k] = std::make_unique<TPsdChannelRows>(source.Bytes, source.Size, *d.Channels[k], source.Depth);
-                d.BandAt[k] = bandRowBytes;
-                bandRowBytes += d.Rect.width();
-            }
-    }
+    // A band holds the rows of the streamed layers it reaches, one after the
+    // other: as many rows as the budget has room for where the layers lie
+    // thickest.
     const qint64 budget = std::clamp<qint64>(qint64(T.Width()) * T.Height(), MinBandBytes, MaxBandBytes);
+    const qint64 rowBytes = MaxRowBytes(drawn);
     const int bandHeight =
-        bandRowBytes == 0 ? Region.height() : int(std::clamp<qint64>(budget / bandRowBytes, 1, Region.height()));
+        rowBytes == 0 ? Region.height() : int(std::clamp<qint64>(budget / rowBytes, 1, Region.height()));
     TPsdBuffer band;
-    if (!band.Allocate(bandRowBytes * bandHeight))
+    if (!band.Allocate(rowBytes * bandHeight))
         return false;
+    // What the readers that stay open from one band to the next may hold
+    // (ZIP streams, some 40 KB each): half the picture's bytes. A reader
+    // that finds the share taken when its band is read is closed and starts
+    // from its data's beginning at the next band, when that costs little (a
+    // small layer's rows, as thousands of small layers have); a reader
+    // with more rows behind it stays open, so that a few large layers are
+    // not inflated again band after band.
+    const qint64 keptBudget = qint64(T.Width()) * T.Height() * 2;
+    std::atomic<qint64> kept{0};
 
     struct TJob
     {
@@ -368,18 +432,35 @@ bool ComposeLayers(const QList<TPsdFileLayer*>& Layers, Target& T, const TPsdBle
         for (TDrawnLayer& d : drawn)
             if (d.Streamed && d.Rect.intersects(bandRect))
                 for (int k = 0; k < 4; ++k)
-                    if (d.Rows[k]) {
+                    if (d.Channels[k]) {
                         jobs.push_back({&d, k});
+                        d.BandAt[k] = bandBytes;
                         bandBytes += qint64((d.Rect & bandRect).width()) * (d.Rect & bandRect).height();
                     }
+        // The readers kept from the band before count again as they are read.
+        kept = 0;
         // Small bands are decoded faster than a thread wakes.
         const int helpers = bandBytes < 512 * 1024 ? 0 : int(std::min<size_t>(jobs.size(), 16)) - 1;
         RunWithFreeHelpers(QThreadPool::globalInstance(), helpers, jobs.size(), [&](size_t i) {
             TDrawnLayer& d = *jobs[i].Layer;
             const int k = jobs[i].Component;
+            const TPsdChannelSource& source = d.Layer->Source();
+            std::unique_ptr<TPsdChannelRows>& rows = d.Rows[k];
+            if (!rows)
+                rows = std::make_unique<TPsdChannelRows>(source.Bytes, source.Size, *d.Channels[k], source.Depth);
             const QRect window = d.Rect & bandRect;
-            d.Rows[k]->Read({band.Data() + d.BandAt[k] * bandHeight + qint64(window.top() - bandTop) * d.Rect.width(),
-                             qsizetype(d.Rect.width()), window});
+            rows->Read({band.Data() + d.BandAt[k], qsizetype(d.Rect.width()), window});
+            // The layer's last rows: its reader is done. Else it stays open
+            // while the share has room for it.
+            if (window.bottom() == d.Rect.bottom()) {
+                rows.reset();
+            } else if (const qint64 restart = rows->RestartBytes(); restart > 0) {
+                const qint64 held = rows->HeldBytes();
+                if (kept.fetch_add(held) + held > keptBudget && restart <= MaxRestartBytes) {
+                    kept -= held;
+                    rows.reset();
+                }
+            }
         });
 
         const bool straight = !drawn.empty() && drawn[0].Straight;
@@ -394,7 +475,7 @@ bool ComposeLayers(const QList<TPsdFileLayer*>& Layers, Target& T, const TPsdBle
             if (window.isEmpty())
                 continue;
             if (!d.Streamed) {
-                DrawLayer(*d.Layer, d.Blend, T, 0, 0, window);
+                DrawLayer(*d.Layer, d.Blend, T, 0, 0, window, &d.Carry);
                 continue;
             }
             const auto draw = CoveredRowFunc<Target>(d.Channels, d.Blend, d.Straight);
@@ -402,8 +483,7 @@ bool ComposeLayers(const QList<TPsdFileLayer*>& Layers, Target& T, const TPsdBle
                 const quint8* p[4] = {};
                 for (int k = 0; k < 4; ++k)
                     if (d.Channels[k])
-                        p[k] = band.Data() + d.BandAt[k] * bandHeight + qint64(y - bandTop) * d.Rect.width()
-                               + (window.left() - d.Rect.left());
+                        p[k] = band.Data() + d.BandAt[k] + qint64(y - window.top()) * d.Rect.width();
                 draw(p, window.width(), d.Blend, T.RowAt(y), window.left());
             }
         }
@@ -482,7 +562,7 @@ const TBitmapEx& TPSDImage::Bitmap()
 {
     if (!FRendered)
         Render();
-    return FBitmap;
+    return FComposition.Bitmap;
 }
 
 bool TPSDImage::IsDrawn(const TPsdFileLayer& Layer) const
@@ -507,20 +587,21 @@ QRect TPSDImage::LayerCanvasRect(const TPsdFileLayer& Layer) const
 
 void TPSDImage::Render()
 {
-    Render(View());
-}
-
-const TBitmapEx& TPSDImage::Render(const TPSDImageView& View)
-{
-    ComposeView(View.Visible);
+    ComposeView(FTreeLists.VisibleFlags(), FComposition);
     FRendered = true;
-    return FBitmap;
 }
 
-void TPSDImage::ComposeView(const QList<bool>& Visible)
+const TBitmapEx& TPSDImage::Render(const TPSDImageView& View, TPsdComposition& Into)
 {
-    if (FComposedVisible.size() != FLayers.Count() || FBitmap.size() != QSize(Width(), Height())) {
-        ComposeAll(Visible);
+    ComposeView(View.Visible, Into);
+    return Into.Bitmap;
+}
+
+void TPSDImage::ComposeView(const QList<bool>& Visible, TPsdComposition& Into)
+{
+    if (Into.LoadSerial != FLoadSerial || Into.ComposedVisible.size() != FLayers.Count()
+        || Into.Bitmap.size() != QSize(Width(), Height())) {
+        ComposeAll(Visible, Into);
         return;
     }
     // Only where a layer appeared or disappeared can the result differ; the
@@ -531,55 +612,56 @@ void TPSDImage::ComposeView(const QList<bool>& Visible)
     for (int i = 0; i < FLayers.Count(); ++i) {
         const TPsdFileLayer& layer = *FLayers[i];
         const bool drawn = layer.LayerType() == 0 && layer.Tree() && layer.Tree()->FDrawn;
-        if (drawn != FComposedVisible[i])
+        if (drawn != Into.ComposedVisible[i])
             region |= LayerCanvasRect(layer);
-        FComposedVisible[i] = drawn;
+        Into.ComposedVisible[i] = drawn;
     }
-    if (!region.isEmpty() && !ComposeRegion(region, Visible))
-        return FailForMemory();
+    if (!region.isEmpty() && !ComposeRegion(region, Visible, Into))
+        return FailForMemory(Into);
 }
 
 void TPSDImage::RenderAll()
 {
-    ComposeAll(FTreeLists.VisibleFlags());
+    ComposeAll(FTreeLists.VisibleFlags(), FComposition);
     FRendered = true;
 }
 
-void TPSDImage::ComposeAll(const QList<bool>& Visible)
+void TPSDImage::ComposeAll(const QList<bool>& Visible, TPsdComposition& Into)
 {
-    FComposedVisible.clear();
-    if (FBitmap.size() != QSize(Width(), Height()) || FBitmap.format() != QImage::Format_ARGB32) {
+    Into.ComposedVisible.clear();
+    Into.LoadSerial = FLoadSerial;
+    TBitmapEx& bitmap = Into.Bitmap;
+    if (bitmap.size() != QSize(Width(), Height()) || bitmap.format() != QImage::Format_ARGB32) {
         // Every pixel is written by the composition: the bitmap's memory
         // needs no clearing first.
-        static_cast<QImage&>(FBitmap) = QImage();
+        static_cast<QImage&>(bitmap) = QImage();
         if (Width() > 0 && Height() > 0) {
-            static_cast<QImage&>(FBitmap) = psdmem::NewImage(Width(), Height());
-            if (FBitmap.isNull())
-                return FailForMemory();
+            static_cast<QImage&>(bitmap) = psdmem::NewImage(Width(), Height());
+            if (bitmap.isNull())
+                return FailForMemory(Into);
         }
     }
-    if (!ComposeRegion(FBitmap.rect(), Visible))
-        return FailForMemory();
+    if (!ComposeRegion(bitmap.rect(), Visible, Into))
+        return FailForMemory(Into);
     MarkDrawn(Visible);
     for (const TPsdFileLayer* layer : FLayers)
-        FComposedVisible.append(layer->LayerType() == 0 && layer->Tree() && layer->Tree()->FDrawn);
+        Into.ComposedVisible.append(layer->LayerType() == 0 && layer->Tree() && layer->Tree()->FDrawn);
 }
 
-void TPSDImage::FailForMemory()
+void TPSDImage::FailForMemory(TPsdComposition& Into)
 {
-    static_cast<QImage&>(FBitmap) = QImage();
-    FComposedVisible.clear();
+    static_cast<QImage&>(Into.Bitmap) = QImage();
+    Into.ComposedVisible.clear();
     for (TPsdFileLayer* layer : FLayers)
         layer->UnloadImage();
     FLoadError = psdmem::NotEnoughMemoryMessage(Width(), Height());
-    FRendered = true;
 }
 
-bool TPSDImage::ComposeRegion(const QRect& Region, const QList<bool>& Visible)
+bool TPSDImage::ComposeRegion(const QRect& Region, const QList<bool>& Visible, TPsdComposition& Into)
 {
     if (Region.isEmpty())
         return true;
-    TImageTarget target(FBitmap);
+    TImageTarget target(Into.Bitmap);
     return DrawVisible(Visible, [&](const QList<TPsdFileLayer*>& Layers) {
         return ComposeLayers(Layers, target, FBlendModeBMPFuncs, Region, true, 0x00FFFFFFu);
     });

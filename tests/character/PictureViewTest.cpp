@@ -70,14 +70,17 @@ TEST_F(PictureView, ViewsDrawnInAnyOrderGiveTheirOwnPixels)
     QList<QImage> expected;
     for (const Named& v : views)
         expected << Reference(file, v.View);
-    // Every view after every other one, the composition going only over the
-    // region that changed.
+    // Every view after every other one into a composition of the caller's,
+    // going only over the region that changed; the picture's own bitmap
+    // keeps showing its own visibility.
+    EXPECT_EQ(QImage(image.Bitmap()), expected[0]);
+    TPsdComposition mine;
     for (int a = 0; a < views.size(); ++a)
         for (int b = 0; b < views.size(); ++b) {
             SCOPED_TRACE(std::string(views[a].Name) + " then " + views[b].Name);
-            EXPECT_EQ(QImage(image.Render(views[a].View)), expected[a]);
-            EXPECT_EQ(QImage(image.Render(views[b].View)), expected[b]);
-            EXPECT_EQ(QImage(image.Bitmap()), expected[b]);
+            EXPECT_EQ(QImage(image.Render(views[a].View, mine)), expected[a]);
+            EXPECT_EQ(QImage(image.Render(views[b].View, mine)), expected[b]);
+            EXPECT_EQ(QImage(image.Bitmap()), expected[0]);
         }
 
     // The picture's own visibility and flip are what they were.

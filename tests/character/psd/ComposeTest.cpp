@@ -2,6 +2,11 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <cstring>
+
+#include <zlib.h>
+
 namespace {
 
 using psd::Builder;
@@ -274,12 +279,73 @@ TEST_F(ComposeTest, RegionCompositionEqualsAWholeOne)
 
 namespace {
 
+// A channel's samples as the test decodes them itself from File (never
+// through the reader's decoder): the channel's whole rectangle, one byte per
+// sample, row by row; ZIP data through zlib's one-call uncompress of the
+// whole stream. The fixtures' data is whole and well formed.
+QByteArray ReferenceSamples(const QByteArray& File, const TPsdFileChannel& Channel, int Depth)
+{
+    const qint64 width = Channel.Width(), height = Channel.Height();
+    if (Channel.IsEmptyRect() || width * height == 0)
+        return {};
+    const int bps = Depth == 16 ? 2 : 1;
+    const qint64 rowBytes = width * bps;
+    const QByteArray data = File.mid(Channel.ImageAdr(), Channel.ImageLength());
+    const int compression = quint8(data[0]) << 8 | quint8(data[1]);
+    const auto* in = reinterpret_cast<const quint8*>(data.constData()) + 2;
+    QByteArray raw(rowBytes * height, '\0');
+    auto* out = reinterpret_cast<quint8*>(raw.data());
+    if (compression == 0) {
+        std::memcpy(out, in, size_t(raw.size()));
+    } else if (compression == 1) {
+        const quint8* p = in + 2 * height;
+        for (qint64 y = 0; y < height; ++y) {
+            const quint8* end = p + (in[2 * y] << 8 | in[2 * y + 1]);
+            quint8* o = out + y * rowBytes;
+            while (p < end) {
+                const int n = *p++;
+                if (n < 128) {
+                    std::memcpy(o, p, size_t(n + 1));
+                    o += n + 1;
+                    p += n + 1;
+                } else if (n > 128) {
+                    std::memset(o, *p++, size_t(257 - n));
+                    o += 257 - n;
+                }
+            }
+        }
+    } else {
+        uLongf length = uLongf(raw.size());
+        EXPECT_EQ(uncompress(out, &length, in, uLong(data.size() - 2)), Z_OK);
+        if (compression == 3)
+            for (qint64 y = 0; y < height; ++y) {
+                quint8* row = out + y * rowBytes;
+                if (bps == 1)
+                    for (qint64 i = 1; i < rowBytes; ++i)
+                        row[i] = quint8(row[i] + row[i - 1]);
+                else
+                    for (qint64 i = 2; i + 1 < rowBytes; i += 2) {
+                        const unsigned v = (unsigned(row[i] << 8 | row[i + 1]) + unsigned(row[i - 2] << 8 | row[i - 1])) & 0xFFFF;
+                        row[i] = quint8(v >> 8);
+                        row[i + 1] = quint8(v);
+                    }
+            }
+    }
+    if (bps == 1)
+        return raw;
+    QByteArray samples(width * height, '\0');
+    for (qint64 i = 0; i < samples.size(); ++i)
+        samples[i] = char((unsigned(quint8(raw[2 * i]) << 8 | quint8(raw[2 * i + 1])) + 128) / 257);
+    return samples;
+}
+
 // The composition as plainly as it can be written: every drawn layer from
 // the bottom up, every pixel of it on the picture, the channels merged in
-// their order (a channel whose plane misses the pixel ends the merge, the
-// rest keeping the pixel before's value) and blended through Table. The
-// composition's own loops must give the same bytes.
-QImage ReferenceComposition(TPSDImage& Image, const TPsdBlendTable& Table, quint32 Cleared)
+// their order (a channel that does not reach the pixel, or reaches it off
+// the picture, ends the merge, the rest keeping the pixel before's value)
+// and blended through Table. The samples come from ReferenceSamples over the
+// file's bytes File. The composition's own loops must give the same bytes.
+QImage ReferenceComposition(TPSDImage& Image, const QByteArray& File, const TPsdBlendTable& Table, quint32 Cleared)
 {
     QImage out(Image.Width(), Image.Height(), QImage::Format_ARGB32);
     out.fill(Cleared);
@@ -288,16 +354,19 @@ QImage ReferenceComposition(TPSDImage& Image, const TPsdBlendTable& Table, quint
         if (!layer || layer->LayerType() != 0 || !Image.Trees()[0]->Visible()
             || !TPsdFileTree::IsTreeEffectivelyVisible(node))
             continue;
-        layer->LoadImage();
         const TPsdFileChannels& channels = layer->Channels();
         if (channels.Count() == 0)
             continue;
+        QList<QByteArray> samples;
+        for (const TPsdFileChannel* c : channels)
+            samples << ReferenceSamples(File, *c, layer->Source().Depth);
         const QRect rect(channels[0]->Left(), channels[0]->Top(), int(channels.Width()), int(channels.Height()));
         const QRect on = rect & out.rect();
         quint32 source = 0xFF000000u;
         for (int y = on.top(); y <= on.bottom(); ++y)
             for (int x = on.left(); x <= on.right(); ++x) {
-                for (const TPsdFileChannel* c : channels) {
+                for (int i = 0; i < channels.Count(); ++i) {
+                    const TPsdFileChannel* c = channels[i];
                     const int shift = c->ColorType() == TPsdFileColorType::ctR       ? 16
                                       : c->ColorType() == TPsdFileColorType::ctG     ? 8
                                       : c->ColorType() == TPsdFileColorType::ctB     ? 0
@@ -305,9 +374,10 @@ QImage ReferenceComposition(TPSDImage& Image, const TPsdBlendTable& Table, quint
                                                                                      : -1;
                     if (shift < 0)
                         continue;
-                    if (!c->PlaneRect().contains(x, y))
+                    const QRect r = QRect(c->Left(), c->Top(), int(c->Width()), int(c->Height())) & out.rect();
+                    if (c->IsEmptyRect() || !r.contains(x, y))
                         break;
-                    const quint32 v = c->ScanLine(y - c->PlaneRect().top())[x - c->PlaneRect().left()];
+                    const quint32 v = quint8(samples[i][qsizetype(y - c->Top()) * c->Width() + (x - c->Left())]);
                     source = (source & ~(0xFFu << shift)) | v << shift;
                 }
                 out.setPixel(x, y, Table[size_t(layer->BlendMode())](source, out.pixel(x, y)));
@@ -371,19 +441,19 @@ TEST_F(ComposeTest, FastLoopsEqualThePlainComposition)
         b.Width = 20;
         b.Height = 12;
         b.Layers = layers;
+        const QByteArray file = b.Build();
         TPsdImageBitmap bitmap;
-        ASSERT_EQ(Load(bitmap, b.Build()), QString());
-        // Composed before the reference decodes the layers' planes: the
-        // composition itself decodes rows without them.
+        ASSERT_EQ(Load(bitmap, file), QString());
         const QImage composed = bitmap.Bitmap();
-        EXPECT_EQ(composed, ReferenceComposition(bitmap, bitmap.BlendModeBMPFuncs(), 0x00FFFFFFu));
+        EXPECT_EQ(composed, ReferenceComposition(bitmap, file, bitmap.BlendModeBMPFuncs(), 0x00FFFFFFu));
 
         TPSDImageAviUtl2Filter filter;
-        ASSERT_EQ(Load(filter, b.Build()), QString());
+        ASSERT_EQ(Load(filter, file), QString());
         QByteArray buffer(20 * 12 * 4, '\x55');
         filter.RenderAviUtlFilter(reinterpret_cast<quint8*>(buffer.data()));
         // The filter buffer starts zeroed.
-        EXPECT_EQ(FromFilterBuffer(buffer, 20, 12), ReferenceComposition(filter, filter.BlendModeFilterFuncs(), 0u));
+        EXPECT_EQ(FromFilterBuffer(buffer, 20, 12),
+                  ReferenceComposition(filter, file, filter.BlendModeFilterFuncs(), 0u));
     }
 }
 
@@ -426,20 +496,113 @@ TEST_F(ComposeTest, RunsOfOpaqueAndClearPixelsEqualThePlainComposition)
         // The upper layer reaches past the left and top edges.
         b.Layers = {psd::ImageLayer(under, 0, 0, psd::Raw, 8, "under"),
                     psd::ImageLayer(over, -5, -1, psd::PackBits, 8, "over")};
+        const QByteArray file = b.Build();
         TPsdImageBitmap bitmap;
-        ASSERT_EQ(Load(bitmap, b.Build()), QString());
-        // Composed before the reference decodes the layers' planes: the
-        // composition itself decodes rows without them.
+        ASSERT_EQ(Load(bitmap, file), QString());
         const QImage composed = bitmap.Bitmap();
-        EXPECT_EQ(composed, ReferenceComposition(bitmap, bitmap.BlendModeBMPFuncs(), 0x00FFFFFFu));
+        EXPECT_EQ(composed, ReferenceComposition(bitmap, file, bitmap.BlendModeBMPFuncs(), 0x00FFFFFFu));
 
         TPSDImageAviUtl2Filter filter;
-        ASSERT_EQ(Load(filter, b.Build()), QString());
+        ASSERT_EQ(Load(filter, file), QString());
         QByteArray buffer(c.Width * height * 4, '\x55');
         filter.RenderAviUtlFilter(reinterpret_cast<quint8*>(buffer.data()));
         EXPECT_EQ(FromFilterBuffer(buffer, c.Width, height),
-                  ReferenceComposition(filter, filter.BlendModeFilterFuncs(), 0u));
+                  ReferenceComposition(filter, file, filter.BlendModeFilterFuncs(), 0u));
+
+        // The runs as the bottom layer, covering the picture: written into
+        // the bitmap as they are, its clear blocks too, also where an opaque
+        // layer over it was drawn before and is switched off.
+        QImage runs = over.copy(0, 0, c.Width, height);
+        QImage cover(c.Width, height, QImage::Format_ARGB32);
+        cover.fill(qRgba(1, 2, 3, 255));
+        Builder bottom = b;
+        bottom.Layers = {psd::ImageLayer(runs, 0, 0, psd::Raw, 8, "runs"),
+                         psd::ImageLayer(cover, 0, 0, psd::Raw, 8, "cover")};
+        const QByteArray bottomFile = bottom.Build();
+        TPsdImageBitmap straight;
+        ASSERT_EQ(Load(straight, bottomFile), QString());
+        straight.Layers()[1]->Tree()->SetVisible(false);
+        EXPECT_EQ(QImage(straight.Bitmap()),
+                  ReferenceComposition(straight, bottomFile, straight.BlendModeBMPFuncs(), 0x00FFFFFFu));
+        straight.Layers()[1]->Tree()->SetVisible(true);
+        straight.Render();
+        straight.Layers()[1]->Tree()->SetVisible(false);
+        straight.Render();
+        EXPECT_EQ(QImage(straight.Bitmap()),
+                  ReferenceComposition(straight, bottomFile, straight.BlendModeBMPFuncs(), 0x00FFFFFFu));
     }
+}
+
+TEST_F(ComposeTest, BandsEqualTheWholeCompositionForEveryOrderOfChannelRecords)
+{
+    // A 256 x 256 picture whose opaque bottom layer is composed in bands of
+    // 64 rows, under a layer whose colour channels cover rows 0 to 128 and
+    // whose user mask covers rows 64 to 192: with the mask's record first,
+    // the layer is drawn over rows 64 to 192, and below row 128 the colours
+    // carry over from the last pixel of row 127 across the band boundary.
+    // Every order of the five channel records; then a small layer over rows
+    // 150 to 160 switched off, so that only its region is composed again.
+    QRandomGenerator random(5);
+    QImage base(256, 256, QImage::Format_ARGB32), art(256, 128, QImage::Format_ARGB32);
+    base.fill(qRgba(20, 40, 60, 255));
+    for (int y = 0; y < art.height(); ++y)
+        for (int x = 0; x < art.width(); ++x)
+            art.setPixel(x, y, (random.generate() & 0xFFFFFF) | 0xFF000000u);
+    art.setPixel(255, 127, 0xFF8F1F2Fu);
+    psd::Layer masked = psd::ImageLayer(art, 0, 0, psd::Zip, 8, "masked");
+    masked.Channels.append(
+        psd::Channel{65534, psd::EncodeChannel(QByteArray(256 * 128, '\x80'), 256, 128, 8, psd::Raw), {}});
+    masked.Mask = psd::I32(64) + psd::I32(0) + psd::I32(192) + psd::I32(256) + QByteArray(4, '\0');
+    QImage small(20, 10, QImage::Format_ARGB32);
+    small.fill(qRgba(200, 100, 0, 255));
+
+    QList<int> order = {0, 1, 2, 3, 4};
+    int orders = 0;
+    do {
+        SCOPED_TRACE(testing::PrintToString(order));
+        psd::Layer l = masked;
+        for (int i = 0; i < 5; ++i)
+            l.Channels[i] = masked.Channels[order[i]];
+        Builder b;
+        b.Width = 256;
+        b.Height = 256;
+        b.Layers = {psd::ImageLayer(base, 0, 0, psd::PackBits, 8, "base"), l,
+                    psd::ImageLayer(small, 100, 150, psd::Raw, 8, "small")};
+        const QByteArray file = b.Build();
+        TPsdImageBitmap image;
+        ASSERT_EQ(Load(image, file), QString());
+        ASSERT_EQ(QImage(image.Bitmap()), ReferenceComposition(image, file, image.BlendModeBMPFuncs(), 0x00FFFFFFu));
+        image.Layers()[2]->Tree()->SetVisible(false);
+        image.Render();
+        ASSERT_EQ(QImage(image.Bitmap()), ReferenceComposition(image, file, image.BlendModeBMPFuncs(), 0x00FFFFFFu));
+        ++orders;
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(orders, 120);
+}
+
+TEST_F(ComposeTest, ZipReadersClosedBetweenBandsStartAgainWhereTheyStood)
+{
+    // 24 see-through ZIP layers over a 64 x 64 picture are composed in bands
+    // of 10 rows; the readers kept from one band to the next may hold only
+    // half the picture's bytes (8 KB, less than one ZIP stream), so every
+    // layer's streams are closed after a band and inflated again from their
+    // start for the next one.
+    QRandomGenerator random(10);
+    Builder b;
+    b.Width = 64;
+    b.Height = 64;
+    for (int i = 0; i < 24; ++i) {
+        QImage art(64 + i % 3, 64 + i % 5, QImage::Format_ARGB32);
+        for (int y = 0; y < art.height(); ++y)
+            for (int x = 0; x < art.width(); ++x)
+                art.setPixel(x, y, (random.generate() & 0xFFFFFF) | (x / 4 + y + i) % 3 * 0x7F000000u);
+        b.Layers << psd::ImageLayer(art, -(i % 3), -(i % 2), i % 2 ? psd::Zip : psd::ZipPredicted, 8, "l");
+        b.Layers.last().BlendKey = i % 4 == 3 ? "scrn" : "norm";
+    }
+    const QByteArray file = b.Build();
+    TPsdImageBitmap image;
+    ASSERT_EQ(Load(image, file), QString());
+    EXPECT_EQ(QImage(image.Bitmap()), ReferenceComposition(image, file, image.BlendModeBMPFuncs(), 0x00FFFFFFu));
 }
 
 namespace {
@@ -505,7 +668,7 @@ TEST_F(ComposeTest, RowsDecodedBandByBandEqualThePlainComposition)
         ASSERT_EQ(Load(image, file), QString());
         ASSERT_EQ(Load(plain, file), QString());
         ASSERT_TRUE(image.Layers()[3]->LoadImage());
-        ASSERT_EQ(QImage(image.Bitmap()), ReferenceComposition(plain, plain.BlendModeBMPFuncs(), 0x00FFFFFFu));
+        ASSERT_EQ(QImage(image.Bitmap()), ReferenceComposition(plain, file, plain.BlendModeBMPFuncs(), 0x00FFFFFFu));
         EXPECT_FALSE(image.Layers()[1]->ImageLoaded());
         // Switched off and on one by one, the bottom too: each time only a
         // region is composed again.
@@ -514,7 +677,7 @@ TEST_F(ComposeTest, RowsDecodedBandByBandEqualThePlainComposition)
                 image.Layers()[i]->Tree()->SetVisible(visible);
                 plain.Layers()[i]->Tree()->SetVisible(visible);
                 image.Render();
-                ASSERT_EQ(QImage(image.Bitmap()), ReferenceComposition(plain, plain.BlendModeBMPFuncs(), 0x00FFFFFFu))
+                ASSERT_EQ(QImage(image.Bitmap()), ReferenceComposition(plain, file, plain.BlendModeBMPFuncs(), 0x00FFFFFFu))
                     << "layer " << i << (visible ? " on" : " off");
             }
         }
@@ -524,7 +687,7 @@ TEST_F(ComposeTest, RowsDecodedBandByBandEqualThePlainComposition)
         QByteArray buffer(size.width() * size.height() * 4, '\x55');
         filter.RenderAviUtlFilter(reinterpret_cast<quint8*>(buffer.data()));
         EXPECT_EQ(FromFilterBuffer(buffer, size.width(), size.height()),
-                  ReferenceComposition(filter, filter.BlendModeFilterFuncs(), 0u));
+                  ReferenceComposition(filter, file, filter.BlendModeFilterFuncs(), 0u));
     }
 }
 

@@ -2,6 +2,7 @@
 // a composition that cannot get its memory ends with a message and an empty
 // bitmap instead of a crash or a half-drawn picture.
 #include "PsdFixture.h"
+#include "character/psd/PsdChannelDecode.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -140,6 +141,51 @@ TEST_F(MemoryTest, FileFarLargerThanItsSectionsIsReadOnlyAsFarAsTheyReach)
         return 0;
     });
     EXPECT_EQ(answer, 0) << "11: raised, 12: more than the sections read, 13: wrong picture";
+}
+
+// Thousands of small layers of ZIP data: the composition holds the readers
+// of the layers a band reaches, and of those it keeps from one band to the
+// next only as many as half the picture's bytes hold, so that what the ZIP
+// streams hold at once stays within the picture's bytes (and a megabyte for
+// the streams read at the same moment), whatever the number of layers (the
+// same picture in one layer per ZIP stream held 112 MB and more). The
+// streams' memory is counted by the allocator zlib is given.
+TEST_F(MemoryTest, ZipStreamsOfThousandsOfLayersHoldNoMoreThanThePicture)
+{
+    struct Case
+    {
+        const char* Name;
+        int Count;
+        QSize Size;
+        int Compression;
+    };
+    const Case cases[] = {
+        {"4000 layers of 24 x 24, ZIP", 4000, {24, 24}, psd::Zip},
+        {"4000 layers of 24 x 24, predicted ZIP", 4000, {24, 24}, psd::ZipPredicted},
+        {"1500 layers of 300 x 40, ZIP", 1500, {300, 40}, psd::Zip},
+    };
+    const QSize canvas(1000, 500);
+    const qint64 bound = qint64(canvas.width()) * canvas.height() * 4 + (1 << 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        psd::Builder b;
+        b.Width = quint32(canvas.width());
+        b.Height = quint32(canvas.height());
+        for (int i = 0; i < c.Count; ++i) {
+            QImage art(c.Size, QImage::Format_ARGB32);
+            art.fill(qRgba(i % 251, i % 13 * 19, 90, i % 3 ? 255 : 128));
+            b.Layers << psd::ImageLayer(art, i * 37 % (canvas.width() - c.Size.width() / 2 + 1),
+                                        i * 53 % (canvas.height() - c.Size.height() / 2 + 1), c.Compression, 8, "l");
+        }
+        TPsdImageBitmap image;
+        ASSERT_EQ(Load(image, b.Build()), QString());
+        ASSERT_EQ(image.Layers().Count(), c.Count);
+        TPsdChannelRows::ResetPeakStreamBytes();
+        const qint64 before = TPsdChannelRows::StreamBytes();
+        ASSERT_FALSE(image.Bitmap().isNull());
+        EXPECT_LE(TPsdChannelRows::PeakStreamBytes() - before, bound);
+        EXPECT_EQ(TPsdChannelRows::StreamBytes(), before);
+    }
 }
 
 TEST_F(MemoryTest, LayerFarLargerThanItsCanvasHasPlanesOfTheCanvasOnly)
