@@ -1,5 +1,7 @@
 #include "platform/FixedBlockPool.h"
 
+#include <algorithm>
+#include <functional>
 #include <mutex>
 #include <new>
 
@@ -70,4 +72,42 @@ std::size_t TFixedBlockPool::SlabCount() const
 {
     std::lock_guard lock(FLock);
     return FSlabs.size();
+}
+
+void TFixedBlockPool::FreeEmptySlabs()
+{
+    std::lock_guard lock(FLock);
+    if (FSlabs.empty())
+        return;
+    std::sort(FSlabs.begin(), FSlabs.end(), std::less<>());
+    // The free blocks of each slab, counted by the slab they lie in.
+    std::vector<std::size_t> freeBlocks(FSlabs.size(), 0);
+    const auto slabOf = [&](const TFreeBlock* Block) {
+        const auto after = std::upper_bound(FSlabs.begin(), FSlabs.end(), static_cast<const void*>(Block),
+                                            std::less<>());
+        return std::size_t(after - FSlabs.begin()) - 1;
+    };
+    for (const TFreeBlock* block = FFree; block; block = block->Next)
+        ++freeBlocks[slabOf(block)];
+    std::vector<bool> empty(FSlabs.size());
+    bool any = false;
+    for (std::size_t i = 0; i < FSlabs.size(); ++i)
+        any |= empty[i] = freeBlocks[i] == FBlocksPerSlab;
+    if (!any)
+        return;
+    // The free list without the blocks of the slabs that go, in its order.
+    TFreeBlock** link = &FFree;
+    for (TFreeBlock* block = FFree; block; block = block->Next)
+        if (!empty[slabOf(block)]) {
+            *link = block;
+            link = &block->Next;
+        }
+    *link = nullptr;
+    std::vector<void*> kept;
+    for (std::size_t i = 0; i < FSlabs.size(); ++i)
+        if (empty[i])
+            ::operator delete(FSlabs[i]);
+        else
+            kept.push_back(FSlabs[i]);
+    FSlabs = std::move(kept);
 }

@@ -4,8 +4,9 @@
 // go back to a free list when freed, so that making or freeing one costs a
 // few instructions instead of the general allocator's search through what a
 // whole song left behind, and a song's objects lie close together. Slabs are
-// kept for the life of the process: the blocks a freed song leaves serve the
-// next one. Safe to use from several threads at once.
+// kept until FreeEmptySlabs gives back those with no block in use: the
+// blocks a freed song leaves serve the next one. Safe to use from several
+// threads at once.
 //
 // In a program with AddressSanitizer every block comes from the general
 // allocator, so that a use after free is still found.
@@ -32,8 +33,10 @@ public:
     // True in a program with AddressSanitizer: every block is the general
     // allocator's own.
     bool GeneralAllocatorOnly() const { return FGeneralAllocatorOnly; }
-    // How many slabs the pool has cut so far.
+    // How many slabs the pool holds.
     std::size_t SlabCount() const;
+    // Frees the slabs none of whose blocks is in use.
+    void FreeEmptySlabs();
 
 private:
     struct TFreeBlock

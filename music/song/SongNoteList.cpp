@@ -5,17 +5,22 @@
 #include "persistence/IniValueCodec.h"
 #include "persistence/PublishedProperties.h"
 #include "persistence/TextFile.h"
+#include "platform/DebugOutput.h"
 #include "platform/FixedBlockPool.h"
 
 #include <QCoreApplication>
-#include <QMetaMethod>
+#include <QPointer>
 #include <QThread>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <typeinfo>
 
 using namespace Qt::StringLiterals;
@@ -138,19 +143,123 @@ std::unique_ptr<TSongNoteItem> TSongNoteItem::New()
         spares.First = note->FPrevNote;
         spares.Count.fetch_sub(1, std::memory_order_relaxed);
         note->FPrevNote = nullptr;
+        note->FKept = false;
         return std::unique_ptr<TSongNoteItem>(note);
     }
     return std::make_unique<TSongNoteItem>();
 }
 
+namespace {
+
+// Where Qt keeps, in the data of a QObject beyond the fields its public
+// header shows, the three records of what others did with the object: the
+// extra data (name, dynamic properties, timers, event filters installed on
+// it), the connections (as sender, and as receiver or context) and the count
+// of guarded pointers (QPointer, an event filter it is of another object, a
+// timer's context). Each is null until first used. Qt publishes no way to
+// ask for them, so the places are found once by watching a probe object's
+// data as each is made; where that does not single out one place each, the
+// places are unknown and no note is kept.
+struct TObjectDataPlaces
+{
+    bool Known = false;
+    std::size_t ExtraData = 0;
+    std::size_t Connections = 0;
+    std::size_t SharedRefcount = 0;
+};
+
+// Words of a QObject's data past QObjectData, read as they are.
+constexpr std::size_t PrivateWords = 16;
+using TPrivateWords = std::array<quintptr, PrivateWords>;
+
+TPrivateWords ReadPrivateWords(const QObjectData* Data, std::size_t Count)
+{
+    TPrivateWords words{};
+    std::memcpy(words.data(), reinterpret_cast<const char*>(Data) + sizeof(QObjectData), Count * sizeof(quintptr));
+    return words;
+}
+
+// The one word that was null before and is set after; none when no word or
+// more than one changed.
+std::optional<std::size_t> OneNewWord(const TPrivateWords& Before, const TPrivateWords& After, std::size_t Count)
+{
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < Count; ++i) {
+        if (Before[i] == After[i])
+            continue;
+        if (found || Before[i] != 0)
+            return std::nullopt;
+        found = i;
+    }
+    return found;
+}
+
+} // namespace
+
+namespace {
+
+const TObjectDataPlaces& ObjectDataPlaces(const QObjectData* (*DataOf)(const TSongNoteItem*))
+{
+    static const TObjectDataPlaces places = [DataOf] {
+        TObjectDataPlaces found;
+        std::unique_ptr<TSongNoteItem> probe(new TSongNoteItem);
+        const QObjectData* data = DataOf(probe.get());
+        const std::size_t size = malloc_usable_size(const_cast<QObjectData*>(data));
+        if (size <= sizeof(QObjectData))
+            return found;
+        const std::size_t count = std::min(PrivateWords, (size - sizeof(QObjectData)) / sizeof(quintptr));
+        const TPrivateWords fresh = ReadPrivateWords(data, count);
+        probe->setObjectName(QStringLiteral("probe"));
+        const TPrivateWords named = ReadPrivateWords(data, count);
+        QObject sender;
+        QObject::connect(&sender, &QObject::objectNameChanged, probe.get(), [] {});
+        const TPrivateWords connected = ReadPrivateWords(data, count);
+        const QPointer<TSongNoteItem> guard(probe.get());
+        const TPrivateWords guarded = ReadPrivateWords(data, count);
+        const auto extra = OneNewWord(fresh, named, count);
+        const auto connections = OneNewWord(named, connected, count);
+        const auto shared = OneNewWord(connected, guarded, count);
+        if (!extra || !connections || !shared || *extra == *connections || *extra == *shared
+            || *connections == *shared)
+            return found;
+        // The guard's count is the one QPointer's own.
+        auto* count_ = QtSharedPointer::ExternalRefCountData::getAndRef(probe.get());
+        const bool same = quintptr(count_) == guarded[*shared];
+        count_->weakref.deref();
+        if (!same)
+            return found;
+        found.Known = true;
+        found.ExtraData = *extra;
+        found.Connections = *connections;
+        found.SharedRefcount = *shared;
+        return found;
+    }();
+    return places;
+}
+
+} // namespace
+
 bool TSongNoteItem::CanBeKeptForReuse() const
 {
     // In a program with AddressSanitizer every note is really freed, so that
     // a use after free is still found.
-    static const QMetaMethod destroyedSignal = QMetaMethod::fromSignal(&QObject::destroyed);
-    return typeid(*this) == typeid(TSongNoteItem) && !ProcessBlockPool<sizeof(TSongNoteItem)>().GeneralAllocatorOnly()
-           && !parent() && OnTheKeepingThread(this) && !signalsBlocked() && objectName().isEmpty()
-           && dynamicPropertyNames().isEmpty() && !isSignalConnected(destroyedSignal);
+    if (typeid(*this) != typeid(TSongNoteItem) || ProcessBlockPool<sizeof(TSongNoteItem)>().GeneralAllocatorOnly()
+        || !OnTheKeepingThread(this))
+        return false;
+    const QObjectData* data = ObjectDataOf(this);
+    if (data->parent || !data->children.isEmpty() || data->blockSig || data->deleteLaterCalled
+        || data->postedEvents.loadRelaxed() != 0 || data->metaObject)
+        return false;
+    const TObjectDataPlaces& places = ObjectDataPlaces(&ObjectDataOf);
+    if (!places.Known)
+        return false;
+    const TPrivateWords words = ReadPrivateWords(data, places.SharedRefcount + 1);
+    if (words[places.ExtraData] != 0 || words[places.Connections] != 0)
+        return false;
+    // The object's own reference to its count stays when the pointers that
+    // guarded it are gone; any more is a guard still there.
+    const auto* shared = reinterpret_cast<const QtSharedPointer::ExternalRefCountData*>(words[places.SharedRefcount]);
+    return !shared || shared->weakref.loadRelaxed() == 1;
 }
 
 void TSongNoteItem::ResetFields()
@@ -171,10 +280,16 @@ void TSongNoteItem::FreeOwned(TSongNoteItem* Note)
 {
     if (!Note)
         return;
+    if (Note->FKept) {
+        // Kept once already: keeping it again would hand it out twice.
+        platform::OutputDebugString(QStringLiteral("TSongNoteItem::FreeOwned: a note was freed twice"));
+        return;
+    }
     if (Note->CanBeKeptForReuse()) {
-        Note->ResetFields();
         TSpareNotes& spares = SpareNotes();
         if (spares.Count.load(std::memory_order_relaxed) < MaxSpareNotes) {
+            Note->ResetFields();
+            Note->FKept = true;
             Note->FPrevNote = spares.First;
             spares.First = Note;
             spares.Count.fetch_add(1, std::memory_order_relaxed);
@@ -187,6 +302,19 @@ void TSongNoteItem::FreeOwned(TSongNoteItem* Note)
 int TSongNoteItem::SpareCount()
 {
     return SpareNotes().Count.load(std::memory_order_relaxed);
+}
+
+void TSongNoteItem::FreeSpares()
+{
+    if (!OnTheKeepingThread(nullptr))
+        return;
+    TSpareNotes& spares = SpareNotes();
+    while (TSongNoteItem* note = spares.First) {
+        spares.First = note->FPrevNote;
+        spares.Count.fetch_sub(1, std::memory_order_relaxed);
+        delete note;
+    }
+    ProcessBlockPool<sizeof(TSongNoteItem)>().FreeEmptySlabs();
 }
 
 void TSongNoteItem::Assign(TPersistent* Source)

@@ -47,16 +47,23 @@ public:
     // where songs are loaded and freed.
     static std::unique_ptr<TSongNoteItem> New();
     // How an owning list frees a note: kept for New (up to MaxSpareNotes
-    // notes) when nothing but the list knew of it (no parent, name, dynamic
-    // property, blocked signals, nor a connection to its destruction),
-    // deleted otherwise. Notes are plain data: nothing keeps a QPointer to
-    // one.
+    // notes) only when nothing can reach it from its life so far: no parent,
+    // child, name, dynamic property, blocked signals, posted event (a
+    // deleteLater), connection (as sender or as receiver and context), timer,
+    // event filter (on it or of another object) nor guarded pointer
+    // (QPointer) to it; deleted otherwise, so that Qt cuts all of these.
+    // A note freed again while it is kept is reported and left as it is:
+    // never handed out twice.
     static void FreeOwned(TSongNoteItem* Note);
     // About 300 bytes each (the note and Qt's data), under 20 MB in all: a
     // song of 30,000 notes with one lyric note each.
     static constexpr int MaxSpareNotes = 65536;
     // How many freed notes are kept for New.
     static int SpareCount();
+    // Frees every kept note and gives the blocks of the note pool back, as
+    // the tools do when their last window closes and when they are unloaded.
+    // On the application's thread.
+    static void FreeSpares();
 
     // A copy of another note's published properties (a fast path for notes;
     // any other source as every settings object copies).
@@ -114,6 +121,8 @@ private:
     void AppendFieldsText(Out& Text);
     // Whether FreeOwned may keep this note for New.
     bool CanBeKeptForReuse() const;
+    // Qt's data of a note, for the checks of CanBeKeptForReuse.
+    static const QObjectData* ObjectDataOf(const TSongNoteItem* Note) { return Note->d_ptr.data(); }
     // Every field as a new note has it.
     void ResetFields();
 
@@ -126,6 +135,8 @@ private:
     QString FLyricAIUEO;
     TSongNoteItem* FPrevNote = nullptr;
     int FPrevCnt = 0;
+    // True while FreeOwned keeps the note for New.
+    bool FKept = false;
 };
 
 // The notes of one track: a plain list that does not own its notes.

@@ -53,6 +53,35 @@ TEST(FixedBlockPool, BlocksAreAlignedApartAndServeAgain)
     EXPECT_EQ(pool.SlabCount(), 3u);
 }
 
+// A slab none of whose blocks is in use goes back to the allocator; a slab
+// with one block in use stays, and its free blocks serve first.
+TEST(FixedBlockPool, EmptySlabsAreGivenBack)
+{
+    if (!PoolServesItsOwnBlocks())
+        GTEST_SKIP() << "under AddressSanitizer the blocks come from the general allocator";
+    TFixedBlockPool pool(20, 8);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 24; ++i)
+        blocks.push_back(pool.Take());
+    ASSERT_EQ(pool.SlabCount(), 3u);
+    // The first slab entirely, and all but one block of the third.
+    for (int i = 0; i < 8; ++i)
+        pool.Give(blocks[size_t(i)]);
+    for (int i = 16; i < 23; ++i)
+        pool.Give(blocks[size_t(i)]);
+    pool.FreeEmptySlabs();
+    EXPECT_EQ(pool.SlabCount(), 2u);
+    const std::set<void*> third(blocks.begin() + 16, blocks.begin() + 23);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(third.contains(pool.Take())) << i;
+    EXPECT_EQ(pool.SlabCount(), 2u);
+    // Every block given back: nothing stays.
+    pool.Take();
+    ASSERT_EQ(pool.SlabCount(), 3u);
+    pool.FreeEmptySlabs();
+    EXPECT_EQ(pool.SlabCount(), 3u) << "every slab has blocks in use";
+}
+
 TEST(FixedBlockPool, ThreadsShareAPoolWithoutSharingABlock)
 {
     TFixedBlockPool pool(sizeof(std::uint64_t) * 4, 64);

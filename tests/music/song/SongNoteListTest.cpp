@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/FixedBlockPool.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 
 #include <functional>
@@ -446,4 +451,124 @@ TEST(SongNoteList, AnotherThreadGetsNotesOfItsOwn)
     worker.join();
     EXPECT_EQ(madeIn, ranIn);
     EXPECT_EQ(TSongNoteItem::SpareCount(), spares);
+}
+
+namespace {
+
+// Counts the events it sees as an event filter.
+class TEventWatcher : public QObject
+{
+public:
+    int Seen = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        Seen += Event->type() == QEvent::User;
+        return false;
+    }
+};
+
+} // namespace
+
+// What others did with a note in its first song must not follow it into the
+// next: a note anything can still reach is really freed (and Qt cuts every
+// link to it), so the next song's first new note, which would be the freed
+// one were it kept, carries none of it.
+TEST(SongNoteList, AFreedNoteCarriesNothingIntoTheNextSong)
+{
+    QObject sender;
+    TEventWatcher watcher;
+    int calls = 0;
+    QPointer<QObject> child;
+    QPointer<TSongNoteItem> guard;
+    const struct
+    {
+        const char* what;
+        std::function<void(TSongNoteItem*)> touch;
+        // True when the next song's note shows what the freed note carried.
+        std::function<bool(TSongNoteItem*)> carried;
+    } cases[] = {
+        {"a child", [&](TSongNoteItem* n) { child = new QObject(n); },
+         [&](TSongNoteItem* n) { return !child.isNull() || !n->children().isEmpty(); }},
+        {"the context of a connection",
+         [&](TSongNoteItem* n) { QObject::connect(&sender, &QObject::objectNameChanged, n, [&] { ++calls; }); },
+         [&](TSongNoteItem*) {
+             sender.setObjectName(sender.objectName() + u"x"_s);
+             return calls != 0;
+         }},
+        {"an event filter", [&](TSongNoteItem* n) { n->installEventFilter(&watcher); },
+         [&](TSongNoteItem* n) {
+             QEvent event(QEvent::User);
+             QCoreApplication::sendEvent(n, &event);
+             return watcher.Seen != 0;
+         }},
+        // The other object's filter list names the note, and would name the
+        // next song's note: only the count of kept notes shows it.
+        {"the event filter of another object", [&](TSongNoteItem* n) { sender.installEventFilter(n); },
+         [](TSongNoteItem*) { return false; }},
+        {"a running timer", [&](TSongNoteItem* n) { n->startTimer(60000); },
+         [&](TSongNoteItem* n) { return !QAbstractEventDispatcher::instance()->registeredTimers(n).isEmpty(); }},
+        {"a pending deleteLater", [&](TSongNoteItem* n) { n->deleteLater(); },
+         [&](TSongNoteItem* n) {
+             const QPointer<TSongNoteItem> next(n);
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+             return next.isNull();
+         }},
+        {"a guarded pointer", [&](TSongNoteItem* n) { guard = n; }, [&](TSongNoteItem*) { return !guard.isNull(); }},
+    };
+    // Room in the store, whatever the tests before left in it.
+    {
+        TSongNoteList room;
+        for (int i = 0; i < 10; ++i)
+            room.AddNew();
+    }
+    ASSERT_FALSE(ProcessBlockPool<sizeof(TSongNoteItem)>().GeneralAllocatorOnly()) << "notes are kept in this build";
+    for (const auto& c : cases) {
+        int spares = 0;
+        {
+            TSongNoteList song;
+            c.touch(song.AddNew());
+            spares = TSongNoteItem::SpareCount();
+        }
+        EXPECT_EQ(TSongNoteItem::SpareCount(), spares) << c.what << ": kept";
+        TSongNoteList next;
+        EXPECT_FALSE(c.carried(next.AddNew())) << c.what;
+    }
+}
+
+// A note freed twice is kept once: handed out twice, two songs would share
+// it and each would free it.
+TEST(SongNoteList, ANoteFreedTwiceIsHandedOutOnce)
+{
+    TSongNoteItem* note = TSongNoteItem::New().release();
+    const int spares = TSongNoteItem::SpareCount();
+    TSongNoteItem::FreeOwned(note);
+    TSongNoteItem::FreeOwned(note);
+    EXPECT_EQ(TSongNoteItem::SpareCount(), spares + 1);
+    TSongNoteList next;
+    TSongNoteItem* first = next.AddNew();
+    TSongNoteItem* second = next.AddNew();
+    EXPECT_NE(first, second);
+}
+
+// The kept notes and the pool's slabs that only they used are freed when the
+// tools give their memory back; the next song starts from new notes.
+TEST(SongNoteList, KeptNotesAreFreedOnRequest)
+{
+    TSongNoteItem::FreeSpares();
+    TFixedBlockPool& pool = ProcessBlockPool<sizeof(TSongNoteItem)>();
+    const std::size_t slabs = pool.SlabCount();
+    {
+        TSongNoteList song;
+        for (int i = 0; i < 5000; ++i)
+            song.AppendNote(0, 60, 100, i, i + 0.5, u"あ"_s);
+    }
+    EXPECT_EQ(TSongNoteItem::SpareCount(), 5000);
+    EXPECT_GT(pool.SlabCount(), slabs);
+    TSongNoteItem::FreeSpares();
+    EXPECT_EQ(TSongNoteItem::SpareCount(), 0);
+    EXPECT_EQ(pool.SlabCount(), slabs);
+    TSongNoteList next;
+    EXPECT_EQ(next.AppendNote(0, 1, 2, 3, 4, QString())->Lyric(), QString());
 }
