@@ -3,7 +3,7 @@
 TCharaFaceItem::TCharaFaceItem(QObject* parent)
     : ThumbnailScaleItem(parent), FFaces(std::make_unique<TListViewFaceParts>())
 {
-    FName = QStringLiteral("新しい表情");
+    FName = NewFaceCaption;
 }
 
 TCharaFaceItem::~TCharaFaceItem() = default;

@@ -7,13 +7,16 @@
 
 #include <memory>
 
+// The name of a face made new, and of a face whose parts give it none.
+inline const QString NewFaceCaption = QStringLiteral("新しい表情");
+
 class TCharaFaceItem : public ThumbnailScaleItem
 {
     Q_OBJECT
     // The pairs as list text; writing it replaces them.
     Q_PROPERTY(QString FaceStr READ FaceStr WRITE SetFaceStr)
 public:
-    // Named "新しい表情", without pairs.
+    // Named NewFaceCaption, without pairs.
     explicit TCharaFaceItem(QObject* parent = nullptr);
     ~TCharaFaceItem() override;
 

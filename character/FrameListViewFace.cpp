@@ -140,7 +140,11 @@ void TFrameListViewFace::DoEditChange()
         if (!face)
             return;
         const int i = FListView->ItemIndex();
-        face->SetName(GetSwitchedOnLayerNames(FPsdImage));
+        // The parts the face switches on name it; a face that shows only
+        // what the file shows is the plain new face again, so that its row
+        // never goes blank.
+        const QString parts = GetSwitchedOnLayerNames(FPsdImage);
+        face->SetName(parts.isEmpty() ? NewFaceCaption : parts);
         ViewPreview();
         FListView->Items()->Item(i)->SetCaption(face->Name());
         FFaces->SaveToFile();

@@ -512,3 +512,46 @@ effect.name=表情設定@Quillmar_Script
     }
     EXPECT_TRUE(elements.Same()) << "the element file was written once, when the character first opened";
 }
+
+// A face that picks only parts the file already shows has no switched-on
+// part to be named after: it keeps a name, in its row and in its file, and
+// takes the names of the parts it does switch on once it has some.
+TEST_F(CharacterToolEndToEndTest, AFaceOfTheFilesOwnPartsKeepsAName)
+{
+    const QString psd = WritePicture(Chara, u"pictures/chara.psd"_s);
+    const QString faceFile = GetAppFilePath(u"Face"_s, u"chara.Ini"_s);
+    TFormChara* w = OpenWindow();
+    ASSERT_NO_FATAL_FAILURE(DropFiles(w, {psd}));
+    TFrameListViewFace* faces = w->FrameFace();
+    QTest::mouseClick(w->ToolButton2, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(w->Faces()->Count(), 1);
+    const auto savedName = [&] {
+        TCharaFaceList saved;
+        saved.SetFilename(faceFile);
+        saved.LoadFromFile();
+        return saved.Count() == 1 ? saved.Faces(0)->Name() : u"(no one face saved)"_s;
+    };
+    struct TStep
+    {
+        const char* What;
+        int Row;     // the editor row: 0 eyes, 1 mouth
+        int Entry;   // 0 (なし), then the element's parts in order
+        QString Name;
+    };
+    const TStep steps[] = {
+        {"the eyes the file shows", 0, 1, u"新しい表情"_s},
+        {"the mouth the file hides", 1, 2, u"smile"_s},
+        {"the mouth the file shows again", 1, 1, u"新しい表情"_s},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.What);
+        ASSERT_NO_FATAL_FAILURE(DoubleClickRowText(faces->FListView, 0));
+        ASSERT_TRUE(faces->PanelEdit->isVisible());
+        ASSERT_NO_FATAL_FAILURE(ChooseFacePart(faces->FFrameEdit->PanelElement(), step.Row, step.Entry));
+        QTest::mouseClick(faces->btnClose, Qt::LeftButton);
+        ASSERT_TRUE(faces->PanelView->isVisible());
+        EXPECT_EQ(faces->FListView->Items()->Item(0)->Caption(), step.Name);
+        EXPECT_EQ(savedName(), step.Name);
+    }
+}

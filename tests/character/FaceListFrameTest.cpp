@@ -251,12 +251,13 @@ TEST_F(FaceListFrameTest, AChangeNamesTheFaceAfterItsSwitchedOnLayersAndSavesAtO
     Choose(1, 2); // mouth "*i", hidden in the file too
     EXPECT_EQ(FFaces.Faces(1)->Name(), u"wink i"_s) << "in tree order";
 
-    // Back to parts the file shows: an empty name, shown and saved as such.
+    // Back to parts the file shows: no part to be named after, and the face
+    // is the plain new face again, shown and saved as such.
     Choose(0, 1);
     Choose(1, 0);
-    EXPECT_EQ(FFaces.Faces(1)->Name(), QString());
-    EXPECT_EQ(Captions(), (QStringList{u"first"_s, QString()}));
-    EXPECT_TRUE(SavedFile().contains(u"Name=\r\n"_s));
+    EXPECT_EQ(FFaces.Faces(1)->Name(), u"新しい表情"_s);
+    EXPECT_EQ(Captions(), (QStringList{u"first"_s, u"新しい表情"_s}));
+    EXPECT_TRUE(SavedFile().contains(u"Name=新しい表情\r\n"_s));
     EXPECT_EQ(FPicture.LayerVisibleString(), FFileLayers);
 }
 
