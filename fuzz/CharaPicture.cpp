@@ -70,9 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     // A view read from those bytes draws what the picture draws once it
     // shows the view, and drawing it changes nothing in the picture.
     const TPSDImageView before = image.View();
+    const QImage shown = QImage(image.Bitmap()).copy();
     const TPSDImageView view = image.CostumeView(QString::fromLatin1(bytes.right(40)), 1);
-    const QImage drawn = QImage(image.Render(view)).copy();
+    TPsdComposition composition;
+    const QImage drawn = QImage(image.Render(view, composition)).copy();
     fuzz::Require(image.View() == before, "drawing a view changed the picture's visibility");
+    fuzz::Require(shown == QImage(image.Bitmap()), "drawing a view changed the picture's bitmap");
     image.SetView(view);
     image.RenderAll();
     fuzz::Require(drawn == QImage(image.Bitmap()), "a view draws other pixels than the picture showing it");

@@ -410,13 +410,13 @@ bool ComposeLayers(const QList<TPsdFileLayer*>& Layers, Target& T, const TPsdBle
     if (!band.Allocate(rowBytes * bandHeight))
         return false;
     // What the readers that stay open from one band to the next may hold
-    // (ZIP streams, some 40 KB each): half the picture's bytes. A reader
+    // (ZIP streams, some 40 KB each): as much as the band. A reader
     // that finds the share taken when its band is read is closed and starts
     // from its data's beginning at the next band, when that costs little (a
     // small layer's rows, as thousands of small layers have); a reader
     // with more rows behind it stays open, so that a few large layers are
     // not inflated again band after band.
-    const qint64 keptBudget = qint64(T.Width()) * T.Height() * 2;
+    const qint64 keptBudget = budget;
     std::atomic<qint64> kept{0};
 
     struct TJob

@@ -584,8 +584,8 @@ TEST_F(ComposeTest, ZipReadersClosedBetweenBandsStartAgainWhereTheyStood)
 {
     // 24 see-through ZIP layers over a 64 x 64 picture are composed in bands
     // of 10 rows; the readers kept from one band to the next may hold only
-    // half the picture's bytes (8 KB, less than one ZIP stream), so every
-    // layer's streams are closed after a band and inflated again from their
+    // the band's share (64 KB, less than two ZIP streams), so most
+    // layers' streams are closed after a band and inflated again from their
     // start for the next one.
     QRandomGenerator random(10);
     Builder b;

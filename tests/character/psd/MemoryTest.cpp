@@ -145,7 +145,7 @@ TEST_F(MemoryTest, FileFarLargerThanItsSectionsIsReadOnlyAsFarAsTheyReach)
 
 // Thousands of small layers of ZIP data: the composition holds the readers
 // of the layers a band reaches, and of those it keeps from one band to the
-// next only as many as half the picture's bytes hold, so that what the ZIP
+// next only as many as the band's share of memory holds, so that what the ZIP
 // streams hold at once stays within the picture's bytes (and a megabyte for
 // the streams read at the same moment), whatever the number of layers (the
 // same picture in one layer per ZIP stream held 112 MB and more). The
