@@ -5,6 +5,7 @@
 #include "controls/FillLayout.h"
 #include "controls/FrameToolBarAction.h"
 #include "controls/RowPressSelect.h"
+#include "controls/SaveFailure.h"
 #include "host/AliasManager.h"
 #include "platform/DebugOutput.h"
 
@@ -142,7 +143,7 @@ void TFrameListViewFace::DoEditChange()
         face->SetName(GetSwitchedOnLayerNames(FPsdImage));
         ViewPreview();
         FListView->Items()->Item(i)->SetCaption(face->Name());
-        FFaces->SaveToFile();
+        SaveOrShowFailure(this, "TFrameListViewFace.DoEditChange", [this] { FFaces->SaveToFile(); });
         FListView->ReLoadThumbnail(i);
     });
 }
