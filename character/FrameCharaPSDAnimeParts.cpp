@@ -1,6 +1,7 @@
 #include "character/FrameCharaPSDAnimeParts.h"
 
 #include "controls/FillLayout.h"
+#include "controls/SaveFailure.h"
 
 #include <QHBoxLayout>
 #include <QSplitter>
@@ -41,7 +42,7 @@ TFrameCharaPSDAnimeParts::TFrameCharaPSDAnimeParts(QWidget* AOwner) : QFrame(AOw
     FFrameElement->OnListClick = [this](QObject*, TPSDElementItem* Element) { ElementListClick(Element); };
     FFrameParts->OnCaptionChange = [this](QObject*) {
         if (FElements)
-            FElements->SaveToFile();
+            SaveOrShowFailure(this, "anime parts caption", [this] { FElements->SaveToFile(); });
     };
     FFrameParts->OnListClick = [this](QObject*) { DoPartsListClick(); };
 }

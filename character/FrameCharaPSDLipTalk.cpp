@@ -3,6 +3,7 @@
 #include "character/PSDImageAviUtl2.h"
 #include "controls/FillLayout.h"
 #include "controls/GuideText.h"
+#include "controls/SaveFailure.h"
 
 #include <QHBoxLayout>
 #include <QSplitter>
@@ -92,7 +93,7 @@ TFrameCharaPSDLipTalk::TFrameCharaPSDLipTalk(QWidget* AOwner) : QFrame(AOwner)
     FFrameElement->OnListClick = [this](QObject*, TPSDElementItem* Element) { ElementListClick(Element); };
     FFrameParts->OnCaptionChange = [this](QObject*) {
         if (FElements)
-            FElements->SaveToFile();
+            SaveOrShowFailure(this, "lip-talk parts caption", [this] { FElements->SaveToFile(); });
     };
     FFrameParts->OnListClick = [this](QObject*) { DoListClick(); };
     FFrameParts->OnChange = [this](QObject*) { PartsChange(); };

@@ -2,6 +2,7 @@
 
 #include "controls/FillLayout.h"
 #include "controls/GuideText.h"
+#include "controls/SaveFailure.h"
 #include "platform/DebugOutput.h"
 
 #include <QLabel>
@@ -31,6 +32,8 @@ TFrameListViewChara::TFrameListViewChara(QWidget* AOwner) : QFrame(AOwner)
 
     LabelStatus = new QLabel(this);
     LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+    // A failure names a long path: the whole of it is shown.
+    LabelStatus->setWordWrap(true);
     LabelStatus->hide();
     layout->addWidget(LabelStatus);
 
@@ -121,11 +124,20 @@ void TFrameListViewChara::DeleteSelected()
             FListView->Items()->Delete(i);
         }
         FListView->EndFill();
-        FCharas->SaveToFile();
+        // A list that cannot be saved is said on the status line once the
+        // next character has opened (which sets the line itself).
+        QString saveFailure;
+        try {
+            FCharas->SaveToFile();
+        } catch (const std::exception& e) {
+            saveFailure = SaveFailureLine(e);
+        }
         const int next = std::min(first, FCharas->Count() - 1);
         FListView->SetItemIndex(next);
         if (next >= 0)
             DoListClick(FCharas->PSDs(next));
+        if (!saveFailure.isEmpty())
+            ShowStatus(saveFailure);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "controls/FillLayout.h"
 #include "controls/FrameToolBarAction.h"
 #include "controls/RowPressSelect.h"
+#include "controls/SaveFailure.h"
 #include "host/AliasBuilders.h"
 #include "host/AliasManager.h"
 #include "host/AviUtl2Plugin.h"
@@ -311,10 +312,8 @@ void TFrameListViewCharaPSD::ViewPreview()
 
 void TFrameListViewCharaPSD::SaveList()
 {
-    platform::Guarded("TFrameListViewCharaPSD.SaveList", [this] {
-        if (FCharaPSDs)
-            FCharaPSDs->SaveToFile();
-    });
+    if (FCharaPSDs)
+        SaveOrShowFailure(this, "TFrameListViewCharaPSD.SaveList", [this] { FCharaPSDs->SaveToFile(); });
 }
 
 void TFrameListViewCharaPSD::FrameResize()

@@ -5,6 +5,7 @@
 #include "controls/FillLayout.h"
 #include "controls/FrameToolBarAction.h"
 #include "controls/RowPressSelect.h"
+#include "controls/SaveFailure.h"
 #include "host/AliasManager.h"
 #include "platform/DebugOutput.h"
 
@@ -147,7 +148,7 @@ void TFrameListViewFace::DoEditChange()
         face->SetName(parts.isEmpty() ? NewFaceCaption : parts);
         ViewPreview();
         FListView->Items()->Item(i)->SetCaption(face->Name());
-        FFaces->SaveToFile();
+        SaveOrShowFailure(this, "TFrameListViewFace.DoEditChange", [this] { FFaces->SaveToFile(); });
         FListView->ReLoadThumbnail(i);
     });
 }

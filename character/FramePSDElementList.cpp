@@ -1,6 +1,7 @@
 #include "character/FramePSDElementList.h"
 
 #include "controls/FillLayout.h"
+#include "controls/SaveFailure.h"
 
 #include <QVBoxLayout>
 
@@ -19,7 +20,7 @@ TFramePSDElementList::TFramePSDElementList(QWidget* AOwner) : QFrame(AOwner)
     FListBox->OnKeyDown = [this](QObject*, quint16& Key, TShiftState Shift) { FShortcuts.KeyDown(Key, Shift); };
     FListBox->OnDataChange = [this](QObject*) {
         if (FElements)
-            FElements->SaveToFile();
+            SaveOrShowFailure(this, "element list", [this] { FElements->SaveToFile(); });
     };
     layout->addWidget(FListBox, 1);
 

@@ -135,7 +135,11 @@ void TPSDThumbnailListView::Save()
     try {
         SaveModel();
     } catch (const std::exception& e) {
-        platform::Guarded("SaveToFile", [&] { ReportStatus(SaveFailureLine(e)); });
+        // A list with a status line says it there; any other shows a message.
+        if (OnStatus)
+            platform::Guarded("SaveToFile", [&] { ReportStatus(SaveFailureLine(e)); });
+        else
+            platform::Guarded("SaveToFile", [&] { ShowSaveFailure(this, "SaveToFile", e); });
     }
 }
 

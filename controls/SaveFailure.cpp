@@ -1,6 +1,7 @@
 #include "controls/SaveFailure.h"
 
 #include "controls/CommonDialogs.h"
+#include "persistence/WriteFailure.h"
 #include "platform/DebugOutput.h"
 
 #include <QCoreApplication>
@@ -10,14 +11,37 @@
 
 #include <stdexcept>
 
+namespace {
+
+// The writer's error, when it says the file and the reason apart.
+const EFWriteError* NamedCreateError(const std::exception& Error)
+{
+    const auto* create = dynamic_cast<const EFWriteError*>(&Error);
+    return create && !create->UserReason().isEmpty() ? create : nullptr;
+}
+
+} // namespace
+
 QString SaveFailureText(const std::exception& Error)
 {
-    return QStringLiteral("保存できませんでした。\n") + QString::fromUtf8(Error.what());
+    QString text = QStringLiteral("保存できませんでした。\n");
+    const EFWriteError* create = NamedCreateError(Error);
+    if (!create)
+        return text + QString::fromUtf8(Error.what());
+    if (!create->FileName().isEmpty())
+        text += create->FileName() + u'\n';
+    return text + create->UserReason();
 }
 
 QString SaveFailureLine(const std::exception& Error)
 {
-    return QStringLiteral("保存できませんでした: ") + QString::fromUtf8(Error.what());
+    const QString text = QStringLiteral("保存できませんでした: ");
+    const EFWriteError* create = NamedCreateError(Error);
+    if (!create)
+        return text + QString::fromUtf8(Error.what());
+    if (create->FileName().isEmpty())
+        return text + create->UserReason();
+    return text + create->FileName() + QStringLiteral("（") + create->UserReason() + QStringLiteral("）");
 }
 
 void ShowSaveFailure(QWidget* Window, const char* Where, const std::exception& Error)

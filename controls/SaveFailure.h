@@ -1,7 +1,8 @@
 #pragma once
 // A save that fails is shown where the user acted, not only on the debugger
-// output: a message box over the window naming the file and the reason (the
-// file writers' error says both: Cannot create file "<path>". <reason>).
+// output: a message box over the window, or a status line, naming the file
+// and the reason in the user's language (the file writer's EFWriteError
+// carries both; the debugger output keeps its English message).
 // What was to be saved stays in memory, so the next save (or the user's
 // retry) writes it.
 #include <QString>
@@ -11,9 +12,11 @@
 
 class QWidget;
 
-// "保存できませんでした。" and the error's text on the next line.
+// "保存できませんでした。", then the file and the reason on a line each (the
+// error's text for an error that does not name them).
 QString SaveFailureText(const std::exception& Error);
-// The same on one line, for a status line: "保存できませんでした: <error>".
+// The same on one line, for a status line:
+// "保存できませんでした: <file>（<reason>）".
 QString SaveFailureLine(const std::exception& Error);
 
 // Shows SaveFailureText in a warning box over Window (through the common

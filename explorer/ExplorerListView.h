@@ -11,6 +11,7 @@
 #include "controls/ListViewThumbnail.h"
 #include "controls/RowPressSelect.h"
 #include "controls/ShortcutAction.h"
+#include "controls/SaveFailure.h"
 #include "explorer/ExplorerFileItem.h"
 #include "explorer/ExplorerFolderRead.h"
 #include "explorer/ExplorerFolderList.h"
@@ -544,7 +545,7 @@ protected:
             return;
         FFiles->Exchange(i, j);
         Exchange(i, j);
-        ExplorerGuarded("ItemMove", [this] { FFiles->SaveToFile(); });
+        SaveOrShowFailure(this, "ItemMove", [this] { FFiles->SaveToFile(); });
         SelectClear();
         if (TListItem* item = Items()->Item(j)) {
             item->SetSelected(true);
@@ -597,7 +598,7 @@ protected:
         if (!Accept || !Item || Item->Index() < 0 || Item->Index() >= FFiles->Count())
             return;
         FFiles->Files(Item->Index())->FName = NewCaption;
-        ExplorerGuarded("CaptionEdited", [this] { FFiles->SaveToFile(); });
+        SaveOrShowFailure(this, "CaptionEdited", [this] { FFiles->SaveToFile(); });
     }
 
     std::unique_ptr<TFolderWatch> FWatch;

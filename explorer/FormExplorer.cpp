@@ -1,6 +1,7 @@
 #include "explorer/FormExplorer.h"
 
 #include "controls/FillLayout.h"
+#include "controls/SaveFailure.h"
 #include "explorer/ExplorerFolderList.h"
 #include "explorer/ExplorerListView.h"
 #include "host/ToolTitles.h"
@@ -87,7 +88,7 @@ TFormExplorer::~TFormExplorer()
 
 void TFormExplorer::SaveHists(const char* Where)
 {
-    ExplorerGuarded(Where, [this] { FHists->SaveToFile(); });
+    SaveOrShowFailure(this, Where, [this] { FHists->SaveToFile(); });
 }
 
 void TFormExplorer::FormShow()
@@ -100,7 +101,7 @@ void TFormExplorer::FormShow()
             // added beside it.
             if (TExplorerHistItem* item = pictures.isEmpty() ? nullptr : FHists->AddHist(pictures))
                 item->FStyle = ExplorerStyleAlias;
-            FHists->SaveToFile();
+            SaveHists("FormShow");
         }
         if (FHists->IndexOfStyle(ExplorerStyleAlias) == -1) {
             // The folder of copied objects enters as an alias folder whatever
@@ -108,7 +109,7 @@ void TFormExplorer::FormShow()
             // normal folder, added at the top again at every show.
             if (TExplorerHistItem* item = FHists->AddHist(GetAppSubFolder(QStringLiteral("Alias"))))
                 item->FStyle = ExplorerStyleAlias;
-            FHists->SaveToFile();
+            SaveHists("FormShow");
         }
     });
     FFrameHist->ShowList(FHists.get());
@@ -210,10 +211,8 @@ void TFormExplorer::OpenFolder(const QString& Folder)
         FFrameExplorer->ShowList(entry);
         return;
     }
-    ExplorerGuarded("OpenFolder", [&] {
-        FHists->AddHist(Folder);
-        FHists->SaveToFile();
-    });
+    ExplorerGuarded("OpenFolder", [&] { FHists->AddHist(Folder); });
+    SaveHists("OpenFolder");
     FFrameHist->ShowList(FHists.get());
     const int i = FHists->IndexOfFolderName(Folder);
     if (i >= 0)

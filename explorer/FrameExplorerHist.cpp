@@ -2,6 +2,7 @@
 
 #include "controls/FillLayout.h"
 #include "controls/FrameToolBarAction.h"
+#include "controls/SaveFailure.h"
 #include "explorer/ExplorerHistIcons.h"
 #include "explorer/ExplorerListView.h"
 
@@ -97,7 +98,7 @@ TFrameExplorerHist::~TFrameExplorerHist()
 
 void TFrameExplorerHist::SaveHists(const char* Where)
 {
-    ExplorerGuarded(Where, [this] { FHists->SaveToFile(); });
+    SaveOrShowFailure(this, Where, [this] { FHists->SaveToFile(); });
 }
 
 TExplorerHistItem* TFrameExplorerHist::SelectedEntry() const

@@ -4,6 +4,7 @@
 #include "explorer/ExplorerListViewPicture.h"
 
 #include "controls/FrameToolBarAction.h"
+#include "controls/SaveFailure.h"
 
 #include <QFile>
 #include <QListView>
@@ -103,7 +104,17 @@ void TFrameExplorerListView::ShowList(TExplorerHistItem* Hist)
     FFolder = folder;
     FStyle = style;
     TExplorerFolderItem* item = nullptr;
-    ExplorerGuarded("ShowList", [&] { item = FFolders->FolderItemOf(FFolder); });
+    ExplorerGuarded("ShowList", [&] {
+        try {
+            item = FFolders->FolderItemOf(FFolder);
+        } catch (const EFCreateError& e) {
+            // The folder's row stays in the list for the next save; the
+            // folder is shown.
+            ShowSaveFailure(this, "ShowList", e);
+            const int i = FFolders->IndexOfFolderName(FFolder);
+            item = i >= 0 ? FFolders->Folders(i) : nullptr;
+        }
+    });
     if (!item)
         return;
     delete FExplorer;
@@ -272,7 +283,7 @@ void TFrameExplorerListView::DeleteHistItem(const QString& HistFolderName)
         if (!listFile.isEmpty() && QFile::exists(listFile))
             QFile::remove(listFile);
         FFolders->Delete(i);
-        FFolders->SaveToFile();
+        SaveOrShowFailure(this, "DeleteHistItem", [this] { FFolders->SaveToFile(); });
     });
 }
 
@@ -353,7 +364,7 @@ void TFrameExplorerListView::ExplorerClick()
 void TFrameExplorerListView::ConfigDataChange()
 {
     if (FExplorer)
-        ExplorerGuarded("ConfigDataChange", [this] { FExplorer->SaveToFile(); });
+        SaveOrShowFailure(this, "ConfigDataChange", [this] { FExplorer->SaveToFile(); });
     DoDataChange();
 }
 

@@ -3,6 +3,7 @@
 #include "controls/FillLayout.h"
 #include "controls/GuideText.h"
 #include "controls/ListViewEditPluginDialog.h"
+#include "controls/SaveFailure.h"
 #include "host/AviUtl2Plugin.h"
 #include "host/HostEdit.h"
 #include "music/MusicConfigRows.h"
@@ -88,8 +89,8 @@ void TFrameMusicAliasSync::SettingInstance(QObject* Sender)
 void TFrameMusicAliasSync::ConfigChange()
 {
     // Runs inside the grid's commit: a file that cannot be written is
-    // reported, never thrown into the event loop.
-    platform::Guarded("beat-sync settings", [this] { FAliasSync->SaveToFile(); });
+    // shown, never thrown into the event loop.
+    SaveOrShowFailure(this, "beat-sync settings", [this] { FAliasSync->SaveToFile(); });
 }
 
 void TFrameMusicAliasSync::btnExecuteClick()

@@ -4,6 +4,7 @@
 #include "controls/FrameToolBarAction.h"
 #include "controls/GuideText.h"
 #include "controls/RowPressSelect.h"
+#include "controls/SaveFailure.h"
 #include "host/AliasManager.h"
 #include "music/MusicConfigRows.h"
 #include "music/song/SongData.h"
@@ -236,9 +237,9 @@ void TFrameMusicLipSync::ShowItem(TMusicLipSyncItem* LipSync)
 void TFrameMusicLipSync::ConfigChange()
 {
     // Runs inside the grid's commit: a file that cannot be written is
-    // reported, never thrown into the event loop.
+    // shown, never thrown into the event loop.
+    SaveOrShowFailure(this, "lip-sync settings", [this] { FLipSyncs->SaveToFile(); });
     platform::Guarded("lip-sync settings", [this] {
-        FLipSyncs->SaveToFile();
         const int i = FFrameList->ItemIndex();
         if (i >= 0 && i < FLipSyncs->Count())
             ShowItem(FLipSyncs->GetLipSyncs(i));

@@ -1,6 +1,7 @@
 #include "music/FrameMusicLyricTelop.h"
 
 #include "controls/FillLayout.h"
+#include "controls/SaveFailure.h"
 #include "music/render/MusicLyricTelop.h"
 #include "music/render/MusicLyricTelopLayout.h"
 #include "persistence/UnreadableFile.h"
@@ -243,11 +244,9 @@ void TFrameMusicLyricTelop::UpdateLyricTelop()
 
 void TFrameMusicLyricTelop::SaveDocument(const char* Where)
 {
-    platform::Guarded(Where, [this] {
-        const QString file = FLyricTelop->Filename();
-        // A project deleted meanwhile keeps its folder deleted.
-        if (file.isEmpty() || !QFileInfo(file).absoluteDir().exists())
-            return;
-        FLyricTelop->SaveToFile();
-    });
+    const QString file = FLyricTelop->Filename();
+    // A project deleted meanwhile keeps its folder deleted.
+    if (file.isEmpty() || !QFileInfo(file).absoluteDir().exists())
+        return;
+    SaveOrShowFailure(this, Where, [this] { FLyricTelop->SaveToFile(); });
 }

@@ -1,6 +1,7 @@
 #include "music/FrameMusicLyricTelopSync.h"
 
 #include "controls/FillLayout.h"
+#include "controls/SaveFailure.h"
 #include "music/LyricTelopSamplePreview.h"
 #include "music/render/MusicLyricTelop.h"
 #include "music/render/MusicLyricTelopLayout.h"
@@ -288,7 +289,7 @@ void TFrameMusicLyricTelopSync::TimerDelayTimer()
 {
     TimerDelay->stop();
     if (FLyricTelop && !FLyricTelop->Filename().isEmpty())
-        FLyricTelop->SaveToFile();
+        SaveOrShowFailure(this, "telop sync save", [this] { FLyricTelop->SaveToFile(); });
 }
 
 void TFrameMusicLyricTelopSync::FlushSave()

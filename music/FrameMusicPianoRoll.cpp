@@ -3,6 +3,7 @@
 #include "controls/FillLayout.h"
 #include "controls/GuideText.h"
 #include "controls/ListViewEditPlugin.h"
+#include "controls/SaveFailure.h"
 #include "host/AliasFilters.h"
 #include "host/AliasManager.h"
 #include "music/song/SongData.h"
@@ -239,16 +240,18 @@ void TFrameMusicPianoRoll::ShowItem(const QString& ProjectFolder, TMusicProjectI
     TMusicPianoRollConfig config;
     FPianoRoll->Config()->Assign(&config);
     FPianoRoll->SetFilename(file);
+    bool made = false;
     platform::Guarded("piano-roll file", [&] {
         if (!file.isEmpty() && QFileInfo::exists(file)) {
             FPianoRoll->LoadFromFile();
         } else {
             FPianoRoll->LoadFromSong(SongData);
-            // The song as first seen stays the source from now on.
-            if (!file.isEmpty())
-                FPianoRoll->SaveToFile();
+            made = !file.isEmpty();
         }
     });
+    // The song as first seen stays the source from now on.
+    if (made)
+        SaveOrShowFailure(this, "piano-roll file", [this] { FPianoRoll->SaveToFile(); });
 
     FFrameConfig->ShowConfig(FPianoRoll.get());
     ShowPreview();
@@ -291,10 +294,10 @@ void TFrameMusicPianoRoll::TBarManagerChange(int Index)
 void TFrameMusicPianoRoll::ConfigChange()
 {
     // Runs inside the grid's commit: nothing may be thrown into the event
-    // loop from here.
+    // loop from here; a file that cannot be written is shown.
+    if (!FPianoRoll->Filename().isEmpty())
+        SaveOrShowFailure(this, "piano-roll settings", [this] { FPianoRoll->SaveToFile(); });
     platform::Guarded("piano-roll settings", [this] {
-        if (!FPianoRoll->Filename().isEmpty())
-            FPianoRoll->SaveToFile();
         // Rebuilds the layout from the new settings and shows them.
         ShowPreview();
         FFormPreview->View();

@@ -1,5 +1,6 @@
 #include "persistence/TextFile.h"
 
+#include "persistence/WriteFailure.h"
 #include "platform/RegularFile.h"
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -87,7 +89,70 @@ QString JoinTextLines(const QStringList& Lines)
 
 void RaiseCreateFileError(const QString& FileName, const QString& Reason)
 {
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, Reason).toStdString());
+    RaiseWriteError(FileName, Reason, WriteFailureReason(Reason));
+}
+
+void RaiseWriteError(const QString& FileName, const QString& Reason, const QString& UserReason)
+{
+    throw EFWriteError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, Reason).toStdString(), FileName,
+                       UserReason);
+}
+
+namespace {
+
+QString SystemReason(int SystemError)
+{
+    return QString::fromStdString(std::generic_category().message(SystemError));
+}
+
+} // namespace
+
+QString WriteFailureReason(int SystemError)
+{
+    switch (SystemError) {
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("ディスクの空き容量が足りません");
+    case EACCES:
+    case EPERM: return QStringLiteral("書き込む権限がありません");
+    case EROFS: return QStringLiteral("読み取り専用のディスクです");
+    case ENOENT: return QStringLiteral("保存先のフォルダが見つかりません");
+    default: return WriteFailureReason(SystemReason(SystemError));
+    }
+}
+
+QString WriteFailureReason(const QString& SystemText)
+{
+    return QStringLiteral("書き込めませんでした: ") + SystemText;
+}
+
+void RaiseWriteError(const QString& FileName, int SystemError)
+{
+    RaiseWriteError(FileName, SystemReason(SystemError), WriteFailureReason(SystemError));
+}
+
+namespace {
+
+std::mutex GInjectedLock;
+int GInjectedError = 0;
+QString GInjectedFolder;
+
+// The failure SetWriteFailureForTests asked for at FileName, or 0.
+int InjectedWriteFailure(const QString& FileName)
+{
+    const std::lock_guard lock(GInjectedLock);
+    if (GInjectedError == 0)
+        return 0;
+    const QString folder = QDir::cleanPath(GInjectedFolder) + u'/';
+    return QDir::cleanPath(QFileInfo(FileName).absoluteFilePath()).startsWith(folder) ? GInjectedError : 0;
+}
+
+} // namespace
+
+void SetWriteFailureForTests(int SystemError, const QString& Folder)
+{
+    const std::lock_guard lock(GInjectedLock);
+    GInjectedError = SystemError;
+    GInjectedFolder = Folder;
 }
 
 namespace {
@@ -98,8 +163,14 @@ QString WriteFailure(const QFileDevice& File, int SystemError)
 {
     QString reason = File.errorString();
     if ((reason.isEmpty() || reason == QLatin1String("Unknown error")) && SystemError != 0)
-        reason = QString::fromStdString(std::generic_category().message(SystemError));
+        reason = SystemReason(SystemError);
     return reason;
+}
+
+// The user's words for it: the system error's when there is one.
+QString UserWriteFailure(const QString& Reason, int SystemError)
+{
+    return SystemError != 0 ? WriteFailureReason(SystemError) : WriteFailureReason(Reason);
 }
 
 } // namespace
@@ -112,11 +183,6 @@ namespace {
 // temporary files that a program ended in the middle of a save left behind.
 const QString kSaveTempMark = QStringLiteral(".save-");
 constexpr int kSaveTempRandom = 6;
-
-QString SystemReason(int SystemError)
-{
-    return QString::fromStdString(std::generic_category().message(SystemError));
-}
 
 bool IsSaveTempOf(const QString& Entry, const QString& Name)
 {
@@ -192,7 +258,7 @@ void SaveDurably(const QByteArray& Bytes, const QString& FileName)
             break;
     }
     if (fd < 0)
-        RaiseCreateFileError(FileName, SystemReason(errno));
+        RaiseWriteError(FileName, errno);
     struct stat old{};
     const QByteArray encodedTarget = QFile::encodeName(target);
     bool ok = WriteAll(fd, Bytes);
@@ -211,7 +277,7 @@ void SaveDurably(const QByteArray& Bytes, const QString& FileName)
     }
     if (!ok) {
         ::unlink(temp.constData());
-        RaiseCreateFileError(FileName, SystemReason(systemError));
+        RaiseWriteError(FileName, systemError);
     }
     platform::SyncToDisk(folder);
 }
@@ -221,13 +287,19 @@ void SaveDurably(const QByteArray& Bytes, const QString& FileName)
 void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName, TFileDurability Durability)
 {
     if (FileName.isEmpty())
-        RaiseCreateFileError(FileName, QStringLiteral("No file name was given."));
+        RaiseWriteError(FileName, QStringLiteral("No file name was given."),
+                        QStringLiteral("保存先のファイル名が決まっていません"));
+    if (const int injected = InjectedWriteFailure(FileName))
+        RaiseWriteError(FileName, injected);
     if (Durability == TFileDurability::Cached) {
         QFile file(FileName);
         // Created new (O_EXCL): a file of that name is left as it is.
         errno = 0;
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            RaiseCreateFileError(FileName, WriteFailure(file, errno));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            const int systemError = errno;
+            const QString reason = WriteFailure(file, systemError);
+            RaiseWriteError(FileName, reason, UserWriteFailure(reason, systemError));
+        }
         errno = 0;
         const bool ok = file.write(Bytes) == Bytes.size() && file.flush();
         const int systemError = errno;
@@ -237,7 +309,7 @@ void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName, TFileDura
             // A cut-off picture would stand where a later reader looks; the
             // file is the one this write created.
             file.remove();
-            RaiseCreateFileError(FileName, reason);
+            RaiseWriteError(FileName, reason, UserWriteFailure(reason, systemError));
         }
         return;
     }

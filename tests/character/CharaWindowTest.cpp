@@ -3,7 +3,7 @@
 // buttons, the zoom steps kept in the window files, and characters whose
 // PSD file is missing or cannot be read.
 #include "CharaWindowFixture.h"
-#include "support/FileSizeLimit.h"
+#include "support/InjectedWriteFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -121,17 +121,15 @@ TEST_F(CharaWindowTest, ACharacterListThatCannotBeSavedIsShownAndTheCharactersSt
     const QString b = WritePicture(Picture, u"b.psd"_s);
     TFormChara* w = Open<TFormChara>();
     {
-        const TFileSizeLimit full;
-        ASSERT_TRUE(full.Active());
+        const TInjectedWriteFailure full(ENOSPC, GetAppFolderRoot());
         w->DropReceived(nullptr, w, {a});
     }
     EXPECT_EQ(w->Charas()->Count(), 1);
     EXPECT_EQ(w->PsdImage()->FileName(), a);
-    const QString status = w->FrameList()->LabelStatus->text();
+    // The file and the reason in the user's language, whole.
+    EXPECT_EQ(w->FrameList()->LabelStatus->text(), u"保存できませんでした: "_s + list + u"（ディスクの空き容量が足りません）"_s);
     EXPECT_TRUE(w->FrameList()->LabelStatus->isVisibleTo(w));
-    // The reason is the system's, in the user's language.
-    EXPECT_TRUE(status.startsWith(u"保存できませんでした: Cannot create file \""_s + list + u"\". "_s))
-        << status.toStdString();
+    EXPECT_TRUE(w->FrameList()->LabelStatus->wordWrap());
     EXPECT_FALSE(QFileInfo::exists(list));
 
     w->DropReceived(nullptr, w, {b});

@@ -7,7 +7,9 @@
 #include "character/FramePSDPreview.h"
 #include "host/AliasBuilders.h"
 #include "host/AviUtl2Plugin.h"
+#include "support/InjectedWriteFailure.h"
 #include "support/SimHost.h"
+#include "support/TestDialogRunner.h"
 #include "support/TestWindow.h"
 
 #include <QFile>
@@ -355,6 +357,46 @@ TEST_F(CostumeListFrameTest, AnEditorDataChangeOnlySaves)
     ASSERT_EQ(saved.Count(), 1);
     EXPECT_EQ(saved.PSDs(0)->EyeSyncBlink()->FEye0, 7);
     EXPECT_EQ(saved.PSDs(0)->Dress()->LayerStr(), FFileLayers);
+}
+
+// Costumes added (追加) and edited while the data folder cannot be written:
+// each save that fails is shown over the page, naming the costume file and
+// the reason in Japanese; the costumes stay, and the next save once the
+// folder can be written keeps all of them.
+TEST_F(CostumeListFrameTest, CostumesThatCannotBeSavedAreShownAndTheNextSaveKeepsThem)
+{
+    AddCostume(u"plain"_s, FFileLayers);
+    ShowCostumes();
+    View()->SetItemIndex(0);
+    FFrame->ListClick();
+    const QString shown = u"保存できませんでした。\n"_s + FCostumes.FileName() + u"\n書き込む権限がありません"_s;
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+        QTest::mouseClick(FFrame->tsAdd, Qt::LeftButton);
+        EXPECT_EQ(runner.Messages, QStringList{shown});
+        View()->SetItemIndex(0);
+        FFrame->ListClick();
+        FPicture.SetElementPart(u"hair"_s, u"+*ribbon"_s);
+        EditorChange();
+        EXPECT_EQ(runner.Messages, (QStringList{shown, shown}));
+    }
+    EXPECT_EQ(FCostumes.Count(), 2);
+    EXPECT_FALSE(QFile::exists(FCostumes.FileName()));
+
+    QTest::mouseClick(FFrame->tsAdd, Qt::LeftButton);
+    EXPECT_EQ(runner.Messages.size(), 2);
+    TCharaPSDList saved;
+    saved.SetFileName(FCostumes.FileName());
+    saved.LoadFromFile();
+    ASSERT_EQ(saved.Count(), 3);
+    EXPECT_EQ(Names().join(u'|'), [&] {
+        QStringList names;
+        for (const TCharaPSDItem* c : saved)
+            names << c->Name();
+        return names.join(u'|');
+    }());
+    EXPECT_TRUE(Names().contains(u"ribbon"_s));
 }
 
 TEST_F(CostumeListFrameTest, AnF2RenameIsReplacedByTheNextChange)

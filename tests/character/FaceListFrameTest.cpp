@@ -3,6 +3,8 @@
 // holds, and the face object a press on a face writes for a drag.
 #include "PSDListFrameFixture.h"
 #include "character/FrameListViewFace.h"
+#include "support/InjectedWriteFailure.h"
+#include "support/TestDialogRunner.h"
 #include "support/TestWindow.h"
 
 #include <QComboBox>
@@ -259,6 +261,34 @@ TEST_F(FaceListFrameTest, AChangeNamesTheFaceAfterItsSwitchedOnLayersAndSavesAtO
     EXPECT_EQ(Captions(), (QStringList{u"first"_s, u"新しい表情"_s}));
     EXPECT_TRUE(SavedFile().contains(u"Name=新しい表情\r\n"_s));
     EXPECT_EQ(FPicture.LayerVisibleString(), FFileLayers);
+}
+
+// A face added (追加) and made while the disk is full: each save that fails
+// is shown over the page, naming the face file and the reason in Japanese;
+// the face stays, and the next save once there is room keeps it.
+TEST_F(FaceListFrameTest, FacesThatCannotBeSavedAreShownAndTheNextSaveKeepsThem)
+{
+    AddFace(u"first"_s);
+    ShowFaces();
+    View()->SetItemIndex(0);
+    const QString shown = u"保存できませんでした。\n"_s + FFaces.Filename() + u"\nディスクの空き容量が足りません"_s;
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure full(ENOSPC, GetAppFolderRoot());
+        QTest::mouseClick(FFrame->tsAdd, Qt::LeftButton);
+        EXPECT_EQ(runner.Messages, QStringList{shown});
+        Edit(0);
+        Choose(0, 2); // "+*wink"
+        EXPECT_EQ(runner.Messages, (QStringList{shown, shown}));
+    }
+    EXPECT_EQ(Captions(), (QStringList{u"wink"_s, u"first"_s}));
+    EXPECT_FALSE(QFile::exists(FFaces.Filename()));
+
+    Choose(1, 2); // mouth "*i"
+    EXPECT_EQ(runner.Messages.size(), 2);
+    const QString saved = SavedFile();
+    EXPECT_TRUE(saved.contains(u"Name=wink i"_s)) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(u"Name=first"_s)) << saved.toStdString();
 }
 
 TEST_F(FaceListFrameTest, APressWritesTheFaceObjectOfThePressedFace)

@@ -11,6 +11,7 @@
 #include "platform/ShellDragDrop.h"
 #include "platform/KnownFolders.h"
 #include "support/DebugCapture.h"
+#include "support/InjectedWriteFailure.h"
 #include "support/SettingsClassCheck.h"
 #include "support/TestDialogRunner.h"
 #include "support/ToolWindowCheck.h"
@@ -361,22 +362,43 @@ TEST_F(ExplorerWindowRunTest, TheZoomStepIsKeptInTheWindowFile)
     EXPECT_EQ(view->ZoomIndex(), 4);
 }
 
-TEST_F(ExplorerWindowRunTest, AHistoryThatCannotBeSavedIsReported)
+// A folder dropped on the history while the data folder cannot be written:
+// the window says which files were not saved and why, in Japanese (the
+// history, the folder list; the style chosen next); the folder is listed
+// and shown, and the next save once the data folder can be written keeps
+// all of it.
+TEST_F(ExplorerWindowRunTest, AHistoryThatCannotBeSavedIsShownAndTheNextSaveKeepsIt)
 {
     const QString a = MakeFolder(*this, u"E/A"_s, {u"a.png"_s});
+    const QString b = MakeFolder(*this, u"E/B"_s, {u"b.png"_s});
     Open();
-    // A folder where the history file should be.
-    ASSERT_TRUE(QFile::remove(FForm->Hists()->Filename()));
-    ASSERT_TRUE(QDir().mkpath(FForm->Hists()->Filename()));
-    TDebugOutputCapture debug;
-    FForm->OpenFolder(a);
-    EXPECT_EQ(History(), (QStringList{u"E/A:1"_s, AliasFolder() + u":3"_s}));
-    EXPECT_EQ(Shown(), u"E/A/ TExplorerListViewPicture"_s);
-    FForm->FrameHist()->tbSound->click();
+    const QString hists = FForm->Hists()->Filename();
+    const QString folders = HomePath(u"Documents/Quillmar/Explorer/Folders.ini"_s);
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, HomePath(u"Documents/Quillmar"_s));
+        FForm->DropReceived(nullptr, FForm, {a});
+        FForm->FrameHist()->tbSound->click();
+    }
+    const QString denied = u"保存できませんでした。\n%1\n書き込む権限がありません"_s;
+    EXPECT_EQ(runner.Messages, (QStringList{denied.arg(hists), denied.arg(folders), denied.arg(hists)}));
+    EXPECT_EQ(History(), (QStringList{u"E/A:2"_s, AliasFolder() + u":3"_s}));
     EXPECT_EQ(Shown(), u"E/A/ TExplorerListViewSound"_s);
-    ASSERT_GE(debug.Lines.size(), 2);
-    EXPECT_TRUE(debug.Lines[0].startsWith(u"OpenFolder: Cannot create file"_s)) << debug.Lines[0].toStdString();
-    EXPECT_TRUE(debug.Lines[1].startsWith(u"HistStyleChange: Cannot create file"_s)) << debug.Lines[1].toStdString();
+
+    FForm->TimerDandDTimer();
+    FForm->DropReceived(nullptr, FForm, {b});
+    EXPECT_EQ(runner.Messages.size(), 3);
+    TExplorerHistList saved;
+    saved.SetFilename(hists);
+    saved.LoadFromFile();
+    ASSERT_EQ(saved.Count(), 3);
+    EXPECT_EQ(saved.Hists(1)->FFolderName, a);
+    EXPECT_EQ(saved.Hists(1)->FStyle, 2);
+    TExplorerFolderList listed;
+    listed.SetFilename(folders);
+    listed.LoadFromFile();
+    EXPECT_GE(listed.IndexOfFolderName(a + u'/'), 0);
+    EXPECT_GE(listed.IndexOfFolderName(b + u'/'), 0);
 }
 
 // A press on a row and a move of 80 pixels with the button held start a

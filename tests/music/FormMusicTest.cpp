@@ -425,11 +425,8 @@ TEST_F(MusicWindowPagesTest, AProjectListThatCannotBeSavedIsShownAndTheProjectSt
         Drop({a});
     }
     ASSERT_EQ(shown.size(), 1);
-    // The reason is the system's, in the user's language.
-    EXPECT_TRUE(shown[0].startsWith(u"保存できませんでした。\nCannot create file \""_s + MusicFolder()
-                                    + u"MusicfProject.Ini\". "_s))
-        << shown[0].toStdString();
-    EXPECT_GT(shown[0].size(), shown[0].lastIndexOf(u"\". "_s) + 2);
+    // The file, and the system's reason beside our words.
+    EXPECT_EQ(shown[0], u"保存できませんでした。\n"_s + MusicFolder() + u"MusicfProject.Ini\n書き込めませんでした: File too large"_s);
     EXPECT_EQ(Rows(), QStringList{u"a"_s});
     EXPECT_EQ(TMusicProjectList(MusicFolder()).Count(), 0);
 

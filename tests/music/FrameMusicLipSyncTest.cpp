@@ -6,8 +6,10 @@
 #include "music/song/SongData.h"
 #include "support/AliasManagerFixture.h"
 #include "support/DebugCapture.h"
+#include "support/InjectedWriteFailure.h"
 #include "support/DragPress.h"
 #include "support/SmfBuilder.h"
+#include "support/TestDialogRunner.h"
 #include "support/TestWindow.h"
 #include "LipSyncGridDriver.h"
 #include "../controls/ListBoxTestSupport.h"
@@ -179,19 +181,30 @@ TEST_F(FrameMusicLipSyncTest, GridChangeSavesTheListAndEachProjectStartsFromItsO
     EXPECT_EQ(ReadFile(HomePath(u"LipSync.Ini"_s)), "[0]\r\nCaption=outside\r\n");
 }
 
-TEST_F(FrameMusicLipSyncTest, AGridChangeThatCannotBeSavedIsReportedAndKeptOnScreen)
+// A track chosen while the disk is full: the page says which file and why,
+// the choice stays on screen and in the list, and the next change, once
+// there is room, saves both.
+TEST_F(FrameMusicLipSyncTest, AGridChangeThatCannotBeSavedIsShownAndTheNextSaveWritesIt)
 {
     auto project = Project(u"locked"_s);
     FFrame->ShowList(FMusic, project.get(), &FSong);
-    // A folder in place of the file: no save can replace it.
-    ASSERT_TRUE(QDir().mkpath(LipSyncFile(u"locked"_s)));
-    TDebugOutputCapture debug;
-    ASSERT_NO_THROW(ChooseTrack(6));
-    ASSERT_EQ(debug.Lines.size(), 1);
-    EXPECT_TRUE(debug.Lines[0].startsWith(u"lip-sync settings: "_s)) << debug.Lines[0].toStdString();
-    EXPECT_TRUE(debug.Lines[0].contains(LipSyncFile(u"locked"_s))) << debug.Lines[0].toStdString();
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure full(ENOSPC, FMusic);
+        ChooseTrack(6);
+    }
+    EXPECT_EQ(runner.Messages,
+              QStringList{u"保存できませんでした。\n"_s + LipSyncFile(u"locked"_s) + u"\nディスクの空き容量が足りません"_s});
     EXPECT_EQ(TrackCell(), u"トラック=トラック 6"_s);
-    EXPECT_TRUE(QFileInfo(LipSyncFile(u"locked"_s)).isDir());
+    EXPECT_FALSE(QFileInfo::exists(LipSyncFile(u"locked"_s)));
+
+    FFrame->FFrameList->tbCopyClick();
+    EXPECT_EQ(runner.Messages.size(), 1);
+    TMusicLipSyncList saved;
+    saved.SetFilename(LipSyncFile(u"locked"_s));
+    saved.LoadFromFile();
+    ASSERT_EQ(saved.Count(), 2);
+    EXPECT_EQ(saved.GetLipSyncs(0)->TrackIndex(), 6);
 }
 
 TEST_F(FrameMusicLipSyncTest, ListCommandsKeepAtLeastOneItem)

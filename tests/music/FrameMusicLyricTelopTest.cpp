@@ -9,8 +9,10 @@
 #include "persistence/AppFolder.h"
 #include "platform/KeyCodes.h"
 #include "support/DebugCapture.h"
+#include "support/InjectedWriteFailure.h"
 #include "support/SmfBuilder.h"
 #include "support/TempHome.h"
+#include "support/TestDialogRunner.h"
 #include "support/TestWindow.h"
 
 #include <QApplication>
@@ -291,25 +293,35 @@ TEST_F(LyricTelopPageTest, ADeletedProjectIsNotSavedBackAndItsFolderStaysGone)
     EXPECT_FALSE(QDir(FMusic + u"a"_s).exists());
 }
 
-TEST_F(LyricTelopPageTest, FailedSavesGoToTheDebuggerOutputAndTheWorkGoesOn)
+// Lyrics typed while the project folder cannot be written: going to another
+// sub-page says which file and why; the lyric stays, and the next save, once
+// the folder can be written, writes it. The same when the page goes.
+TEST_F(LyricTelopPageTest, FailedSavesAreShownAndTheNextSaveWritesTheWork)
 {
     Show(FProjectA);
-    Type(u"なに"_s);
-    // A folder in place of the file: the save cannot replace it.
-    ASSERT_TRUE(QFile::remove(File("a")));
-    ASSERT_TRUE(QDir().mkpath(File("a")));
-    TDebugOutputCapture debug;
-    Show(FProjectB);
-    EXPECT_EQ(debug.Lines.size(), 1);
-    EXPECT_EQ(FPage->LyricTelop()->Filename(), File("b"));
-    EXPECT_TRUE(QFile::exists(File("b")));
+    const QByteArray before = ReadFile(File("a"));
+    Type(u"なに\n"_s);
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, FMusic);
+        Choose(FPage->tbSend);
+    }
+    EXPECT_EQ(runner.Messages, QStringList{u"保存できませんでした。\n"_s + File("a") + u"\n書き込む権限がありません"_s});
+    EXPECT_EQ(ReadFile(File("a")), before);
 
-    // The same when the page goes.
-    Type(u"ぬね"_s);
-    ASSERT_TRUE(QFile::remove(File("b")));
-    ASSERT_TRUE(QDir().mkpath(File("b")));
-    FPage.reset();
-    EXPECT_EQ(debug.Lines.size(), 2);
+    Choose(FPage->tbLyric);
+    Choose(FPage->tbSend);
+    EXPECT_EQ(runner.Messages.size(), 1);
+    EXPECT_EQ(Stored("a")->Base()->Lyric(), u"なに\r\n"_s);
+
+    // The page going while the folder cannot be written says so as well.
+    Type(u"ぬね\n"_s);
+    {
+        const TInjectedWriteFailure denied(EACCES, FMusic);
+        FPage.reset();
+    }
+    ASSERT_EQ(runner.Messages.size(), 2);
+    EXPECT_EQ(runner.Messages[1], runner.Messages[0]);
 }
 
 TEST_F(LyricTelopPageTest, TheDocumentTheSendPageNamesIsSynchronisedWithTheFirstTrackWithNotes)

@@ -9,12 +9,15 @@
 #include "music/song/SongData.h"
 #include "platform/SystemColors.h"
 #include "support/AliasManagerFixture.h"
+#include "support/InjectedWriteFailure.h"
 #include "support/SimHost.h"
+#include "support/TestDialogRunner.h"
 #include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
@@ -282,6 +285,27 @@ TEST_F(FrameMusicPianoRollTest, EditingTheScaleSavesItAndZoomsThePicture)
     preview->TimerMouseDownTimer();
     EXPECT_EQ(picture.pixel(100, 300) & 0xFFFFFF, 0u);
     EXPECT_EQ(picture.pixel(960, 1079) & 0xFFFFFF, 0u);
+}
+
+// A setting typed while the disk is full: the page says which file and why,
+// the setting stays, and the next change, once there is room, writes it.
+TEST_F(FrameMusicPianoRollTest, ASettingThatCannotBeSavedIsShownAndTheNextSaveWritesIt)
+{
+    Show();
+    const QString file = FPage->PianoRoll()->Filename();
+    const QByteArray before = ReadFile(file);
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure full(ENOSPC, QFileInfo(file).absolutePath());
+        TypeIntoRow(0, QLocale().toString(0.5));
+    }
+    EXPECT_EQ(runner.Messages, QStringList{u"保存できませんでした。\n"_s + file + u"\nディスクの空き容量が足りません"_s});
+    EXPECT_EQ(FPage->PianoRoll()->Config()->Scale(), 0.5);
+    EXPECT_EQ(ReadFile(file), before);
+
+    TypeIntoShownRow(0, QLocale().toString(0.25));
+    EXPECT_EQ(runner.Messages.size(), 1);
+    EXPECT_TRUE(Section(u"Config"_s).contains(u"Scale=0.25"_s)) << Section(u"Config"_s).join(u'|').toStdString();
 }
 
 TEST_F(FrameMusicPianoRollTest, TheLayerListHoldsOneHundredEntries)

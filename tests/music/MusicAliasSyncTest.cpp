@@ -8,9 +8,13 @@
 #include "music/song/SongData.h"
 #include "support/AliasManagerFixture.h"
 #include "support/DebugCapture.h"
+#include "support/InjectedWriteFailure.h"
 #include "support/SimHost.h"
+#include "support/TestDialogRunner.h"
 #include "support/TestWindow.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -205,6 +209,25 @@ public:
         return out;
     }
 
+    // Picks choice Index of row Row's drop-down, as a user does.
+    void ChooseGridRow(int Row, int Index)
+    {
+        TListViewRTTI* grid = FFrame->FPaneConfig->ListView();
+        grid->SelectClear();
+        grid->Items()->Item(Row)->SetSelected(true);
+        grid->setFocus();
+        grid->EditBegin(1);
+        QApplication::processEvents();
+        auto* box = qobject_cast<QComboBox*>(grid->ComponentEdit());
+        ASSERT_NE(box, nullptr);
+        if (!box->view()->isVisible())
+            box->showPopup();
+        QApplication::processEvents();
+        box->view()->setCurrentIndex(box->model()->index(Index, 0));
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
     QString FMusic;
     TMusicProjectItem FProject;
     std::unique_ptr<TFrameMusicAliasSync> FFrame;
@@ -274,21 +297,27 @@ TEST_F(FrameMusicAliasSyncTest, GridRowsAndTheSettingsFile)
     EXPECT_EQ(FFrame->AliasSync()->AliasSyncFile(), QString());
 }
 
-TEST_F(FrameMusicAliasSyncTest, AGridChangeThatCannotBeSavedIsReportedAndKept)
+// A layer chosen while the project folder cannot be written (a read-only
+// disk): the page says which file and why, the choice stays, and the next
+// change, once the folder can be written, saves it as well.
+TEST_F(FrameMusicAliasSyncTest, AGridChangeThatCannotBeSavedIsShownAndTheNextSaveWritesIt)
 {
-    // A folder in place of the file: no save can replace it.
     const QString file = FMusic + u"p/AliasSync.Ini"_s;
-    ASSERT_TRUE(QFile::remove(file));
-    ASSERT_TRUE(QDir().mkpath(file));
-    TDebugOutputCapture debug;
-    TListViewRTTI* g = FFrame->FPaneConfig->ListView();
-    FFrame->AliasSync()->SetAliasSyncLayer(9);
-    ASSERT_NO_THROW(g->OnDataChange(g));
-    ASSERT_EQ(debug.Lines.size(), 1);
-    EXPECT_TRUE(debug.Lines[0].startsWith(u"beat-sync settings: "_s)) << debug.Lines[0].toStdString();
-    EXPECT_TRUE(debug.Lines[0].contains(file)) << debug.Lines[0].toStdString();
-    EXPECT_EQ(FFrame->AliasSync()->AliasSyncLayer(), 9);
-    EXPECT_TRUE(QFileInfo(file).isDir());
+    const QByteArray before = ReadFile(file);
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure readOnly(EROFS, FMusic);
+        ChooseGridRow(3, 8);
+    }
+    EXPECT_EQ(runner.Messages, QStringList{u"保存できませんでした。\n"_s + file + u"\n読み取り専用のディスクです"_s});
+    const int layer = FFrame->AliasSync()->AliasSyncLayer();
+    EXPECT_NE(layer, 5);
+    EXPECT_EQ(ReadFile(file), before);
+
+    ChooseGridRow(0, 2);
+    EXPECT_EQ(runner.Messages.size(), 1);
+    EXPECT_TRUE(ReadFile(file).contains("AliasSyncLayer=" + QByteArray::number(layer) + "\r\n"))
+        << ReadFile(file).toStdString();
 }
 
 TEST_F(FrameMusicAliasSyncTest, WithoutCopiesNothingIsWrittenAndTheStatusSaysWhy)

@@ -1,6 +1,9 @@
 #include "persistence/AppFolder.h"
 #include "persistence/TextFile.h"
+#include "persistence/WriteFailure.h"
 #include "support/FileSizeLimit.h"
+#include "support/InjectedWriteFailure.h"
+#include "support/LocaleGuard.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -128,6 +131,112 @@ TEST_F(FileWriterTest, AFailedWriteNamesTheSystemsReason)
         CreateErrorUnderSizeLimit([&] { SaveStringsUtf8Bom(QStringList(500, QStringLiteral("Name=x")), path); });
     EXPECT_EQ(bytes, QStringLiteral("Cannot create file \"%1\". File too large").arg(path));
     EXPECT_EQ(lines, QStringLiteral("Cannot create file \"%1\". File too large").arg(path));
+}
+
+// What the user reads about a failed write: our own words for the common
+// system errors, the system's text beside generic words for the rest.
+TEST(WriteFailureReason, CommonErrorsHaveTheirOwnWordsOthersKeepTheSystemsText)
+{
+    const TLocaleMessages english;
+    const struct {
+        int error;
+        const char* reason;
+    } cases[] = {
+        {ENOSPC, "ディスクの空き容量が足りません"},
+        {EDQUOT, "ディスクの空き容量が足りません"},
+        {EACCES, "書き込む権限がありません"},
+        {EPERM, "書き込む権限がありません"},
+        {EROFS, "読み取り専用のディスクです"},
+        {ENOENT, "保存先のフォルダが見つかりません"},
+        {EIO, "書き込めませんでした: Input/output error"},
+        {EFBIG, "書き込めませんでした: File too large"},
+        {ENOTDIR, "書き込めませんでした: Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(WriteFailureReason(c.error), QString::fromUtf8(c.reason));
+    }
+}
+
+namespace {
+
+EFWriteError WriteErrorRaisedBy(const std::function<void()>& Write)
+{
+    try {
+        Write();
+    } catch (const EFWriteError& e) {
+        return e;
+    }
+    return EFWriteError("no error", QString(), QString());
+}
+
+} // namespace
+
+// The writer's error carries the path and the reason in the user's words
+// apart from its message: from the system error where the write failed
+// (injected, a missing folder, a write cut short), from the writer's own
+// words for a write without a name.
+TEST_F(FileWriterTest, TheErrorNamesTheFileAndTheReasonInTheUsersWords)
+{
+    const TLocaleMessages english;
+    const QString path = WriteFile("data/x.ini", "old");
+    const struct {
+        const char* why;
+        QString path;
+        std::function<void()> write;
+        QString message;
+        const char* reason;
+    } cases[] = {
+        {"no space", path,
+         [&] {
+             const TInjectedWriteFailure full(ENOSPC, HomePath("data"));
+             SaveStringsUtf8({"a"}, path);
+         },
+         "No space left on device", "ディスクの空き容量が足りません"},
+        {"read-only disk", path,
+         [&] {
+             const TInjectedWriteFailure full(EROFS, HomePath("data"));
+             SaveBytesToFile("a", path, TFileDurability::Cached);
+         },
+         "Read-only file system", "読み取り専用のディスクです"},
+        {"missing folder", HomePath("gone/a.ini"), [&] { SaveStringsUtf8({"a"}, HomePath("gone/a.ini")); },
+         "No such file or directory", "保存先のフォルダが見つかりません"},
+        {"cached, missing folder", HomePath("gone/a.png"),
+         [&] { SaveBytesToFile("a", HomePath("gone/a.png"), TFileDurability::Cached); }, "No such file or directory",
+         "保存先のフォルダが見つかりません"},
+        {"cut short", path,
+         [&] {
+             const TFileSizeLimit limit;
+             ASSERT_TRUE(limit.Active());
+             SaveBytesToFile(QByteArray(4096, 'z'), path);
+         },
+         "File too large", "書き込めませんでした: File too large"},
+        {"no name", QString(), [] { SaveBytesToFile("a", QString()); }, "No file name was given.",
+         "保存先のファイル名が決まっていません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const EFWriteError e = WriteErrorRaisedBy(c.write);
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Cannot create file \"%1\". %2").arg(c.path, c.message));
+        EXPECT_EQ(e.FileName(), c.path);
+        EXPECT_EQ(e.UserReason(), QString::fromUtf8(c.reason));
+    }
+    // Nothing was written over the old file; with the failure gone the same
+    // save writes.
+    EXPECT_EQ(ReadFile(path), QByteArray("old"));
+    EXPECT_EQ(Entries(HomePath("data")), QStringList{"x.ini"});
+    SaveStringsUtf8({"a"}, path);
+    EXPECT_EQ(ReadFile(path), QByteArray("a\r\n"));
+}
+
+// An injected failure reaches only the files below its folder.
+TEST_F(FileWriterTest, AnInjectedFailureStaysInItsFolder)
+{
+    const TInjectedWriteFailure denied(EACCES, HomePath("data"));
+    EXPECT_THROW(SaveBytesToFile("a", HomePath("data/sub/a.ini")), EFCreateError);
+    EXPECT_FALSE(QFileInfo::exists(HomePath("data/sub/a.ini")));
+    SaveBytesToFile("b", HomePath("data-other.ini"));
+    EXPECT_EQ(ReadFile(HomePath("data-other.ini")), QByteArray("b"));
 }
 
 // A file written without waiting for the disk (a thumbnail the cache can

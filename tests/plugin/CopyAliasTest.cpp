@@ -88,7 +88,7 @@ TEST_F(CopyAliasTest, AFileThatCannotBeWrittenIsReportedInsideTheWindow)
         << debug.Lines[0].toStdString();
     // The user who pressed コピー is told which file and why.
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith("保存できませんでした。\nCannot create file \"" + AliasFolder() + "/"))
+    EXPECT_TRUE(shown[0].startsWith("保存できませんでした。\n" + AliasFolder() + "/"))
         << shown[0].toStdString();
 }
 
@@ -105,7 +105,7 @@ TEST_F(CopyAliasTest, ACopyOnAFullDiskIsShownToTheUser)
         EditorWindow()->Button(1006)->click();
     }
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith("保存できませんでした。\nCannot create file \"" + AliasFolder() + "/")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].startsWith("保存できませんでした。\n" + AliasFolder() + "/")) << shown[0].toStdString();
     EXPECT_TRUE(AliasFiles().isEmpty());
 }
 

@@ -51,3 +51,17 @@ public:
             ADD_FAILURE() << "de_DE.UTF-8 does not use a decimal comma here";
     }
 };
+
+// The C library's messages (the system's error texts) in English for the
+// life of the object, so that a test can expect them in any locale.
+class TLocaleMessages
+{
+public:
+    TLocaleMessages() : FSaved(std::setlocale(LC_MESSAGES, nullptr)) { std::setlocale(LC_MESSAGES, "C"); }
+    ~TLocaleMessages() { std::setlocale(LC_MESSAGES, FSaved.c_str()); }
+    TLocaleMessages(const TLocaleMessages&) = delete;
+    TLocaleMessages& operator=(const TLocaleMessages&) = delete;
+
+private:
+    std::string FSaved;
+};

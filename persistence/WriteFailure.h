@@ -1,0 +1,42 @@
+#pragma once
+// What the one file writer (persistence/TextFile.h) says when a write fails:
+// beside its message (Cannot create file "<path>". <reason>, for the
+// debugger output) the path and the reason in the user's language apart,
+// for the message the user sees (controls/SaveFailure).
+#include "persistence/FileErrors.h"
+
+#include <QString>
+
+class EFWriteError : public EFCreateError
+{
+public:
+    EFWriteError(const std::string& Message, const QString& FileName, const QString& UserReason)
+        : EFCreateError(Message), FFileName(FileName), FUserReason(UserReason)
+    {
+    }
+
+    const QString& FileName() const { return FFileName; }
+    const QString& UserReason() const { return FUserReason; }
+
+private:
+    QString FFileName;
+    QString FUserReason;
+};
+
+// Why a write failed, in the user's language: our own words for the common
+// system errors (no space, no permission, a read-only disk, a folder not
+// found), else "書き込めませんでした: " and the system's text.
+QString WriteFailureReason(int SystemError);
+// The generic words with a reason the system gave only as text.
+QString WriteFailureReason(const QString& SystemText);
+
+// Raises EFWriteError for a write the system refused with SystemError (an
+// errno value), and for one refused with the words of UserReason.
+[[noreturn]] void RaiseWriteError(const QString& FileName, int SystemError);
+[[noreturn]] void RaiseWriteError(const QString& FileName, const QString& Reason, const QString& UserReason);
+
+// For tests: while SystemError is not 0, every write of a file below Folder
+// through SaveBytesToFile fails with that system error before anything is
+// written, as when the system refuses it (root ignores a folder's missing
+// write permission). 0 ends it.
+void SetWriteFailureForTests(int SystemError, const QString& Folder);
