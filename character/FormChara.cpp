@@ -17,7 +17,9 @@ TFormChara::TFormChara(QObject* AOwner)
     // A sizeable tool window that stays on top.
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
     resize(448, 478);
-    SetSmallestSize(QSize(220, 478));
+    // Narrower, the costume bar wraps into more rows than leave the costume
+    // list three rows of its pictures.
+    SetSmallestSize(QSize(424, 478));
     FormCreate();
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/FillLayout.h"
 #include "controls/ListViewEditPlugin.h"
+#include "host/PluginOnlyCommand.h"
 #include "platform/DebugOutput.h"
 #include "platform/SystemColors.h"
 
@@ -128,8 +129,11 @@ void TFrameCharaPSDConfig::ShowItem(TCharaPSDItem* Config)
     FPanelLipSong->ShowConfig(Config ? Config->LipSyncSong() : nullptr);
 
     FFrameToolBar->Clear();
-    FFrameToolBar->Add(TToolBarActionKind::taRead, [this] { ItemRead(); });
-    FFrameToolBar->Add(TToolBarActionKind::taWrite, [this] { ItemWrite(); });
+    // Both act on the object selected in the host.
+    TToolButton* read = FFrameToolBar->Add(TToolBarActionKind::taRead, [this] { ItemRead(); });
+    TToolButton* write = FFrameToolBar->Add(TToolBarActionKind::taWrite, [this] { ItemWrite(); });
+    for (TToolButton* b : {read, write})
+        OfferInPluginOnly(b, b->Hint());
 }
 
 void TFrameCharaPSDConfig::SetupBaseRows()

@@ -8,7 +8,7 @@
 #include "controls/SaveFailure.h"
 #include "host/AliasBuilders.h"
 #include "host/AliasManager.h"
-#include "host/AviUtl2Plugin.h"
+#include "host/PluginOnlyCommand.h"
 #include "persistence/AppFolder.h"
 #include "persistence/BitmapEx.h"
 #include "platform/DebugOutput.h"
@@ -52,7 +52,7 @@ TFrameListViewCharaPSD::TFrameListViewCharaPSD(QWidget* AOwner)
     ToolButton1 = AddPSDListToolButton(ToolBar1, {}, {}, 0, -1, sep);
     tbDown = AddPSDListToolButton(ToolBar1, QStringLiteral("下へ"), QStringLiteral("下へ移動"), 4,
                                   action(TToolBarActionKind::taDown));
-    tbRead = AddPSDListToolButton(ToolBar1, QStringLiteral("読込"), QStringLiteral("立ち絵の設定を縮小"), 0,
+    tbRead = AddPSDListToolButton(ToolBar1, QStringLiteral("読込"), QStringLiteral("選択中のオブジェクトから立ち絵の設定を読込"), 0,
                                   action(TToolBarActionKind::taRead));
     tbWrite = AddPSDListToolButton(ToolBar1, QStringLiteral("書込"), QStringLiteral("立ち絵の設定を反映"), 0,
                                    action(TToolBarActionKind::taWrite));
@@ -79,8 +79,8 @@ TFrameListViewCharaPSD::TFrameListViewCharaPSD(QWidget* AOwner)
     for (TToolButton* b : {tbPSD, tbWear, tbPicture})
         b->SetGrouped(true);
     tbPSD->SetDown(true);
-    tbRead->setEnabled(GAviUtl2Plugin);
-    tbWrite->setEnabled(GAviUtl2Plugin);
+    OfferInPluginOnly(tbRead, tbRead->Hint());
+    OfferInPluginOnly(tbWrite, tbWrite->Hint());
     viewLayout->addWidget(ToolBar1);
     layout->addWidget(PanelView, 1);
     MenuPop = new QMenu(this);

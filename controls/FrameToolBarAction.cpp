@@ -207,10 +207,10 @@ TFrameToolBarAction::~TFrameToolBarAction()
     Clear();
 }
 
-void TFrameToolBarAction::Add(TToolBarActionKind Kind, TActionProc AProc)
+TToolButton* TFrameToolBarAction::Add(TToolBarActionKind Kind, TActionProc AProc)
 {
     if (!AProc)
-        return;
+        return nullptr;
     if (ActionToolBar->Images() != imgList)
         ActionToolBar->SetImages(imgList);
     const int index = int(FProcs.size());
@@ -229,6 +229,7 @@ void TFrameToolBarAction::Add(TToolBarActionKind Kind, TActionProc AProc)
     // Placed right of everything added before, so it lands at the end.
     button->SetToolBar(ActionToolBar, FTotalWidth + 1);
     FTotalWidth += button->width();
+    return button;
 }
 
 TToolButton* TFrameToolBarAction::AddSeparator(qint32 AWidth)

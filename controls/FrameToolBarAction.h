@@ -75,8 +75,9 @@ public:
     explicit TFrameToolBarAction(QWidget* AOwner = nullptr);
     ~TFrameToolBarAction() override;
 
-    // Appends a button for Kind that runs AProc; an empty AProc adds nothing.
-    void Add(TToolBarActionKind Kind, TActionProc AProc);
+    // Appends a button for Kind that runs AProc and returns it; an empty
+    // AProc adds nothing and answers nil.
+    TToolButton* Add(TToolBarActionKind Kind, TActionProc AProc);
     // Appends a separator AWidth pixels wide and returns it.
     TToolButton* AddSeparator(qint32 AWidth);
     // Removes every button, separator and procedure.

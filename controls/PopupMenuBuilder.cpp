@@ -31,6 +31,13 @@ TMenuItem* TPopupMenuBuilder::AddMenuItem(const QString& Caption, qint64 Tag, TN
     return item;
 }
 
+TMenuItem* TPopupMenuBuilder::AddSeparatorItem()
+{
+    TMenuItem* item = AddMenuItem(QString(), 0, nullptr, true);
+    item->setSeparator(true);
+    return item;
+}
+
 void TPopupMenuBuilder::Clear()
 {
     // An entry's click may rebuild the menu: entries go away once that click

@@ -35,6 +35,9 @@ public:
     // Appends an entry owned by the menu and returns it. A disabled entry is
     // greyed; its click handler stays bound.
     TMenuItem* AddMenuItem(const QString& Caption, qint64 Tag, TNotifyEvent OnClick, bool Enabled);
+    // Appends a separator line owned by the menu and returns it. It carries
+    // no caption: a separator with text is drawn as a labelled item.
+    TMenuItem* AddSeparatorItem();
     // Removes and frees every entry.
     void Clear();
     int Count() const { return int(actions().size()); }

@@ -154,6 +154,7 @@ void TFormSerif::FormCreate()
 
     FFrameScene = FillPanel(PanelSerif, new TFrameSerifScene(PanelSerif));
     FFrameScene->OnChange = [this](QObject*) { SaveScenes("SceneChange"); };
+    FFrameScene->OnSceneChange = [this](QObject*) { SaveConfig("SceneSelect"); };
     FFrameScene->OnCharaChange = [this](QObject*) {
         FFrameChara->ShowList(FCharas.get());
         SaveCharas("SceneCharaChange");

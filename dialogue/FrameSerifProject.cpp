@@ -24,7 +24,6 @@ TFrameSerifProject::TFrameSerifProject(QWidget* AOwner) : QFrame(AOwner)
     tbReName =
         AddToolBarActionButton(ToolBar1, K::taRename, QStringLiteral("改名"), QString(), [this] { FListBox->ItemReName(); });
     AddSerifToolSeparator(ToolBar1);
-    AddSerifToolSeparator(ToolBar1);
     tbUp = AddToolBarActionButton(ToolBar1, K::taUp, QStringLiteral("上へ"), QStringLiteral("上へ移動"),
                                   [this] { FListBox->ItemUp(); });
     tbDown = AddToolBarActionButton(ToolBar1, K::taDown, QStringLiteral("下へ"), QStringLiteral("下へ移動"),

@@ -16,7 +16,10 @@ TFrameSerifScene::TFrameSerifScene(QWidget* AOwner) : QFrame(AOwner)
     layout->addWidget(FFrameMsgs, 1);
 
     FFrameTabs->OnSelectScene = [this](QObject*, TSerifSceneItem* Scene) { SceneSelected(Scene); };
-    FFrameTabs->OnChange = [this](QObject*) { DoChange(); };
+    FFrameTabs->OnChange = [this](QObject*) {
+        RememberScene(); // a scene moved, copied or deleted
+        DoChange();
+    };
     FFrameMsgs->OnChange = [this](QObject*) { DoChange(); };
     FFrameMsgs->OnCharaChange = [this](QObject*) { DoCharaChange(); };
 }
@@ -25,6 +28,7 @@ TFrameSerifScene::~TFrameSerifScene()
 {
     FFrameTabs->OnSelectScene = nullptr;
     FFrameTabs->OnChange = nullptr;
+    OnSceneChange = nullptr;
     FFrameMsgs->OnChange = nullptr;
     FFrameMsgs->OnCharaChange = nullptr;
 }
@@ -42,7 +46,7 @@ void TFrameSerifScene::ShowList(const QString& ProjectFolder, TSerifSceneList* S
         FScenes->AddNew()->FName = QStringLiteral("01");
         FScenes->SaveToFile();
     }
-    FFrameTabs->ShowTab(FScenes);
+    FFrameTabs->ShowTab(FScenes, FConfig ? FConfig->FSceneIndex : 0);
     FSelectScene = FFrameTabs->SelectSeen();
     ShowScene();
 }
@@ -57,6 +61,20 @@ void TFrameSerifScene::SceneSelected(TSerifSceneItem* Scene)
 {
     FSelectScene = Scene;
     ShowScene();
+    RememberScene();
+}
+
+void TFrameSerifScene::RememberScene()
+{
+    TSerifSceneItem* selected = FFrameTabs->SelectSeen();
+    if (!FConfig || !FScenes || !selected)
+        return;
+    const int index = FScenes->IndexOf(selected);
+    if (index < 0 || index == FConfig->FSceneIndex)
+        return;
+    FConfig->FSceneIndex = index;
+    if (OnSceneChange)
+        OnSceneChange(this);
 }
 
 bool TFrameSerifScene::AddsMsg(const TSerifSceneMsgListEx* Msgs)

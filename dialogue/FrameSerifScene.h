@@ -19,7 +19,8 @@ public:
 
     // Keeps the project's folder (with its final "/") and models (not
     // owned). A project without scenes gets the scene "01", saved at once.
-    // Shows the tabs and the lines of the selected scene.
+    // Shows the tabs and the lines of the scene the settings' SceneIndex
+    // names (the first scene when it names none).
     void ShowList(const QString& ProjectFolder, TSerifSceneList* Scenes, TSerifCharaList* Charas,
                   TSerifWatcherList* Watchers, TSerifConfigItem* Config);
     // Appends new lines to the selected scene (sending them while automatic
@@ -42,6 +43,9 @@ public:
 
     TNotifyEvent OnChange;
     TNotifyEvent OnCharaChange;
+    // The selected scene has another place among the scenes: the settings'
+    // SceneIndex now names it and wants saving.
+    TNotifyEvent OnSceneChange;
 
     QWidget* PanelTab = nullptr;
 
@@ -51,6 +55,9 @@ protected:
 
 private:
     void SceneSelected(TSerifSceneItem* Scene);
+    // Keeps the selected scene's place in the settings (SceneIndex), so that
+    // the project opens on it again, and fires OnSceneChange when it moved.
+    void RememberScene();
     void ShowScene();
 
     TFrameSerifSceneTab* FFrameTabs = nullptr;

@@ -6,6 +6,7 @@
 #include "dialogue/SerifAviUtl2.h"
 #include "dialogue/SerifToolBar.h"
 #include "host/AviUtl2Plugin.h"
+#include "host/PluginOnlyCommand.h"
 #include "persistence/Clipboard.h"
 #include "platform/DebugOutput.h"
 
@@ -40,6 +41,9 @@ TFrameSerifSceneMsg::TFrameSerifSceneMsg(QWidget* AOwner)
                                     QStringLiteral("選択中のセリフをAviUtl2へ送る"), [this] { SendSelection(); });
     tbSendAll = AddToolBarActionButton(ToolBar1, K::taSendAll, QStringLiteral("全送"),
                                        QStringLiteral("全てのセリフをAviUtl2へ送る"), [this] { SendAll(); });
+    // Both place lines in the host.
+    for (TToolButton* b : {tbSend, tbSendAll})
+        OfferInPluginOnly(b, b->Hint());
     layout->addWidget(ToolBar1);
 
     Menu = BuildSerifMsgMenu(this);
@@ -63,10 +67,10 @@ TFrameSerifSceneMsg::TFrameSerifSceneMsg(QWidget* AOwner)
     FLbox->SetMultiSelect(true);
     FLbox->SetPopupMenu(MenuPop);
     layout->addWidget(FLbox, 1);
-    // Delete is the menu entry's key; the moves have theirs in the key table.
+    // Delete, Ctrl+C are the menu entries' keys; the moves and Ctrl+D have
+    // theirs in the key table.
     BindSerifMenuKey(Menu.MenuDel, FLbox);
     BindSerifMenuKey(Menu.MenuCopy, FLbox);
-    BindSerifMenuKey(Menu.MenuCharaAdd, FLbox);
 
     FLbox->OnDblClick = [this](QObject*) { FLbox->BeginEdit(); };
     FLbox->OnRequestMeasure = [this](QObject*, int Index, QString& Str) {
@@ -107,6 +111,9 @@ TFrameSerifSceneMsg::TFrameSerifSceneMsg(QWidget* AOwner)
     FShortcuts->Add(vkRight, Qt::ControlModifier, edit(&TSerifSceneMsgListBoxEditor::ItemEnterSelNext));
     FShortcuts->Add(vkReturn, Qt::NoModifier, [this] { SendSelection(); });
     FShortcuts->Add(quint16(vkA), Qt::ControlModifier, [this] { SelectAll(); });
+    // Through the key table rather than the menu entry, whose state is set
+    // only as the menu opens: the key acts on the caret line of the moment.
+    FShortcuts->Add(quint16('D'), Qt::ControlModifier, [this] { CharaAdd(); });
 }
 
 TFrameSerifSceneMsg::~TFrameSerifSceneMsg()
@@ -329,13 +336,21 @@ void TFrameSerifSceneMsg::MoveToScene(TSerifSceneItem* Scene)
     DoChange();
 }
 
-void TFrameSerifSceneMsg::CharaAdd()
+TSerifSceneMsgItem* TFrameSerifSceneMsg::LineWithoutCast() const
 {
     if (!FCharas)
-        return;
+        return nullptr;
     const int caret = FLbox->CaretIndex();
     auto* msg = caret >= 0 && caret < FLbox->Count() ? qobject_cast<TSerifSceneMsgItem*>(FLbox->Objects(caret)) : nullptr;
     if (!msg || msg->FChara.trimmed().isEmpty() || FCharas->indexOfKeyword(msg->FChara) >= 0)
+        return nullptr;
+    return msg;
+}
+
+void TFrameSerifSceneMsg::CharaAdd()
+{
+    TSerifSceneMsgItem* msg = LineWithoutCast();
+    if (!msg)
         return;
     FCharas->AddChara(msg->FChara);
     FLbox->update();
@@ -389,6 +404,7 @@ void TFrameSerifSceneMsg::MenuPopPopup()
         }
     }
     Menu.MenuSeenMove->setEnabled(Menu.MenuSeenMoveTo->Count() > 0);
+    Menu.MenuCharaAdd->setEnabled(LineWithoutCast() != nullptr);
 }
 
 void TFrameSerifSceneMsg::DoChange()

@@ -105,6 +105,9 @@ private:
     void Send(const TSerifSceneMsgListEx& Lines);
     void DragRequest(QStringList& FileNames);
     void MenuPopPopup();
+    // The caret line whose speaker has no cast entry yet, else nil: the line
+    // "新規配役を作成" would act on.
+    TSerifSceneMsgItem* LineWithoutCast() const;
     // Lines gets the selected lines in list order, else the caret line alone.
     void ChosenLines(TSerifSceneMsgListEx& Lines) const;
 

@@ -52,8 +52,7 @@ TFrameSerifSceneTab::TFrameSerifSceneTab(QWidget* AOwner) : QFrame(AOwner)
                         [this](QObject*) { MenuCopyClick(); });
     MenuDelete = AddEntry(MenuPop, FTabs, QStringLiteral("削除"), QKeySequence(Qt::Key_Delete),
                           [this](QObject*) { MenuDeleteClick(); });
-    N1 = MenuPop->AddMenuItem(QStringLiteral("-"), 0, nullptr, true);
-    N1->setSeparator(true);
+    N1 = MenuPop->AddSeparatorItem();
     MenuLeft = AddEntry(MenuPop, FTabs, QStringLiteral("左に移動"), QKeySequence(Qt::CTRL | Qt::Key_Left),
                         [this](QObject*) { MenuLeftClick(); });
     MenuRight = AddEntry(MenuPop, FTabs, QStringLiteral("右に移動"), QKeySequence(Qt::CTRL | Qt::Key_Right),
@@ -121,10 +120,9 @@ void TFrameSerifSceneTab::SelectSceneTab(int Index)
         SetTab(Index);
 }
 
-void TFrameSerifSceneTab::ShowTab(TSerifSceneList* Scenes)
+void TFrameSerifSceneTab::ShowTab(TSerifSceneList* Scenes, int Selected)
 {
     FScenes = Scenes;
-    const int old = FTabs->TabIndex();
     const bool wasSetting = FSettingTab;
     FSettingTab = true;
     while (FTabs->count() > 0)
@@ -135,7 +133,7 @@ void TFrameSerifSceneTab::ShowTab(TSerifSceneList* Scenes)
     AddTab(FTabs->count(), nullptr);
     const int scenes = SceneTabCount();
     if (scenes > 0)
-        FTabs->SetTabIndex(old >= 0 && old < scenes ? old : scenes - 1);
+        FTabs->SetTabIndex(Selected >= 0 && Selected < scenes ? Selected : 0);
     FSettingTab = wasSetting;
     show();
 }

@@ -25,9 +25,9 @@ public:
     explicit TFrameSerifSceneTab(QWidget* AOwner = nullptr);
     ~TFrameSerifSceneTab() override;
 
-    // Shows the scenes (not owned) as tabs; the tab selected before is
-    // selected again when it still is a scene, else the last scene.
-    void ShowTab(TSerifSceneList* Scenes);
+    // Shows the scenes (not owned) as tabs and selects scene Selected, or
+    // the first scene when there is no such scene. Raises no event.
+    void ShowTab(TSerifSceneList* Scenes, int Selected = 0);
     // The scene of the selected tab; nil for none or "+".
     TSerifSceneItem* SelectSeen() const;
     // Selects the tab of scene Index without raising an event.

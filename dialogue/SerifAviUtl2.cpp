@@ -98,18 +98,19 @@ QString SendSerifToAviUtl2(const QString& ProjectFolder, const TSerifSceneMsgLis
     if (Direct) {
         if (AliasManager->Count() > 0) {
             const QString text = AliasManager->SaveToText();
-            // The host's answer is not examined: the lines are marked as
-            // placed even where nothing could be inserted (no host in the
-            // desktop program), so that the scene file tells which lines
-            // were sent and where they were meant to go.
-            CreateObjectFromAlias(insertFrame, insertFrame, gMinLayer, text);
-            for (const TPlacedLine& placed : std::as_const(gPlaced)) {
-                placed.Line->FLayer = placed.Layer;
-                placed.Line->FFrameStart = placed.FrameStart;
-                placed.Line->FSceneId = 0;
-                placed.Line->FIsOutput = true;
+            // Only what the host created is placed: a refused insertion (or
+            // no host at all) leaves the lines unmarked and the cursor where
+            // it was, so that the correction page never looks for objects
+            // that do not exist.
+            if (CreateObjectFromAlias(insertFrame, insertFrame, gMinLayer, text)) {
+                for (const TPlacedLine& placed : std::as_const(gPlaced)) {
+                    placed.Line->FLayer = placed.Layer;
+                    placed.Line->FFrameStart = placed.FrameStart;
+                    placed.Line->FSceneId = 0;
+                    placed.Line->FIsOutput = true;
+                }
+                SetCursorFrame(platform::SaturateToInt(pos));
             }
-            SetCursorFrame(platform::SaturateToInt(pos));
         }
     } else {
         AliasManager->SaveToAlias();

@@ -20,11 +20,12 @@ inline const QString kSerifInputItem = QStringLiteral("セリフ");
 // frames) plus one frame. A line whose speaker has no cast entry in Charas is
 // skipped. ProjectFolder ends with "/".
 //
-// With Direct the objects are created in the host at the lowest layer used
-// and the cursor moves to where the next line would start; the answer is
-// empty. A line is marked placed (its Layer and FrameStart, SceneId 0,
-// IsOutput) only when the host answered a new object. When no line has a cast
-// entry the host is not called and the cursor stays.
+// With Direct the objects are created in the host at the lowest layer used;
+// the answer is empty. Only when the host answers a new object are the lines
+// marked placed (their Layer and FrameStart, SceneId 0, IsOutput) and does the
+// cursor move to where the next line would start; a refusal (or no host, as
+// in the desktop program) marks nothing and leaves the cursor. When no line
+// has a cast entry the host is not called and the cursor stays.
 //
 // Without Direct the alias file "Temp.object" is saved for a drag and its
 // path answered; no line is marked, since nothing is placed yet. Raises

@@ -12,10 +12,15 @@ class TSerifConfigItem : public TRTTIPersistentIni
     // Line-break position in characters for new and existing lines; 0 = no
     // automatic break.
     Q_PROPERTY(int EnterPos MEMBER FEnterPos)
+    // The scene the project was left on (its place among the scenes), shown
+    // again when the project opens. Files written before it was kept lack
+    // the key and open on the first scene.
+    Q_PROPERTY(int SceneIndex MEMBER FSceneIndex)
 public:
     explicit TSerifConfigItem(QObject* parent = nullptr) : TRTTIPersistentIni(parent) {}
 
     double FSecStart = 0.0;
     double FSecEnd = 0.05;
     qint32 FEnterPos = 0;
+    qint32 FSceneIndex = 0;
 };

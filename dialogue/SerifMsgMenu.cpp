@@ -16,13 +16,6 @@ TMenuItem* AddEntry(TPopupMenuBuilder* Menu, const QString& Caption, const QKeyS
     return item;
 }
 
-TMenuItem* AddSeparator(TPopupMenuBuilder* Menu)
-{
-    TMenuItem* item = Menu->AddMenuItem(QStringLiteral("-"), 0, nullptr, true);
-    item->setSeparator(true);
-    return item;
-}
-
 } // namespace
 
 TSerifMsgMenu BuildSerifMsgMenu(QWidget* Owner)
@@ -35,12 +28,12 @@ TSerifMsgMenu BuildSerifMsgMenu(QWidget* Owner)
     m.MenuSeenMove = AddEntry(m.MenuPop, QStringLiteral("別のシーンへ移動"));
     m.MenuSeenMoveTo = new TPopupMenuBuilder(m.MenuPop);
     m.MenuSeenMove->setMenu(m.MenuSeenMoveTo);
-    m.N3 = AddSeparator(m.MenuPop);
+    m.N3 = m.MenuPop->AddSeparatorItem();
     m.MenuVoiceUp = AddEntry(m.MenuPop, QStringLiteral("セリフを上に移動"), QKeySequence(Qt::CTRL | Qt::Key_Up));
     m.MenuVoiceDown = AddEntry(m.MenuPop, QStringLiteral("セリフを下に移動"), QKeySequence(Qt::CTRL | Qt::Key_Down));
-    m.N2 = AddSeparator(m.MenuPop);
+    m.N2 = m.MenuPop->AddSeparatorItem();
     m.MenuSendAll = AddEntry(m.MenuPop, QStringLiteral("AviUtlへ全て送る"));
-    m.N1 = AddSeparator(m.MenuPop);
+    m.N1 = m.MenuPop->AddSeparatorItem();
     m.MenuCharaAdd = AddEntry(m.MenuPop, QStringLiteral("新規配役を作成"), QKeySequence(Qt::CTRL | Qt::Key_D));
     return m;
 }

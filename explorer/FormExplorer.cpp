@@ -13,6 +13,8 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 bool ExplorerOpen = false;
 
 TFormExplorer::TFormExplorer(QObject* AOwner)
@@ -24,8 +26,10 @@ TFormExplorer::TFormExplorer(QObject* AOwner)
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
     SetDesignFont(QStringLiteral("Segoe UI"), 12);
     resize(399, 441);
-    SetSmallestSize(QSize(260, 240));
     FormCreate();
+    // The history keeps its height: its tool bar stays in one row, since a
+    // second row would lie under the history list.
+    SetSmallestSize(QSize(std::max(260, FFrameHist->ToolBar1->sizeHint().width()), 240));
 }
 
 void TFormExplorer::FormCreate()

@@ -7,6 +7,7 @@
 #include "character/FramePSDPreview.h"
 #include "host/AliasBuilders.h"
 #include "host/AviUtl2Plugin.h"
+#include "host/PluginOnlyCommand.h"
 #include "support/InjectedWriteFailure.h"
 #include "support/SimHost.h"
 #include "support/TestDialogRunner.h"
@@ -139,8 +140,10 @@ TEST_F(CostumeListFrameTest, ToolBarButtonsInOrderWithTheirCaptionsHintsAndTags)
         {u"追加"_s, u"データを新規作成"_s, 0}, {u"複製"_s, u"データをコピー"_s, 1},
         {u"削除"_s, u"データを削除する"_s, 2}, {u"更新"_s, QString(), 0},
         {u"上へ"_s, u"上へ移動"_s, 3},         {QString(), QString(), 0},
-        {u"下へ"_s, u"下へ移動"_s, 4},         {u"読込"_s, u"立ち絵の設定を縮小"_s, 0},
-        {u"書込"_s, u"立ち絵の設定を反映"_s, 0}, {QString(), QString(), 0},
+        {u"下へ"_s, u"下へ移動"_s, 4},
+        // Outside the plug-in (as here) the hint adds that it is needed.
+        {u"読込"_s, u"選択中のオブジェクトから立ち絵の設定を読込"_s + PluginOnlyNote, 0},
+        {u"書込"_s, u"立ち絵の設定を反映"_s + PluginOnlyNote, 0}, {QString(), QString(), 0},
         {u"立絵"_s, u"立ち絵をD&D"_s, 0},      {u"服装"_s, u"服装設定をD&D"_s, 0},
         {u"画像"_s, u"画像をD&D"_s, 0},        {QString(), QString(), 0},
         {u"拡大"_s, u"サムネイル表示を拡大"_s, 0}, {u"縮小"_s, u"サムネイル表示を縮小"_s, 0},

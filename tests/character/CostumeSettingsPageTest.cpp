@@ -5,7 +5,9 @@
 #include "controls/FillLayout.h"
 #include "controls/ListViewEditPlugin.h"
 #include "controls/Startup.h"
+#include "host/AviUtl2Plugin.h"
 #include "host/HostEdit.h"
+#include "host/PluginOnlyCommand.h"
 #include "platform/SystemColors.h"
 #include "support/SimHost.h"
 #include "support/TestWindow.h"
@@ -288,9 +290,22 @@ TEST_F(CostumeSettingsPageTest, ReadAndWriteGoThroughTheFocusedHostObject)
     HostEditShutdown();
     Costume.Base()->FX = 5;
     Costume.Base()->FInversion = 2;
+    // Outside the plug-in both are disabled, their hints saying why.
+    Page->ShowItem(&Costume);
+    for (int i = 0; i < 2; ++i) {
+        TToolButton* b = Page->FFrameToolBar->ActionToolBar->Buttons(i);
+        EXPECT_FALSE(b->isEnabled());
+        EXPECT_TRUE(b->Hint().endsWith(PluginOnlyNote)) << b->Hint().toStdString();
+    }
+    struct TPlugin
+    {
+        TPlugin() { GAviUtl2Plugin = true; }
+        ~TPlugin() { GAviUtl2Plugin = false; }
+    } plugin;
     Page->ShowItem(&Costume);
     QToolButton* read = Page->FFrameToolBar->ActionToolBar->Buttons(0);
     QToolButton* write = Page->FFrameToolBar->ActionToolBar->Buttons(1);
+    EXPECT_EQ(read->toolTip(), u"AviUtl2から読み込み"_s);
 
     // Without a host, then without a focused object: nothing changes, nothing
     // is reported.

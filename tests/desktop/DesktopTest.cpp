@@ -16,21 +16,31 @@
 #include "support/QtPrinters.h"
 #include "support/ReachCheck.h"
 #include "support/TempHome.h"
+#include "character/FrameCharaPSDConfig.h"
+#include "character/FrameCharaPSDEdit.h"
+#include "character/FrameListViewCharaPSD.h"
+#include "controls/FrameToolBarAction.h"
 #include "controls/TabControlEdit.h"
+#include "host/PluginOnlyCommand.h"
 #include "persistence/AppFolder.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QHash>
 #include <QImage>
+#include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -424,13 +434,196 @@ TEST_F(DesktopTest, SceneTabsCanBeClickedInEveryStart)
     qunsetenv("QT_SCALE_FACTOR");
 }
 
-// 送信 in the desktop program places nothing (there is no host) but marks
-// the chosen line as sent; the scene file says so once the window has been
-// closed the way a user closes it.
-TEST_F(DesktopTest, SendingALineMarksItAsSentInTheSceneFile)
+namespace {
+
+// The popup menu a right-click at At on Target opens, nil when none opens.
+QMenu* RightClickMenu(QWidget* Target, QPoint At)
+{
+    QContextMenuEvent e(QContextMenuEvent::Mouse, At, Target->mapToGlobal(At));
+    QApplication::sendEvent(Target, &e);
+    reach::Settle();
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// The entries of Menu as the user sees them: "---" for a separator drawn as
+// a line (far lower than an entry, without text), else the caption with
+// "(off)" after an entry that is shown disabled.
+QStringList SeenEntries(QMenu* Menu)
+{
+    QStringList seen;
+    int entryHeight = 0;
+    for (QAction* a : Menu->actions())
+        if (!a->isSeparator())
+            entryHeight = std::max(entryHeight, Menu->actionGeometry(a).height());
+    for (QAction* a : Menu->actions()) {
+        if (a->isSeparator() && a->text().isEmpty() && Menu->actionGeometry(a).height() * 2 < entryHeight)
+            seen << u"---"_s;
+        else
+            seen << a->text() + (a->isEnabled() ? QString() : u" (off)"_s);
+    }
+    return seen;
+}
+
+// Adds lines to the open project's selected scene as the watched folder
+// does, each "speaker/words".
+void AddLines(TFormSerif* Serif, const QStringList& Lines)
+{
+    TSerifSceneMsgList lines;
+    TSerifSceneMsgListEx added;
+    for (const QString& text : Lines) {
+        TSerifSceneMsgItem* line = lines.AddNew();
+        line->FChara = text.section(u'/', 0, 0);
+        line->FVoice = text.section(u'/', 1);
+        line->FWaveLength = 1.0;
+        added.Add(line);
+    }
+    ASSERT_TRUE(Serif->FrameScene()->AddsMsg(&added));
+    reach::Settle();
+}
+
+QPoint RowCentre(QListWidget* List, int Row)
+{
+    return List->visualItemRect(List->item(Row)).center();
+}
+
+// The tool tip a pause of the mouse over W shows.
+QString ShownHint(QWidget* W)
+{
+    QToolTip::hideText();
+    const QPoint at = W->rect().center();
+    QHelpEvent e(QEvent::ToolTip, at, W->mapToGlobal(at));
+    QApplication::sendEvent(W, &e);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+} // namespace
+
+// The project opens again on the scene it was left on; a project whose
+// settings know none (written before the scene was kept) opens on its first.
+TEST_F(DesktopTest, TheDialogueWindowOpensAProjectOnTheSceneItWasLeftOn)
+{
+    QString configFile;
+    // The first start makes the project and a second scene ("+"), which is
+    // then selected.
+    EXPECT_EQ(Run({u"serif"_s}, [&] {
+                  UseJapaneseFont();
+                  auto* serif = qobject_cast<TFormSerif*>(Application->MainForm());
+                  ASSERT_TRUE(serif);
+                  DoubleClickFirstProject(serif);
+                  TTabControlEdit* tabs = serif->FrameScene()->FrameTabs()->Tabs();
+                  ClickTab(tabs, tabs->count() - 1);
+                  EXPECT_EQ(serif->Scenes()->Count(), 2);
+                  configFile = QFileInfo(serif->Scenes()->Filename()).path() + u"/Config.ini"_s;
+                  serif->close();
+              }),
+              0);
+    struct TStart
+    {
+        const char* What;
+        int Click;   // the tab clicked before closing; -1 none
+        bool Forget; // the settings lose the scene before the start
+        int Shown;   // the scene shown when the project opens
+    };
+    const TStart starts[] = {
+        {"left on 02", 0, false, 1},
+        {"left on 01", 1, false, 0},
+        {"left on 02 again", -1, false, 1},
+        {"an older settings file", -1, true, 0},
+    };
+    for (const TStart& start : starts) {
+        SCOPED_TRACE(start.What);
+        if (start.Forget) {
+            QFile file(configFile);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QByteArray bytes = file.readAll();
+            file.close();
+            const qsizetype key = bytes.indexOf("SceneIndex=");
+            ASSERT_GE(key, 0);
+            bytes.remove(key, bytes.indexOf("\r\n", key) + 2 - key);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            file.close();
+        }
+        int shown = -1;
+        bool linesOfShown = false;
+        EXPECT_EQ(Run({u"serif"_s}, [&] {
+                      UseJapaneseFont();
+                      auto* serif = qobject_cast<TFormSerif*>(Application->MainForm());
+                      ASSERT_TRUE(serif);
+                      DoubleClickFirstProject(serif);
+                      TFrameSerifSceneTab* tabs = serif->FrameScene()->FrameTabs();
+                      shown = tabs->Tabs()->currentIndex();
+                      linesOfShown = serif->FrameScene()->SelectScene() == serif->Scenes()->Scenes(shown);
+                      if (start.Click >= 0)
+                          ClickTab(tabs->Tabs(), start.Click);
+                      serif->close();
+                  }),
+                  0);
+        EXPECT_EQ(shown, start.Shown);
+        EXPECT_TRUE(linesOfShown);
+    }
+}
+
+// The menus of the lines and of the scene tabs draw their separators as
+// lines; 新規配役を作成 is offered only for a speaker without a cast entry,
+// and there it makes one.
+TEST_F(DesktopTest, TheDialogueMenusShowSeparatorLinesAndOfferOnlyWhatActs)
+{
+    QStringList lineMenuOfCast;
+    QStringList lineMenuOfNewSpeaker;
+    QStringList tabMenu;
+    QStringList castAfter;
+    EXPECT_EQ(Run({u"serif"_s}, [&] {
+                  UseJapaneseFont();
+                  auto* serif = qobject_cast<TFormSerif*>(Application->MainForm());
+                  ASSERT_TRUE(serif);
+                  DoubleClickFirstProject(serif);
+                  serif->Charas()->AddChara(u"春野"_s);
+                  AddLines(serif, {u"春野/おはよう"_s, u"夏川/こんにちは"_s});
+                  auto* list = serif->FrameScene()->FrameMsgs()->Lbox();
+                  ASSERT_EQ(list->count(), 2);
+                  for (const auto& [row, seen] : {std::pair{0, &lineMenuOfCast}, std::pair{1, &lineMenuOfNewSpeaker}}) {
+                      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(list, row));
+                      QMenu* menu = RightClickMenu(list->viewport(), RowCentre(list, row));
+                      ASSERT_NE(menu, nullptr);
+                      *seen = SeenEntries(menu);
+                      if (row == 0) {
+                          menu->close();
+                          continue;
+                      }
+                      // The user chooses 新規配役を作成.
+                      QAction* add = menu->actions().constLast();
+                      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(add).center());
+                      reach::Settle();
+                  }
+                  for (int i = 0; i < serif->Charas()->Count(); ++i)
+                      castAfter << serif->Charas()->Charas(i)->FName;
+                  TTabControlEdit* tabs = serif->FrameScene()->FrameTabs()->Tabs();
+                  QMenu* menu = RightClickMenu(tabs, tabs->tabRect(0).center());
+                  ASSERT_NE(menu, nullptr);
+                  tabMenu = SeenEntries(menu);
+                  menu->close();
+                  serif->close();
+              }),
+              0);
+    const QStringList lineMenu = {u"コピー"_s, u"削除"_s, u"全て選択"_s, u"別のシーンへ移動 (off)"_s, u"---"_s,
+                                  u"セリフを上に移動"_s, u"セリフを下に移動"_s, u"---"_s,
+                                  u"AviUtlへ全て送る (off)"_s, u"---"_s};
+    EXPECT_EQ(lineMenuOfCast, lineMenu + QStringList{u"新規配役を作成 (off)"_s});
+    EXPECT_EQ(lineMenuOfNewSpeaker, lineMenu + QStringList{u"新規配役を作成"_s});
+    EXPECT_EQ(castAfter, (QStringList{u"春野"_s, u"夏川"_s}));
+    EXPECT_EQ(tabMenu, (QStringList{u"追加"_s, u"複製"_s, u"削除"_s, u"---"_s, u"左に移動"_s, u"右に移動"_s}));
+}
+
+// Without a host the commands that act on the host's objects are shown
+// disabled, with a hint that says they need the plug-in: 送信 and 全送 of
+// the dialogue lines (Enter places nothing either, and no line is marked as
+// placed), 読込 and 書込 of the costume list and of a costume's 設定 > 基本.
+TEST_F(DesktopTest, CommandsThatNeedTheHostAreDisabledAndSaySo)
 {
     QString sceneFile;
-    bool markedInWindow = false;
+    QStringList dialogue;
+    bool anyMarked = true;
     EXPECT_EQ(Run({u"serif"_s}, [&] {
                   UseJapaneseFont();
                   auto* serif = qobject_cast<TFormSerif*>(Application->MainForm());
@@ -438,37 +631,96 @@ TEST_F(DesktopTest, SendingALineMarksItAsSentInTheSceneFile)
                   DoubleClickFirstProject(serif);
                   sceneFile = serif->Scenes()->Filename();
                   serif->Charas()->AddChara(u"春野"_s);
-                  TSerifSceneMsgList lines;
-                  TSerifSceneMsgListEx added;
-                  for (const QString& words : {u"おはよう"_s, u"こんにちは"_s}) {
-                      TSerifSceneMsgItem* line = lines.AddNew();
-                      line->FChara = u"春野"_s;
-                      line->FVoice = words;
-                      line->FWaveLength = 1.0;
-                      added.Add(line);
-                  }
-                  ASSERT_TRUE(serif->FrameScene()->AddsMsg(&added));
-                  reach::Settle();
-                  // The user chooses the second line and presses 送信.
+                  AddLines(serif, {u"春野/おはよう"_s, u"春野/こんにちは"_s});
                   TFrameSerifSceneMsg* page = serif->FrameScene()->FrameMsgs();
                   auto* list = page->Lbox();
-                  ASSERT_EQ(list->count(), 2);
-                  const QPoint row = list->visualItemRect(list->item(1)).center();
-                  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
-                  ASSERT_TRUE(page->tbSend->isVisible());
-                  QTest::mouseClick(page->tbSend, Qt::LeftButton, {}, page->tbSend->rect().center());
+                  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(list, 1));
+                  for (TToolButton* b : {page->tbSend, page->tbSendAll}) {
+                      dialogue << b->Caption() + (b->isEnabled() ? u" on: "_s : u" off: "_s) + ShownHint(b);
+                      QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+                  }
+                  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(list, 0));
+                  QTest::keyClick(list, Qt::Key_Return);
                   reach::Settle();
-                  markedInWindow = serif->Scenes()->Scenes(0)->Msgs()->GetMsgs(1)->FIsOutput
-                                   && !serif->Scenes()->Scenes(0)->Msgs()->GetMsgs(0)->FIsOutput;
+                  anyMarked = false;
+                  for (const TSerifSceneMsgItem* line : *serif->Scenes()->Scenes(0)->Msgs())
+                      anyMarked = anyMarked || line->FIsOutput;
                   serif->close();
               }),
               0);
-    EXPECT_TRUE(markedInWindow);
+    const QString note = PluginOnlyNote;
+    EXPECT_EQ(dialogue, (QStringList{u"送信 off: 選択中のセリフをAviUtl2へ送る"_s + note,
+                                     u"全送 off: 全てのセリフをAviUtl2へ送る"_s + note}));
+    EXPECT_FALSE(anyMarked);
     TSerifSceneList saved;
     saved.SetFilename(sceneFile);
     saved.LoadFromFile();
     ASSERT_GE(saved.Count(), 1);
     ASSERT_EQ(saved.Scenes(0)->Msgs()->Count(), 2);
-    EXPECT_FALSE(saved.Scenes(0)->Msgs()->GetMsgs(0)->FIsOutput);
-    EXPECT_TRUE(saved.Scenes(0)->Msgs()->GetMsgs(1)->FIsOutput);
+    for (const TSerifSceneMsgItem* line : *saved.Scenes(0)->Msgs())
+        EXPECT_FALSE(line->FIsOutput);
+
+    QStringList character;
+    EXPECT_EQ(Run({u"psd"_s}, [&] {
+                  UseJapaneseFont();
+                  auto* chara = qobject_cast<TFormChara*>(Application->MainForm());
+                  ASSERT_TRUE(chara);
+                  TFrameListViewCharaPSD* costumes = chara->FramePSD();
+                  for (TToolButton* b : {costumes->tbRead, costumes->tbWrite})
+                      character << u"list "_s + b->Caption() + (b->isEnabled() ? u" on: "_s : u" off: "_s) +
+                                       ShownHint(b);
+                  ASSERT_FALSE(opened::OpenACostume(chara, HomePath(u"files"_s)).isEmpty());
+                  auto* settings = chara->findChild<TFrameCharaPSDEdit*>()->ToolButton4;
+                  QTest::mouseClick(settings, Qt::LeftButton, {}, settings->rect().center());
+                  auto* config = chara->findChild<TFrameCharaPSDConfig*>();
+                  QTest::mouseClick(config->tbBase, Qt::LeftButton, {}, config->tbBase->rect().center());
+                  reach::Settle();
+                  TToolBar* bar = config->findChild<TFrameToolBarAction*>()->ActionToolBar;
+                  for (int i = 0; i < bar->ButtonCount(); ++i) {
+                      TToolButton* b = bar->Buttons(i);
+                      if (b->isVisible())
+                          character << u"基本 "_s + b->Caption() + (b->isEnabled() ? u" on: "_s : u" off: "_s) +
+                                           ShownHint(b);
+                  }
+                  chara->close();
+              }),
+              0);
+    EXPECT_EQ(character, (QStringList{u"list 読込 off: 選択中のオブジェクトから立ち絵の設定を読込"_s + note,
+                                      u"list 書込 off: 立ち絵の設定を反映"_s + note,
+                                      u"基本 読込 off: AviUtl2から読み込み"_s + note,
+                                      u"基本 書込 off: AviUtl2へ書き込み"_s + note}));
+}
+
+// At the character window's smallest size the costume list still shows
+// three rows, at screen scales 1 and 2 (the reach checks above see to every
+// control at that size).
+TEST_F(DesktopTest, TheCostumeListShowsThreeRowsAtTheSmallestWindowSize)
+{
+    for (const char* scale : {"1", "2"}) {
+        qputenv("QT_SCALE_FACTOR", scale);
+        SCOPED_TRACE(std::string("scale ") + scale);
+        QSize smallest;
+        int listHeight = -1;
+        int rowHeight = -1;
+        EXPECT_EQ(Run({u"psd"_s}, [&] {
+                      UseJapaneseFont();
+                      auto* chara = qobject_cast<TFormChara*>(Application->MainForm());
+                      ASSERT_TRUE(chara);
+                      const QString psd = HomePath(u"files/Characters/figure.psd"_s);
+                      ASSERT_TRUE(opened::WriteBytes(psd, opened::CharacterPsd()));
+                      chara->DropReceived(nullptr, chara, {psd});
+                      chara->resize(1, 1); // as far as the user can drag it
+                      reach::Settle();
+                      smallest = chara->size();
+                      TCharaListView* costumes = chara->FramePSD()->FListView;
+                      EXPECT_TRUE(costumes->isVisible());
+                      listHeight = costumes->viewport()->height();
+                      rowHeight = costumes->ItemHeight();
+                      chara->close();
+                  }),
+                  0);
+        EXPECT_GE(rowHeight, 100);
+        EXPECT_GE(listHeight, 3 * rowHeight) << "at " << smallest.width() << " x " << smallest.height();
+    }
+    qunsetenv("QT_SCALE_FACTOR");
 }

@@ -173,9 +173,9 @@ TEST_F(SerifCorrectionPage, TheMenuShowsItsKeysButTakesNoneFromTheList)
         const TMenuItem* item = FPage->MenuPop->Items(i);
         captions << item->text() + (item->shortcut().isEmpty() ? QString() : u" "_s + item->shortcut().toString());
     }
-    EXPECT_EQ(captions, (QStringList{u"コピー Ctrl+C"_s, u"削除 Del"_s, u"全て選択 Ctrl+A"_s, u"別のシーンへ移動"_s, u"-"_s,
-                                     u"セリフを上に移動 Ctrl+Up"_s, u"セリフを下に移動 Ctrl+Down"_s, u"-"_s,
-                                     u"AviUtlへ全て送る"_s, u"-"_s, u"新規配役を作成 Ctrl+D"_s}));
+    EXPECT_EQ(captions, (QStringList{u"コピー Ctrl+C"_s, u"削除 Del"_s, u"全て選択 Ctrl+A"_s, u"別のシーンへ移動"_s, QString(),
+                                     u"セリフを上に移動 Ctrl+Up"_s, u"セリフを下に移動 Ctrl+Down"_s, QString(),
+                                     u"AviUtlへ全て送る"_s, QString(), u"新規配役を作成 Ctrl+D"_s}));
     // None of the entries acts on this page: all are shown greyed.
     for (QAction* a : FPage->MenuPop->actions())
         EXPECT_TRUE(a->isSeparator() || !a->isEnabled()) << a->text().toStdString();

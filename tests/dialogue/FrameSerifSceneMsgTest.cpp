@@ -354,12 +354,23 @@ TEST_F(SerifLinesFrame, NewCastEntryTakesTheCaretLinesSpeaker)
     EXPECT_EQ(FCast.Charas(1)->FName, u"夏川"_s);
     EXPECT_EQ(FCast.Charas(1)->FKeyword, u"夏川"_s);
     EXPECT_EQ(castChanges, 1);
-    // A speaker with an entry gets no second one.
+    // A speaker with an entry gets no second one, and the menu offers none.
+    emit FFrame->MenuPop->aboutToShow();
+    EXPECT_FALSE(FFrame->Menu.MenuCharaAdd->isEnabled());
     QTest::keyClick(Lbox(), Qt::Key_D, Qt::ControlModifier);
     Lbox()->SetCaretIndex(0);
     FFrame->CharaAdd();
     EXPECT_EQ(FCast.Count(), 2);
     EXPECT_EQ(castChanges, 1);
+    // Ctrl+D acts on the caret line of the moment, whatever the menu showed
+    // when it last opened.
+    FScene->Msgs()->Msgs(2)->FChara = u"秋山"_s;
+    Lbox()->SetCaretIndex(2);
+    QTest::keyClick(Lbox(), Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(FCast.Count(), 3);
+    EXPECT_EQ(FCast.Charas(2)->FName, u"秋山"_s);
+    emit FFrame->MenuPop->aboutToShow();
+    EXPECT_FALSE(FFrame->Menu.MenuCharaAdd->isEnabled());
 }
 
 // A copied scene names the same files: deleting the lines of one keeps the

@@ -126,7 +126,7 @@ TEST_F(SerifSettingsFiles, ConfigAndCastKeepTheirFiles)
     config.SetFilename(HomePath(u"Config.ini"_s));
     config.FEnterPos = 12;
     config.SaveToFile();
-    EXPECT_EQ(ReadFile(config.Filename()), "\xEF\xBB\xBFSecStart=0\r\nSecEnd=0.05\r\nEnterPos=12\r\n");
+    EXPECT_EQ(ReadFile(config.Filename()), "\xEF\xBB\xBFSecStart=0\r\nSecEnd=0.05\r\nEnterPos=12\r\nSceneIndex=0\r\n");
 
     TSerifCharaList cast;
     cast.SetFilename(HomePath(u"Charas.ini"_s));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -191,27 +192,49 @@ TEST_F(SerifPlacement, LinesWithoutCastAreSkippedAndZeroLengthsStay)
     EXPECT_EQ(Marks(), (QStringList{u"-9,-9,7,0"_s, u"4,104,0,1"_s, u"2,108,0,1"_s}));
 }
 
-// Placing does not examine the host's answer: a line handed over is marked
-// as placed where it was meant to go, whether or not the host created it
-// (the desktop program has no host at all). The drag road marks nothing:
-// the user may never drop the file.
-TEST_F(SerifPlacement, DirectPlacingMarksTheLinesWhateverTheHostAnswers)
+// A line is marked placed only when the host created its objects: a host
+// that refuses the insertion, one that runs no edit callback and no host at
+// all (the desktop program) leave it unmarked and the cursor where it was.
+// The drag road marks nothing either: the user may never drop the file.
+TEST_F(SerifPlacement, OnlyLinesTheHostCreatedAreMarkedPlaced)
 {
     AddLine(u"春野"_s, u"one"_s, 1.0);
     const QStringList unmarked{u"-9,-9,7,0"_s};
-
-    // A host that runs no edit callback creates nothing.
-    FHost->SkipCallback = true;
-    EXPECT_EQ(Send(true), QString());
-    EXPECT_EQ(FHost->ObjectCount(), 0);
-    // (The host's cursor is not read either: the line goes from frame 1.)
-    EXPECT_EQ(Marks(), (QStringList{u"4,1,0,1"_s}));
-    FHost->SkipCallback = false;
     TSerifSceneMsgItem* line = FLines.GetMsgs(0);
-    line->FLayer = -9;
-    line->FFrameStart = -9;
-    line->FSceneId = 7;
-    line->FIsOutput = false;
+    const auto unmark = [&] {
+        line->FLayer = -9;
+        line->FFrameStart = -9;
+        line->FSceneId = 7;
+        line->FIsOutput = false;
+    };
+    struct TCase
+    {
+        const char* Host;
+        std::function<void()> Set;
+        int CreateCalls;
+    };
+    const TCase refusing[] = {
+        {"refuses the insertion", [&] { FHost->RefuseCreate = true; }, 1},
+        {"runs no edit callback", [&] { FHost->SkipCallback = true; }, 0},
+        {"is absent", [&] { EditHandle = nullptr; }, 0},
+    };
+    for (const TCase& c : refusing) {
+        SCOPED_TRACE(c.Host);
+        unmark();
+        FHost->RefuseCreate = false;
+        FHost->SkipCallback = false;
+        EditHandle = FHost->Handle();
+        FHost->Log.clear();
+        c.Set();
+        EXPECT_EQ(Send(true), QString());
+        EXPECT_EQ(CreateCalls().size(), c.CreateCalls);
+        EXPECT_EQ(FHost->ObjectCount(), 0);
+        EXPECT_EQ(Marks(), unmarked);
+        EXPECT_EQ(FHost->CursorFrame, 100);
+    }
+    FHost->RefuseCreate = false;
+    FHost->SkipCallback = false;
+    EditHandle = FHost->Handle();
 
     // The drag road saves the alias file and answers its path; nothing is
     // placed yet, nor is the host asked to create anything.
@@ -224,14 +247,10 @@ TEST_F(SerifPlacement, DirectPlacingMarksTheLinesWhateverTheHostAnswers)
     EXPECT_EQ(FHost->CursorFrame, 100);
     EXPECT_EQ(Marks(), unmarked);
 
-    // Without a host: 30 frames per second from frame 1, nothing inserted,
-    // the line marked all the same.
-    EditHandle = nullptr;
+    // A host that creates the objects: the line is marked where it went.
     EXPECT_EQ(Send(true), QString());
-    EXPECT_TRUE(line->FIsOutput);
-    EXPECT_EQ(line->FLayer, 4);
-    EXPECT_EQ(line->FSceneId, 0);
-    EXPECT_EQ(FHost->ObjectCount(), 0);
+    EXPECT_EQ(FHost->ObjectCount(), 1);
+    EXPECT_EQ(Marks(), QStringList{u"4,101,0,1"_s});
 }
 
 TEST_F(SerifPlacement, NoLineWithACastEntryCallsNoHost)

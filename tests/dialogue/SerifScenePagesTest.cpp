@@ -65,7 +65,7 @@ protected:
         FTabs = FWindow.Put(new TFrameSerifSceneTab);
         FTabs->OnSelectScene = [this](QObject*, TSerifSceneItem* Scene) { FLog << u"select:"_s + Scene->FName; };
         FTabs->OnChange = [this](QObject*) { FLog << u"change"_s; };
-        FTabs->ShowTab(&FScenes);
+        FTabs->ShowTab(&FScenes, 2); // "03", the last
         ASSERT_TRUE(FWindow.Show());
     }
 
@@ -89,16 +89,20 @@ protected:
 
 } // namespace
 
-TEST_F(SerifSceneTabs, ShowTabListsTheScenesThenPlusAndSelectsTheLastScene)
+TEST_F(SerifSceneTabs, ShowTabListsTheScenesThenPlusAndSelectsTheGivenSceneElseTheFirst)
 {
     EXPECT_EQ(Captions(), (QStringList{u"01"_s, u"02"_s, u"03"_s, u"+"_s}));
     EXPECT_EQ(FTabs->SelectSeen(), FScenes.Scenes(2));
-    FTabs->Tabs()->SetTabIndex(1);
     FTabs->ShowTab(&FScenes);
-    EXPECT_EQ(FTabs->SelectSeen(), FScenes.Scenes(1)) << "the selected position is kept";
+    EXPECT_EQ(FTabs->SelectSeen(), FScenes.Scenes(0));
+    const std::pair<int, int> cases[] = {{1, 1}, {2, 2}, {3, 0}, {-1, 0}, {0, 0}};
+    for (const auto& [given, shown] : cases) {
+        FTabs->ShowTab(&FScenes, given);
+        EXPECT_EQ(FTabs->SelectSeen(), FScenes.Scenes(shown)) << given;
+    }
     EXPECT_TRUE(FLog.isEmpty());
-    ClickTab(0);
-    EXPECT_EQ(FLog, (QStringList{u"select:01"_s}));
+    ClickTab(1);
+    EXPECT_EQ(FLog, (QStringList{u"select:02"_s}));
 }
 
 TEST_F(SerifSceneTabs, PlusAddsASceneThenSelectsAndSaves)
@@ -270,8 +274,12 @@ TEST_F(SerifLinesPage, TheSelectedScenesLinesAreShownAndOnlyTheyAreRebroken)
 {
     AddScene(u"01"_s, {u"あいうえお"_s});
     AddScene(u"02"_s, {u"かきくけこ"_s, u"さしす"_s});
+    FConfig.FSceneIndex = 1; // the scene the project was left on
+    int remembered = 0;
+    FPage->OnSceneChange = [&](QObject*) { ++remembered; };
     Show();
     ASSERT_EQ(FPage->SelectScene(), FScenes.Scenes(1));
+    EXPECT_EQ(remembered, 0);
     EXPECT_EQ(FPage->FrameMsgs()->Lbox()->Count(), 2);
 
     FPage->SetLinePosition(2);
@@ -284,6 +292,8 @@ TEST_F(SerifLinesPage, TheSelectedScenesLinesAreShownAndOnlyTheyAreRebroken)
                       FPage->FrameTabs()->Tabs()->tabRect(0).center());
     EXPECT_EQ(FPage->SelectScene(), FScenes.Scenes(0));
     EXPECT_EQ(FPage->FrameMsgs()->Lbox()->Count(), 1);
+    EXPECT_EQ(FConfig.FSceneIndex, 0);
+    EXPECT_EQ(remembered, 1);
 }
 
 TEST_F(SerifLinesPage, NewLinesWithNoSceneSelectedGoToTheLastScene)

@@ -4,7 +4,8 @@
 // every widget around it) unless it sits in a scroll area, which can be
 // scrolled to; a list whose rows run past its bottom can be scrolled; no
 // label's or button's text is wider than the room it is given; neighbouring
-// buttons do not cover each other; a control a user works with (a tab strip,
+// buttons do not cover each other, nor does any other widget lie over a
+// button where a click would land; a control a user works with (a tab strip,
 // a list, a button, an edit box, a combo box) that is shown has room on the
 // screen; a tool bar shows no two separators side by side. The page bars of
 // a window (tool bars whose buttons switch pages) are clicked through, so
@@ -157,10 +158,12 @@ inline void CheckSeparators(QWidget* Window, QStringList& Problems)
     for (TToolBar* bar : Window->findChildren<TToolBar*>()) {
         if (!bar->isVisible())
             continue;
-        const QWidget* last = nullptr; // the last button shown with room
+        // The last button shown; a separator counts even where the bar folds
+        // it to no width, since the two were made as a pair.
+        const QWidget* last = nullptr;
         for (int i = 0; i < bar->ButtonCount(); ++i) {
             const TToolButton* b = bar->Buttons(i);
-            if (!b->isVisible() || b->width() <= 0)
+            if (!b->isVisible() || (b->width() <= 0 && !IsSeparator(b)))
                 continue;
             if (last && IsSeparator(last) && IsSeparator(b) && last->y() == b->y())
                 Problems << QStringLiteral("two separators side by side: ") + NameOf(b);
@@ -187,6 +190,26 @@ inline void CheckOverlaps(QWidget* Window, QStringList& Problems)
     }
 }
 
+// A button that another widget lies over: a click on its middle lands on
+// that widget instead.
+inline void CheckCovered(QWidget* Window, QStringList& Problems)
+{
+    for (QAbstractButton* b : Window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || b->window() != Window || b->width() <= 0 || b->height() <= 0 || IsSeparator(b)
+            || ScrollAreaAround(b) || !InsideItsWindow(b))
+            continue;
+        const QWidget* hit = Window->childAt(b->mapTo(Window, b->rect().center()));
+        if (hit && hit != b && !b->isAncestorOf(hit))
+            Problems << QStringLiteral("covered by %1 %2 x %3 at (%4, %5): %6")
+                            .arg(QString::fromLatin1(hit->metaObject()->className()))
+                            .arg(hit->width())
+                            .arg(hit->height())
+                            .arg(hit->mapTo(Window, QPoint()).x())
+                            .arg(hit->mapTo(Window, QPoint()).y())
+                            .arg(NameOf(b));
+    }
+}
+
 inline void CheckPage(QWidget* Window, const QString& Page, QStringList& Problems)
 {
     QStringList found;
@@ -194,6 +217,7 @@ inline void CheckPage(QWidget* Window, const QString& Page, QStringList& Problem
         if (w->isVisible() && w->window() == Window)
             CheckOne(w, found);
     CheckOverlaps(Window, found);
+    CheckCovered(Window, found);
     CheckSeparators(Window, found);
     for (const QString& p : found)
         Problems << Page + QStringLiteral(": ") + p;

@@ -221,6 +221,8 @@ ObjectHandle TSimHost::DoCreateObjectFromAlias(const char* Alias, int32_t Layer,
 {
     const QString text = QString::fromUtf8(Alias);
     FCurrent->Log << QStringLiteral("create_object_from_alias(%1, %2, %3, %4)").arg(Quote(text)).arg(Layer).arg(Begin).arg(End);
+    if (FCurrent->RefuseCreate)
+        return nullptr;
     return FCurrent->AddObject(Layer, Begin, End, text);
 }
 

@@ -67,6 +67,7 @@ public:
     bool NoSection = false;     // callbacks receive a null section
     bool NoInfo = false;        // the section's information pointer is null
     bool SkipCallback = false;  // the edit call returns without running the callback
+    bool RefuseCreate = false;  // create_object_from_alias creates nothing and answers null
 
     // --- records ------------------------------------------------------------
     // One line per call into the host, e.g. "find_object(2, 50)",
