@@ -25,6 +25,13 @@ struct TTwoProgramsCase
     std::function<int()> Listed;
 };
 
+// Names the case in failure messages.
+void PrintTo(const TTwoProgramsCase& Case, std::ostream* Os)
+{
+    *Os << Case.Name;
+}
+
+
 class CharaListsOfTwoProgramsTest : public TempHomeTest, public ::testing::WithParamInterface<TTwoProgramsCase>
 {
 protected:

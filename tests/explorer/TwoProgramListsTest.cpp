@@ -31,6 +31,13 @@ struct TTwoProgramsCase
     std::function<QStringList()> Listed;
 };
 
+// Names the case in failure messages.
+void PrintTo(const TTwoProgramsCase& Case, std::ostream* Os)
+{
+    *Os << Case.Name;
+}
+
+
 template <class TList>
 QStringList ListedFolders(const QString& File)
 {

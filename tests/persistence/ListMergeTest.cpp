@@ -12,6 +12,10 @@
 
 #include <functional>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // Entries known by their name, as characters by their file.
@@ -199,4 +203,42 @@ TEST_F(ListSaveTest, ASaveWithoutItsLockRaisesAndWritesNothing)
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(".lock")) << e.what();
     }
     EXPECT_EQ(ReadFile(file), "\xEF\xBB\xBF[0]\r\nName=old\r\n");
+}
+
+// While another running program holds the list's lock, a save waits and
+// then fails, writing nothing; once that program is killed, the system lets
+// its lock go and the next save goes through.
+TEST_F(ListSaveTest, ASaveNeverGoesAheadWhileAnotherProgramHoldsTheLock)
+{
+    const QString file = WriteFile("List.ini", "\xEF\xBB\xBF[0]\r\nName=old\r\nValue=1\r\n");
+    int locked[2];
+    ASSERT_EQ(pipe(locked), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        close(locked[0]);
+        platform::TFileLock lock(file + ".lock");
+        if (!lock.TryLock() || write(locked[1], "l", 1) != 1)
+            _exit(20);
+        for (;;)
+            pause(); // holds the lock until killed
+    }
+    close(locked[1]);
+    char c;
+    ASSERT_EQ(read(locked[0], &c, 1), 1) << "the other program did not take the lock";
+    close(locked[0]);
+    TKeyedList list;
+    list.SetFilename(file);
+    list.LoadFromFile();
+    Add(list, "new", 2);
+    EXPECT_THROW(list.SaveToFile(), EFCreateError);
+    EXPECT_EQ(ReadFile(file), "\xEF\xBB\xBF[0]\r\nName=old\r\nValue=1\r\n");
+    kill(holder, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    list.SaveToFile();
+    TSampleList written;
+    written.SetFilename(file);
+    written.LoadFromFile();
+    EXPECT_EQ(Summary(written), QStringList({"old:1", "new:2"}));
 }
