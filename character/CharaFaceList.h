@@ -3,7 +3,7 @@
 // picture's elements. Kept as list text in the character's face file.
 #include "character/ListViewFaceParts.h"
 #include "controls/ThumbnailScaleItem.h"
-#include "persistence/RTTIPersistentIniList.h"
+#include "persistence/MergedIniList.h"
 
 #include <memory>
 
@@ -28,7 +28,9 @@ private:
     std::unique_ptr<TListViewFaceParts> FFaces;
 };
 
-class TCharaFaceList : public TRTTIPersistentIniList<TCharaFaceItem>
+// Saved merged with what another program saved (persistence/MergedIniList.h).
+// A face has no key of its own (names repeat): it is known by its whole text.
+class TCharaFaceList : public TMergedIniList<TCharaFaceItem>
 {
 public:
     // The face at Index; an index outside the list raises the list's range

@@ -5,7 +5,7 @@
 // "Face" (faces), "Element" (elements) and "Dress" (only ever deleted), so
 // characters whose files share a base name share them.
 #include "controls/ThumbnailScaleItem.h"
-#include "persistence/RTTIPersistentIniList.h"
+#include "persistence/MergedIniList.h"
 
 class TCharaFaceList;
 class TCharaPSDList;
@@ -37,7 +37,9 @@ public:
     void DeleteFileData() const;
 };
 
-class TCharaList : public TRTTIPersistentIniList<TCharaItem>
+// Two programs may add characters at once: the list is saved merged, a
+// character known by its PSD file (persistence/MergedIniList.h).
+class TCharaList : public TMergedIniList<TCharaItem>
 {
 public:
     // The character at Index; an index outside the list raises the list's
@@ -45,4 +47,7 @@ public:
     TCharaItem* PSDs(int Index) const { return Items(Index); }
     // The last character whose FileName equals FileName exactly; -1 when none.
     int IndexOfFileName(const QString& FileName) const;
+
+protected:
+    QString MergeKey(const TCharaItem* Item) const override { return Item->FileName(); }
 };

@@ -1,15 +1,28 @@
 #include "character/CharaPSDList.h"
 
 #include "persistence/SectionFileManager.h"
+#include "persistence/TextFile.h"
 
 #include <QFileInfo>
 
-void TCharaPSDList::LoadFromFile()
+namespace {
+
+QStringList CostumeLines(TCharaPSDItem* Costume)
 {
-    if (FFileName.isEmpty() || !QFileInfo::exists(FFileName))
-        return;
+    QStringList lines;
+    Costume->SaveToStrings(lines);
+    return lines;
+}
+
+} // namespace
+
+bool TCharaPSDList::ReadCostumes(const QString& File)
+{
+    if (File.isEmpty() || !QFileInfo::exists(File))
+        return false;
     TSectionFileManager file;
-    file.LoadFromFile(FFileName);
+    if (!file.LoadFromFile(File))
+        return false;
     // Each number needs a section of its own, so the count bounds the loop.
     for (int i = 0; i < file.SectionCount(); ++i) {
         const QStringList* lines = file.GetSection(QString::number(i));
@@ -18,17 +31,40 @@ void TCharaPSDList::LoadFromFile()
         const QStringList costume = *lines;
         AddNew()->LoadFromStrings(costume);
     }
+    return true;
+}
+
+TListMergeEntries TCharaPSDList::Entries(int First) const
+{
+    TListMergeEntries out;
+    for (int i = First; i < Count(); ++i)
+        out.append({QString(), JoinTextLines(CostumeLines(Items(i)))});
+    return out;
+}
+
+void TCharaPSDList::LoadFromFile()
+{
+    FMerge.Forget();
+    const int first = Count();
+    if (ReadCostumes(FFileName))
+        FMerge.Remember(FFileName, Entries(first));
 }
 
 void TCharaPSDList::SaveToFile()
 {
     if (FFileName.isEmpty())
         return;
+    const TListSaveLock lock(FFileName);
+    TCharaPSDList disk;
+    const bool read = disk.ReadCostumes(FFileName);
+    const QList<TListMergePick> picks = FMerge.Merge(FFileName, Entries(0), disk.Entries(0), read);
     TSectionFileManager file;
-    QStringList lines;
-    for (int i = 0; i < Count(); ++i) {
-        Items(i)->SaveToStrings(lines);
-        file.AddSection(QString::number(i), lines);
+    for (int i = 0; i < picks.size(); ++i) {
+        TCharaPSDItem* costume = picks[i].Mine >= 0 ? Items(picks[i].Mine) : disk.Items(picks[i].Disk);
+        if (picks[i].Mine >= 0 && picks[i].Disk >= 0)
+            costume->Assign(disk.Items(picks[i].Disk)); // another program's newer values
+        file.AddSection(QString::number(i), CostumeLines(costume));
     }
     file.SaveToFile(FFileName);
+    FMerge.Remember(FFileName, Entries(0));
 }

@@ -2,8 +2,12 @@
 // The costumes of one character, kept in the character's costume file: a
 // section text nested three levels deep, one "[i]" section per costume, its
 // parts as "{Root}", "{Base}", ... sections, and the animations as "<j>"
-// sections inside "{Anime}".
+// sections inside "{Anime}". Two programs may change one costume file at
+// once: it is saved under its lock and merged with what the other program
+// saved (persistence/ListMerge.h); a costume has no key of its own (names
+// repeat, the file is the character's), so it is known by its whole text.
 #include "character/CharaPSDItem.h"
+#include "persistence/ListMerge.h"
 #include "persistence/RTTIPersistentIniList.h"
 
 class TCharaPSDList : public TRTTIPersistentIniList<TCharaPSDItem>
@@ -18,11 +22,20 @@ public:
 
     // Appends the costumes of the file (the list is not cleared): the
     // sections "0", "1", ... up to the first missing number. A missing file
-    // changes nothing.
+    // changes nothing. The costumes read are the base of the next merge.
     void LoadFromFile() override;
-    // Writes every costume to the file; nothing while the list has no file.
+    // Writes every costume to the file, merged with the file as it is now,
+    // under its lock; nothing while the list has no file. Raises
+    // EFCreateError naming the file when the lock cannot be had or the file
+    // not written.
     void SaveToFile() override;
 
 private:
     QString FFileName;
+    TListMerge FMerge;
+
+    // Appends the costumes of File; false when there is no file to read.
+    bool ReadCostumes(const QString& File);
+    // The merge's view of the costumes from First on.
+    TListMergeEntries Entries(int First) const;
 };

@@ -3,7 +3,7 @@
 // with the name of its list file. The list files and the index "Folders.ini"
 // lie side by side in the data folder's "Explorer" folder.
 #include "persistence/RTTIPersistent.h"
-#include "persistence/RTTIPersistentIniList.h"
+#include "persistence/MergedIniList.h"
 
 #include <QString>
 
@@ -34,7 +34,9 @@ QString ExplorerWithTrailingDelimiter(const QString& Path);
 // deleted).
 QString ExplorerListFilePath(const QString& FileName);
 
-class TExplorerFolderList : public TRTTIPersistentIniList<TExplorerFolderItem>
+// Saved merged with what another program saved, an entry known by its
+// folder (persistence/MergedIniList.h).
+class TExplorerFolderList : public TMergedIniList<TExplorerFolderItem>
 {
 public:
     // The first entry whose FolderName equals FolderName exactly; -1 when none.
@@ -49,6 +51,9 @@ public:
     // file. An entry whose list-file name is not one plain file name gets a
     // new one the same way.
     TExplorerFolderItem* FolderItemOf(const QString& FolderName);
+
+protected:
+    QString MergeKey(const TExplorerFolderItem* Item) const override { return Item->FFolderName; }
 
 private:
     QString NewListFileName() const;

@@ -93,6 +93,11 @@ int TExplorerHistList::IndexOfFolderName(const QString& FolderName) const
     return -1;
 }
 
+QString TExplorerHistList::MergeKey(const TExplorerHistItem* Item) const
+{
+    return TrimControls(Item->FFolderName);
+}
+
 int TExplorerHistList::IndexOfStyle(int Style) const
 {
     for (int i = 0; i < Count(); ++i)

@@ -3,7 +3,7 @@
 // first, each with the style its file pane shows it in. A folder entering the
 // history gets its style guessed from the kinds of the names in it.
 #include "persistence/RTTIPersistent.h"
-#include "persistence/RTTIPersistentIniList.h"
+#include "persistence/MergedIniList.h"
 
 #include <QString>
 
@@ -40,7 +40,11 @@ public:
     int FStyle = ExplorerStyleNormal;
 };
 
-class TExplorerHistList : public TRTTIPersistentIniList<TExplorerHistItem>
+// Saved merged with what another program saved, an entry known by its folder
+// as IndexOfFolderName compares it (persistence/MergedIniList.h). The cut to
+// ten entries is AddHist's, of this program's entries: a merged file may hold
+// more, and the next program that reads it cuts it at its next AddHist.
+class TExplorerHistList : public TMergedIniList<TExplorerHistItem>
 {
 public:
     // Most entries kept by AddHist.
@@ -62,4 +66,7 @@ public:
     int IndexOfStyle(int Style) const;
     // The entry at Index; an index out of range raises the list's range error.
     TExplorerHistItem* Hists(int Index) const { return Items(Index); }
+
+protected:
+    QString MergeKey(const TExplorerHistItem* Item) const override;
 };

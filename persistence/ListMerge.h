@@ -1,0 +1,88 @@
+#pragma once
+// Lists that two programs may write at once (the character list, the face
+// lists, the costume files, the explorer's folder and history lists): a save
+// takes the list's lock, reads the file as another program may have left it,
+// and writes this program's list merged with it, so that nothing either
+// program added is lost.
+//
+// An entry is known by its key. A list whose entries have a natural key
+// gives it (a character's PSD file, an explorer folder); an entry without one
+// (a face, a costume: names repeat and may be empty) is known by its whole
+// text, so that an edit of it is its removal and a new entry in its place.
+// The n-th entry of a key in one list is the n-th entry of that key in
+// another, so repeated keys and identical entries are counted, not folded.
+//
+// The merge compares three states: the entries as this list last read or
+// wrote them (the base), the list now, and the file now.
+// - An entry in the list and in the file: written with this list's values
+//   when it changed here since the base, else with the file's (another
+//   program's edit is kept). The list takes those values too.
+// - An entry only in the list: written when it is new here, or changed here;
+//   not written when it was in the base unchanged and another program has
+//   removed it from the file.
+// - An entry only in the file: written when another program added it, after
+//   the entry it followed there (at the top when it was the first); not
+//   written when it was in the base and this list deleted it.
+// - Two programs that added an entry of one natural key added one entry:
+//   this list's values are written. Entries without a natural key are never
+//   taken for one another unless both came from the base.
+// The list keeps its own entries in their places (views hold them by index):
+// the other program's entries are in the file and show at the next load.
+#include "platform/FileLock.h"
+
+#include <QList>
+#include <QString>
+
+struct TListMergeEntry
+{
+    // Empty when the entry has no natural key: its text is its key then.
+    QString Key;
+    QString Text;
+};
+using TListMergeEntries = QList<TListMergeEntry>;
+
+// One entry of the merged list: this list's entry Mine (with Disk, the
+// file's entry whose values it takes, or -1), or the file's entry Disk.
+struct TListMergePick
+{
+    int Mine = -1;
+    int Disk = -1;
+};
+
+class TListMerge
+{
+public:
+    // Remembers Entries as the state of File that the list last read or
+    // wrote (nothing of File read: an empty base).
+    void Remember(const QString& File, const TListMergeEntries& Entries);
+    void Forget();
+
+    // The merged list of Mine (the list now) and Disk (File now; DiskRead
+    // false when there is no file to read, so that nothing counts as
+    // removed by another program). A base remembered for another file is
+    // no base.
+    QList<TListMergePick> Merge(const QString& File, const TListMergeEntries& Mine, const TListMergeEntries& Disk,
+                                bool DiskRead) const;
+
+private:
+    QString FFile;
+    TListMergeEntries FBase;
+};
+
+// The lock a save of a merged list holds while it reads, merges and writes:
+// the file "<File>.lock", waited for a few seconds while another running
+// program holds it. A save never goes ahead without it: when it cannot be
+// had, the constructor raises EFCreateError naming File and the reason.
+class TListSaveLock
+{
+public:
+    explicit TListSaveLock(const QString& File);
+    TListSaveLock(const TListSaveLock&) = delete;
+    TListSaveLock& operator=(const TListSaveLock&) = delete;
+
+    // How long a save waits for a lock another program holds.
+    static constexpr int WaitMs = 5000;
+
+private:
+    platform::TFileLock FLock;
+};

@@ -1,0 +1,78 @@
+#pragma once
+// An item list whose file two programs may write at once: it is saved under
+// its lock and merged with what the other program saved (persistence/
+// ListMerge.h). The entries of the list file as last read or written are
+// the merge's base; MergeKey gives an entry's natural key, empty for lists
+// whose entries have none (they are then known by their whole text).
+#include "persistence/ListMerge.h"
+#include "persistence/RTTIPersistentIniList.h"
+
+#include <QFileInfo>
+
+template <class T>
+class TMergedIniList : public TRTTIPersistentIniList<T>
+{
+public:
+    // Reads the list file (see TRTTIPersistentIniList) and remembers its
+    // entries as the base of the next save's merge; without a file to read
+    // there is no base.
+    void LoadFromFile() override
+    {
+        FMerge.Forget();
+        TRTTIPersistentIniList<T>::LoadFromFile();
+        const QString file = this->Filename();
+        if (!file.isEmpty() && QFileInfo::exists(file))
+            FMerge.Remember(file, Entries(*this, this->Count()));
+    }
+
+    // Writes the list merged with the file as it is now, under the list's
+    // lock; nothing while the list has no file name. Raises EFCreateError
+    // naming the file when the lock cannot be had or the file not written.
+    void SaveToFile() override
+    {
+        const QString file = this->Filename();
+        if (file.isEmpty())
+            return;
+        const TListSaveLock lock(file);
+        TRTTIPersistentIniList<T> disk;
+        QString text;
+        const bool read = QFileInfo::exists(file) && ReadTextUtf8OrAnsi(text, file);
+        if (read)
+            disk.DeserializeFromText(text);
+        const int stored = this->StoredCount();
+        const QList<TListMergePick> picks = FMerge.Merge(file, Entries(*this, stored), Entries(disk, disk.Count()), read);
+        TRTTIPersistentIniList<T> merged;
+        merged.SetOwnsObjects(false);
+        merged.SetFilename(file);
+        for (const TListMergePick& pick : picks) {
+            if (pick.Mine < 0) {
+                merged.Add(disk.Items(pick.Disk));
+                continue;
+            }
+            T* item = this->Items(pick.Mine);
+            if (pick.Disk >= 0)
+                item->Assign(disk.Items(pick.Disk)); // another program's newer values
+            merged.Add(item);
+        }
+        merged.TRTTIPersistentIniList<T>::SaveToFile();
+        FMerge.Remember(file, Entries(*this, stored));
+    }
+
+protected:
+    // The entry's natural key; empty: none, the entry is known by its text.
+    virtual QString MergeKey(const T*) const { return QString(); }
+
+private:
+    TListMerge FMerge;
+
+    TListMergeEntries Entries(const TRTTIPersistentIniList<T>& List, int Count) const
+    {
+        TListMergeEntries out;
+        out.reserve(Count);
+        for (int i = 0; i < Count; ++i) {
+            T* item = List.Items(i);
+            out.append({MergeKey(item), item->SerializeToText(item)});
+        }
+        return out;
+    }
+};

@@ -1,0 +1,72 @@
+#pragma once
+// Two real programs at once: Body runs in two child processes (Program 0 and
+// 1). Each does its setup (reads its list), then calls Ready, which waits
+// until both children have done their setup, so that both start from the
+// same files however the system runs them, and then does its work. A child
+// that raises exits with 21. Answers the exit codes of both (-1 for a child
+// that did not exit normally).
+#include <array>
+#include <exception>
+#include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace test_support {
+
+using TProgramBody = std::function<void(int Program, const std::function<void()>& Ready)>;
+
+inline std::array<int, 2> RunTwoPrograms(const TProgramBody& Body)
+{
+    struct TChild
+    {
+        pid_t Pid = -1;
+        int Ready = -1;
+        int Gate = -1;
+    };
+    std::array<TChild, 2> children;
+    for (int program = 0; program < 2; ++program) {
+        int gate[2], ready[2];
+        if (pipe(gate) != 0 || pipe(ready) != 0)
+            return {-1, -1};
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(gate[1]);
+            close(ready[0]);
+            const auto waitForBoth = [&] {
+                char c = 'r';
+                if (write(ready[1], &c, 1) != 1 || read(gate[0], &c, 1) < 0)
+                    _exit(20);
+            };
+            try {
+                Body(program, waitForBoth);
+            } catch (...) {
+                _exit(21);
+            }
+            _exit(0);
+        }
+        close(gate[0]);
+        close(ready[1]);
+        children[program] = {pid, ready[0], gate[1]};
+    }
+    for (const TChild& child : children) {
+        char c;
+        if (read(child.Ready, &c, 1) != 1) {
+            // The child ended before its setup was done; the gate of the
+            // other is opened below all the same.
+        }
+        close(child.Ready);
+    }
+    for (const TChild& child : children)
+        close(child.Gate); // both start
+    std::array<int, 2> codes{-1, -1};
+    for (int program = 0; program < 2; ++program) {
+        int status = 0;
+        if (children[program].Pid > 0 && waitpid(children[program].Pid, &status, 0) == children[program].Pid
+            && WIFEXITED(status))
+            codes[program] = WEXITSTATUS(status);
+    }
+    return codes;
+}
+
+} // namespace test_support
