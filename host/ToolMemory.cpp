@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QObject>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -22,13 +20,6 @@ int GToolWindows = 0;
 // shut-down, which drops the call with it (no call into code that may be
 // unloaded by then stays in the queue).
 QObject* GWaiting = nullptr;
-
-void HandAllocatorMemoryBack()
-{
-    // Freed blocks of the general allocator stay with the process until
-    // then: what the tools gave back would not leave the resident size.
-    malloc_trim(0);
-}
 
 } // namespace
 
@@ -49,7 +40,6 @@ void GiveBackToolMemory()
 {
     for (TGiveBackMemory giveBack : std::vector<TGiveBackMemory>(GiveBacks()))
         giveBack();
-    HandAllocatorMemoryBack();
 }
 
 void ToolWindowMade()
@@ -86,5 +76,4 @@ void ToolMemoryShutdown()
 {
     delete GWaiting;
     GWaiting = nullptr;
-    HandAllocatorMemoryBack();
 }

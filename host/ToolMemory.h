@@ -12,8 +12,7 @@ using TGiveBackMemory = void (*)();
 void AddToolMemoryGiveBack(TGiveBackMemory GiveBack);
 void RemoveToolMemoryGiveBack(TGiveBackMemory GiveBack);
 
-// Runs every registered function, then hands the allocator's free memory
-// back to the system.
+// Runs every registered function.
 void GiveBackToolMemory();
 
 // Kept by the tool window base: a window made, a window freed. When the last
@@ -25,7 +24,6 @@ void ToolWindowFreed();
 // The tool windows that exist.
 int ToolWindowCount();
 
-// Drops a give-back still waiting for the event loop and hands the
-// allocator's free memory back: part of the host module's shut-down, after
-// the tools' own.
+// Drops a give-back still waiting for the event loop: part of the host
+// module's shut-down, after the tools' own.
 void ToolMemoryShutdown();
