@@ -1,6 +1,7 @@
 #include "host/Form.h"
 
 #include "host/Application.h"
+#include "host/ToolMemory.h"
 #include "persistence/AppFolder.h"
 #include "platform/DebugOutput.h"
 #include "platform/Monitors.h"
@@ -131,9 +132,13 @@ TToolForm::TToolForm(QObject* AOwner, std::unique_ptr<TRTTIFormBounds> Bound, co
 {
     FixAppFolderRoot();
     FBound->SetFilename(GetAppFilePath(SubFolder, FileName));
+    ToolWindowMade();
 }
 
-TToolForm::~TToolForm() = default;
+TToolForm::~TToolForm()
+{
+    ToolWindowFreed();
+}
 
 void TToolForm::FormShow()
 {

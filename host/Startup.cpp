@@ -4,6 +4,7 @@
 #include "host/Application.h"
 #include "host/BootManager.h"
 #include "host/HostEdit.h"
+#include "host/ToolMemory.h"
 
 void HostStartup()
 {
@@ -26,4 +27,5 @@ void HostShutdown()
     delete AliasManager;
     AliasManager = nullptr;
     HostEditShutdown();
+    ToolMemoryShutdown();
 }

@@ -2,6 +2,7 @@
 
 #include "character/Startup.h"
 #include "host/Startup.h"
+#include "music/Startup.h"
 #include "persistence/Startup.h"
 
 #include <iterator>
@@ -20,6 +21,7 @@ const TModule Modules[] = {
     // Its shut-down frees the windows the tool registry opened.
     {[](TControlsDeliverable) { HostStartup(); }, HostShutdown},
     {[](TControlsDeliverable) { CharacterStartup(); }, CharacterShutdown},
+    {[](TControlsDeliverable) { MusicStartup(); }, MusicShutdown},
 };
 
 } // namespace

@@ -22,7 +22,9 @@ namespace psdmem {
 quint8* Acquire(qint64 Size);
 // Gives back a block from Acquire (nullptr is ignored).
 void Release(quint8* Block);
-// Frees every kept block.
+// Frees every kept block: when a block the system cannot serve may be in
+// their way, and when the last tool window has closed and at the shut-down
+// (the character module registers it with host/ToolMemory.h).
 void Trim();
 // Bytes held in kept blocks.
 qint64 KeptBytes();

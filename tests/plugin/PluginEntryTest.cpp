@@ -4,10 +4,12 @@
 #include "PluginFixture.h"
 
 #include "character/FormChara.h"
+#include "character/psd/PsdMemory.h"
 #include "character/FormCharaFace.h"
 #include "dialogue/FormSerif.h"
 #include "explorer/FormExplorer.h"
 #include "music/FormMusic.h"
+#include "music/song/SongNoteList.h"
 #include "host/BootManager.h"
 #include "host/FormDebug.h"
 #include "host/FormToolBar.h"
@@ -167,6 +169,28 @@ TEST_F(PluginTest, UninitializePluginLeavesNothingOfThePluginBehind)
     ASSERT_NE(BootManager, nullptr);
     RegisterPlugin(Host->Table());
     EXPECT_EQ(BootManager->Entries().size(), 5u);
+}
+
+// What the tools keep for their next use (pixel blocks of pictures, freed
+// notes of songs) while a tool window is open is given back when the host
+// unloads the plug-in: none of it stays in the host's process.
+TEST_F(PluginTest, UninitializePluginGivesTheToolsKeptMemoryBack)
+{
+    Register();
+    ASSERT_TRUE(BootManager->RunByID(1));
+    psdmem::NewImage(2000, 2000);
+    {
+        TSongNoteList song;
+        for (int i = 0; i < 1000; ++i)
+            song.AppendNote(0, 60, 100, i, i + 0.5, QString());
+    }
+    QCoreApplication::processEvents();
+    ASSERT_GT(psdmem::KeptBytes(), 0);
+    ASSERT_GE(TSongNoteItem::SpareCount(), 1000);
+
+    UninitializePlugin();
+    EXPECT_EQ(psdmem::KeptBytes(), 0);
+    EXPECT_EQ(TSongNoteItem::SpareCount(), 0);
 }
 
 // Windows freed by the unload without their close handlers leave no open
