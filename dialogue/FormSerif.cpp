@@ -11,7 +11,10 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QVBoxLayout>
+
+#include <system_error>
 
 bool SerifOpen = false;
 
@@ -89,6 +92,15 @@ void TFormSerif::FormCreate()
         platform::Guarded("WatcherWaitReason", [&] { WatcherWaitReason(Sender); });
     };
     FAnalyzer = std::make_unique<TSerifAnalyzer>();
+    FCopies = std::make_unique<TSerifBackgroundCopies>();
+    FCopies->OnDone = [this] { platform::Guarded("CopyDone", [this] { ShowWatchText(); }); };
+    FAnalyzer->Prepared = [this](const QString& Source, QString& Ready, QString& Reason) {
+        return FCopies->Take(Source, Ready, Reason);
+    };
+    FLockRetry = new QTimer(this);
+    FLockRetry->setInterval(LockRetryInterval);
+    connect(FLockRetry, &QTimer::timeout, this,
+            [this] { platform::Guarded("LockRetry", [this] { TakeProjectLock(); }); });
     FConfig = std::make_unique<TSerifConfigItem>();
     FMsgs = std::make_unique<TSerifSceneMsgList>();
     FScenarioCharas = std::make_unique<TSerifScenarioCharaList>();
@@ -174,6 +186,8 @@ void TFormSerif::FormCreate()
     // went on under the old settings would no longer be what the page shows.
     FFrameWatcher->OnChange = [this](QObject*) {
         platform::Guarded("WatcherChange", [this] {
+            if (FReadOnly)
+                RefuseChange();
             StopWatching();
             FFrameMonitor->ShowStatus(FWatchers.get());
         });
@@ -227,6 +241,7 @@ void TFormSerif::FormDestroy()
     FMsgs.reset();
     FConfig.reset();
     FAnalyzer.reset();
+    FCopies.reset();
     // Freeing the entries stops every watch.
     if (FWatchers)
         FWatchers->Stop();
@@ -314,6 +329,7 @@ bool TFormSerif::WatchersStarted() const
 void TFormSerif::StopWatching()
 {
     FWatchers->Stop();
+    FCopies->Clear();
     FFrameScene->SetAutoSend(false);
     FFrameMonitor->ShowWatch(QString());
     FFrameMonitor->SetWatchState(TSerifWatchState::swsStandby);
@@ -332,65 +348,154 @@ void TFormSerif::ProjectOpen(QObject*, int Index)
         StopWatching();
         // One window at a time writes a project: the others show it as it
         // was read and write nothing, so that no window writes its scenes
-        // over lines another one has taken in. A lock whose program has
-        // ended is taken over.
-        FProjectLock.reset();
-        auto lock = std::make_unique<QLockFile>(folder + kProjectLock);
-        lock->setStaleLockTime(0);
-        FReadOnly = !lock->tryLock(0);
-        const QLockFile::LockError lockError = lock->error();
-        if (!FReadOnly)
-            FProjectLock = std::move(lock);
+        // over lines another one has taken in. The lock is the system's
+        // open-file lock, which a program that ended no longer holds: a lock
+        // file left by a kill, by another machine or naming some other
+        // running program is taken over at once.
+        FProjectLock = std::make_unique<platform::TFileLock>(folder + kProjectLock);
+        FLockRetry->stop();
+        FLockProblem.clear();
+        FReadOnly = false;
         FSaveProblem.clear();
-        FScenes->SetFilename(folder + QStringLiteral("Scene.ini"));
-        FCharas->Clear();
-        FCharas->SetFilename(folder + QStringLiteral("Charas.ini"));
-        FWatchers->Clear();
-        FWatchers->SetFilename(folder + QStringLiteral("Watchers.ini"));
-        {
-            TSerifConfigItem defaults;
-            FConfig->Assign(&defaults);
-        }
-        FConfig->SetFilename(folder + QStringLiteral("Config.ini"));
-        // Each file is read on its own: one that cannot be read leaves the
-        // others to be read.
-        platform::Guarded("ProjectOpen Scene.ini", [this] { FScenes->LoadFromFile(); });
-        platform::Guarded("ProjectOpen Charas.ini", [this] { FCharas->LoadFromFile(); });
-        platform::Guarded("ProjectOpen Watchers.ini", [this] { FWatchers->LoadFromFile(); });
-        platform::Guarded("ProjectOpen Config.ini", [this] { FConfig->LoadFromFile(); });
-        if (FWatchers->Count() == 0)
-            FWatchers->AddNew()->FName = QStringLiteral("音声合成ソフト");
-        // Copies a take left behind when the program was ended half-way.
-        if (!FReadOnly)
-            platform::Guarded("ProjectOpen copies", [&] {
-                QSet<QString> listed;
-                for (const TSerifSceneItem* scene : *FScenes)
-                    for (const TSerifSceneMsgItem* line : *scene->Msgs())
-                        listed << line->FFileNameWave << line->FFileNameText;
-                QStringList watched;
-                for (const TSerifWatcherItem* watcher : *FWatchers)
-                    watched << watcher->FFolder;
-                RecoverSerifCopies(folder, listed, watched);
-            });
-
-        FFrameScene->ShowList(folder, FScenes.get(), FCharas.get(), FWatchers.get(), FConfig.get());
-        FFrameEdit->ShowList(FScenes.get(), FCharas.get());
-        FFrameWatcher->ShowList(FWatchers.get());
-        FFrameMonitor->ShowStatus(FWatchers.get());
-        FFrameChara->ShowList(FCharas.get());
-        FFrameConfig->ShowItem(FConfig.get());
-        FFrameAlias->ShowList();
+        TakeProjectLock();
+        LoadProject(folder);
         FSelectFolder = folder;
+        // Copies a take left behind when the program was ended half-way.
+        if (FProjectLock->IsLocked())
+            RecoverCopies();
+        ShowProject(folder);
         ShowWatchText();
         if (FReadOnly)
-            ShowProblem(lockError == QLockFile::LockFailedError
-                            ? QStringLiteral("このプロジェクトは別のウィンドウで開かれています。\n"
-                                             "読み取り専用で開きました。変更は保存されず、監視もできません。")
-                            : QStringLiteral("このプロジェクトのフォルダに書き込めません。\n"
-                                             "読み取り専用で開きました。変更は保存されず、監視もできません。"));
+            ShowProblem(QStringLiteral("このプロジェクトは別のウィンドウで開かれています。\n"
+                                       "読み取り専用で開きました。変更は保存されず、監視もできません。"));
+        else if (!FLockProblem.isEmpty())
+            ShowProblem(QStringLiteral("このプロジェクトのロックファイルを作れません。\n%1\n"
+                                       "作れるようになるまで、保存も取り込みもせずに待ちます。")
+                            .arg(FLockProblem));
     }
     ShowPageButtons(true);
     FTBarManager->Activate(spSerif);
+}
+
+void TFormSerif::LoadProject(const QString& Folder)
+{
+    FScenes->SetFilename(Folder + QStringLiteral("Scene.ini"));
+    FCharas->Clear();
+    FCharas->SetFilename(Folder + QStringLiteral("Charas.ini"));
+    FWatchers->Clear();
+    FWatchers->SetFilename(Folder + QStringLiteral("Watchers.ini"));
+    {
+        TSerifConfigItem defaults;
+        FConfig->Assign(&defaults);
+    }
+    FConfig->SetFilename(Folder + QStringLiteral("Config.ini"));
+    // Each file is read on its own: one that cannot be read leaves the
+    // others to be read.
+    platform::Guarded("ProjectOpen Scene.ini", [this] { FScenes->LoadFromFile(); });
+    platform::Guarded("ProjectOpen Charas.ini", [this] { FCharas->LoadFromFile(); });
+    platform::Guarded("ProjectOpen Watchers.ini", [this] { FWatchers->LoadFromFile(); });
+    platform::Guarded("ProjectOpen Config.ini", [this] { FConfig->LoadFromFile(); });
+    if (FWatchers->Count() == 0)
+        FWatchers->AddNew()->FName = QStringLiteral("音声合成ソフト");
+    if (FReadOnly) {
+        // The pages save some lists themselves: without a file name nothing
+        // of a read-only window reaches the disk.
+        FScenes->SetFilename(QString());
+        FCharas->SetFilename(QString());
+        FWatchers->SetFilename(QString());
+    }
+}
+
+void TFormSerif::ShowProject(const QString& Folder)
+{
+    FFrameScene->ShowList(Folder, FScenes.get(), FCharas.get(), FWatchers.get(), FConfig.get());
+    FFrameEdit->ShowList(FScenes.get(), FCharas.get());
+    FFrameWatcher->ShowList(FWatchers.get());
+    FFrameMonitor->ShowStatus(FWatchers.get());
+    FFrameChara->ShowList(FCharas.get());
+    FFrameConfig->ShowItem(FConfig.get());
+    FFrameAlias->ShowList();
+}
+
+void TFormSerif::RecoverCopies()
+{
+    platform::Guarded("ProjectOpen copies", [this] {
+        QSet<QString> listed;
+        for (const TSerifSceneItem* scene : *FScenes)
+            for (const TSerifSceneMsgItem* line : *scene->Msgs())
+                listed << line->FFileNameWave << line->FFileNameText;
+        QStringList watched;
+        for (const TSerifWatcherItem* watcher : *FWatchers)
+            watched << watcher->FFolder;
+        RecoverSerifCopies(FSelectFolder, listed, watched);
+    });
+}
+
+bool TFormSerif::TakeProjectLock()
+{
+    if (!FProjectLock || FReadOnly)
+        return false;
+    // Not while the window is being freed (its pages and lists are gone).
+    if (!FFrameMonitor)
+        return FProjectLock->IsLocked();
+    const bool waited = !FLockProblem.isEmpty();
+    if (FProjectLock->TryLock()) {
+        if (waited) {
+            // The lock could not be made until now: the project is this
+            // window's from here on, and what a cut-off take left is put right.
+            FLockProblem.clear();
+            FLockRetry->stop();
+            RecoverCopies();
+            ShowWatchText();
+        }
+        return true;
+    }
+    if (FProjectLock->State() == platform::TFileLock::TState::HeldElsewhere) {
+        // Another window took the project while this one waited for room.
+        FReadOnly = true;
+        FLockProblem.clear();
+        FLockRetry->stop();
+        // Not inside the save or take that found it: the watcher that
+        // handed files over must not be freed under its own feet.
+        if (waited)
+            QTimer::singleShot(0, this, [this] {
+                platform::Guarded("LockTaken", [this] {
+                    if (!FReadOnly)
+                        return;
+                    StopWatching();
+                    LoadProject(FSelectFolder);
+                    ShowProject(FSelectFolder);
+                    ShowWatchText();
+                    ShowProblem(QStringLiteral("このプロジェクトは別のウィンドウで開かれました。\n"
+                                               "読み取り専用になりました。変更は保存されず、監視もできません。"));
+                });
+            });
+        return false;
+    }
+    FLockProblem = QStringLiteral("保存できません・再試行待ち（%1）")
+                       .arg(QString::fromStdString(std::generic_category().message(FProjectLock->Error())));
+    FLockRetry->start();
+    ShowWatchText();
+    return false;
+}
+
+void TFormSerif::RefuseChange()
+{
+    ShowProblem(QStringLiteral("このプロジェクトは読み取り専用で開かれています。\n"
+                               "変更は保存できないため、元に戻しました。"));
+    if (FRefreshQueued)
+        return;
+    FRefreshQueued = true;
+    // Not inside the event that made the change: its page may still be using
+    // the entries that the reading replaces.
+    QTimer::singleShot(0, this, [this] {
+        FRefreshQueued = false;
+        if (FReadOnly && !FSelectFolder.isEmpty())
+            platform::Guarded("RefuseChange", [this] {
+                LoadProject(FSelectFolder);
+                ShowProject(FSelectFolder);
+            });
+    });
 }
 
 void TFormSerif::PageChange(QObject*, qint32 Index)
@@ -439,11 +544,19 @@ QString TFormSerif::WatchText() const
 {
     if (FReadOnly)
         return QStringLiteral("読み取り専用（別のウィンドウで使用中）");
+    if (!FLockProblem.isEmpty())
+        return FLockProblem;
     if (!FSaveProblem.isEmpty())
         return FSaveProblem;
+    if (FCopies && FCopies->Busy())
+        return QStringLiteral("大きなファイルをコピー中");
     if (!FWatchers)
         return QString();
-    const QString why = SerifWaitText(FWatchers->WaitReason());
+    const TSerifWaitReason reason = FWatchers->WaitReason();
+    const QString why = SerifWaitText(reason);
+    // A refused copy says why (a full disk, ...), as a failed save does.
+    if (reason == TSerifWaitReason::swrCopyRefused && !FAnalyzer->Failures().isEmpty())
+        return QStringLiteral("%1（%2）").arg(why, FAnalyzer->Failures().first());
     if (!why.isEmpty())
         return why;
     const QStringList skipped = FWatchers->Skipped();
@@ -461,8 +574,24 @@ void TFormSerif::WatcherDetectedFiles(QObject*, QStringList& Files, int& ErrLine
     // What still waits from the last look stays said; the watcher tells
     // when that changes.
     ShowWatchText();
-    if (FReadOnly)
+    // Without the project's lock nothing is taken: the files wait in their
+    // folder and are offered again.
+    if (!TakeProjectLock())
         return;
+    // A big voice file is copied on a worker first: its pair waits in its
+    // folder meanwhile, offered again, while the other pairs are taken.
+    QStringList copying;
+    for (const QString& path : std::as_const(Files))
+        if (FCopies->MustWait(path, FSelectFolder))
+            copying << path;
+    for (const QString& path : std::as_const(copying))
+        Files.removeAll(path);
+    const auto waitForCopies = qScopeGuard([&] {
+        for (const QString& path : std::as_const(copying))
+            if (!Files.contains(path))
+                Files.append(path);
+        ErrLine = Files.isEmpty() ? -1 : int(Files.size());
+    });
     if (!FAnalyzer->Execute(FMsgs.get(), FCharas.get(), FSelectFolder, Files, FConfig.get(), ErrLine))
         return;
     // The new lines are in the saved scene file before anything shows or
@@ -498,7 +627,11 @@ void TFormSerif::WatcherDetectedFiles(QObject*, QStringList& Files, int& ErrLine
 
 bool TFormSerif::SaveFile(const char* Where, const std::function<void()>& Save)
 {
-    if (FReadOnly)
+    if (FReadOnly) {
+        RefuseChange();
+        return false;
+    }
+    if (!TakeProjectLock())
         return false;
     QString reason;
     try {

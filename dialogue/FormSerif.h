@@ -19,6 +19,7 @@
 #include "dialogue/FrameSerifWatcher.h"
 #include "dialogue/FrameSerifWatcherList.h"
 #include "dialogue/SerifAnalyzer.h"
+#include "dialogue/SerifBackgroundCopies.h"
 #include "dialogue/SerifCharaList.h"
 #include "dialogue/SerifConfigItem.h"
 #include "dialogue/SerifProjectList.h"
@@ -29,12 +30,13 @@
 #include "dialogue/SerifWatcherList.h"
 #include "host/Form.h"
 #include "controls/RTTIFormPosition.h"
+#include "platform/FileLock.h"
 
 #include <QFrame>
-#include <QLockFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -103,6 +105,8 @@ public:
     TSerifCharaList* Charas() const { return FCharas.get(); }
     TSerifWatcherList* Watchers() const { return FWatchers.get(); }
     TSerifAnalyzer* Analyzer() const { return FAnalyzer.get(); }
+    // The copies of big voice files made on workers before their take.
+    TSerifBackgroundCopies* Copies() const { return FCopies.get(); }
     TSerifConfigItem* Config() const { return FConfig.get(); }
     TSerifScenarioCharaList* ScenarioCharas() const { return FScenarioCharas.get(); }
     TSerifScenarioMsgList* ScenarioMsgs() const { return FScenarioMsgs.get(); }
@@ -111,8 +115,17 @@ public:
     const QString& SelectFolder() const { return FSelectFolder; }
     // True while another dialogue window (of this or another program) has
     // the open project: this one shows it but saves nothing and takes no
-    // voice files, so that neither writes over the other's lines.
+    // voice files, so that neither writes over the other's lines. Each
+    // change made in it is refused: a message says so and the project is
+    // shown again as it is saved.
     bool ReadOnly() const { return FReadOnly; }
+    // The open project's lock ("Serif.lock", held while the project is open
+    // for writing); nil before a project is opened. A lock file that cannot
+    // be made (a full disk) leaves the window waiting for it: it saves and
+    // takes nothing, the status bar says why, and the lock is tried again at
+    // every save and take and every LockRetryInterval until it is had.
+    const platform::TFileLock* ProjectLock() const { return FProjectLock.get(); }
+    static constexpr int LockRetryInterval = 1000;
     // The message box that tells of a failed save or a read-only project;
     // nil until one was needed.
     QMessageBox* ProblemBox() const { return FProblemBox; }
@@ -152,6 +165,20 @@ private:
     bool SaveCharas(const char* Where);
     bool SaveConfig(const char* Where);
     bool SaveFile(const char* Where, const std::function<void()>& Save);
+    // Takes the open project's lock when it is not held yet: true when it is
+    // held. Another window's lock makes this one read-only; one that cannot
+    // be made is tried again later.
+    bool TakeProjectLock();
+    // Reads the project's files from Folder into the models; a read-only
+    // window's lists keep no file name, so that nothing of them is ever
+    // written. ShowProject shows the models on every page.
+    void LoadProject(const QString& Folder);
+    void ShowProject(const QString& Folder);
+    // A change in a read-only window: says so and shows the project again as
+    // it is saved (after the event that made the change has ended).
+    void RefuseChange();
+    // Puts right a take the program was ended in (needs the lock).
+    void RecoverCopies();
     // Shows Text in the message box (one box, not modal, so that watching
     // goes on while it stands).
     void ShowProblem(const QString& Text);
@@ -165,6 +192,7 @@ private:
     std::unique_ptr<TSerifCharaList> FCharas;
     std::unique_ptr<TSerifWatcherList> FWatchers;
     std::unique_ptr<TSerifAnalyzer> FAnalyzer;
+    std::unique_ptr<TSerifBackgroundCopies> FCopies;
     std::unique_ptr<TSerifConfigItem> FConfig;
     std::unique_ptr<TSerifSceneMsgList> FMsgs;
     std::unique_ptr<TSerifScenarioCharaList> FScenarioCharas;
@@ -180,8 +208,12 @@ private:
     TFrameSerifConfig* FFrameConfig = nullptr;
     TFrameSerifAlias* FFrameAlias = nullptr;
     QString FSelectFolder;
-    std::unique_ptr<QLockFile> FProjectLock;
+    std::unique_ptr<platform::TFileLock> FProjectLock;
+    QTimer* FLockRetry = nullptr;
+    // Why the lock cannot be had yet; empty while it is held or read-only.
+    QString FLockProblem;
     bool FReadOnly = false;
+    bool FRefreshQueued = false;
     QString FSaveProblem;
     QPointer<QMessageBox> FProblemBox;
     bool FCloseRequested = false;

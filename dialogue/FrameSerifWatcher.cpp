@@ -54,6 +54,9 @@ TFrameSerifWatcher::TFrameSerifWatcher(QWidget* AOwner) : QFrame(AOwner)
     layout->addWidget(LabelStatus);
     LabelWatch = new QLabel(this);
     LabelWatch->setTextFormat(Qt::PlainText);
+    // A long reason is cut off rather than widening the window past the size
+    // the user gave it.
+    LabelWatch->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(LabelWatch, 1);
     connect(btnStartStop, &QPushButton::clicked, this,
             [this] { platform::Guarded("watch button", [this] { btnStartStopClick(); }); });

@@ -72,9 +72,7 @@ int TrailingNumber(const QString& Name)
     return dash < 0 ? -1 : DigitsValue(Name.mid(dash + 1));
 }
 
-// The size of the blocks a copy moves: a voice file of any size (a sparse
-// file of gigabytes among them) costs no more memory than one block.
-constexpr qint64 kCopyBlock = 1 << 20;
+constexpr qint64 kCopyBlock = kSerifCopyBlock;
 
 // The prefix of a copy that is on the disk but not yet listed by a saved
 // scene. It is renamed to its own name once the scene that lists it is
@@ -84,64 +82,26 @@ const QString kPendingPrefix = QStringLiteral(".taking-");
 // The prefix of the temporary file a copy is written to.
 const QString kCopyTempPrefix = QStringLiteral(".copy-");
 
-// Copies Source to Target without ever replacing a file there: the bytes go,
-// block by block, to a temporary file in the target's folder, which is
-// synced to the disk and then renamed into place (a rename that refuses an
-// existing name). Only a regular file is read. The copy counts only when it
-// holds as many bytes as the source has now: a source that was still
-// growing must not be deleted for a copy of its first part. On failure
-// nothing of the copy is left and Reason says why.
+// Puts the copy Temp in Target's place without ever replacing a file there
+// (a rename that refuses an existing name); a copy that cannot take the name
+// is removed.
+bool PlaceCopy(const QString& Temp, const QString& Target, QString& Reason)
+{
+    QFile copy(Temp);
+    if (copy.rename(Target))
+        return true;
+    Reason = copy.errorString();
+    QFile::remove(Temp);
+    return false;
+}
+
+// Copies Source to Target without ever replacing a file there: the copy is
+// made by CopySerifFileToTemp in the target's folder, then renamed into
+// place. On failure nothing of the copy is left and Reason says why.
 bool CopyWithoutReplacing(const QString& Source, const QString& Target, QString& Reason)
 {
-    const int in = platform::OpenRegularFileForReading(Source);
-    if (in < 0) {
-        Reason = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    const auto closeIn = qScopeGuard([in] { ::close(in); });
-    QTemporaryFile temp(QFileInfo(Target).absolutePath() + u'/' + kCopyTempPrefix + QStringLiteral("XXXXXX"));
-    if (!temp.open()) {
-        Reason = temp.errorString();
-        return false;
-    }
-    std::vector<char> block(kCopyBlock);
-    qint64 copied = 0;
-    for (;;) {
-        const ssize_t got = ::read(in, block.data(), block.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            Reason = QString::fromLocal8Bit(std::strerror(errno));
-            return false;
-        }
-        if (got == 0)
-            break;
-        errno = 0;
-        if (temp.write(block.data(), got) != got) {
-            Reason = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : temp.errorString();
-            return false;
-        }
-        copied += got;
-    }
-    errno = 0;
-    if (!temp.flush() || ::fsync(temp.handle()) != 0) {
-        Reason = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : temp.errorString();
-        return false;
-    }
-    struct stat now{};
-    if (::fstat(in, &now) != 0 || now.st_size != copied || QFileInfo(temp.fileName()).size() != copied) {
-        Reason = QStringLiteral("the file changed while it was copied");
-        return false;
-    }
-    temp.close();
-    // The temporary file is kept by hand from here: once renamed it is the
-    // copy, and only a failed rename leaves it to be removed.
-    temp.setAutoRemove(false);
-    if (temp.rename(Target))
-        return true;
-    Reason = temp.errorString();
-    QFile::remove(temp.fileName());
-    return false;
+    const QString temp = CopySerifFileToTemp(Source, QFileInfo(Target).absolutePath(), Reason);
+    return !temp.isEmpty() && PlaceCopy(temp, Target, Reason);
 }
 
 // Sorts by Key with the exchange order of the tool: for each position, every
@@ -156,6 +116,59 @@ void ExchangeSort(List& Items, KeyOf Key)
 }
 
 } // namespace
+
+QString CopySerifFileToTemp(const QString& Source, const QString& Folder, QString& Reason,
+                            const std::function<bool()>& GoOn)
+{
+    const int in = platform::OpenRegularFileForReading(Source);
+    if (in < 0) {
+        Reason = QString::fromLocal8Bit(std::strerror(errno));
+        return QString();
+    }
+    const auto closeIn = qScopeGuard([in] { ::close(in); });
+    QTemporaryFile temp(Folder + u'/' + kCopyTempPrefix + QStringLiteral("XXXXXX"));
+    if (!temp.open()) {
+        Reason = temp.errorString();
+        return QString();
+    }
+    std::vector<char> block(kCopyBlock);
+    qint64 copied = 0;
+    for (;;) {
+        if (GoOn && !GoOn()) {
+            Reason = QStringLiteral("the copy was cancelled");
+            return QString();
+        }
+        const ssize_t got = ::read(in, block.data(), block.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            Reason = QString::fromLocal8Bit(std::strerror(errno));
+            return QString();
+        }
+        if (got == 0)
+            break;
+        errno = 0;
+        if (temp.write(block.data(), got) != got) {
+            Reason = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : temp.errorString();
+            return QString();
+        }
+        copied += got;
+    }
+    errno = 0;
+    if (!temp.flush() || ::fsync(temp.handle()) != 0) {
+        Reason = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : temp.errorString();
+        return QString();
+    }
+    struct stat now{};
+    if (::fstat(in, &now) != 0 || now.st_size != copied || QFileInfo(temp.fileName()).size() != copied) {
+        Reason = QStringLiteral("the file changed while it was copied");
+        return QString();
+    }
+    temp.close();
+    // Kept from here: the caller renames it into place or removes it.
+    temp.setAutoRemove(false);
+    return temp.fileName();
+}
 
 int TSerifAnalyzerFileList::IndexOfWav(const QString& FileName) const
 {
@@ -226,9 +239,16 @@ bool TSerifAnalyzer::CopyPair(TSerifAnalyzerFileItem* Pair, const QString& Stamp
         }
     const QString txt = SerifCopyName(Stamp, Number, kTxt);
     const QString wav = SerifCopyName(Stamp, Number, kWav);
-    if (!CopyWithoutReplacing(Pair->FTxt, FSendFolder + kPendingPrefix + txt, Reason))
+    // A copy made beforehand (on a worker) only takes its pending name.
+    const auto copy = [&](const QString& Source, const QString& Target) {
+        QString ready;
+        if (Prepared && Prepared(Source, ready, Reason))
+            return !ready.isEmpty() && PlaceCopy(ready, Target, Reason);
+        return CopyWithoutReplacing(Source, Target, Reason);
+    };
+    if (!copy(Pair->FTxt, FSendFolder + kPendingPrefix + txt))
         return false;
-    if (!CopyWithoutReplacing(Pair->FWav, FSendFolder + kPendingPrefix + wav, Reason)) {
+    if (!copy(Pair->FWav, FSendFolder + kPendingPrefix + wav)) {
         QFile::remove(FSendFolder + kPendingPrefix + txt);
         return false;
     }

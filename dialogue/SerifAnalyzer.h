@@ -115,6 +115,12 @@ public:
     TSerifAnalyzerCharaList* ColorCharas() const { return FColorCharas.get(); }
     const QString& SendFolder() const { return FSendFolder; }
 
+    // Copies made beforehand: for a source file, true when its copy was
+    // prepared, with Ready the synced temporary file in the project folder
+    // that holds the source's bytes as they are now (empty, with Reason, when
+    // the copy failed); false to copy it here.
+    std::function<bool(const QString& Source, QString& Ready, QString& Reason)> Prepared;
+
     // The clock of the copies' stamps (tests set a fixed one).
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 
@@ -128,6 +134,18 @@ private:
     QList<TSerifAnalyzerFileItem*> FCopied;
     QStringList FFailures;
 };
+
+// Copies Source, block by block, to a new temporary file (".copy-" and six
+// characters) in Folder, synced to the disk, and answers its path; the copy
+// counts only when it holds as many bytes as the source has now. Only a
+// regular file is read. GoOn, when given, is asked before every block; its
+// false cancels the copy. On failure nothing is left and Reason says why.
+QString CopySerifFileToTemp(const QString& Source, const QString& Folder, QString& Reason,
+                            const std::function<bool()>& GoOn = nullptr);
+
+// The size of the blocks a copy moves: a voice file of any size costs no
+// more memory than one block.
+inline constexpr qint64 kSerifCopyBlock = 1 << 20;
 
 // How old a temporary file of ours must be before it counts as left behind
 // by a program that was ended, rather than one still being written.

@@ -1,6 +1,7 @@
 #include "persistence/ProjectManager.h"
 
 #include "persistence/FolderList.h"
+#include "persistence/TextFile.h"
 #include "platform/DebugOutput.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,17 +43,13 @@ bool CreateProjectFolder(const QString& Folder)
 
 TProjectIndexLock::TProjectIndexLock(const QString& IndexFile) : FLock(IndexFile + QStringLiteral(".lock"))
 {
-    // A save takes milliseconds: a lock older than this is a dead program's.
-    FLock.setStaleLockTime(10000);
-    FLocked = FLock.tryLock(5000);
-    if (!FLocked)
-        platform::OutputDebugString(QStringLiteral("project index %1 saved without its lock").arg(IndexFile));
-}
-
-TProjectIndexLock::~TProjectIndexLock()
-{
-    if (FLocked)
-        FLock.unlock();
+    // Only a lock that a running program holds is waited for.
+    if (FLock.TryLock()
+        || (FLock.State() == platform::TFileLock::TState::HeldElsewhere && FLock.Lock(WaitMs)))
+        return;
+    RaiseCreateFileError(IndexFile, FLock.State() == platform::TFileLock::TState::HeldElsewhere
+                                        ? QStringLiteral("Another program is saving the project list.")
+                                        : QString::fromStdString(std::generic_category().message(FLock.Error())));
 }
 
 bool IsDeletedProjectFolderName(const QString& Name)

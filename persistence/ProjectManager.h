@@ -26,9 +26,9 @@
 #include "persistence/RTTIPersistentIniList.h"
 #include "persistence/TimeStampName.h"
 #include "persistence/TextAutoDetect.h"
+#include "platform/FileLock.h"
 
 #include <QDateTime>
-#include <QLockFile>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -93,22 +93,27 @@ bool ProjectPathExists(const QString& Path);
 bool CreateProjectFolder(const QString& Folder);
 
 // The lock that saves of a project index hold: the file "<IndexFile>.lock",
-// taken while the object lives (waiting up to a few seconds for another
-// program; a lock left by a program that died is taken over). Without the
-// lock (a folder that cannot be written) the save goes on unlocked and
-// fails or succeeds as it would have.
+// an open-file lock that the system keeps for its holder and lets go when
+// the holder ends (platform/FileLock.h), taken while the object lives. A
+// lock file that no running program holds (left empty by a program killed
+// while making it, written on another machine, naming a process id that is
+// now someone else's) is taken at once; while a running program holds it,
+// the save waits up to WaitMs for it. A save never goes on without the lock:
+// when it cannot be had (still held after the wait, or the lock file cannot
+// be made) the constructor raises EFCreateError naming the index and why.
 class TProjectIndexLock
 {
 public:
     explicit TProjectIndexLock(const QString& IndexFile);
-    ~TProjectIndexLock();
     TProjectIndexLock(const TProjectIndexLock&) = delete;
     TProjectIndexLock& operator=(const TProjectIndexLock&) = delete;
-    bool Locked() const { return FLocked; }
+
+    // How long a save waits for a lock a running program holds (a save
+    // takes milliseconds); tests shorten it.
+    static inline int WaitMs = 5000;
 
 private:
-    QLockFile FLock;
-    bool FLocked = false;
+    platform::TFileLock FLock;
 };
 
 template <class T>
@@ -144,7 +149,7 @@ public:
 
     // Writes the index merged with what other programs wrote meanwhile, under
     // the index's lock (see above). Raises EFCreateError when the index
-    // cannot be written.
+    // cannot be written or its lock cannot be had (nothing is written then).
     void SaveToFile() override
     {
         if (this->Filename().isEmpty())

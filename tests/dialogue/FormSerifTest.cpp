@@ -6,6 +6,7 @@
 #include "SerifPageSupport.h"
 #include "support/AliasManagerFixture.h"
 #include "support/DebugCapture.h"
+#include "support/LeftLockFile.h"
 #include "support/SimHost.h"
 #include "support/TestDialogRunner.h"
 #include "support/ToolWindowCheck.h"
@@ -15,13 +16,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThread>
 #include <QStringEncoder>
 #include <QSystemTrayIcon>
 #include <QTest>
 
 #include <cerrno>
+#include <atomic>
 #include <csignal>
 #include <system_error>
 #include <sys/resource.h>
@@ -723,6 +729,226 @@ TEST_F(SerifWindow, ASecondWindowOnAnOpenProjectIsReadOnlyAndSaysSo)
     third->ProjectOpen(nullptr, 0);
     EXPECT_FALSE(third->ReadOnly());
     delete third.data();
+}
+
+namespace {
+
+// The bytes of every file in Folder, by name.
+QMap<QString, QByteArray> FolderBytes(const QString& Folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(Folder).entryList(QDir::Files | QDir::Hidden))
+        files.insert(name, TempHomeTest::ReadFile(Folder + name));
+    return files;
+}
+
+} // namespace
+
+// A lock file that no running program holds does not make the project
+// read-only: the window takes the lock over at once (another program then
+// finds it held) and its status bar gives no false reason.
+TEST_F(SerifWindow, ALockFileNoRunningProgramHoldsIsTakenOverAtOnce)
+{
+    TRecordingSerif* w = Show();
+    AddProject(u"二つ目"_s);
+    const QString project = w->Projects()->GetAbsoluteFolderByIndex(0) + u'/';
+    for (const TLeftLockFile::TKind kind : TLeftLockFile::Kinds) {
+        SCOPED_TRACE(TLeftLockFile::Name(kind));
+        OpenProject(1);
+        const TLeftLockFile left(kind, project + u"Serif.lock"_s);
+        ASSERT_TRUE(left.Made());
+        OpenProject(0);
+        EXPECT_FALSE(w->ReadOnly());
+        EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), QString());
+        const THeldLockFile other(project + u"Serif.lock"_s);
+        EXPECT_FALSE(other.Held()) << "the window does not hold the project";
+    }
+}
+
+// A window on a project another program has open changes nothing it will
+// not save: a line edit and a new scene are refused with a message and the
+// project is shown as it is saved; not one file of the project changes. A
+// long status text does not widen the window past the size it was given.
+TEST_F(SerifWindow, AReadOnlyWindowRefusesEveryChangeAndKeepsItsSize)
+{
+    TRecordingSerif* w = Show();
+    AddProject(u"二つ目"_s);
+    OpenProject(0);
+    const QString project = w->SelectFolder();
+    for (const QString& words : {u"おはよう"_s, u"こんにちは"_s})
+        w->Scenes()->Scenes(0)->Msgs()->AddNew()->FVoice = words;
+    w->Scenes()->SaveToFile();
+    OpenProject(1);
+    const THeldLockFile other(project + u"Serif.lock"_s);
+    ASSERT_TRUE(other.Held());
+    const QMap<QString, QByteArray> before = FolderBytes(project);
+    const QSize size = w->size();
+
+    OpenProject(0);
+    ASSERT_TRUE(w->ReadOnly());
+    QApplication::processEvents();
+    EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), u"読み取り専用（別のウィンドウで使用中）"_s);
+    EXPECT_EQ(w->size(), size);
+    ASSERT_NE(w->ProblemBox(), nullptr);
+    w->ProblemBox()->hide();
+
+    TSerifSceneMsgListBoxEditor* lines = w->FrameScene()->FrameMsgs()->Lbox();
+    ASSERT_EQ(lines->Count(), 2);
+    ClickListRow(lines, 0);
+    QTest::keyClick(lines, Qt::Key_Exclam);
+    // Key edits are saved once the keys rest.
+    ASSERT_TRUE(WaitUntil([&] { return w->ProblemBox()->isVisible(); }));
+    QApplication::processEvents();
+    ASSERT_EQ(w->FrameScene()->FrameMsgs()->Lbox()->Count(), 2);
+    EXPECT_EQ(w->FrameScene()->FrameMsgs()->Lbox()->GetMsgs(0)->FVoice, u"おはよう"_s);
+    EXPECT_TRUE(w->ProblemBox()->text().contains(u"元に戻しました"_s)) << w->ProblemBox()->text().toStdString();
+    w->ProblemBox()->hide();
+
+    TTabControlEdit* tabs = w->FrameScene()->FrameTabs()->Tabs();
+    ASSERT_EQ(tabs->count(), 2); // "01" and "+"
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    QApplication::processEvents();
+    EXPECT_EQ(w->Scenes()->Count(), 1);
+    EXPECT_EQ(w->FrameScene()->FrameTabs()->Tabs()->count(), 2);
+    EXPECT_TRUE(w->ProblemBox()->isVisible());
+
+    EXPECT_EQ(FolderBytes(project), before);
+    EXPECT_EQ(w->size(), size);
+}
+
+// The window opened while the disk is full (a file-size limit: every write
+// fails) or while its lock file cannot be made (a folder stands in its
+// place): it is not read-only, it watches, the status bar says why the pair
+// waits, and once there is room the lock is taken and the pair becomes a line
+// without opening the project again.
+TEST_F(SerifWindow, OpenedWhileNothingCanBeWrittenItTakesThePairOnceThereIsRoom)
+{
+    TRecordingSerif* w = Show();
+    AddProject(u"二つ目"_s);
+    OpenProject(0);
+    const QString project = w->SelectFolder();
+    QDir().mkpath(HomePath(u"out"_s));
+    w->Watchers()->GetWatchers(0)->FFolder = HomePath(u"out"_s);
+    w->Watchers()->SaveToFile();
+    const QString lock = project + u"Serif.lock"_s;
+    const struct
+    {
+        const char* Name;
+        std::function<std::shared_ptr<void>()> Block;
+        QString Reason;
+    } cases[] = {
+        {"a full disk",
+         [] {
+             auto full = std::make_shared<TFileSizeLimit>(16);
+             return full->Set() ? full : nullptr;
+         },
+         QString::fromStdString(std::generic_category().message(EFBIG))},
+        {"a lock file that cannot be made",
+         [&]() -> std::shared_ptr<void> {
+             if (!QDir().mkdir(lock))
+                 return nullptr;
+             return std::shared_ptr<void>(nullptr, [&](void*) { QDir().rmdir(lock); });
+         },
+         QString::fromStdString(std::generic_category().message(EISDIR))},
+    };
+    int taken = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString name = QString::fromLatin1(c.Name).replace(u' ', u'_');
+        const QString txt = WriteFile(u"stage/"_s + name + u".txt"_s, u"春野＞空き"_s.toUtf8());
+        const QString wav = WriteFile(u"stage/"_s + name + u".wav"_s, wav::File({wav::Fmt(1, 1, 8000, 8), wav::Data(800)}));
+        OpenProject(1);
+        std::shared_ptr<void> blocked = c.Block();
+        ASSERT_TRUE(blocked || QFileInfo(lock).isDir());
+        OpenProject(0);
+        EXPECT_FALSE(w->ReadOnly());
+        StartWatching(u"out"_s);
+        ASSERT_TRUE(w->Watchers()->IsStartd());
+        const int batches = w->Batches;
+        for (const QString& path : {txt, wav})
+            ASSERT_TRUE(QFile::rename(path, HomePath(u"out/"_s) + QFileInfo(path).fileName()));
+        ASSERT_TRUE(WaitUntil([&] { return w->Batches > batches + 1; }));
+        EXPECT_TRUE(w->FrameMonitor()->LabelWatch->text().contains(c.Reason))
+            << w->FrameMonitor()->LabelWatch->text().toStdString();
+        EXPECT_EQ(ShownLines(), taken);
+        EXPECT_EQ(FolderEntries(HomePath(u"out"_s)).size(), 2);
+
+        blocked.reset();
+        if (QFileInfo(lock).isDir())
+            QDir().rmdir(lock);
+        ++taken;
+        ASSERT_TRUE(WaitUntil([&] { return ShownLines() == taken; })) << ShownLines();
+        EXPECT_TRUE(WaitUntil([&] { return FolderEntries(HomePath(u"out"_s)).isEmpty(); }));
+        EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), QString());
+        TSerifSceneList saved;
+        saved.SetFilename(project + u"Scene.ini"_s);
+        saved.LoadFromFile();
+        EXPECT_EQ(saved.Scenes(0)->Msgs()->Count(), taken);
+        PressWatchButton(); // back to standby
+    }
+}
+
+// A big voice pair (a sparse file of 64 MB) is copied on a worker: while
+// its copy is held at its first block, the window takes a small pair that
+// arrives after it and a key press of the user edits a line, both on the
+// window's thread; let go, the big pair is taken whole. The copy never runs
+// on the window's thread.
+TEST_F(SerifWindow, ABigVoicePairIsCopiedOffTheWindowWhileTheUserAndOtherPairsGoOn)
+{
+    TRecordingSerif* w = Show();
+    OpenProject(0);
+    const QString project = w->SelectFolder();
+    StartWatching(u"out"_s);
+    QSemaphore gate;
+    std::atomic<int> blocks{0};
+    std::atomic<bool> onWindowThread{false};
+    TSerifBackgroundCopies::BlockHook = [&](const QString&) {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            onWindowThread = true;
+        if (blocks++ == 0)
+            gate.tryAcquire(1, 60000);
+        return true;
+    };
+    const auto unhook = qScopeGuard([&] {
+        gate.release();
+        w->Copies()->Clear();
+        TSerifBackgroundCopies::BlockHook = nullptr;
+    });
+
+    const qint64 size = qint64(64) << 20;
+    QByteArray header = wav::File({wav::Fmt(1, 1, 8000, 8), wav::Chunk("data", {}, quint32(size))},
+                                  quint32(4 + 24 + 8 + size));
+    const QString bigTxt = WriteFile(u"stage/big.txt"_s, u"春野＞大きい"_s.toUtf8());
+    const QString bigWav = WriteFile(u"stage/big.wav"_s, header);
+    ASSERT_TRUE(QFile::resize(bigWav, header.size() + size));
+    for (const QString& path : {bigTxt, bigWav})
+        ASSERT_TRUE(QFile::rename(path, HomePath(u"out/"_s) + QFileInfo(path).fileName()));
+    ASSERT_TRUE(WaitUntil([&] { return blocks.load() > 0; })) << "the big copy did not start on a worker";
+    EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), u"大きなファイルをコピー中"_s);
+
+    WriteFile(u"out/small.txt"_s, u"春野＞小さい"_s.toUtf8());
+    WriteFile(u"out/small.wav"_s, wav::File({wav::Fmt(1, 1, 8000, 8), wav::Data(800)}));
+    ASSERT_TRUE(WaitUntil([&] { return ShownLines() == 1; })) << "the small pair waited for the big one";
+    TSerifSceneMsgListBoxEditor* lines = w->FrameScene()->FrameMsgs()->Lbox();
+    ClickListRow(lines, 0);
+    QTest::keyClick(lines, Qt::Key_Exclam);
+    EXPECT_EQ(lines->GetMsgs(0)->FVoice, u"小さい！"_s);
+    EXPECT_EQ(blocks.load(), 1) << "the big copy went on while held";
+    EXPECT_TRUE(QFileInfo::exists(HomePath(u"out/big.wav"_s)));
+
+    gate.release();
+    ASSERT_TRUE(WaitUntil([&] { return ShownLines() == 2; }));
+    EXPECT_FALSE(onWindowThread.load());
+    EXPECT_GT(blocks.load(), 64) << "not copied block by block";
+    EXPECT_TRUE(WaitUntil([&] { return FolderEntries(HomePath(u"out"_s)).isEmpty(); }));
+    TSerifSceneList saved;
+    saved.SetFilename(project + u"Scene.ini"_s);
+    saved.LoadFromFile();
+    ASSERT_EQ(saved.Scenes(0)->Msgs()->Count(), 2);
+    const TSerifSceneMsgItem* big = saved.Scenes(0)->Msgs()->GetMsgs(1);
+    EXPECT_EQ(big->FVoice, u"大きい"_s);
+    EXPECT_EQ(QFileInfo(project + big->FFileNameWave).size(), header.size() + size);
+    EXPECT_EQ(VoiceCopies(project).size(), 4) << VoiceCopies(project).join(u' ').toStdString();
 }
 
 // Two programs, each with a dialogue window on the same project and a

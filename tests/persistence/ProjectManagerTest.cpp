@@ -1,5 +1,7 @@
 #include "persistence/ProjectManager.h"
+#include "persistence/FileErrors.h"
 #include "support/DebugCapture.h"
+#include "support/LeftLockFile.h"
 #include "support/QtPrinters.h"
 #include "support/RawNames.h"
 #include "support/TempHome.h"
@@ -10,11 +12,14 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <set>
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <thread>
 
 #include <sys/wait.h>
@@ -430,8 +435,8 @@ TEST_F(ProjectManagerTest, ASaveWaitsWhileAnotherProgramHoldsTheLock)
 {
     TSampleProjects parent(root, "SerifProject.Ini");
     // The lock file as another program holds it.
-    QLockFile held(parent.Filename() + ".lock");
-    ASSERT_TRUE(held.tryLock(0));
+    platform::TFileLock held(parent.Filename() + ".lock");
+    ASSERT_TRUE(held.TryLock());
     int saving[2];
     ASSERT_EQ(pipe(saving), 0);
     const pid_t child = fork();
@@ -458,12 +463,115 @@ TEST_F(ProjectManagerTest, ASaveWaitsWhileAnotherProgramHoldsTheLock)
     int status = 0;
     EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the save did not wait for the lock";
     EXPECT_FALSE(ReadFile(parent.Filename()).contains("waited")) << "written while the lock was held";
-    held.unlock();
+    held.Unlock();
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     TSampleProjects after(root, "SerifProject.Ini");
     EXPECT_TRUE(Names(after).contains("waited"));
+}
+
+// A lock file that no running program holds costs a save no wait: with no
+// wait allowed at all, every such save takes the lock and writes.
+TEST_F(ProjectManagerTest, ALockFileNobodyHoldsIsTakenAtOnce)
+{
+    const int wait = std::exchange(TProjectIndexLock::WaitMs, 0);
+    const auto restore = qScopeGuard([wait] { TProjectIndexLock::WaitMs = wait; });
+    for (const TLeftLockFile::TKind kind : TLeftLockFile::Kinds) {
+        SCOPED_TRACE(TLeftLockFile::Name(kind));
+        TSampleProjects m(root, "SerifProject.Ini");
+        const TLeftLockFile left(kind, m.Filename() + ".lock");
+        ASSERT_TRUE(left.Made());
+        m.ProjectAdd()->SetProjectName(TLeftLockFile::Name(kind));
+        EXPECT_NO_THROW(m.SaveToFile());
+        TSampleProjects after(root, "SerifProject.Ini");
+        EXPECT_TRUE(Names(after).contains(TLeftLockFile::Name(kind)));
+        EXPECT_FALSE(QFileInfo::exists(m.Filename() + ".lock")) << "the lock was not let go";
+    }
+}
+
+// A save never goes on without the lock: held by a running program past the
+// wait, or a lock file that cannot be made, the save fails with a reason
+// naming the index and writes nothing.
+TEST_F(ProjectManagerTest, ASaveWithoutItsLockFailsAndWritesNothing)
+{
+    const int wait = std::exchange(TProjectIndexLock::WaitMs, 50);
+    const auto restore = qScopeGuard([wait] { TProjectIndexLock::WaitMs = wait; });
+    TSampleProjects m(root, "SerifProject.Ini");
+    m.ProjectAdd()->SetProjectName("first");
+    m.SaveToFile();
+    const QByteArray before = ReadFile(m.Filename());
+    const QString lock = m.Filename() + ".lock";
+    const struct
+    {
+        const char* Name;
+        std::function<std::shared_ptr<void>()> Block;
+        const char* Reason;
+    } cases[] = {
+        {"held by a running program",
+         [&] {
+             auto held = std::make_shared<THeldLockFile>(lock);
+             return held->Held() ? held : nullptr;
+         },
+         "Another program is saving the project list."},
+        {"the lock file cannot be made",
+         [&]() -> std::shared_ptr<void> {
+             QFile::remove(lock); // left by the killed holder
+             if (!QDir().mkdir(lock))
+                 return nullptr;
+             return std::shared_ptr<void>(nullptr, [&](void*) { QDir().rmdir(lock); });
+         },
+         "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::shared_ptr<void> blocked = c.Block();
+        ASSERT_TRUE(blocked || QFileInfo(lock).isDir());
+        m.ProjectAdd()->SetProjectName("second");
+        try {
+            m.SaveToFile();
+            ADD_FAILURE() << "saved without its lock";
+        } catch (const EFCreateError& e) {
+            const QString message = QString::fromStdString(e.what());
+            EXPECT_TRUE(message.contains(m.Filename())) << e.what();
+            EXPECT_TRUE(message.contains(c.Reason)) << e.what();
+        }
+        EXPECT_EQ(ReadFile(m.Filename()), before);
+        m.ProjectDelete(m.Count() - 1);
+    }
+}
+
+// A project deleted here stays deleted, even when another program's index
+// still lists it and its folder was made again meanwhile (that program's
+// window took a voice pair into it): the merge does not bring it back.
+TEST_F(ProjectManagerTest, AProjectDeletedHereDoesNotComeBackFromAnotherProgramsIndex)
+{
+    TSampleProjects here(root, "SerifProject.Ini");
+    here.ProjectAdd()->SetProjectName("kept");
+    here.ProjectAdd()->SetProjectName("deleted");
+    here.SaveToFile();
+    const QString gone = here.Projects(1)->FolderName();
+    ASSERT_TRUE(here.ProjectDelete(1));
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        try {
+            TSampleProjects m(root, "SerifProject.Ini");
+            if (!QDir().mkpath(root + "/" + gone + "/voice"))
+                _exit(20);
+            m.Projects(0)->SetProjectName("kept, renamed there");
+            m.SaveToFile();
+        } catch (...) {
+            _exit(21);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    here.SaveToFile();
+    TSampleProjects after(root, "SerifProject.Ini");
+    EXPECT_EQ(Names(after), QStringList{"kept, renamed there"});
 }
 
 TEST_F(ProjectManagerTest, TwoProgramsAddingAndDeletingAtOnceLoseNothing)

@@ -1,6 +1,7 @@
 // The lock file lock: decided by who really holds the file, never by what
 // the file says.
 #include "platform/FileLock.h"
+#include "support/LeftLockFile.h"
 
 #include <gtest/gtest.h>
 
@@ -30,29 +31,7 @@ void WriteBytes(const QString& Path, const QByteArray& Bytes)
 // until it is killed.
 pid_t ChildHolding(const QString& Path)
 {
-    int ready[2];
-    if (pipe(ready) != 0)
-        return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ready[0]);
-        TFileLock lock(Path);
-        const char c = lock.TryLock() ? 'y' : 'n';
-        if (write(ready[1], &c, 1) != 1)
-            _exit(20);
-        for (;;)
-            pause();
-    }
-    close(ready[1]);
-    char c = 0;
-    const bool locked = read(ready[0], &c, 1) == 1 && c == 'y';
-    close(ready[0]);
-    if (!locked) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        return -1;
-    }
-    return child;
+    return ChildThatRuns([&] { return (new TFileLock(Path))->TryLock(); });
 }
 
 } // namespace

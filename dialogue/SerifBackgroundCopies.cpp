@@ -1,0 +1,110 @@
+#include "dialogue/SerifBackgroundCopies.h"
+
+#include "dialogue/SerifAnalyzer.h"
+#include "platform/DebugOutput.h"
+#include "platform/ThreadHandOver.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+
+TSerifBackgroundCopies::TSerifBackgroundCopies(QObject* parent) : QObject(parent) {}
+
+TSerifBackgroundCopies::~TSerifBackgroundCopies()
+{
+    Clear();
+}
+
+void TSerifBackgroundCopies::Cancel(TJob& Job)
+{
+    Job.Cancel = true;
+    if (Job.Worker.joinable())
+        Job.Worker.join();
+    // Joined: what the worker wrote is seen here.
+    if (!Job.Copy.isEmpty())
+        QFile::remove(Job.Copy);
+    Job.Copy.clear();
+}
+
+void TSerifBackgroundCopies::Clear()
+{
+    for (const std::shared_ptr<TJob>& job : std::as_const(FJobs))
+        Cancel(*job);
+    FJobs.clear();
+}
+
+bool TSerifBackgroundCopies::Busy() const
+{
+    for (const std::shared_ptr<TJob>& job : FJobs)
+        if (!job->Done)
+            return true;
+    return false;
+}
+
+bool TSerifBackgroundCopies::MustWait(const QString& Source, const QString& Folder)
+{
+    const auto it = FJobs.constFind(Source);
+    if (it != FJobs.cend())
+        return !it.value()->Done;
+    const QFileInfo info(Source);
+    if (info.size() <= Threshold)
+        return false;
+    auto job = std::make_shared<TJob>();
+    job->Source = Source;
+    job->Size = info.size();
+    job->Modified = info.lastModified();
+    job->Id = ++FNextId;
+    FJobs.insert(Source, job);
+    // The worker gets its own copies of what it reads; the job outlives it
+    // (it is joined before the job goes).
+    TJob* raw = job.get();
+    const quint64 id = job->Id;
+    job->Worker = std::thread([this, raw, id, Source, Folder] {
+        QString reason;
+        const QString copy = CopySerifFileToTemp(Source, Folder, reason, [raw, &Source] {
+            return !raw->Cancel && (!BlockHook || BlockHook(Source));
+        });
+        raw->Copy = copy;
+        raw->Reason = reason;
+        platform::MarkHandOver();
+        QMetaObject::invokeMethod(this, [this, Source, id] { Finished(Source, id); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void TSerifBackgroundCopies::Finished(const QString& Source, quint64 Id)
+{
+    platform::TakeHandOver();
+    const auto it = FJobs.constFind(Source);
+    if (it == FJobs.cend() || it.value()->Id != Id)
+        return; // cancelled meanwhile
+    TJob& job = *it.value();
+    job.Worker.join();
+    job.Done = true;
+    if (job.Copy.isEmpty())
+        platform::OutputDebugString(QStringLiteral("Cannot copy \"%1\": %2").arg(Source, job.Reason));
+    if (OnDone)
+        OnDone();
+}
+
+bool TSerifBackgroundCopies::Take(const QString& Source, QString& Ready, QString& Reason)
+{
+    const auto it = FJobs.constFind(Source);
+    if (it == FJobs.cend() || !it.value()->Done)
+        return false;
+    const std::shared_ptr<TJob> job = it.value();
+    FJobs.erase(it);
+    Ready.clear();
+    Reason = job->Reason;
+    if (job->Copy.isEmpty())
+        return true;
+    // A source that changed after its copy began is copied again.
+    const QFileInfo now(Source);
+    if (now.size() != job->Size || now.lastModified() != job->Modified) {
+        QFile::remove(job->Copy);
+        Reason = QStringLiteral("the file changed while it was copied");
+        return true;
+    }
+    Ready = job->Copy;
+    return true;
+}
