@@ -55,14 +55,34 @@ TExplorerFolderItem* TExplorerFolderList::FolderItemOf(const QString& FolderName
     return item;
 }
 
-QString TExplorerFolderList::NewListFileName() const
+void TExplorerFolderList::PrepareMerge(const TRTTIPersistentIniList<TExplorerFolderItem>& Disk)
+{
+    for (TExplorerFolderItem* item : *this) {
+        bool listedThere = false, clash = false;
+        for (const TExplorerFolderItem* there : Disk) {
+            if (there->FFolderName == item->FFolderName)
+                listedThere = true;
+            else if (there->FFileName.compare(item->FFileName, Qt::CaseInsensitive) == 0)
+                clash = true;
+        }
+        if (clash && !listedThere)
+            item->FFileName = NewListFileName(&Disk);
+    }
+}
+
+QString TExplorerFolderList::NewListFileName(const TRTTIPersistentIniList<TExplorerFolderItem>* Others) const
 {
     const QString folder = ExplorerDataFolder();
+    const auto usedIn = [](const TRTTIPersistentIniList<TExplorerFolderItem>& List, const QString& Name) {
+        for (const TExplorerFolderItem* item : List)
+            if (item->FFileName.compare(Name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
     const auto taken = [&](const QString& Stamp) {
         const QString name = Stamp + ListFileExtension;
-        for (const TExplorerFolderItem* item : *this)
-            if (item->FFileName.compare(name, Qt::CaseInsensitive) == 0)
-                return true;
+        if (usedIn(*this, name) || (Others && usedIn(*Others, name)))
+            return true;
         return !folder.isEmpty() && QFileInfo::exists(folder + name);
     };
     return NextFreeTimeStampName(QDateTime::currentDateTime(), taken) + ListFileExtension;

@@ -54,7 +54,12 @@ public:
 
 protected:
     QString MergeKey(const TExplorerFolderItem* Item) const override { return Item->FFolderName; }
+    // A folder new here whose list-file name another program gave to
+    // another folder meanwhile (both named one in the same millisecond)
+    // gets a new name, so that two folders never share a list file.
+    void PrepareMerge(const TRTTIPersistentIniList<TExplorerFolderItem>& Disk) override;
 
 private:
-    QString NewListFileName() const;
+    // A name neither this list, nor Others when given, nor a file uses.
+    QString NewListFileName(const TRTTIPersistentIniList<TExplorerFolderItem>* Others = nullptr) const;
 };

@@ -39,6 +39,7 @@ public:
         const bool read = QFileInfo::exists(file) && ReadTextUtf8OrAnsi(text, file);
         if (read)
             disk.DeserializeFromText(text);
+        PrepareMerge(disk);
         const int stored = this->StoredCount();
         const QList<TListMergePick> picks = FMerge.Merge(file, Entries(*this, stored), Entries(disk, disk.Count()), read);
         TRTTIPersistentIniList<T> merged;
@@ -61,6 +62,10 @@ public:
 protected:
     // The entry's natural key; empty: none, the entry is known by its text.
     virtual QString MergeKey(const T*) const { return QString(); }
+    // Called under the lock with the file as it is now, before the merge:
+    // a list may change its own new entries so that they do not clash with
+    // the other program's.
+    virtual void PrepareMerge(const TRTTIPersistentIniList<T>&) {}
 
 private:
     TListMerge FMerge;

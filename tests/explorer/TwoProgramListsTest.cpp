@@ -79,6 +79,36 @@ TEST_P(ExplorerListsOfTwoProgramsTest, EveryFolderEitherProgramAddedIsListed)
     EXPECT_EQ(GetParam().Listed(), expected);
 }
 
+// Two programs that show two folders in the same millisecond name both
+// list files alike: the save of the second gives its folder a new name, so
+// that two folders never share a list file.
+TEST_F(ExplorerDataTest, FoldersOfTwoProgramsNeverShareAListFile)
+{
+    TExplorerFolderList other, here;
+    for (TExplorerFolderList* list : {&other, &here}) {
+        list->SetFilename(FolderListFile());
+        list->LoadFromFile();
+    }
+    const auto add = [](TExplorerFolderList& List, const QString& Folder) {
+        TExplorerFolderItem* item = List.AddNew();
+        item->FFolderName = Folder;
+        item->FFileName = QStringLiteral("20260101000000000.Ini");
+        return item;
+    };
+    add(other, "/a/");
+    other.SaveToFile();
+    TExplorerFolderItem* mine = add(here, "/b/");
+    here.SaveToFile();
+    EXPECT_NE(mine->FFileName, QStringLiteral("20260101000000000.Ini"));
+    EXPECT_FALSE(ExplorerListFilePath(mine->FFileName).isEmpty());
+    TExplorerFolderList written;
+    written.SetFilename(FolderListFile());
+    written.LoadFromFile();
+    ASSERT_EQ(written.Count(), 2);
+    EXPECT_EQ(written.Folders(0)->FFileName, QStringLiteral("20260101000000000.Ini"));
+    EXPECT_EQ(written.Folders(1)->FFileName, mine->FFileName);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lists, ExplorerListsOfTwoProgramsTest,
     ::testing::Values(
