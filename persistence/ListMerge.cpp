@@ -1,6 +1,7 @@
 #include "persistence/ListMerge.h"
 
 #include "persistence/TextFile.h"
+#include "persistence/WriteFailure.h"
 
 #include <QHash>
 
@@ -104,9 +105,17 @@ TListSaveLock::TListSaveLock(const QString& File) : FLock(File + QStringLiteral(
 {
     if (FLock.Lock(WaitMs))
         return;
-    if (FLock.State() == platform::TFileLock::TState::CannotCreate)
-        RaiseCreateFileError(File, QStringLiteral("Its lock file \"%1\" cannot be made: %2")
-                                       .arg(FLock.Path(), QString::fromStdString(
-                                                              std::generic_category().message(FLock.Error()))));
-    RaiseCreateFileError(File, QStringLiteral("Another program keeps it locked (\"%1\").").arg(FLock.Path()));
+    RaiseLockFailure(File, FLock, QStringLiteral("Another program keeps it locked (\"%1\").").arg(FLock.Path()));
+}
+
+void TListSaveLock::RaiseLockFailure(const QString& File, const platform::TFileLock& Lock, const QString& HeldReason)
+{
+    if (Lock.State() == platform::TFileLock::TState::CannotCreate) {
+        const QString system = QString::fromStdString(std::generic_category().message(Lock.Error()));
+        RaiseWriteError(File, QStringLiteral("Its lock file \"%1\" cannot be made: %2").arg(Lock.Path(), system),
+                        QStringLiteral("ロックファイル「%1」を作れません: %2")
+                            .arg(Lock.Path(), WriteFailureReason(Lock.Error())));
+    }
+    RaiseWriteError(File, HeldReason,
+                    QStringLiteral("ほかのプログラムが保存中です（ロックファイル「%1」が解放されません）").arg(Lock.Path()));
 }

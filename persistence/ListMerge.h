@@ -76,6 +76,14 @@ private:
 class TListSaveLock
 {
 public:
+    // Raises the failure of a save of File whose Lock could not be had:
+    // EFWriteError naming File, with HeldReason (or the system's words when
+    // the lock file cannot be made) for the debugger output and the reason in
+    // the user's words for the message. Every lock a save holds fails alike.
+    [[noreturn]] static void RaiseLockFailure(const QString& File, const platform::TFileLock& Lock,
+                                              const QString& HeldReason);
+
+public:
     explicit TListSaveLock(const QString& File);
     TListSaveLock(const TListSaveLock&) = delete;
     TListSaveLock& operator=(const TListSaveLock&) = delete;

@@ -1,6 +1,7 @@
 #include "persistence/ProjectManager.h"
 
 #include "persistence/FolderList.h"
+#include "persistence/ListMerge.h"
 #include "persistence/TextFile.h"
 #include "platform/DebugOutput.h"
 
@@ -47,9 +48,7 @@ TProjectIndexLock::TProjectIndexLock(const QString& IndexFile) : FLock(IndexFile
     if (FLock.TryLock()
         || (FLock.State() == platform::TFileLock::TState::HeldElsewhere && FLock.Lock(WaitMs)))
         return;
-    RaiseCreateFileError(IndexFile, FLock.State() == platform::TFileLock::TState::HeldElsewhere
-                                        ? QStringLiteral("Another program is saving the project list.")
-                                        : QString::fromStdString(std::generic_category().message(FLock.Error())));
+    TListSaveLock::RaiseLockFailure(IndexFile, FLock, QStringLiteral("Another program is saving the project list."));
 }
 
 bool IsDeletedProjectFolderName(const QString& Name)

@@ -2,6 +2,7 @@
 // stand for the two programs (the processes themselves are in the tests of
 // the tools' lists).
 #include "persistence/MergedIniList.h"
+#include "persistence/WriteFailure.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
 
@@ -198,9 +199,13 @@ TEST_F(ListSaveTest, ASaveWithoutItsLockRaisesAndWritesNothing)
     try {
         list.SaveToFile();
         ADD_FAILURE() << "saved without the lock";
-    } catch (const EFCreateError& e) {
+    } catch (const EFWriteError& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(file)) << e.what();
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(".lock")) << e.what();
+        // The message the user sees gives the reason in the user's words.
+        EXPECT_EQ(e.FileName(), file);
+        EXPECT_TRUE(e.UserReason().startsWith(QStringLiteral("ロックファイル「") + file + ".lock」を作れません"))
+            << qPrintable(e.UserReason());
     }
     EXPECT_EQ(ReadFile(file), "\xEF\xBB\xBF[0]\r\nName=old\r\n");
 }
@@ -231,7 +236,12 @@ TEST_F(ListSaveTest, ASaveNeverGoesAheadWhileAnotherProgramHoldsTheLock)
     list.SetFilename(file);
     list.LoadFromFile();
     Add(list, "new", 2);
-    EXPECT_THROW(list.SaveToFile(), EFCreateError);
+    try {
+        list.SaveToFile();
+        ADD_FAILURE() << "saved while another program held the lock";
+    } catch (const EFWriteError& e) {
+        EXPECT_TRUE(e.UserReason().startsWith(QStringLiteral("ほかのプログラムが保存中です"))) << qPrintable(e.UserReason());
+    }
     EXPECT_EQ(ReadFile(file), "\xEF\xBB\xBF[0]\r\nName=old\r\nValue=1\r\n");
     kill(holder, SIGKILL);
     int status = 0;
