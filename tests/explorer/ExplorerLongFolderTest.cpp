@@ -19,7 +19,6 @@
 #include <unistd.h>
 
 #include <functional>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 using explorer_test::MakeFolder;
@@ -58,24 +57,29 @@ bool FillPassByPass(TExplorerListViewBase* View, const std::function<void()>& Pa
 }
 
 // Holds every thread of Qt's global pool until Release (or its end), so
-// that work started meanwhile waits behind it.
+// that work started meanwhile waits behind it. The waiting tasks carry
+// nothing: they wait at one gate of the process.
 class TPoolBlock
 {
 public:
     TPoolBlock() : FCount(QThreadPool::globalInstance()->maxThreadCount())
     {
         for (int i = 0; i < FCount; ++i)
-            QThreadPool::globalInstance()->start([go = FGo] { go->acquire(); });
+            QThreadPool::globalInstance()->start([] { Gate().acquire(); });
     }
     ~TPoolBlock() { Release(); }
     void Release()
     {
-        FGo->release(FCount);
+        Gate().release(FCount);
         FCount = 0;
     }
 
 private:
-    std::shared_ptr<QSemaphore> FGo = std::make_shared<QSemaphore>();
+    static QSemaphore& Gate()
+    {
+        static QSemaphore gate;
+        return gate;
+    }
     int FCount;
 };
 
