@@ -56,13 +56,6 @@ bool ExplorerNaturalLess(const QString& A, const QString& B);
 // desktop once per extension.
 QImage ExplorerEntryIcon(const QString& Path, int Size);
 
-// Runs Body; an error is reported to the debugger output under Where and the
-// caller goes on (no error may leave an event handler).
-inline void ExplorerGuarded(const char* Where, const std::function<void()>& Body)
-{
-    platform::Guarded(Where, Body);
-}
-
 // A folder that is not short (ExplorerShortFolderEntries), or whose list
 // file is larger than this, is read off the user-interface thread and its
 // rows are put in the view in steps; a short one is shown at once.
@@ -236,7 +229,7 @@ public:
         if (!FolderHasMoreEntriesThan(FFolder, ExplorerShortFolderEntries) &&
             QFileInfo(listFile).size() <= ExplorerShortListFileBytes) {
             bool listed = false;
-            ExplorerGuarded("ShowList", [&] { listed = ReadRows(*FFiles, FFolder, nullptr, &FListed); });
+            platform::Guarded("ShowList", [&] { listed = ReadRows(*FFiles, FFolder, nullptr, &FListed); });
             if (listed)
                 FillStep(true);
             else
@@ -314,7 +307,7 @@ public:
     // extension; the list is saved.
     void WatchFileAdd(const QStringList& FileNames)
     {
-        ExplorerGuarded("OnFileAdd", [&] {
+        platform::Guarded("OnFileAdd", [&] {
             BeginFill(0);
             QSet<QString> present;
             present.reserve(FFiles->Count() + FileNames.size());
@@ -337,7 +330,7 @@ public:
     // Rewritten files are drawn again; no row comes or goes; saved.
     virtual void WatchFileUpdate(const QStringList& FileNames)
     {
-        ExplorerGuarded("OnFileUpdate", [&] {
+        platform::Guarded("OnFileUpdate", [&] {
             const QHash<QString, int> last = LastRowOfFileNames();
             for (const QString& path : FileNames) {
                 const auto it = last.constFind(path);
@@ -351,7 +344,7 @@ public:
     // Rows (and items) of deleted files go; saved.
     void WatchFileDelete(const QStringList& FileNames)
     {
-        ExplorerGuarded("OnFileDelete", [&] {
+        platform::Guarded("OnFileDelete", [&] {
             BeginFill(0);
             // Each path removes the last row of its name, as a search from
             // the end would find it one path after the other.
@@ -438,7 +431,7 @@ protected:
             return;
         }
         FFilling = false;
-        ExplorerGuarded("ShowList", [this] { FFiles->SaveToFile(); });
+        platform::Guarded("ShowList", [this] { FFiles->SaveToFile(); });
         FWatch->SetFolderPath(FFolder);
         FWatch->SetFirstScanDone(true);
         FWatch->SetFirstSnapshot(std::move(FListed));

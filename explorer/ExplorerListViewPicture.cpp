@@ -5,6 +5,7 @@
 #include "persistence/Clipboard.h"
 #include "persistence/TextFile.h"
 #include "persistence/TimeStampName.h"
+#include "platform/DebugOutput.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -126,7 +127,7 @@ bool TExplorerListViewPicture::GetThumbnail(int Index, TBitmapEx* Bitmap, TThumb
     const int w = Bitmap->Width();
     const int h = Bitmap->Height();
     bool queued = false;
-    ExplorerGuarded("DoGetDisplayBitmap", [&] {
+    platform::Guarded("DoGetDisplayBitmap", [&] {
         // A thumbnail made before the picture's last write is stale (times
         // compared in whole seconds, as the cache index stores them).
         const int key = FCache->IndexOfKey(path, w, h);
@@ -178,7 +179,7 @@ void TExplorerListViewPicture::PaintFolderTile(const QString& Path, TBitmapEx* B
 
 void TExplorerListViewPicture::WatchFileUpdate(const QStringList& FileNames)
 {
-    ExplorerGuarded("OnFileUpdate", [&] {
+    platform::Guarded("OnFileUpdate", [&] {
         for (const QString& path : FileNames)
             FCache->DeleteCacheItem(path, -1, -1);
     });
@@ -189,7 +190,7 @@ void TExplorerListViewPicture::ItemPaste()
 {
     if (FFolder.isEmpty())
         return;
-    ExplorerGuarded("ItemPaste", [this] {
+    platform::Guarded("ItemPaste", [this] {
         QImage picture;
         if (!GetClipboardPng(picture) && !GetClipboardBitmap(picture))
             return;

@@ -6,6 +6,7 @@
 #include "explorer/ExplorerListView.h"
 #include "host/ToolTitles.h"
 #include "persistence/AppFolder.h"
+#include "platform/DebugOutput.h"
 #include "platform/KnownFolders.h"
 
 #include <QFileInfo>
@@ -38,7 +39,7 @@ void TFormExplorer::FormCreate()
     const QString folder = ExplorerDataFolder();
     FHists = std::make_unique<TExplorerHistList>();
     FHists->SetFilename(folder.isEmpty() ? QString() : folder + QStringLiteral("ExplorerHist.Ini"));
-    ExplorerGuarded("FormCreate", [this] { FHists->LoadFromFile(); });
+    platform::Guarded("FormCreate", [this] { FHists->LoadFromFile(); });
 
     auto* layout = FillLayout(this);
     PanelHist = new QFrame(this);
@@ -70,11 +71,11 @@ void TFormExplorer::FormCreate()
     TimerDandD = new QTimer(this);
     TimerDandD->setSingleShot(false);
     TimerDandD->setInterval(DropPauseMs);
-    connect(TimerDandD, &QTimer::timeout, this, [this] { ExplorerGuarded("TimerDandDTimer", [this] { TimerDandDTimer(); }); });
+    connect(TimerDandD, &QTimer::timeout, this, [this] { platform::Guarded("TimerDandDTimer", [this] { TimerDandDTimer(); }); });
 
     FDrop = std::make_unique<TDropFile>();
     FDrop->OnDropReceived = [this](QObject* Sender, QWidget* Control, const QStringList& FileNames) {
-        ExplorerGuarded("DropReceived", [&] { DropReceived(Sender, Control, FileNames); });
+        platform::Guarded("DropReceived", [&] { DropReceived(Sender, Control, FileNames); });
     };
     FDrop->Attach(this);
 }
@@ -98,7 +99,7 @@ void TFormExplorer::SaveHists(const char* Where)
 void TFormExplorer::FormShow()
 {
     TToolForm::FormShow();
-    ExplorerGuarded("FormShow", [this] {
+    platform::Guarded("FormShow", [this] {
         if (FHists->Count() == 0) {
             const QString pictures = platform::PicturesFolder();
             // Kept as an alias folder, so that the "Alias" folder is not
@@ -215,7 +216,7 @@ void TFormExplorer::OpenFolder(const QString& Folder)
         FFrameExplorer->ShowList(entry);
         return;
     }
-    ExplorerGuarded("OpenFolder", [&] { FHists->AddHist(Folder); });
+    platform::Guarded("OpenFolder", [&] { FHists->AddHist(Folder); });
     SaveHists("OpenFolder");
     FFrameHist->ShowList(FHists.get());
     const int i = FHists->IndexOfFolderName(Folder);

@@ -5,6 +5,7 @@
 
 #include "controls/FrameToolBarAction.h"
 #include "controls/SaveFailure.h"
+#include "platform/DebugOutput.h"
 
 #include <QFile>
 #include <QListView>
@@ -104,7 +105,7 @@ void TFrameExplorerListView::ShowList(TExplorerHistItem* Hist)
     FFolder = folder;
     FStyle = style;
     TExplorerFolderItem* item = nullptr;
-    ExplorerGuarded("ShowList", [&] {
+    platform::Guarded("ShowList", [&] {
         try {
             item = FFolders->FolderItemOf(FFolder);
         } catch (const EFCreateError& e) {
@@ -275,7 +276,7 @@ void TFrameExplorerListView::ShowAliasItemConfig()
 
 void TFrameExplorerListView::DeleteHistItem(const QString& HistFolderName)
 {
-    ExplorerGuarded("DeleteHistItem", [&] {
+    platform::Guarded("DeleteHistItem", [&] {
         const int i = FFolders->IndexOfFolderName(ExplorerWithTrailingDelimiter(HistFolderName));
         if (i < 0)
             return;
@@ -352,7 +353,7 @@ void TFrameExplorerListView::ExplorerClick()
         return;
     const int i = FExplorer->ItemIndex();
     TExplorerFileItem* row = nullptr;
-    ExplorerGuarded("ExplorerClick", [&] { row = i < 0 ? nullptr : GetFileItem(FStyle, i); });
+    platform::Guarded("ExplorerClick", [&] { row = i < 0 ? nullptr : GetFileItem(FStyle, i); });
     if (!row)
         return;
     FListViewConfig->LoadFromObject(row);
