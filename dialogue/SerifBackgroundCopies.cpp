@@ -6,7 +6,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 
 TSerifBackgroundCopies::TSerifBackgroundCopies(QObject* parent) : QObject(parent) {}
 
@@ -66,15 +67,41 @@ bool TSerifBackgroundCopies::MustWait(const QString& Source, const QString& Fold
         });
         raw->Copy = copy;
         raw->Reason = reason;
+        {
+            const std::lock_guard lock(FFinishedLock);
+            FFinished.append({Source, id});
+        }
+        // The event is made before the hand-over is marked, so that what the
+        // window's thread reads of it was written before the mark.
+        auto* event = new QEvent(FinishedEventType());
         platform::MarkHandOver();
-        QMetaObject::invokeMethod(this, [this, Source, id] { Finished(Source, id); }, Qt::QueuedConnection);
+        QCoreApplication::postEvent(this, event);
     });
     return true;
 }
 
+QEvent::Type TSerifBackgroundCopies::FinishedEventType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+void TSerifBackgroundCopies::customEvent(QEvent* Event)
+{
+    if (Event->type() != FinishedEventType())
+        return;
+    platform::TakeHandOver();
+    QList<QPair<QString, quint64>> finished;
+    {
+        const std::lock_guard lock(FFinishedLock);
+        finished.swap(FFinished);
+    }
+    for (const auto& [source, id] : std::as_const(finished))
+        Finished(source, id);
+}
+
 void TSerifBackgroundCopies::Finished(const QString& Source, quint64 Id)
 {
-    platform::TakeHandOver();
     const auto it = FJobs.constFind(Source);
     if (it == FJobs.cend() || it.value()->Id != Id)
         return; // cancelled meanwhile

@@ -10,9 +10,12 @@
 // next opening of the project removes once it is a minute old.
 //
 // One worker thread per file being copied; each hands its result to the
-// window's thread through a queued call (marked for ThreadSanitizer, see
+// window's thread through a posted event (marked for ThreadSanitizer, see
 // platform/ThreadHandOver.h), where OnDone is fired.
 #include <QDateTime>
+#include <QEvent>
+#include <QList>
+#include <QPair>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -20,6 +23,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 class TSerifBackgroundCopies : public QObject
@@ -53,7 +57,11 @@ public:
     // worker there. Answers false to cancel.
     static inline std::function<bool(const QString& Source)> BlockHook;
 
+protected:
+    void customEvent(QEvent* Event) override;
+
 private:
+    static QEvent::Type FinishedEventType();
     struct TJob {
         QString Source;
         qint64 Size = -1;
@@ -70,5 +78,8 @@ private:
     static void Cancel(TJob& Job);
 
     QHash<QString, std::shared_ptr<TJob>> FJobs;
+    // The copies that ended, by source and job, until the posted event.
+    std::mutex FFinishedLock;
+    QList<QPair<QString, quint64>> FFinished;
     quint64 FNextId = 0;
 };
