@@ -2,6 +2,7 @@
 
 #include "controls/DragAgent.h"
 #include "controls/FileIcons.h"
+#include "controls/FileProblemNotice.h"
 #include "controls/ListViewEditPluginDialog.h"
 #include "controls/ListViewEditPluginDialogFolder.h"
 #include "controls/ListViewEditPluginLib.h"
@@ -22,6 +23,7 @@ void ControlsStartup(TControlsDeliverable Deliverable)
     // The plug-in may have no application object yet: it installs them
     // again once it has made one.
     InstallJapaneseTranslations();
+    InstallFileProblemNotice();
     ListViewEditPluginLibStartup();
     ListViewEditPluginDialogStartup();
     GFolderEditorStarted = Deliverable == TControlsDeliverable::Plugin;
@@ -36,6 +38,7 @@ void ControlsShutdown()
     GFolderEditorStarted = false;
     ListViewEditPluginDialogShutdown();
     ListViewEditPluginLibShutdown();
+    UninstallFileProblemNotice();
     FileIconsShutdown();
     DragAgentShutdown();
 }

@@ -10,6 +10,7 @@
 #include "host/FormToolBar.h"
 #include "host/WriteLog.h"
 #include "modules/Modules.h"
+#include "persistence/AppFolder.h"
 #include "music/FormMusic.h"
 
 #include <QApplication>
@@ -63,6 +64,13 @@ int run(int argc, char** argv)
         args.append(QString::fromLocal8Bit(argv[i]));
 
     ModulesStartup(TControlsDeliverable::Desktop);
+    // The data folder used before is gone (its disk away) and the user chose
+    // not to make a new one: the program ends without a window, making nothing.
+    FixAppFolderRoot();
+    if (AppFolderRefused()) {
+        ModulesShutdown();
+        return 0;
+    }
     int result = 0;
     try {
         WriteLog(QStringLiteral("Quillmar_Desktop start"));

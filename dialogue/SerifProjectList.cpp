@@ -1,6 +1,7 @@
 #include "dialogue/SerifProjectList.h"
 
 #include "persistence/AppFolder.h"
+#include "persistence/RegularFileRead.h"
 #include "persistence/TextFile.h"
 
 #include <QDir>
@@ -42,15 +43,10 @@ bool CopyProjectFile(const QString& TargetFolder, const QString& SourceFolder, c
         return false;
     if (!QDir().mkpath(TargetFolder))
         return false;
-    QFile source(InFolder(SourceFolder, Name));
-    if (!source.exists() || !source.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError)
-        return false;
     try {
-        SaveBytesToFile(bytes, InFolder(TargetFolder, Name));
-    } catch (const EFCreateError&) {
+        // A pipe or device named like a project file is refused, never read.
+        SaveBytesToFile(ReadRegularFileBytes(InFolder(SourceFolder, Name), NoFileSizeBound), InFolder(TargetFolder, Name));
+    } catch (const std::runtime_error&) {
         return false;
     }
     return true;

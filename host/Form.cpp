@@ -1,5 +1,6 @@
 #include "host/Form.h"
 
+#include "controls/FileProblemNotice.h"
 #include "host/Application.h"
 #include "host/ToolMemory.h"
 #include "persistence/AppFolder.h"
@@ -12,6 +13,7 @@
 #include <QShowEvent>
 
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -130,7 +132,12 @@ TToolForm::TToolForm(QObject* AOwner, std::unique_ptr<TRTTIFormBounds> Bound, co
                      const QString& FileName, bool& OpenFlag)
     : TForm(AOwner), FBound(std::move(Bound)), FOpenFlag(OpenFlag)
 {
+    InstallFileProblemNotice();
     FixAppFolderRoot();
+    // The data folder used before is gone and the user did not want a new
+    // one: the tool does not open (nothing is read or written elsewhere).
+    if (AppFolderRefused())
+        throw std::runtime_error("データフォルダが見つからないため、ツールを開きません。");
     FBound->SetFilename(GetAppFilePath(SubFolder, FileName));
     ToolWindowMade();
 }

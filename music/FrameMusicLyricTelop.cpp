@@ -160,7 +160,7 @@ void TFrameMusicLyricTelop::LoadDocument()
     platform::Guarded("lyric telop file", [this] { FLyricTelop->LoadFromStrings(nullptr); });
     // The page goes on empty, and its next save must not take the place of
     // the file it could not read.
-    const QString kept = KeepUnreadableFile(FLyricTelop->Filename());
+    const QString kept = KeepUnreadableFile(FLyricTelop->Filename(), reason);
     QString status = reason.isEmpty() ? QStringLiteral("歌詞テロップのデータを読み込めません")
                                       : QStringLiteral("歌詞テロップのデータを読み込めません：") + reason;
     if (!kept.isEmpty())

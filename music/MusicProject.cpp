@@ -1,7 +1,9 @@
 #include "music/MusicProject.h"
 
+#include "persistence/RegularFileRead.h"
 #include "persistence/TextFile.h"
 #include "platform/DebugOutput.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -42,16 +44,10 @@ namespace {
 void CopyProjectFile(const QString& SourceFolder, const QString& TargetFolder, const QString& Name)
 {
     const QString source = SourceFolder + u'/' + Name;
-    QFile in(source);
-    if (!in.exists())
+    if (platform::FileKindOf(source) == platform::TFileKind::Missing)
         return;
-    if (!in.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + source.toStdString());
-    const QByteArray bytes = in.readAll();
-    // A read that stops halfway must not pass for the whole file.
-    if (in.error() != QFileDevice::NoError)
-        throw std::runtime_error("cannot read " + source.toStdString());
-    in.close();
+    // A pipe or a device named like a project file is refused, never read.
+    const QByteArray bytes = ReadRegularFileBytes(source, NoFileSizeBound);
     if (!ProjectFolderExists(TargetFolder))
         CreateProjectFolder(TargetFolder);
     SaveBytesToFile(bytes, TargetFolder + u'/' + Name);

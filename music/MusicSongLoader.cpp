@@ -3,14 +3,16 @@
 #include "music/MusicProject.h"
 #include "music/song/SongData.h"
 #include "platform/DebugOutput.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 bool IsSongTextFile(const QString& FileName)
 {
-    QFile file(FileName);
-    if (!QFileInfo(FileName).isFile() || !file.open(QIODevice::ReadOnly))
+    const int fd = platform::OpenRegularFileForReading(FileName);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return false;
     QByteArray head = file.read(32);
     if (head.startsWith("\xEF\xBB\xBF"))

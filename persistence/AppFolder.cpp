@@ -1,16 +1,65 @@
 #include "persistence/AppFolder.h"
 
+#include "persistence/RegularFileRead.h"
+#include "persistence/TextAutoDetect.h"
+#include "persistence/TextFile.h"
+#include "platform/DebugOutput.h"
 #include "platform/KnownFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
 QString gAppFolderRoot;
+bool gAppFolderRefused = false;
+// The missing folder the user did not want replaced: not asked again until
+// the modules shut down (the start-up reads the data folder more than once).
+QString gRefusedFolder;
+std::function<bool(const QString&)> gAppFolderQuestion;
+
+// The remembered lines "<FolderName>=<path>" (names hold no "=": they are
+// the deliverables' own).
+QStringList RecordLines()
+{
+    QByteArray bytes;
+    QString error;
+    if (ReadSettingsFileBytes(AppFolderRecordFile(), bytes, error))
+        return SplitTextLines(DecodeMarkedUtf8(bytes));
+    if (!error.isEmpty())
+        platform::OutputDebugString(QStringLiteral("data folder record: ") + error);
+    return {};
+}
+
+QString RememberedRoot(const QString& FolderName)
+{
+    const QString key = FolderName + u'=';
+    for (const QString& line : RecordLines())
+        if (line.startsWith(key) && line.size() > key.size())
+            return line.mid(key.size());
+    return QString();
+}
+
+void RememberRoot(const QString& FolderName, const QString& Root)
+{
+    const QString key = FolderName + u'=';
+    QStringList lines;
+    for (const QString& line : RecordLines())
+        if (!line.isEmpty() && !line.startsWith(key))
+            lines.append(line);
+    lines.append(key + Root);
+    try {
+        QDir().mkpath(QFileInfo(AppFolderRecordFile()).absolutePath());
+        SaveStringsUtf8Bom(lines, AppFolderRecordFile());
+    } catch (const std::exception& e) {
+        // Only a memory aid: the next start finds the folder as before.
+        platform::OutputDebugString(QStringLiteral("data folder record: ") + QString::fromUtf8(e.what()));
+    }
+}
 
 // Blanks and control characters (everything up to U+0020) off both ends.
-QString TrimControls(const QString& s)
+QString TrimNameControls(const QString& s)
 {
     qsizetype b = 0, e = s.size();
     while (b < e && s[b].unicode() <= 0x20)
@@ -53,8 +102,24 @@ QString TryCandidate(const QString& base, const QString& folderName)
 void SetAppFolderRoot(const QString& FolderName)
 {
     gAppFolderRoot.clear();
-    if (TrimControls(FolderName).isEmpty())
+    gAppFolderRefused = false;
+    if (TrimNameControls(FolderName).isEmpty() || HoldsForbiddenPathCharacter(FolderName))
         return;
+    const QString remembered = RememberedRoot(FolderName);
+    if (!remembered.isEmpty()) {
+        if (QFileInfo(remembered).isDir()) {
+            gAppFolderRoot = remembered.endsWith(u'/') ? remembered : remembered + u'/';
+            return;
+        }
+        // Its disk may be away: a folder made now would hide it once the
+        // disk is back.
+        if (gRefusedFolder == remembered || !gAppFolderQuestion || !gAppFolderQuestion(remembered)) {
+            gRefusedFolder = remembered;
+            platform::OutputDebugString(QStringLiteral("data folder %1 is gone; none made").arg(remembered));
+            gAppFolderRefused = true;
+            return;
+        }
+    }
     const QString bases[] = {
         platform::DocumentsFolder(),
         EnvOr("LOCALAPPDATA", &platform::LocalAppDataFolder),
@@ -65,6 +130,8 @@ void SetAppFolderRoot(const QString& FolderName)
         const QString root = TryCandidate(base, FolderName);
         if (!root.isEmpty()) {
             gAppFolderRoot = root;
+            if (root != remembered)
+                RememberRoot(FolderName, root);
             return;
         }
     }
@@ -79,7 +146,7 @@ QString GetAppSubFolder(const QString& SubFolderName)
 {
     if (gAppFolderRoot.isEmpty())
         return QString();
-    if (TrimControls(SubFolderName).isEmpty())
+    if (TrimNameControls(SubFolderName).isEmpty())
         return gAppFolderRoot;
     if (HoldsForbiddenPathCharacter(SubFolderName))
         return gAppFolderRoot;
@@ -117,4 +184,22 @@ QString GetAppFolderRoot()
 void ClearAppFolderRoot()
 {
     gAppFolderRoot.clear();
+    gAppFolderRefused = false;
+    gRefusedFolder.clear();
+}
+
+void SetAppFolderQuestion(std::function<bool(const QString& MissingFolder)> Ask)
+{
+    gAppFolderQuestion = std::move(Ask);
+}
+
+bool AppFolderRefused()
+{
+    return gAppFolderRefused;
+}
+
+QString AppFolderRecordFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/Quillmar/DataFolder.ini");
 }

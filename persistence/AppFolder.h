@@ -5,7 +5,19 @@
 // as a separator too, so "PSD\Cache" and "PSD/Cache" are one folder). A name
 // with a "." or ".." level, or a NUL, is refused: the root is answered and no
 // folder is created, so nothing outside the data folder is ever made.
+//
+// The folder chosen is remembered outside it (DataFolder.ini in the user's
+// configuration folder, one "<FolderName>=<path>" line per name). When the
+// remembered folder exists it is taken as it is. When it is gone at a later
+// start (its disk not mounted) nothing is created silently: the question set
+// with SetAppFolderQuestion is asked, and only on yes is a new folder made
+// (and remembered); on no, or without a question, the root stays empty and
+// AppFolderRefused answers true, and the same folder is not asked about
+// again until ClearAppFolderRoot. A first run (nothing remembered) is not
+// asked.
 #include <QString>
+
+#include <functional>
 
 void SetAppFolderRoot(const QString& FolderName);
 // Fixes the root at the data folder of both deliverables, "Quillmar".
@@ -22,3 +34,12 @@ QString GetAppFilePath(const QString& SubFolderName, const QString& FileName);
 QString GetAppFolderRoot();
 // Forgets the root (module shut-down).
 void ClearAppFolderRoot();
+
+// Asked with the remembered data folder that is gone; true makes a new one.
+// Nil: no question (the answer is no).
+void SetAppFolderQuestion(std::function<bool(const QString& MissingFolder)> Ask);
+// Whether the last SetAppFolderRoot left the root empty because the
+// remembered data folder is gone and no new one was to be made.
+bool AppFolderRefused();
+// The file that remembers the data folder.
+QString AppFolderRecordFile();

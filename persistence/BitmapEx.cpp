@@ -1,5 +1,6 @@
 #include "persistence/BitmapEx.h"
 
+#include "persistence/RegularFileRead.h"
 #include "persistence/TextFile.h"
 #include "platform/GifImage.h"
 
@@ -19,10 +20,11 @@ namespace {
 
 QByteArray ReadWholeFile(const QString& FileName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        RaiseInvalidGraphic(FileName, file.errorString());
-    return file.readAll();
+    try {
+        return ReadRegularFileBytes(FileName, NoFileSizeBound);
+    } catch (const std::exception& e) {
+        RaiseInvalidGraphic(FileName, QString::fromUtf8(e.what()));
+    }
 }
 
 // Decodes picture bytes of the given format into 32-bit pixels.

@@ -1,5 +1,6 @@
 #include "persistence/RTTIPersistent.h"
 
+#include "persistence/RegularFileRead.h"
 #include "persistence/TextAutoDetect.h"
 #include "persistence/TextFile.h"
 #include "persistence/UnreadableFile.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <limits>
 
 // ---------------------------------------------------------------------------
@@ -150,19 +152,13 @@ QString UnescapeIniValue(QStringView Text)
 
 bool ReadTextUtf8OrAnsi(QString& Text, const QString& FileName)
 {
-    const QFileInfo info(FileName);
-    if (!info.exists() || info.isDir())
-        return false;
-    QFile file(FileName);
     QByteArray bytes;
     QString error;
-    bool readOk = file.open(QIODevice::ReadOnly);
-    if (readOk) {
-        bytes = file.readAll();
-        readOk = file.error() == QFileDevice::NoError;
-    }
-    if (!readOk)
-        error = file.errorString();
+    // Refused: a pipe, a device, a folder, a file larger than any settings
+    // or list file, or one the system cannot read.
+    const bool readOk = ReadSettingsFileBytes(FileName, bytes, error);
+    if (!readOk && error.isEmpty())
+        return false; // nothing there
 
     if (readOk) {
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
@@ -188,8 +184,30 @@ bool ReadTextUtf8OrAnsi(QString& Text, const QString& FileName)
     }
     platform::OutputDebugString(QStringLiteral("Shift-JIS 読み込みも失敗: ") + error);
     // The caller goes on with what it had: the file must survive its next save.
-    KeepUnreadableFile(FileName);
+    KeepUnreadableFile(FileName, error);
     return false;
+}
+
+bool IsItemListText(const QList<QStringView>& Lines)
+{
+    bool blank = true;
+    for (const QStringView raw : Lines) {
+        const QStringView line = TrimmedControls(raw);
+        if (line.isEmpty())
+            continue;
+        blank = false;
+        if (line.size() < 3 || line.front() != u'[' || line.back() != u']')
+            continue;
+        const QStringView number = line.sliced(1, line.size() - 2);
+        if (std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return true;
+    }
+    return blank;
+}
+
+QString NotItemListText(const QString& FileName)
+{
+    return QStringLiteral("「%1」はこのプログラムのリストとして読めません（項目の見出しがひとつもありません）。").arg(FileName);
 }
 
 bool ReadStringsUtf8OrAnsi(QStringList& List, const QString& FileName)

@@ -103,7 +103,18 @@ private:
 bool ReadStringsUtf8OrAnsi(QStringList& List, const QString& FileName);
 // The same as one text (line breaks kept), for readers that split it into
 // views of their own.
+// Both read through the one regular-file opening with the bound of settings
+// files (persistence/RegularFileRead.h): a pipe, a device, a folder or a file
+// above MaxSettingsFileBytes is refused at once, kept aside and reported
+// like a file that cannot be read.
 bool ReadTextUtf8OrAnsi(QString& Text, const QString& FileName);
+
+// Whether the lines are list text as TRTTIPersistentIniList writes it:
+// nothing but blank lines, or at least one item header "[<number>]". Bytes
+// that only decode as text (random bytes read in the code page) hold none.
+bool IsItemListText(const QList<QStringView>& Lines);
+// What the user is told of a list file that is not list text.
+QString NotItemListText(const QString& FileName);
 
 // Copies one property from Source to Dest by its kind (Property belongs to
 // Dest's class; a Source of another class is read through its property of the

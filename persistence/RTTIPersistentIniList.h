@@ -21,6 +21,7 @@
 #include "persistence/RTTIPersistent.h"
 #include "persistence/SectionFileManager.h"
 #include "persistence/TextFile.h"
+#include "persistence/UnreadableFile.h"
 #include "platform/ObjectList.h"
 
 #include <QString>
@@ -67,14 +68,19 @@ public:
     }
 
     // Replaces the items by those of the list file. A missing file, or one
-    // that cannot be read in UTF-8 nor in the ANSI code page, leaves the
-    // items as they are (the debugger output reports a failed read).
+    // that cannot be read (see ReadTextUtf8OrAnsi) or is no list text
+    // (IsItemListText), leaves the items as they are; a file that is there
+    // but not read is kept aside and reported (KeepUnreadableFile).
     virtual void LoadFromFile()
     {
         QString text;
         if (!ReadTextUtf8OrAnsi(text, FFilename))
             return;
         const QList<QStringView> lines = SplitTextLineViews(text);
+        if (!IsItemListText(lines)) {
+            KeepUnreadableFile(FFilename, NotItemListText(FFilename));
+            return;
+        }
         LoadFromLines(lines.constData(), lines.size());
     }
 

@@ -1,5 +1,6 @@
 #include "persistence/SectionFileManager.h"
 
+#include "persistence/RegularFileRead.h"
 #include "persistence/TextAutoDetect.h"
 #include "persistence/TextFile.h"
 #include "persistence/UnreadableFile.h"
@@ -160,27 +161,19 @@ void TSectionFileManager::SaveToStrings(QStringList& SL) const
 bool TSectionFileManager::LoadFromFile(const QString& FileName)
 {
     Clear();
-    const QFileInfo info(FileName);
-    if (!info.exists())
-        return true;
-    if (info.isDir())
-        return false;
-    QFile file(FileName);
     QByteArray bytes;
-    bool ok = file.open(QIODevice::ReadOnly);
-    if (ok) {
-        bytes = file.readAll();
-        ok = file.error() == QFileDevice::NoError;
-    }
+    QString reason;
+    if (!ReadSettingsFileBytes(FileName, bytes, reason) && reason.isEmpty())
+        return true; // nothing there
     // A file that says it is UTF-8 is read as UTF-8 even where a byte is
     // damaged; without the mark, bytes that are not UTF-8 are refused.
     bool multi = false;
-    if (ok && !bytes.startsWith("\xEF\xBB\xBF") && !IsValidUTF8(bytes, multi))
-        ok = false;
-    if (!ok) {
+    if (reason.isEmpty() && !bytes.startsWith("\xEF\xBB\xBF") && !IsValidUTF8(bytes, multi))
+        reason = QStringLiteral("「%1」は UTF-8 のテキストではないため読み込めません。").arg(FileName);
+    if (!reason.isEmpty()) {
         // The caller goes on without the document: the file must survive
         // its next save.
-        KeepUnreadableFile(FileName);
+        KeepUnreadableFile(FileName, reason);
         return false;
     }
     LoadFromStrings(SplitTextLines(DecodeMarkedUtf8(bytes)));

@@ -1,9 +1,8 @@
 #include "persistence/TextAutoDetect.h"
 
+#include "persistence/RegularFileRead.h"
 #include "platform/AnsiCodePage.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -59,35 +58,7 @@ QByteArray ReadAllBytes(const QString& FileName)
 
 void ReadAllBytes(const QString& FileName, QByteArray& Bytes)
 {
-    Bytes.resize(0);
-    const QFileInfo info(FileName);
-    if (!info.exists()) {
-        const QString folder = info.absolutePath();
-        if (!QFileInfo(folder).isDir())
-            throw EDirectoryNotFoundException(QStringLiteral("Could not find a part of the path \"%1\"").arg(FileName).toStdString());
-        throw EFileNotFoundException(QStringLiteral("Could not find file \"%1\"").arg(FileName).toStdString());
-    }
-    QFile file(FileName);
-    bool ok = !info.isDir() && file.open(QIODevice::ReadOnly);
-    if (ok) {
-        // As much as the file holds now, then whatever it grew by meanwhile
-        // (a file that shrank simply ends early). The second read is always
-        // made: a file whose size says 0 may still hold bytes, or fail.
-        const qint64 size = file.size();
-        if (size > 0) {
-            Bytes.resize(qsizetype(size));
-            const qint64 got = file.read(Bytes.data(), size);
-            Bytes.resize(qsizetype(std::max<qint64>(got, 0)));
-            ok = got >= 0;
-        }
-        if (ok)
-            Bytes += file.readAll();
-        ok = ok && file.error() == QFileDevice::NoError;
-    }
-    if (!ok)
-        throw EInOutError(QStringLiteral("Cannot read file \"%1\". %2")
-                              .arg(FileName, info.isDir() ? QStringLiteral("It is a folder.") : file.errorString())
-                              .toStdString());
+    ReadRegularFileBytes(FileName, NoFileSizeBound, Bytes);
 }
 
 QString DecodeUtf8OrAnsiCodePage(const QByteArray& Bytes)
@@ -138,9 +109,9 @@ QString DecodeUtf16(const QByteArray& Bytes, qsizetype Start, bool BigEndian)
 
 } // namespace
 
-QString LoadTextFileAutoDetect(const QString& FileName)
+QString LoadTextFileAutoDetect(const QString& FileName, qint64 MaxBytes)
 {
-    const QByteArray bytes = ReadAllBytes(FileName);
+    const QByteArray bytes = ReadRegularFileBytes(FileName, MaxBytes);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return DecodeMarkedUtf8(bytes);
     if (bytes.startsWith("\xFF\xFE"))

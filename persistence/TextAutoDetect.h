@@ -24,9 +24,10 @@ public:
 // multi-byte sequence (C2 to F4), even when that sequence then fails.
 bool IsValidUTF8(const QByteArray& Bytes, bool& HasMultiByte);
 
-// All bytes of a file. Raises EFileNotFoundException or
-// EDirectoryNotFoundException for a missing file and EInOutError when it
-// cannot be read.
+// All bytes of a file, through the one regular-file opening
+// (persistence/RegularFileRead.h). Raises EFileNotFoundException or
+// EDirectoryNotFoundException for a missing file, EFileRefused for anything
+// but a regular file, and EInOutError when it cannot be read.
 QByteArray ReadAllBytes(const QString& FileName);
 // The same into Bytes, whose memory is used again where it is large enough
 // (a reader that keeps its buffer between files faults no new pages in).
@@ -51,5 +52,6 @@ QString DecodeMarkedUtf8(const QByteArray& Bytes);
 // A file with the UTF-8 mark that is not valid UTF-8 after it is decoded as
 // DecodeMarkedUtf8 does.
 // Raises EFileNotFoundException or EDirectoryNotFoundException for a missing
-// file and EInOutError when it cannot be read.
-QString LoadTextFileAutoDetect(const QString& FileName);
+// file, EFileRefused for anything but a regular file or one larger than
+// MaxBytes (negative: no bound), and EInOutError when it cannot be read.
+QString LoadTextFileAutoDetect(const QString& FileName, qint64 MaxBytes = -1);

@@ -1,5 +1,6 @@
 #include "persistence/TextFile.h"
 
+#include "persistence/UnreadableFile.h"
 #include "persistence/WriteFailure.h"
 #include "platform/RegularFile.h"
 
@@ -291,6 +292,9 @@ void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName, TFileDura
                         QStringLiteral("保存先のファイル名が決まっていません"));
     if (const int injected = InjectedWriteFailure(FileName))
         RaiseWriteError(FileName, injected);
+    if (SaveOverUnreadableRefused(FileName))
+        RaiseWriteError(FileName, QStringLiteral("It could not be read and could not be kept aside, so it is not saved over."),
+                        QStringLiteral("読み込めなかったファイルがあり、別の名前で残せなかったため上書きしません"));
     if (Durability == TFileDurability::Cached) {
         QFile file(FileName);
         // Created new (O_EXCL): a file of that name is left as it is.

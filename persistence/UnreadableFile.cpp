@@ -3,26 +3,152 @@
 #include "platform/DebugOutput.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 
-QString KeepUnreadableFile(const QString& FileName)
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// A link, a pipe or a device node is moved as the name it is, never opened.
+bool SomethingStandsAt(const QString& Path)
 {
-    const QFileInfo info(FileName);
-    if (FileName.isEmpty() || (!info.exists() && !info.isSymLink()) || info.isDir())
+    return QFileInfo::exists(Path) || QFileInfo(Path).isSymLink();
+}
+
+// Renames without ever replacing what stands at To (and without Qt's copy
+// fall-back, which would open a pipe); errno set on failure (EEXIST: To is
+// taken).
+bool RenameNoReplace(const QString& From, const QString& To)
+{
+    const QByteArray from = QFile::encodeName(From), to = QFile::encodeName(To);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: a second name, then the first dropped.
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
+}
+
+QString KeyOf(const QString& FileName)
+{
+    return QDir::cleanPath(QFileInfo(FileName).absoluteFilePath());
+}
+
+struct TProblems
+{
+    QMutex Lock;
+    QStringList Texts;
+    int Dropped = 0;
+    std::function<void()> Notice;
+    QSet<QString> Refused; // files that could not be kept aside
+};
+
+TProblems& Problems()
+{
+    static TProblems problems;
+    return problems;
+}
+
+// A window shows this many; the rest are counted.
+constexpr int MaxPendingProblems = 20;
+
+} // namespace
+
+QString KeepUnreadableFile(const QString& FileName, const QString& Reason)
+{
+    if (FileName.isEmpty() || !SomethingStandsAt(FileName))
         return QString();
+    // A folder is the user's, never moved; a save over it fails by itself.
+    if (QFileInfo(FileName).isDir()) {
+        if (!Reason.isEmpty())
+            ReportFileProblem(Reason);
+        return QString();
+    }
+    const QString reason =
+        Reason.isEmpty() ? QStringLiteral("「%1」を読み込めませんでした。").arg(FileName) : Reason;
     const QString stem =
         FileName + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    for (int n = 1; n <= 100; ++n) {
+    // Each name that is taken is one more entry of the folder, so the
+    // numbers end; any other refusal ends the search at once.
+    for (qint64 n = 1;; ++n) {
         const QString kept = n == 1 ? stem : stem + u'-' + QString::number(n);
-        // QFile::rename never replaces what stands at the new name.
-        if (QFile::rename(FileName, kept)) {
+        if (RenameNoReplace(FileName, kept)) {
             platform::OutputDebugString(QStringLiteral("unreadable file %1 kept as %2").arg(FileName, kept));
+            ReportFileProblem(reason + QStringLiteral("\n元のファイルは「%1」として残しました。").arg(QFileInfo(kept).fileName()));
             return kept;
         }
-        if (!QFileInfo(kept).exists() && !QFileInfo(kept).isSymLink())
+        if (errno != EEXIST && errno != ENOTEMPTY)
             break;
     }
+    {
+        TProblems& problems = Problems();
+        const QMutexLocker lock(&problems.Lock);
+        problems.Refused.insert(KeyOf(FileName));
+    }
     platform::OutputDebugString(QStringLiteral("unreadable file %1 could not be kept aside").arg(FileName));
+    ReportFileProblem(reason + QStringLiteral("\n別の名前で残すこともできなかったため、このファイルには保存しません。"));
     return QString();
+}
+
+bool SaveOverUnreadableRefused(const QString& FileName)
+{
+    TProblems& problems = Problems();
+    const QMutexLocker lock(&problems.Lock);
+    if (problems.Refused.isEmpty())
+        return false;
+    const QString key = KeyOf(FileName);
+    if (!problems.Refused.contains(key))
+        return false;
+    // The user moved or deleted it: nothing is left to write over.
+    if (!SomethingStandsAt(FileName)) {
+        problems.Refused.remove(key);
+        return false;
+    }
+    return true;
+}
+
+void ReportFileProblem(const QString& Text)
+{
+    platform::OutputDebugString(Text);
+    std::function<void()> notice;
+    {
+        TProblems& problems = Problems();
+        const QMutexLocker lock(&problems.Lock);
+        if (problems.Texts.size() < MaxPendingProblems)
+            problems.Texts.append(Text);
+        else
+            ++problems.Dropped;
+        notice = problems.Notice;
+    }
+    if (notice)
+        notice();
+}
+
+QStringList TakeFileProblems()
+{
+    TProblems& problems = Problems();
+    const QMutexLocker lock(&problems.Lock);
+    QStringList texts = std::move(problems.Texts);
+    problems.Texts.clear();
+    if (problems.Dropped > 0)
+        texts.append(QStringLiteral("ほかに %1 件の問題がありました。").arg(problems.Dropped));
+    problems.Dropped = 0;
+    return texts;
+}
+
+void SetFileProblemNotice(std::function<void()> Notice)
+{
+    TProblems& problems = Problems();
+    const QMutexLocker lock(&problems.Lock);
+    problems.Notice = std::move(Notice);
 }

@@ -1,6 +1,7 @@
 #include "music/render/MusicLyricTelop.h"
 
 #include "platform/Numeric.h"
+#include "persistence/RegularFileRead.h"
 #include "persistence/SectionFileManager.h"
 #include "persistence/TextAutoDetect.h"
 #include "persistence/TextFile.h"
@@ -328,6 +329,27 @@ void TMusicLyricTelop::ResetBase()
     FBase->SetHeight(1080);
 }
 
+namespace {
+
+// A document written by SaveToStrings holds a "[Base]" section and a style
+// and a row; an empty file is an empty document. Text without any of these
+// headers (random bytes that only decode as text) is no document.
+bool IsLyricTelopText(const QStringList& Lines)
+{
+    bool blank = true;
+    for (const QString& raw : Lines) {
+        const QStringView line = TrimmedControls(raw);
+        if (line.isEmpty())
+            continue;
+        blank = false;
+        if (line == u"[Base]" || line == u"[0]" || line == u"[Style_0]" || line == u"[Row_0]")
+            return true;
+    }
+    return blank;
+}
+
+} // namespace
+
 bool TMusicLyricTelop::LoadFromFile()
 {
     Clear();
@@ -335,7 +357,12 @@ bool TMusicLyricTelop::LoadFromFile()
     const QFileInfo info(Filename());
     if (Filename().isEmpty() || !info.exists() || info.isDir())
         return false;
-    const QStringList lines = SplitTextLines(LoadTextFileAutoDetect(Filename()));
+    const QStringList lines = SplitTextLines(LoadTextFileAutoDetect(Filename(), MaxSettingsFileBytes));
+    if (!IsLyricTelopText(lines))
+        throw EInOutError(
+            QStringLiteral("「%1」は歌詞テロップのデータとして読めません（知っている見出しがひとつもありません）。")
+                .arg(Filename())
+                .toStdString());
     LoadFromStrings(&lines);
     return true;
 }

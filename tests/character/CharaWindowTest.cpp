@@ -3,7 +3,11 @@
 // buttons, the zoom steps kept in the window files, and characters whose
 // PSD file is missing or cannot be read.
 #include "CharaWindowFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/InjectedWriteFailure.h"
+#include "support/TestDialogRunner.h"
+
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +142,39 @@ TEST_F(CharaWindowTest, ACharacterListThatCannotBeSavedIsShownAndTheCharactersSt
     saved.SetFilename(list);
     saved.LoadFromFile();
     EXPECT_EQ(saved.Count(), 2);
+}
+
+// A character list of bytes that only decode as text is no list: the window
+// opens with no character and a box naming the file and where it was kept;
+// the next drop writes a new list beside the kept bytes.
+TEST_F(CharaWindowTest, ACharacterListThatIsNoListIsKeptAsideAndTold)
+{
+    const QString list = GetAppFilePath(u"PSD"_s, u"PSDList.Ini"_s);
+    QRandomGenerator random(2);
+    QByteArray bytes(2000, Qt::Uninitialized);
+    for (char& c : bytes)
+        c = char(random.bounded(256));
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    TTestDialogRunner runner;
+    TFormChara* w = Open<TFormChara>();
+    EXPECT_EQ(w->Charas()->Count(), 0);
+    const QStringList kept = QFileInfo(list).dir().entryList({u"PSDList.Ini.unreadable-*"_s}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(ReadFile(QFileInfo(list).dir().filePath(kept[0])), bytes);
+    ASSERT_EQ(runner.Messages.size(), 1);
+    EXPECT_TRUE(runner.Messages[0].contains(u"「%1」"_s.arg(list))) << runner.Messages[0].toStdString();
+    EXPECT_TRUE(runner.Messages[0].contains(kept[0])) << runner.Messages[0].toStdString();
+
+    w->DropReceived(nullptr, w, {WritePicture(Picture, u"a.psd"_s)});
+    EXPECT_EQ(w->Charas()->Count(), 1);
+    TCharaList saved;
+    saved.SetFilename(list);
+    saved.LoadFromFile();
+    EXPECT_EQ(saved.Count(), 1);
+    EXPECT_EQ(ReadFile(QFileInfo(list).dir().filePath(kept[0])), bytes);
 }
 
 TEST_F(CharaWindowTest, ThePageButtonsEndBothEditModes)

@@ -24,6 +24,7 @@
 #include "support/TestDialogRunner.h"
 #include "support/ToolWindowCheck.h"
 #include "support/TestWindow.h"
+#include "support/Watchdog.h"
 #include "LipSyncGridDriver.h"
 #include "../controls/ListBoxTestSupport.h"
 
@@ -37,6 +38,9 @@
 #include <QPointer>
 #include <QTest>
 #include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -702,4 +706,52 @@ effect.name=Quillmar LyricTelop
 音楽ファイル=%1
 歌詞テロップファイル=%2
 )").arg(music, folder + u"LyricTelopData.Ini"_s)) << t->Alias.toStdString();
+}
+
+// A pipe, a device or a link loop named like a song, dropped and opened, is
+// refused at once with a box naming it: the window never waits on it.
+TEST_F(MusicWindowPagesTest, ASongThatIsNoRegularFileIsRefusedAtOnce)
+{
+    const TWatchdog watchdog(CurrentTestName(), std::chrono::seconds(60));
+    QDir().mkpath(HomePath(u"songs"_s));
+    const QString fifo = HomePath(u"songs/x.mid"_s), device = HomePath(u"songs/y.ust"_s),
+                  loop = HomePath(u"songs/z.vsqx"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, device));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    TTestDialogRunner runner;
+    for (const QString& song : {fifo, device, loop}) {
+        SCOPED_TRACE(song.toStdString());
+        runner.Messages.clear();
+        Drop({song});
+        ASSERT_EQ(FWindow->Projects()->Projects(0)->MusicFileName(), song);
+        Open(0);
+        ASSERT_EQ(runner.Messages.size(), 1);
+        EXPECT_TRUE(runner.Messages[0].contains(u"「%1」"_s.arg(song))) << runner.Messages[0].toStdString();
+        EXPECT_TRUE(runner.Messages[0].contains(u"読み込みません"_s)) << runner.Messages[0].toStdString();
+        EXPECT_EQ(Buttons(), QStringList{u"ファイル"_s});
+    }
+}
+
+// A project list larger than any real one (a sparse 4 GB file) is not read:
+// the window starts with an empty list, says so naming the file and the
+// bound, and keeps the file aside for the user.
+TEST_F(MusicWindowPagesTest, AProjectListAboveTheBoundIsRefusedAndTheWindowStarts)
+{
+    const TWatchdog watchdog(CurrentTestName(), std::chrono::seconds(60));
+    FWindow->close();
+    ProcessDeferredDeletes();
+    const QString list = MusicFolder() + u"MusicfProject.Ini"_s;
+    WriteFile(u"Documents/Quillmar/Music/MusicfProject.Ini"_s, "[0]\r\n");
+    ASSERT_EQ(::truncate(QFile::encodeName(list).constData(), qint64(4) << 30), 0);
+    TTestDialogRunner runner;
+    FWindow = new TFormMusic(nullptr);
+    ASSERT_TRUE(ShowAndWait(FWindow.data()));
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(), QStringList());
+    ASSERT_EQ(runner.Messages.size(), 1);
+    EXPECT_TRUE(runner.Messages[0].contains(u"「%1」は大きすぎます"_s.arg(list))) << runner.Messages[0].toStdString();
+    EXPECT_TRUE(runner.Messages[0].contains(u"MusicfProject.Ini.unreadable-"_s)) << runner.Messages[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(list));
+    EXPECT_EQ(QDir(MusicFolder()).entryList({u"MusicfProject.Ini.unreadable-*"_s}, QDir::Files).size(), 1);
 }

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,8 @@ public:
     }
     void Show(TMusicProjectItem& Project) { FPage->ShowItem(FMusic, &Project, &FSong); }
     QString File(const char* Folder) const { return FMusic + QLatin1String(Folder) + u"/LyricTelopData.Ini"_s; }
+    // Answers the boxes that tell of a document kept aside.
+    TTestDialogRunner FRunner;
     // The block names ("[Base]", "[0]", ...) of a document file.
     QStringList Blocks(const char* Folder) const
     {
@@ -437,4 +440,32 @@ TEST_F(LyricTelopPageTest, ADocumentFileThatCannotBeReadIsKeptAsideNotOverwritte
     ASSERT_TRUE(QFileInfo(File("a")).isFile()) << "the new document is saved in its place";
     EXPECT_FALSE(QFileInfo(File("a")).isSymLink());
     EXPECT_EQ(QFileInfo(folder.filePath(kept[0])).symLinkTarget(), u"/proc/self/mem"_s);
+}
+
+// Bytes that are no lyric-telop document (they only decode as text) are not
+// taken for an empty document: the file is kept aside before anything is
+// saved, the status line and a box say so, and work goes on.
+TEST_F(LyricTelopPageTest, BytesThatAreNoDocumentAreKeptAsideAndTold)
+{
+    QRandomGenerator random(3);
+    QByteArray bytes(3000, Qt::Uninitialized);
+    for (char& c : bytes)
+        c = char(random.bounded(256));
+    WriteFile(u"Music/a/LyricTelopData.Ini"_s, bytes);
+    Show(FProjectA);
+    QApplication::processEvents();
+    const QDir folder = QFileInfo(File("a")).dir();
+    const QStringList kept = folder.entryList({u"LyricTelopData.Ini.unreadable-*"_s}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(ReadFile(folder.filePath(kept[0])), bytes);
+    EXPECT_TRUE(FPage->LabelStatus->text().contains(u"歌詞テロップのデータとして読めません"_s))
+        << FPage->LabelStatus->text().toStdString();
+    ASSERT_EQ(FRunner.Messages.size(), 1);
+    EXPECT_TRUE(FRunner.Messages[0].contains(u"「%1」"_s.arg(File("a")))) << FRunner.Messages[0].toStdString();
+    EXPECT_TRUE(FRunner.Messages[0].contains(kept[0])) << FRunner.Messages[0].toStdString();
+
+    Type(u"かき"_s);
+    Choose(FPage->tbSync);
+    EXPECT_TRUE(ReadFile(File("a")).contains("[Base]"));
+    EXPECT_EQ(ReadFile(folder.filePath(kept[0])), bytes);
 }

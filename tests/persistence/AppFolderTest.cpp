@@ -1,9 +1,13 @@
 #include "persistence/AppFolder.h"
 #include "persistence/Startup.h"
+#include "controls/FileProblemNotice.h"
 #include "support/TempHome.h"
+#include "support/TestDialogRunner.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QScopeGuard>
 
 class AppFolderTest : public TempHomeTest
 {
@@ -145,4 +149,77 @@ TEST_F(AppFolderTest, ShutdownClearsTheRoot)
     PersistenceShutdown();
     EXPECT_EQ(GetAppFolderRoot(), QString());
     EXPECT_EQ(GetAppSubFolder("Temp"), QString());
+}
+
+// The data folder is remembered; when it is gone at a later start (its disk
+// away) the user is asked before a new one is made, through the window kit's
+// question: on no nothing is made and the root stays empty (and the same
+// folder is not asked about again until the modules shut down), on yes the
+// new folder is made and remembered. A first run is not asked.
+TEST_F(AppFolderTest, ADataFolderThatIsGoneIsAskedAboutBeforeANewOneIsMade)
+{
+    TTestDialogRunner runner;
+    QString answer;
+    runner.OnModal = [&](QDialog& Dialog) {
+        auto* box = qobject_cast<QMessageBox*>(&Dialog);
+        ASSERT_NE(box, nullptr);
+        box->button(answer == "yes" ? QMessageBox::Yes : QMessageBox::No)->click();
+    };
+    SetAppFolderQuestion(&AskForNewAppFolder);
+    const auto restore = qScopeGuard([] { SetAppFolderQuestion(nullptr); });
+
+    SetAppFolderRoot("Quillmar");
+    const QString root = GetAppFolderRoot();
+    ASSERT_TRUE(root.endsWith("/Documents/Quillmar/")) << root.toStdString();
+    EXPECT_EQ(runner.Messages, QStringList());
+    EXPECT_TRUE(ReadFile(AppFolderRecordFile()).contains(("Quillmar=" + root).toUtf8()));
+    WriteFile("Documents/Quillmar/PSD/PSDList.Ini", "[0]\r\n");
+
+    // The disk goes away with the folder on it.
+    ASSERT_TRUE(QDir().rename(HomePath("Documents/Quillmar"), HomePath("away")));
+    answer = "no";
+    SetAppFolderRoot("Quillmar");
+    EXPECT_EQ(GetAppFolderRoot(), QString());
+    EXPECT_TRUE(AppFolderRefused());
+    EXPECT_EQ(runner.Messages, QStringList{AppFolderGoneText(root)});
+    EXPECT_FALSE(QFileInfo::exists(HomePath("Documents/Quillmar")));
+    EXPECT_EQ(GetAppSubFolder("PSD"), QString());
+    EXPECT_EQ(GetAppFilePath("PSD", "PSDList.Ini"), QString());
+    // The start-up looks more than once: one question.
+    SetAppFolderRoot("Quillmar");
+    EXPECT_EQ(runner.Messages.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(HomePath("Documents/Quillmar")));
+
+    // The disk is back: its folder is taken without a question.
+    ASSERT_TRUE(QDir().rename(HomePath("away"), HomePath("Documents/Quillmar")));
+    ClearAppFolderRoot();
+    SetAppFolderRoot("Quillmar");
+    EXPECT_EQ(GetAppFolderRoot(), root);
+    EXPECT_FALSE(AppFolderRefused());
+    EXPECT_EQ(runner.Messages.size(), 1);
+
+    // Gone for good, and the user wants to go on: a new folder is made.
+    ASSERT_TRUE(QDir(HomePath("Documents/Quillmar")).removeRecursively());
+    ClearAppFolderRoot();
+    answer = "yes";
+    SetAppFolderRoot("Quillmar");
+    EXPECT_EQ(runner.Messages.size(), 2);
+    EXPECT_EQ(GetAppFolderRoot(), root);
+    EXPECT_TRUE(QFileInfo(root).isDir());
+    EXPECT_FALSE(AppFolderRefused());
+}
+
+// A data folder remembered elsewhere than the first base (the documents
+// folder came later) stays the data folder: no second one is made.
+TEST_F(AppFolderTest, TheRememberedFolderIsKeptWhileItExists)
+{
+    BlockedBase("Documents");
+    SetEnv("LOCALAPPDATA", HomePath("local").toLocal8Bit());
+    SetAppFolderRoot("Quillmar");
+    const QString root = GetAppFolderRoot();
+    ASSERT_TRUE(root.endsWith("/local/Quillmar/")) << root.toStdString();
+    ASSERT_TRUE(QFile::remove(HomePath("Documents")));
+    SetAppFolderRoot("Quillmar");
+    EXPECT_EQ(GetAppFolderRoot(), root);
+    EXPECT_FALSE(QFileInfo::exists(HomePath("Documents/Quillmar")));
 }

@@ -3,6 +3,7 @@
 #include "controls/RTTIFormPosition.h"
 #include "persistence/SettingsClassRegistry.h"
 #include "persistence/TextFile.h"
+#include "persistence/UnreadableFile.h"
 #include "platform/DebugOutput.h"
 #include "support/DebugCapture.h"
 #include "support/LocaleGuard.h"
@@ -10,6 +11,7 @@
 #include "support/SettingsClassCheck.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <clocale>
@@ -702,9 +704,15 @@ TEST_F(SettingsFileTest, MissingFileAnswersFalseAndChangesNothing)
     b.SetFilename(HomePath("none.ini"));
     EXPECT_FALSE(b.LoadFromFile());
     EXPECT_EQ(b.Width(), 55);
-    b.SetFilename(Home()); // a folder is no file
-    EXPECT_FALSE(b.LoadFromFile());
     EXPECT_TRUE(FDebug.Lines.isEmpty());
+    // A folder is no file: refused and told, never moved.
+    TakeFileProblems();
+    b.SetFilename(Home());
+    EXPECT_FALSE(b.LoadFromFile());
+    EXPECT_TRUE(QFileInfo(Home()).isDir());
+    const QStringList told = TakeFileProblems();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(u"「%1」は普通のファイルではありません"_qs.arg(Home()))) << told[0].toStdString();
 }
 
 TEST_F(SettingsFileTest, ReadsUtf8WithoutMarkAndFallsBackToShiftJis)
@@ -745,10 +753,14 @@ TEST_F(SettingsFileTest, UnreadableFileAnswersFalseAndChangesNothing)
     s.SetFilename("/proc/self/mem");
     EXPECT_FALSE(s.LoadFromFile());
     EXPECT_EQ(s.FNumber, 5);
-    ASSERT_EQ(FDebug.Lines.size(), 3);
-    EXPECT_TRUE(FDebug.Lines[1].startsWith(u"Shift-JIS 読み込みも失敗: "_qs));
-    // A file of the system's that cannot be moved aside stays where it is.
+    ASSERT_EQ(FDebug.Lines.size(), 4);
+    EXPECT_TRUE(FDebug.Lines[1].startsWith(u"Shift-JIS 読み込みも失敗: 「/proc/self/mem」を読み込めません。"_qs))
+        << FDebug.Lines[1].toStdString();
+    // A file of the system's that cannot be moved aside stays where it is,
+    // and the user is told that nothing is saved there.
     EXPECT_EQ(FDebug.Lines[2], u"unreadable file /proc/self/mem could not be kept aside"_qs);
+    EXPECT_TRUE(FDebug.Lines[3].endsWith(u"このファイルには保存しません。"_qs)) << FDebug.Lines[3].toStdString();
+    TakeFileProblems();
 }
 
 TEST_F(SettingsFileTest, UnwritableFileRaisesWithThePathAndKeepsTheOldFile)

@@ -4,11 +4,18 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+// The problems with the user's files that a test reported and left unshown
+// (persistence/UnreadableFile.h). Left, they would come up as a real modal
+// box in a later test that answers no box, and hold the run. Weak: most test
+// programs do not link the reader that keeps them.
+QStringList TakeFileProblems() __attribute__((weak));
 
 namespace {
 
@@ -32,6 +39,15 @@ class TMouseButtonsReleased : public ::testing::EmptyTestEventListener
     }
 };
 
+class TFileProblemsForgotten : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        if (TakeFileProblems)
+            TakeFileProblems();
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -44,5 +60,6 @@ int main(int argc, char** argv)
     PrepareTestEnvironment();
     QApplication app(argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new TMouseButtonsReleased);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TFileProblemsForgotten);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,63 @@
+#include "controls/FileProblemNotice.h"
+
+#include "controls/CommonDialogs.h"
+#include "persistence/AppFolder.h"
+#include "persistence/UnreadableFile.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
+
+void ShowFileProblems(QWidget* Window)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    const QStringList problems = TakeFileProblems();
+    if (problems.isEmpty())
+        return;
+    if (!Window)
+        Window = QApplication::activeWindow();
+    QString caption = Window ? Window->window()->windowTitle() : QString();
+    if (caption.isEmpty())
+        caption = QCoreApplication::applicationName();
+    QMessageBox box(QMessageBox::Warning, caption, problems.join(QStringLiteral("\n\n")), QMessageBox::Ok, Window);
+    CommonDialogRunner().ShowModal(box);
+}
+
+void UninstallFileProblemNotice()
+{
+    SetFileProblemNotice(nullptr);
+    SetAppFolderQuestion(nullptr);
+}
+
+QString AppFolderGoneText(const QString& MissingFolder)
+{
+    return QStringLiteral("前回使ったデータフォルダ「%1」が見つかりません。\n"
+                          "ディスクがつながっていないときは「いいえ」を選び、つないでから開き直してください。\n"
+                          "新しいデータフォルダを作って続けますか？")
+        .arg(MissingFolder);
+}
+
+bool AskForNewAppFolder(const QString& MissingFolder)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), AppFolderGoneText(MissingFolder),
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::No);
+    CommonDialogRunner().ShowModal(box);
+    return box.clickedButton() == box.button(QMessageBox::Yes);
+}
+
+void InstallFileProblemNotice()
+{
+    SetAppFolderQuestion(&AskForNewAppFolder);
+    SetFileProblemNotice([] {
+        // Reports may come from any thread; the box is shown on the
+        // application's, after the code that reported has run its course.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] { ShowFileProblems(); }, Qt::QueuedConnection);
+    });
+}

@@ -1,0 +1,28 @@
+#pragma once
+// How the user hears of the problems with their files that persistence
+// collects (persistence/UnreadableFile.h: a file kept aside, a file refused):
+// one warning box over the tool window, through the common dialog runner so
+// that tests answer it. A list read in a window's constructor reports before
+// the window is there; the box comes once the event loop runs.
+#include <QString>
+
+class QWidget;
+
+// Shows the problems reported so far in one warning box over Window (the
+// active window when nil) and forgets them; nothing when there are none or
+// without an application object that can show a window.
+void ShowFileProblems(QWidget* Window = nullptr);
+
+// Makes every later report show itself once the event loop runs. Called by
+// the control kit's start-up and by every tool window; calling it again
+// changes nothing.
+void InstallFileProblemNotice();
+
+// Takes the notice and the question away again (the control kit's shut-down).
+void UninstallFileProblemNotice();
+
+// The question asked when the data folder used before is gone
+// (persistence/AppFolder.h): a yes/no box through the common dialog runner,
+// "いいえ" the default. Installed with the notice above.
+bool AskForNewAppFolder(const QString& MissingFolder);
+QString AppFolderGoneText(const QString& MissingFolder);

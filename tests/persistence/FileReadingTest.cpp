@@ -1,0 +1,277 @@
+// The reading side of the user's files: one opening that reads regular files
+// only (pipes, devices, folders and link loops are refused at once), a bound
+// on settings and list files, lists that are not list text kept aside and
+// told, and a keeping aside that never gives up silently.
+#include "SampleItems.h"
+
+#include "controls/FileProblemNotice.h"
+#include "persistence/RegularFileRead.h"
+#include "persistence/SectionFileManager.h"
+#include "persistence/TextAutoDetect.h"
+#include "persistence/UnreadableFile.h"
+#include "support/TempHome.h"
+#include "support/TestDialogRunner.h"
+#include "support/Watchdog.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray RandomBytes(qsizetype Size, quint32 Seed)
+{
+    QRandomGenerator random(Seed);
+    QByteArray bytes(Size, Qt::Uninitialized);
+    for (char& c : bytes)
+        c = char(random.bounded(256));
+    return bytes;
+}
+
+class FileReadingTest : public TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        TakeFileProblems();
+    }
+
+public:
+    // What stands in place of a document the user thinks is a file.
+    enum class TOddity { Fifo, Device, Folder, LinkLoop };
+    QString MakeOddity(TOddity Kind, const QString& Relative) const
+    {
+        const QString path = HomePath(Relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        switch (Kind) {
+        case TOddity::Fifo: EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
+        case TOddity::Device: EXPECT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); break;
+        case TOddity::Folder: EXPECT_TRUE(QDir().mkpath(path)); break;
+        case TOddity::LinkLoop: EXPECT_TRUE(QFile::link(path, path)); break;
+        }
+        return path;
+    }
+    QStringList KeptBeside(const QString& Path) const
+    {
+        const QFileInfo info(Path);
+        return info.dir().entryList({info.fileName() + QStringLiteral(".unreadable-*")},
+                                    QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+};
+
+struct TOddCase
+{
+    const char* why;
+    FileReadingTest::TOddity kind;
+};
+const TOddCase OddCases[] = {
+    {"a pipe", FileReadingTest::TOddity::Fifo},
+    {"a device", FileReadingTest::TOddity::Device},
+    {"a folder", FileReadingTest::TOddity::Folder},
+    {"a link to itself", FileReadingTest::TOddity::LinkLoop},
+};
+
+} // namespace
+
+// Each reader that takes outside bytes refuses what is not a regular file at
+// once, naming it, instead of waiting on a pipe or reading a device forever.
+TEST_F(FileReadingTest, EveryReaderRefusesWhatIsNotARegularFileAtOnce)
+{
+    const TWatchdog watchdog(CurrentTestName(), 60s);
+    for (const TOddCase& c : OddCases) {
+        SCOPED_TRACE(c.why);
+        const QString song = MakeOddity(c.kind, QStringLiteral("songs/%1.mid").arg(int(c.kind)));
+        try {
+            ReadAllBytes(song);
+            ADD_FAILURE() << "read";
+        } catch (const EFileRefused& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("「%1」").arg(song))) << e.what();
+        }
+        EXPECT_THROW(LoadTextFileAutoDetect(song), EFileRefused);
+        EXPECT_THROW(ReadRegularFileBytes(song, MaxSettingsFileBytes), EFileRefused);
+    }
+    EXPECT_THROW(ReadAllBytes(HomePath("none.mid")), EFileNotFoundException);
+    EXPECT_THROW(ReadAllBytes(HomePath("no/none.mid")), EDirectoryNotFoundException);
+}
+
+// A pipe, device or link loop in place of a list file is refused at once, kept
+// aside (the next start reads a list again) and reported naming the file; a
+// folder stays where it is and is reported. The items stay as they were.
+TEST_F(FileReadingTest, AListFileThatIsNoRegularFileIsRefusedKeptAsideAndTold)
+{
+    const TWatchdog watchdog(CurrentTestName(), 60s);
+    for (const TOddCase& c : OddCases) {
+        SCOPED_TRACE(c.why);
+        const QString path = MakeOddity(c.kind, QStringLiteral("lists/%1/List.ini").arg(int(c.kind)));
+        TSampleList list;
+        list.AddNew()->FName = QStringLiteral("kept");
+        list.SetFilename(path);
+        list.LoadFromFile();
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(list.Items(0)->FName, QStringLiteral("kept"));
+        const QStringList problems = TakeFileProblems();
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_TRUE(problems[0].contains(QStringLiteral("「%1」").arg(path))) << problems[0].toStdString();
+        if (c.kind == TOddity::Folder) {
+            EXPECT_TRUE(QFileInfo(path).isDir());
+            EXPECT_TRUE(KeptBeside(path).isEmpty());
+        } else {
+            EXPECT_EQ(KeptBeside(path).size(), 1);
+            EXPECT_TRUE(problems[0].contains(KeptBeside(path).value(0))) << problems[0].toStdString();
+            list.SaveToFile();
+            EXPECT_TRUE(ReadFile(path).contains("Name=kept"));
+        }
+    }
+}
+
+// A list or section file larger than any real one (a sparse 4 GB file) is
+// refused before it is read, kept aside and told; nothing of it is held.
+TEST_F(FileReadingTest, ASettingsFileAboveTheBoundIsRefusedWithoutReadingIt)
+{
+    const TWatchdog watchdog(CurrentTestName(), 60s);
+    for (const QString& name : {QStringLiteral("List.ini"), QStringLiteral("Sections.ini")}) {
+        const QString path = WriteFile(name, "[0]\r\nName=a\r\n");
+        ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), qint64(4) << 30), 0);
+        if (name == QStringLiteral("List.ini")) {
+            TSampleList list;
+            list.SetFilename(path);
+            list.LoadFromFile();
+            EXPECT_EQ(list.Count(), 0);
+        } else {
+            TSectionFileManager sections;
+            EXPECT_FALSE(sections.LoadFromFile(path));
+        }
+        const QStringList problems = TakeFileProblems();
+        ASSERT_EQ(problems.size(), 1) << name.toStdString();
+        EXPECT_TRUE(problems[0].contains(QStringLiteral("大きすぎます"))) << problems[0].toStdString();
+        EXPECT_TRUE(problems[0].contains(QString::number(MaxSettingsFileBytes))) << problems[0].toStdString();
+        ASSERT_EQ(KeptBeside(path).size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+    // Right at the bound is still read.
+    const QString edge = WriteFile("Edge.ini", QByteArray());
+    ASSERT_EQ(::truncate(QFile::encodeName(edge).constData(), MaxSettingsFileBytes), 0);
+    EXPECT_EQ(ReadRegularFileBytes(edge, MaxSettingsFileBytes).size(), MaxSettingsFileBytes);
+    EXPECT_THROW(ReadRegularFileBytes(edge, MaxSettingsFileBytes - 1), EFileRefused);
+}
+
+// Bytes that only decode as text are no list: kept aside before the next
+// save and told, and the save then writes a list of its own beside them.
+// Lists as the writer writes them, older hand-made ones and blank files stay.
+TEST_F(FileReadingTest, AListFileThatIsNoListTextIsKeptAsideAndTold)
+{
+    const QByteArray random = RandomBytes(2000, 7);
+    const QString path = WriteFile("PSD/PSDList.Ini", random);
+    TSampleList list;
+    list.SetFilename(path);
+    list.LoadFromFile();
+    EXPECT_EQ(list.Count(), 0);
+    const QStringList problems = TakeFileProblems();
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("リストとして読めません"))) << problems[0].toStdString();
+    ASSERT_EQ(KeptBeside(path).size(), 1);
+    EXPECT_EQ(ReadFile(QFileInfo(path).dir().filePath(KeptBeside(path)[0])), random);
+    list.AddNew()->FName = QStringLiteral("new");
+    list.SaveToFile();
+    EXPECT_TRUE(ReadFile(path).contains("Name=new"));
+
+    struct Case { const char* why; QByteArray bytes; int items; };
+    const Case lists[] = {
+        {"as written", "\xEF\xBB\xBF[0]\r\nName=a\r\nValue=1\r\n", 1},
+        {"no mark, LF only, blanks", "  [0]  \nName=a\n\n[1]\nName=b\n", 2},
+        {"empty", "", 0},
+    };
+    for (const Case& c : lists) {
+        SCOPED_TRACE(c.why);
+        TSampleList good;
+        good.SetFilename(WriteFile("good.ini", c.bytes));
+        good.LoadFromFile();
+        EXPECT_EQ(good.Count(), c.items);
+        EXPECT_EQ(TakeFileProblems(), QStringList());
+        EXPECT_TRUE(KeptBeside(HomePath("good.ini")).isEmpty());
+    }
+}
+
+// However many copies were kept in the same second, the next one gets a name
+// of its own: no copy is ever written over.
+TEST_F(FileReadingTest, KeepingAsideNeverRunsOutOfNames)
+{
+    const QString path = HomePath("List.ini");
+    // The names of a few seconds around now are taken a hundred and more
+    // times over, as a hundred failed starts in one second would leave them.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = -1; s <= 3; ++s) {
+        const QString stem = path + QStringLiteral(".unreadable-") + now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        WriteFile(QFileInfo(stem).fileName(), "old");
+        for (int n = 2; n <= 120; ++n)
+            WriteFile(QFileInfo(stem).fileName() + u'-' + QString::number(n), "old");
+    }
+    const int before = int(KeptBeside(path).size());
+    WriteFile("List.ini", "unreadable");
+    const QString kept = KeepUnreadableFile(path);
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_EQ(ReadFile(kept), "unreadable");
+    EXPECT_EQ(int(KeptBeside(path).size()), before + 1);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    for (const QString& name : KeptBeside(path)) {
+        if (name != QFileInfo(kept).fileName()) {
+            EXPECT_EQ(ReadFile(HomePath(name)), "old") << name.toStdString();
+        }
+    }
+}
+
+// When the file cannot be moved out of its name (here the kept name would be
+// longer than a name may be, while the writer's temporary name still fits),
+// nothing is saved over it and the user is told.
+TEST_F(FileReadingTest, AFileThatCannotBeKeptAsideIsNeverSavedOver)
+{
+    const QByteArray random = RandomBytes(2000, 11);
+    const QString path = WriteFile(QString(231, u'a') + QStringLiteral(".ini"), random);
+    TSampleList list;
+    list.SetFilename(path);
+    list.LoadFromFile();
+    const QStringList problems = TakeFileProblems();
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("このファイルには保存しません"))) << problems[0].toStdString();
+    EXPECT_TRUE(KeptBeside(path).isEmpty());
+
+    list.AddNew()->FName = QStringLiteral("new");
+    EXPECT_THROW(list.SaveToFile(), EFCreateError);
+    EXPECT_EQ(ReadFile(path), random);
+
+    // Once the user moved it away, saving goes on.
+    ASSERT_TRUE(QFile::rename(path, HomePath("moved.ini")));
+    list.SaveToFile();
+    EXPECT_TRUE(ReadFile(path).contains("Name=new"));
+}
+
+// What persistence collects is shown in one box over the window once the
+// event loop runs, through the dialog runner; a long run is cut short.
+TEST_F(FileReadingTest, ReportedProblemsAreShownOnceTheEventLoopRuns)
+{
+    TTestDialogRunner runner;
+    InstallFileProblemNotice();
+    const auto restore = qScopeGuard([] { UninstallFileProblemNotice(); });
+    ReportFileProblem(QStringLiteral("「a」を読み込めません。"));
+    ReportFileProblem(QStringLiteral("「b」を読み込めません。"));
+    EXPECT_EQ(runner.Messages, QStringList());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runner.Messages, QStringList{QStringLiteral("「a」を読み込めません。\n\n「b」を読み込めません。")});
+
+    for (int i = 0; i < 25; ++i)
+        ReportFileProblem(QString::number(i));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(runner.Messages.size(), 2);
+    EXPECT_TRUE(runner.Messages[1].startsWith(QStringLiteral("0\n\n1\n\n")));
+    EXPECT_TRUE(runner.Messages[1].endsWith(QStringLiteral("19\n\nほかに 5 件の問題がありました。")));
+}
