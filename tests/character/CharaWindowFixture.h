@@ -10,6 +10,7 @@
 #include "support/TestWindow.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 
@@ -35,6 +36,8 @@ protected:
     {
         TCharaList charas;
         charas.SetFilename(GetAppFilePath(QStringLiteral("PSD"), QStringLiteral("PSDList.Ini")));
+        // Exactly these: a save merges in what the file held before.
+        QFile::remove(charas.Filename());
         for (const QString& file : Files) {
             TCharaItem* c = charas.AddNew();
             c->SetFileName(file);
