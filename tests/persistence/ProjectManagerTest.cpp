@@ -2,6 +2,7 @@
 #include "persistence/FileErrors.h"
 #include "support/DebugCapture.h"
 #include "support/LeftLockFile.h"
+#include "support/LocaleGuard.h"
 #include "support/QtPrinters.h"
 #include "support/RawNames.h"
 #include "support/TempHome.h"
@@ -497,6 +498,8 @@ TEST_F(ProjectManagerTest, ASaveWithoutItsLockFailsAndWritesNothing)
 {
     const int wait = std::exchange(TProjectIndexLock::WaitMs, 50);
     const auto restore = qScopeGuard([wait] { TProjectIndexLock::WaitMs = wait; });
+    // The system's reason in the words the test expects, in every locale.
+    const TLocaleMessages english;
     TSampleProjects m(root, "SerifProject.Ini");
     m.ProjectAdd()->SetProjectName("first");
     m.SaveToFile();
