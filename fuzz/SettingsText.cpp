@@ -11,6 +11,7 @@
 #include "explorer/ExplorerSettingsClasses.h"
 #include "host/HostSettingsClasses.h"
 #include "music/MusicSettingsClasses.h"
+#include "persistence/FileErrors.h"
 #include "persistence/RTTIPersistent.h"
 #include "persistence/SettingsClassRegistry.h"
 
@@ -61,7 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     if (!settings)
         return 0;
     settings->SetFilename(file);
-    settings->LoadFromFile();
+    try {
+        settings->LoadFromFile();
+    } catch (const EInOutError&) {
+        // A document that does not read as its kind is refused: its caller
+        // keeps it aside and tells the user.
+        return 0;
+    }
 
     QStringList written;
     settings->SerializeToStrings(settings, written);

@@ -389,8 +389,11 @@ TEST_F(DesktopTest, SceneTabsCanBeClickedInEveryStart)
                 SCOPED_TRACE(QStringLiteral("start %1 at %2 x %3, scale %4")
                                  .arg(start).arg(size.width()).arg(size.height()).arg(QString::fromLatin1(scale))
                                  .toStdString());
-                if (again == 0)
+                if (again == 0) {
+                    // A first run: no data folder, and none remembered.
                     QDir(HomePath(u"Documents"_s)).removeRecursively();
+                    QFile::remove(AppFolderRecordFile());
+                }
                 QSize tabSize;
                 int scenesBefore = -1;
                 int scenesAfter = -1;

@@ -10,16 +10,16 @@
 
 #include <gtest/gtest.h>
 
-// Picks entry Index ("トラック <Index>") of the track row's drop-down.
-inline void ChooseLipSyncTrack(TFrameMusicLipSync* Page, int Index)
+// Picks choice Index of row Row's drop-down in a settings grid, as a user
+// does.
+inline void ChooseGridRowChoice(TListViewRTTI* Grid, int Row, int Index)
 {
-    TListViewRTTI* grid = Page->FPaneConfig->ListView();
-    grid->SelectClear();
-    grid->Items()->Item(0)->SetSelected(true);
-    grid->setFocus();
-    grid->EditBegin(1);
+    Grid->SelectClear();
+    Grid->Items()->Item(Row)->SetSelected(true);
+    Grid->setFocus();
+    Grid->EditBegin(1);
     QApplication::processEvents();
-    auto* box = qobject_cast<QComboBox*>(grid->ComponentEdit());
+    auto* box = qobject_cast<QComboBox*>(Grid->ComponentEdit());
     ASSERT_NE(box, nullptr);
     if (!box->view()->isVisible())
         box->showPopup();
@@ -27,4 +27,10 @@ inline void ChooseLipSyncTrack(TFrameMusicLipSync* Page, int Index)
     box->view()->setCurrentIndex(box->model()->index(Index, 0));
     QTest::keyClick(box->view(), Qt::Key_Return);
     QApplication::processEvents();
+}
+
+// Picks entry Index ("トラック <Index>") of the track row's drop-down.
+inline void ChooseLipSyncTrack(TFrameMusicLipSync* Page, int Index)
+{
+    ChooseGridRowChoice(Page->FPaneConfig->ListView(), 0, Index);
 }

@@ -1,6 +1,7 @@
 // Beat-synchronised copies: the builder's beats and frames, the page's
 // settings file, the command's failures, and the round trip through the
 // simulated host.
+#include "LipSyncGridDriver.h"
 #include "controls/ListViewEditPluginDialog.h"
 #include "controls/Startup.h"
 #include "host/AviUtl2Plugin.h"
@@ -210,23 +211,7 @@ public:
     }
 
     // Picks choice Index of row Row's drop-down, as a user does.
-    void ChooseGridRow(int Row, int Index)
-    {
-        TListViewRTTI* grid = FFrame->FPaneConfig->ListView();
-        grid->SelectClear();
-        grid->Items()->Item(Row)->SetSelected(true);
-        grid->setFocus();
-        grid->EditBegin(1);
-        QApplication::processEvents();
-        auto* box = qobject_cast<QComboBox*>(grid->ComponentEdit());
-        ASSERT_NE(box, nullptr);
-        if (!box->view()->isVisible())
-            box->showPopup();
-        QApplication::processEvents();
-        box->view()->setCurrentIndex(box->model()->index(Index, 0));
-        QTest::keyClick(box->view(), Qt::Key_Return);
-        QApplication::processEvents();
-    }
+    void ChooseGridRow(int Row, int Index) { ChooseGridRowChoice(FFrame->FPaneConfig->ListView(), Row, Index); }
 
     QString FMusic;
     TMusicProjectItem FProject;
