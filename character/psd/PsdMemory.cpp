@@ -86,16 +86,16 @@ quint8* AllocateLarge(qint64 Capacity, qint64 Size)
     return static_cast<quint8*>(p);
 }
 
-// The number a memory limit file of the control group holds; none for "max"
+// The number a memory limit file of the control group holds; 0 for "max"
 // (no limit), a missing file or anything else.
-std::optional<qint64> LimitInFile(const QString& Path)
+qint64 LimitInFile(const QString& Path)
 {
     QFile file(Path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return 0;
     bool ok = false;
     const qint64 value = file.read(64).trimmed().toLongLong(&ok);
-    return ok && value > 0 ? std::optional<qint64>(value) : std::nullopt;
+    return ok && value > 0 ? value : 0;
 }
 
 // True when a block of Size bytes fits in memory: at most half of the
@@ -135,8 +135,8 @@ std::optional<qint64> ControlGroupMemoryLimit(const QByteArray& OwnGroups, const
         // reach its group's folder, the limits found on the way up still
         // count.
         for (;;) {
-            if (const auto value = LimitInFile(Root + Group + QLatin1Char('/') + File))
-                limit = std::min(limit.value_or(*value), *value);
+            if (const qint64 value = LimitInFile(Root + Group + QLatin1Char('/') + File); value > 0)
+                limit = limit ? std::min(*limit, value) : value;
             if (Group.isEmpty() || Group == QLatin1String("/"))
                 break;
             Group.truncate(std::max<qsizetype>(Group.lastIndexOf(QLatin1Char('/')), 0));
