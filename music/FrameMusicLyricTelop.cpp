@@ -120,7 +120,13 @@ void TFrameMusicLyricTelop::ShowItem(const QString& ProjectFolder, TMusicProject
     // the style and row edits and the lyric typed since.
     if (!FLyricTelop->Filename().isEmpty()) {
         platform::Guarded("lyric telop switch", [this] { TakeLyric(); });
-        SaveDocument("lyric telop switch");
+        // What could not be written stays with its project.
+        if (!SaveDocument("lyric telop switch"))
+            platform::Guarded("lyric telop switch", [this] {
+                QStringList lines;
+                FLyricTelop->SaveToStrings(lines);
+                FUnsaved.insert(FLyricTelop->Filename(), lines);
+            });
     }
 
     FProject = Project;
@@ -128,7 +134,15 @@ void TFrameMusicLyricTelop::ShowItem(const QString& ProjectFolder, TMusicProject
     FFrameSync->SetSongData(SongData);
 
     FLyricTelop->SetFilename(MusicProjectPageFile(ProjectFolder, Project, QLatin1String(DocumentFileName)));
-    LoadDocument();
+    if (const auto unsaved = FUnsaved.constFind(FLyricTelop->Filename()); unsaved != FUnsaved.cend()) {
+        const QStringList lines = *unsaved;
+        FUnsaved.erase(unsaved);
+        ShowStatus(QString());
+        platform::Guarded("lyric telop unsaved", [&] { FLyricTelop->LoadFromStrings(&lines); });
+        SaveDocument("lyric telop unsaved");
+    } else {
+        LoadDocument();
+    }
     FFrameLyric->SetLyric(FLyricTelop->Base()->Lyric());
 
     FFrameSync->OnLyricReset = [this](QObject*) { FLyricTelop->Clear(); };
@@ -242,11 +256,11 @@ void TFrameMusicLyricTelop::UpdateLyricTelop()
     SaveDocument("lyric telop save");
 }
 
-void TFrameMusicLyricTelop::SaveDocument(const char* Where)
+bool TFrameMusicLyricTelop::SaveDocument(const char* Where)
 {
     const QString file = FLyricTelop->Filename();
     // A project deleted meanwhile keeps its folder deleted.
     if (file.isEmpty() || !QFileInfo(file).absoluteDir().exists())
-        return;
-    SaveOrShowFailure(this, Where, [this] { FLyricTelop->SaveToFile(); });
+        return true;
+    return SaveOrShowFailure(this, Where, [this] { FLyricTelop->SaveToFile(); });
 }

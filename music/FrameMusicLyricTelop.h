@@ -15,6 +15,7 @@
 #include "music/MusicProject.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QStringList>
 
@@ -87,14 +88,17 @@ private:
     // Copies the lyric page's text into the document.
     void TakeLyric();
     // Saves the document when it has a file name and its folder still
-    // exists; a failure goes to the debugger output.
-    void SaveDocument(const char* Where);
+    // exists; a failure is shown over the page. False when it failed.
+    bool SaveDocument(const char* Where);
     // Reads the document from its file; on failure empties it and says so.
     void LoadDocument();
     void ShowStatus(const QString& Text);
 
     std::unique_ptr<TToolBarPanelManager> FTBarManager;
     std::unique_ptr<TMusicLyricTelop> FLyricTelop;
+    // Documents that could not be saved when the page went to another
+    // project, by file: shown and saved again when their project comes back.
+    QHash<QString, QStringList> FUnsaved;
     TSongData* FSongData = nullptr;
     std::unique_ptr<TMusicLyricTelopLayout> FLayout;
     TMusicProjectItem* FProject = nullptr;

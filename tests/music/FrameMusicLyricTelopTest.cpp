@@ -327,6 +327,26 @@ TEST_F(LyricTelopPageTest, FailedSavesAreShownAndTheNextSaveWritesTheWork)
     EXPECT_EQ(runner.Messages[1], runner.Messages[0]);
 }
 
+// A lyric that cannot be saved when the page goes to another project stays
+// with its project: shown again when it comes back, and written then.
+TEST_F(LyricTelopPageTest, ALyricThatCannotBeSavedAtASwitchStaysWithItsProject)
+{
+    Show(FProjectA);
+    Type(u"なに\n"_s);
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, FMusic + u"a"_s);
+        Show(FProjectB);
+    }
+    ASSERT_EQ(runner.Messages.size(), 1);
+    EXPECT_TRUE(runner.Messages[0].contains(File("a")));
+    EXPECT_NE(Stored("a")->Base()->Lyric(), u"なに\r\n"_s);
+    Show(FProjectA);
+    EXPECT_EQ(FPage->FFrameLyric->MemoLyric()->toPlainText(), u"なに\n"_s);
+    EXPECT_EQ(Stored("a")->Base()->Lyric(), u"なに\r\n"_s);
+    EXPECT_EQ(runner.Messages.size(), 1);
+}
+
 TEST_F(LyricTelopPageTest, TheDocumentTheSendPageNamesIsSynchronisedWithTheFirstTrackWithNotes)
 {
     // The first visit of the sync page, then the same after another
