@@ -81,6 +81,15 @@ TFrameMusicLyricTelop::~TFrameMusicLyricTelop()
     // What was typed since the save timer last fired must not be lost.
     platform::Guarded("lyric telop close", [this] { TakeLyric(); });
     SaveDocument("lyric telop close");
+    // And what other projects could not save when the page left them.
+    for (auto unsaved = FUnsaved.cbegin(); unsaved != FUnsaved.cend(); ++unsaved) {
+        TMusicLyricTelop document;
+        document.SetFilename(unsaved.key());
+        SaveOrShowFailure(this, "lyric telop close", [&] {
+            document.LoadFromStrings(&unsaved.value());
+            document.SaveToFile();
+        });
+    }
     platform::Guarded("lyric telop close", [this] {
         FFrameLyric->PreviewHide();
         FFrameSync->PreviewHide();

@@ -345,6 +345,17 @@ TEST_F(LyricTelopPageTest, ALyricThatCannotBeSavedAtASwitchStaysWithItsProject)
     EXPECT_EQ(FPage->FFrameLyric->MemoLyric()->toPlainText(), u"なに\n"_s);
     EXPECT_EQ(Stored("a")->Base()->Lyric(), u"なに\r\n"_s);
     EXPECT_EQ(runner.Messages.size(), 1);
+
+    // Left again unsaved, then the page closed: written at the close.
+    Type(u"ぬ\n"_s);
+    {
+        const TInjectedWriteFailure denied(EACCES, FMusic + u"a"_s);
+        Show(FProjectB);
+    }
+    ASSERT_EQ(runner.Messages.size(), 2);
+    FPage.reset();
+    EXPECT_EQ(Stored("a")->Base()->Lyric(), u"なに\r\nぬ\r\n"_s);
+    EXPECT_EQ(runner.Messages.size(), 2);
 }
 
 TEST_F(LyricTelopPageTest, TheDocumentTheSendPageNamesIsSynchronisedWithTheFirstTrackWithNotes)
