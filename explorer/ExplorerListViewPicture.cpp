@@ -1,5 +1,6 @@
 #include "explorer/ExplorerListViewPicture.h"
 
+#include "controls/SaveFailure.h"
 #include "host/AliasBuilders.h"
 #include "persistence/AppFolder.h"
 #include "persistence/Clipboard.h"
@@ -205,8 +206,9 @@ void TExplorerListViewPicture::ItemPaste()
         buffer.open(QIODevice::WriteOnly);
         if (!picture.save(&buffer, "PNG"))
             return;
-        // The one file writer: the picture appears whole or not at all.
-        SaveBytesToFile(bytes, prefix + stamp + QStringLiteral(".png"));
+        // The one file writer: the picture appears whole or not at all. A
+        // paste that cannot be written is shown; the clipboard still holds it.
+        SaveOrShowFailure(this, "ItemPaste", [&] { SaveBytesToFile(bytes, prefix + stamp + QStringLiteral(".png")); });
     });
 }
 

@@ -5,6 +5,8 @@
 #include "platform/SystemClipboard.h"
 #include "ExplorerFixtures.h"
 #include "support/DebugCapture.h"
+#include "support/InjectedWriteFailure.h"
+#include "support/TestDialogRunner.h"
 #include "support/ThumbnailPoolPause.h"
 
 #include <QApplication>
@@ -242,6 +244,18 @@ TEST_F(ExplorerPictureViewTest, PasteSavesTheClipboardPictureAsANewPng)
     FView->ItemPaste();
     ASSERT_EQ(shots().size(), 2);
     EXPECT_EQ(QDir(HomePath(u"S"_s)).entryList(QDir::Files).size(), 2); // no temporary file left
+
+    // A paste that cannot be written is shown, naming the file; nothing is
+    // left behind.
+    {
+        TTestDialogRunner runner;
+        const TInjectedWriteFailure denied(EACCES, HomePath(u"S"_s));
+        FView->ItemPaste();
+        ASSERT_EQ(runner.Messages.size(), 1);
+        EXPECT_TRUE(runner.Messages[0].startsWith(u"保存できませんでした。\n"_s + HomePath(u"S/Screenshot_"_s)))
+            << qPrintable(runner.Messages[0]);
+    }
+    EXPECT_EQ(QDir(HomePath(u"S"_s)).entryList(QDir::Files).size(), 2);
 
     // The rows arrive through the watch, at the top.
     ASSERT_TRUE(WaitUntil([&] { return FView->Files()->Count() == 2; }));
