@@ -81,6 +81,16 @@ std::unique_ptr<TExplorerFolderItem> Entry(const QString& ListFile)
     return item;
 }
 
+// Runs the event loop until View has put in the last row of its folder: a
+// long folder comes in steps between passes of the loop, and a show is only
+// over once its rows are all there.
+template <class V>
+void UntilFilled(V& View)
+{
+    while (View.Filling())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 template <class V>
 void ShowOnce(benchmark::State& State, const QString& ListFile, bool KeepListFile)
 {
@@ -89,6 +99,7 @@ void ShowOnce(benchmark::State& State, const QString& ListFile, bool KeepListFil
         // The first show writes the list file that the timed shows read.
         V view;
         view.ShowList(item.get());
+        UntilFilled(view);
     }
     for (auto _ : State) {
         State.PauseTiming();
@@ -98,9 +109,13 @@ void ShowOnce(benchmark::State& State, const QString& ListFile, bool KeepListFil
         view->resize(400, 600);
         State.ResumeTiming();
         view->ShowList(item.get());
+        UntilFilled(*view);
         State.PauseTiming();
-        if (view->Items()->Count() != FileCount)
+        if (view->Items()->Count() != FileCount) {
+            // No timing may resume once the run is marked failed.
             State.SkipWithError("not every file was shown");
+            break;
+        }
         view.reset();
         State.ResumeTiming();
     }
@@ -173,12 +188,15 @@ void BM_WatchAdd100To10000(benchmark::State& State)
         auto view = std::make_unique<TExplorerListViewNormal>();
         view->resize(400, 600);
         view->ShowList(item.get());
+        UntilFilled(*view);
         view->Watch()->Stop();
         State.ResumeTiming();
         view->WatchFileAdd(added);
         State.PauseTiming();
-        if (view->Items()->Count() != FileCount + AddedCount)
+        if (view->Items()->Count() != FileCount + AddedCount) {
             State.SkipWithError("not every file was added");
+            break;
+        }
         view.reset();
         QFile::remove(ExplorerListFilePath(QStringLiteral("watch.Ini")));
         State.ResumeTiming();
