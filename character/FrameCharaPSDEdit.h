@@ -4,8 +4,8 @@
 // (none of them owned): the costume's layers, the eye-blink and lip-sync
 // parts, the part animations and the object settings.
 //
-// The picture's own visibility is the costume being edited: only the layer
-// page and the settings page change it. On the eye-blink/lip-sync and
+// The picture's own visibility is the costume being edited: of the four
+// pages only the layer page and the settings page change it. On the eye-blink/lip-sync and
 // animation pages part clicks are shown in a part viewing of the frame's
 // own, a view that starts from the costume when the first of those pages
 // opens, is kept between the two and ends when a page outside them opens;
