@@ -68,8 +68,8 @@ void TFormChara::FormCreate()
         pageLayout->addWidget(page, 1);
         FTBarManager->AddPanel(page);
     }
-    // A page left in edit mode would keep its preview window and its
-    // remembered layers while the other page changes the shared picture.
+    // A page left in edit mode would keep its preview window while the
+    // other page changes the shared picture.
     FTBarManager->OnChange = [this](QObject*, qint32) {
         platform::Guarded("TFormChara.PageChange", [this] {
             FFramePSD->ViewChange(false);

@@ -28,6 +28,11 @@ void TFormPSDPreview::ShowImage(TPSDImageAviUtl2* Image)
     FFramePreview->SetPsdImage(Image);
 }
 
+void TFormPSDPreview::SetView(std::optional<TPSDImageView> Value)
+{
+    FFramePreview->SetView(std::move(Value));
+}
+
 void TFormPSDPreview::View()
 {
     FFramePreview->ViewImage();

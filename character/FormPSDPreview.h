@@ -1,6 +1,7 @@
 #pragma once
-// TFormPSDPreview: the window that shows the current costume's picture in a
-// preview frame. It stays on top of other windows, has no title-bar buttons
+// TFormPSDPreview: the window that shows a view of the character picture
+// (the costume being edited, or what an editor page shows) in a preview
+// frame. It stays on top of other windows, has no title-bar buttons
 // and remembers its bounds in "PreviewWindow.ini" of the "Dress" folder.
 // Closing frees it (also a close from the window manager): holders keep it
 // through a QPointer and make a new one when it has gone.
@@ -11,6 +12,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class TFramePSDPreview;
 
@@ -21,9 +23,13 @@ public:
     explicit TFormPSDPreview(QObject* AOwner = nullptr);
     ~TFormPSDPreview() override;
 
-    // Remembers Image and gives it to the frame; draws nothing.
+    // Remembers Image and gives it to the frame (a view handed before is
+    // dropped); draws nothing.
     void ShowImage(TPSDImageAviUtl2* Image);
-    // Composes and draws the picture shortly (the frame's ViewImage).
+    // What to show: a view of the picture, or none for the picture's own
+    // visibility (the frame's SetView). Draws nothing.
+    void SetView(std::optional<TPSDImageView> Value);
+    // Composes and draws the view shortly (the frame's ViewImage).
     void View();
 
     TPSDImageAviUtl2* PsdImage() const { return FPsdImage.data(); }

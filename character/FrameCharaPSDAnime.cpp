@@ -74,10 +74,10 @@ void TFrameCharaPSDAnime::ShowConfig(TCharaPSDItem* Config, TPSDElementList* Ele
     FTBarManager->AddPanel(PanelPattern);
 }
 
-void TFrameCharaPSDAnime::SetPSDImage(TPSDImageAviUtl2* Value)
+void TFrameCharaPSDAnime::SetViewing(TPSDPartViewing* Value)
 {
-    FPSDImage = Value;
-    FFrameParts->SetPSDImage(Value);
+    FViewing = Value;
+    FFrameParts->SetViewing(Value);
 }
 
 void TFrameCharaPSDAnime::TBarManagerChange(qint32 Index)

@@ -1,11 +1,10 @@
 #pragma once
 // TFrameCharaPSDAnime: the animation page of the costume editor. Two tool
 // buttons choose its sub-pages: "表情", the part picker, where parts are
-// clicked to see them on the character picture and appended to animations;
+// clicked to see them in the part viewing and appended to animations;
 // and "パターン", the animation list with the selected animation's pattern
 // and settings. Every change of the costume's animations is reported through
-// OnChange when it is made; a part shown on the picture for viewing through
-// OnListClick.
+// OnChange when it is made; a part shown in the viewing through OnListClick.
 #include "character/CharaPSDItem.h"
 #include "character/FrameCharaPSDAnimeParts.h"
 #include "character/FrameCharaPSDAnimePattern.h"
@@ -17,7 +16,7 @@
 
 #include <memory>
 
-class TPSDImageAviUtl2;
+class TPSDPartViewing;
 
 class TFrameCharaPSDAnime : public QFrame
 {
@@ -31,13 +30,14 @@ public:
     // animation page opens.
     void ShowConfig(TCharaPSDItem* Config, TPSDElementList* Elements);
 
-    TPSDImageAviUtl2* PSDImage() const { return FPSDImage; }
-    // The character picture (not owned), handed on to the part picker.
-    void SetPSDImage(TPSDImageAviUtl2* Value);
+    TPSDPartViewing* Viewing() const { return FViewing; }
+    // Where clicked parts are shown (not owned), handed on to the part
+    // picker.
+    void SetViewing(TPSDPartViewing* Value);
 
     // The costume's animations changed.
     TNotifyEvent OnChange;
-    // A part was clicked and shown on the picture.
+    // A part was clicked and shown in the viewing.
     TNotifyEvent OnListClick;
     // Offered for the owner; the page raises none.
     TNotifyEvent OnPSDChange;
@@ -62,6 +62,6 @@ private:
     void TBarManagerChange(qint32 Index);
 
     TCharaPSDItem* FConfig = nullptr;
-    TPSDImageAviUtl2* FPSDImage = nullptr;
+    TPSDPartViewing* FViewing = nullptr;
     TPSDElementList* FElements = nullptr;
 };

@@ -62,10 +62,10 @@ void TFrameCharaPSDAnimeParts::ShowConfig(TCharaPSDItem* Config, TPSDElementList
     FFrameElement->ShowList(Elements);
 }
 
-void TFrameCharaPSDAnimeParts::SetPSDImage(TPSDImageAviUtl2* Value)
+void TFrameCharaPSDAnimeParts::SetViewing(TPSDPartViewing* Value)
 {
-    FPSDImage = Value;
-    FFrameParts->SetPSDImage(Value);
+    FViewing = Value;
+    FFrameParts->SetViewing(Value);
 }
 
 void TFrameCharaPSDAnimeParts::ElementListClick(TPSDElementItem* Element)

@@ -1,8 +1,8 @@
 #pragma once
 // TFrameCharaPSDAnimeParts: the part picker of the animation page. The
 // character's elements and the parts of the chosen element stand side by
-// side; clicking a part shows it on the character picture, and the popup
-// menu of the part list appends the selected part to an animation of the
+// side; clicking a part shows it in the part viewing, and the popup menu
+// of the part list appends the selected part to an animation of the
 // costume. The menu offers one entry per animation and, when no animation
 // is captioned like the chosen element yet, makes one for it first. Every
 // append is reported through OnChange.
@@ -14,7 +14,7 @@
 #include <QFrame>
 
 class QSplitter;
-class TPSDImageAviUtl2;
+class TPSDPartViewing;
 
 class TFrameCharaPSDAnimeParts : public QFrame
 {
@@ -27,9 +27,9 @@ public:
     // owned): the first element and its parts are shown.
     void ShowConfig(TCharaPSDItem* Config, TPSDElementList* Elements);
 
-    TPSDImageAviUtl2* PSDImage() const { return FPSDImage; }
-    // The character picture (not owned), for this page and its part list.
-    void SetPSDImage(TPSDImageAviUtl2* Value);
+    TPSDPartViewing* Viewing() const { return FViewing; }
+    // Where clicked parts are shown (not owned), for the part list.
+    void SetViewing(TPSDPartViewing* Value);
 
     // Rebuilds the menu for the chosen element (run as the menu opens).
     void PopupMenuPopup(QObject* Sender);
@@ -38,7 +38,7 @@ public:
 
     // An animation's pattern changed.
     TNotifyEvent OnChange;
-    // A part was clicked and shown on the picture.
+    // A part was clicked and shown in the viewing.
     TNotifyEvent OnPartsListClick;
 
     // Designed parts.
@@ -57,6 +57,6 @@ private:
     void ElementListClick(TPSDElementItem* Element);
 
     TCharaPSDItem* FConfig = nullptr;
-    TPSDImageAviUtl2* FPSDImage = nullptr;
+    TPSDPartViewing* FViewing = nullptr;
     TPSDElementList* FElements = nullptr;
 };

@@ -69,19 +69,20 @@ TFrameCharaPSDEdit::TFrameCharaPSDEdit(QWidget* AOwner) : QFrame(AOwner)
     FFrameAnime->OnChange = [this](QObject*) { DoDataChange(); };
     FFrameLipTalk->OnListClick = [this](QObject*) { PageListClick(); };
     FFrameAnime->OnListClick = [this](QObject*) { PageListClick(); };
+    FFrameLipTalk->SetViewing(&FViewing);
+    FFrameAnime->SetViewing(&FViewing);
     // Qt paints every widget through a back buffer already: nothing to turn
     // on for flicker-free drawing.
 }
 
 TFrameCharaPSDEdit::~TFrameCharaPSDEdit()
 {
-    // The owner may be partly freed already: the picture is restored, but
-    // nobody is told.
+    // The owner may be partly freed already: nobody is told of anything.
+    // The picture was never changed for viewing, so nothing is put back.
     OnChange = nullptr;
     OnDataChange = nullptr;
     OnPreview = nullptr;
     OnEditCancel = nullptr;
-    platform::Guarded("costume editor close", [this] { RestoreLayer(); });
     FTBarManager->OnChange = nullptr;
 
     FFrameDress->OnChange = nullptr;
@@ -105,10 +106,10 @@ void TFrameCharaPSDEdit::ShowPSD(TCharaPSDItem* Psd, TPSDElementList* Elements)
 {
     FConfig = Psd;
     FElements = Elements;
-    FLayerStr.clear();
+    FViewing.End();
 
-    // Adding the first panel opens page 0; with nothing remembered that
-    // restores nothing.
+    // Adding the first panel opens page 0; with no viewing under way that
+    // reports nothing.
     FTBarManager->Clear();
     FTBarManager->Attach(ToolBar1);
     for (QWidget* panel : {PanelDress, PanelLipTalk, PanelAnime, PanelConfig})
@@ -130,43 +131,21 @@ void TFrameCharaPSDEdit::View()
 void TFrameCharaPSDEdit::SetPsdImage(TPSDImageAviUtl2* Value)
 {
     FPsdImage = Value;
+    FViewing.SetPicture(Value);
     FFrameDress->SetPsdImage(Value);
-    FFrameLipTalk->SetPSDImage(Value);
-    FFrameAnime->SetPSDImage(Value);
-}
-
-bool TFrameCharaPSDEdit::RestoreLayer()
-{
-    if (FLayerStr.isEmpty())
-        return false;
-    // Forgotten first: whatever the handlers below do, it is put back once.
-    const QString remembered = FLayerStr;
-    FLayerStr.clear();
-    if (FPsdImage) {
-        FPsdImage->SetLayerVisibleString(remembered);
-        FPsdImage->Render();
-    }
-    return true;
-}
-
-void TFrameCharaPSDEdit::UndoLayer()
-{
-    if (!RestoreLayer())
-        return;
-    DoChange();
-    FFrameDress->View();
 }
 
 void TFrameCharaPSDEdit::TBarManagerChange(int Index)
 {
     if (Index == 1 || Index == 2) {
-        // Between the two viewing pages the visibility from before the
-        // first one stays remembered: what the other page showed for
-        // viewing must not be restored into the costume.
-        if (FLayerStr.isEmpty() && FPsdImage)
-            FLayerStr = FPsdImage->CostumeLayerString();
-    } else {
-        UndoLayer();
+        // Between the two viewing pages the viewing goes on: what one page
+        // showed, the other shows too.
+        FViewing.Begin();
+    } else if (FViewing.Shown()) {
+        // The costume is shown again; it never changed, so nothing is put
+        // back and nothing is stored.
+        FViewing.End();
+        DoPreview();
     }
     if (Index == 2)
         FFrameAnime->ShowConfig(FConfig, FElements);
@@ -181,9 +160,6 @@ void TFrameCharaPSDEdit::PageChange()
 
 void TFrameCharaPSDEdit::PageListClick()
 {
-    if (FPsdImage)
-        FPsdImage->Render();
-    FFrameDress->View();
     DoPreview();
 }
 

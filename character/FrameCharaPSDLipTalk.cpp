@@ -1,6 +1,6 @@
 #include "character/FrameCharaPSDLipTalk.h"
 
-#include "character/PSDImageAviUtl2.h"
+#include "character/PSDPartViewing.h"
 #include "controls/FillLayout.h"
 #include "controls/GuideText.h"
 #include "controls/SaveFailure.h"
@@ -193,10 +193,10 @@ void TFrameCharaPSDLipTalk::ShowConfig(TCharaPSDItem* Config, TPSDElementList* E
     FFrameTestSong->SetCaption(QStringLiteral("ソング"));
 }
 
-void TFrameCharaPSDLipTalk::SetPSDImage(TPSDImageAviUtl2* Value)
+void TFrameCharaPSDLipTalk::SetViewing(TPSDPartViewing* Value)
 {
-    FPSDImage = Value;
-    FFrameParts->SetPSDImage(Value);
+    FViewing = Value;
+    FFrameParts->SetViewing(Value);
 }
 
 void TFrameCharaPSDLipTalk::ElementListClick(TPSDElementItem* Element)
@@ -215,10 +215,9 @@ void TFrameCharaPSDLipTalk::PartsChange()
 
 void TFrameCharaPSDLipTalk::ShowTestPart(qint32 N)
 {
-    if (N == 0 || !FPSDImage)
+    if (N == 0 || !FViewing)
         return;
-    FPSDImage->SetElementPartIndex(N);
-    FPSDImage->Render();
+    FViewing->ShowPartIndex(N);
     DoListClick();
 }
 

@@ -4,7 +4,7 @@
 // by side; a popup menu on the part list assigns the selected part to an eye
 // state, a talking mouth state or a sung vowel of the costume, and three test
 // strips under the element list step through the assigned states and show
-// each on the character picture. Every assignment is reported through
+// each in the part viewing (the picture itself stays as it is). Every assignment is reported through
 // OnChange when it is made, so the owner can save the costume at once.
 #include "character/CharaPSDItem.h"
 #include "character/FrameCharaPSDTest.h"
@@ -16,7 +16,7 @@
 #include <QFrame>
 
 class QSplitter;
-class TPSDImageAviUtl2;
+class TPSDPartViewing;
 
 class TFrameCharaPSDLipTalk : public QFrame
 {
@@ -30,13 +30,14 @@ public:
     // their entries and captions.
     void ShowConfig(TCharaPSDItem* Config, TPSDElementList* Elements);
 
-    TPSDImageAviUtl2* PSDImage() const { return FPSDImage; }
-    // The character picture (not owned), for this page and its part list.
-    void SetPSDImage(TPSDImageAviUtl2* Value);
+    TPSDPartViewing* Viewing() const { return FViewing; }
+    // Where parts and test states are shown (not owned), for this page and
+    // its part list.
+    void SetViewing(TPSDPartViewing* Value);
 
     // The costume's assignments changed.
     TNotifyEvent OnChange;
-    // The picture was changed for viewing (a part or a test state shown).
+    // A part or a test state was shown in the viewing.
     TNotifyEvent OnListClick;
 
     // Designed parts.
@@ -109,7 +110,7 @@ private:
     void BuildMenu();
     void ElementListClick(TPSDElementItem* Element);
     void PartsChange();
-    // Shows part N of the picture when N is not 0.
+    // Shows part N in the viewing when N is not 0.
     void ShowTestPart(qint32 N);
     void FrameTestEyeIndexChanged(int Index);
     void FrameTestTalkIndexChanged(int Index);
@@ -117,7 +118,7 @@ private:
 
     TCharaPSDItem* FConfig = nullptr;
     TPSDElementList* FElements = nullptr;
-    TPSDImageAviUtl2* FPSDImage = nullptr;
+    TPSDPartViewing* FViewing = nullptr;
     // Set while "設定全解除" runs, so that its steps report once together.
     bool FResettingAll = false;
 };

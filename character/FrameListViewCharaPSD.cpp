@@ -118,8 +118,8 @@ TFrameListViewCharaPSD::TFrameListViewCharaPSD(QWidget* AOwner)
 
 TFrameListViewCharaPSD::~TFrameListViewCharaPSD()
 {
-    // The editor puts a viewing state back into the picture when it goes;
-    // nothing of this frame may hear of it while its parts are being freed.
+    // Nothing of this frame may hear of the editor while its parts are
+    // being freed.
     FFrameEdit->OnChange = nullptr;
     FFrameEdit->OnDataChange = nullptr;
     FFrameEdit->OnPreview = nullptr;
@@ -161,6 +161,9 @@ void TFrameListViewCharaPSD::ShowList(const QString& PSDFileName, TCharaPSDList*
 void TFrameListViewCharaPSD::ViewChange(bool Edited)
 {
     SwitchPSDListMode(Edited, PanelEdit, PanelView, FFormPreview, this, FPsdImage);
+    // A preview window made anew knows nothing of the editor's viewing.
+    if (Edited)
+        ViewPreview();
 }
 
 int TFrameListViewCharaPSD::GetDragMode() const
@@ -184,11 +187,13 @@ void TFrameListViewCharaPSD::ListClick()
 
 void TFrameListViewCharaPSD::ShowCostume(TCharaPSDItem* Costume)
 {
-    if (Costume && FPsdImage) {
+    // The picture's own visibility becomes the costume; the preview draws
+    // it into a composition of its own, the picture's bitmap is not needed.
+    if (Costume && FPsdImage)
         FPsdImage->ShowCostume(Costume->Dress()->LayerStr(), Costume->Base()->Inversion());
-        FPsdImage->Render();
-    }
     FFrameEdit->ShowPSD(Costume, Costume ? FElements : nullptr);
+    // A viewing the editor ended shows no longer.
+    ViewPreview();
 }
 
 void TFrameListViewCharaPSD::DoEditChange()
@@ -306,8 +311,10 @@ TCharaPSDItem* TFrameListViewCharaPSD::SelectedCostume() const
 
 void TFrameListViewCharaPSD::ViewPreview()
 {
-    if (FFormPreview)
-        FFormPreview->View();
+    if (!FFormPreview)
+        return;
+    FFormPreview->SetView(FFrameEdit->ShownView());
+    FFormPreview->View();
 }
 
 void TFrameListViewCharaPSD::SaveList()

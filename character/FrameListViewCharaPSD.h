@@ -32,7 +32,7 @@ public:
     ~TFrameListViewCharaPSD() override;
 
     // The window's shared picture (not owned): the editor edits it and the
-    // preview window shows it.
+    // preview window shows the view the editor shows of it.
     void SetPsdImage(TPSDImageAviUtl2* Value);
     TPSDImageAviUtl2* PsdImage() const { return FPsdImage; }
     // The list view's zoom step and its event.
@@ -116,7 +116,8 @@ private:
     // Costume on the shared picture and in the editor; none empties the
     // editor.
     void ShowCostume(TCharaPSDItem* Costume);
-    // Redraws the preview window when there is one.
+    // Hands the preview window, when there is one, the editor's view and
+    // redraws it.
     void ViewPreview();
     // Saves the costume list; a failure is logged, not raised.
     void SaveList();

@@ -1,6 +1,6 @@
 #include "character/FramePSDElementPartsList.h"
 
-#include "character/PSDImageAviUtl2.h"
+#include "character/PSDPartViewing.h"
 #include "character/PSDPartIcons.h"
 #include "controls/FillLayout.h"
 #include "controls/PopupMenuBuilder.h"
@@ -270,10 +270,8 @@ void TFramePSDElementPartsList::ListBoxClick()
     const int i = FListBox->ItemIndex();
     if (i < 0 || !FParts || i >= FParts->Count())
         return;
-    if (FPSDImage) {
-        FPSDImage->SetElementPart(FElement, FParts->Items(i)->Name());
-        FPSDImage->Render();
-    }
+    if (FViewing)
+        FViewing->ShowPart(FElement, FParts->Items(i)->Name());
     DoListClick();
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // TFramePSDElementPartsList: the parts of one element of a character, with
-// up, down and reverse buttons. Clicking a part shows it on the character
-// picture. Here a part is assigned to an eye state, a talking mouth state or
-// a sung vowel of the costume, and each row shows icons for the assignments
-// of its part. Every assignment, rename and reorder is reported through
-// OnChange; moving or renaming a part, and reversing the list, also through
-// OnCaptionChange, on which owners save the element file.
+// up, down and reverse buttons. Clicking a part shows it in the costume
+// editor's part viewing (the picture itself stays as it is). Here a part is
+// assigned to an eye state, a talking mouth state or a sung vowel of the
+// costume, and each row shows icons for the assignments of its part. Every
+// assignment, rename and reorder is reported through OnChange; moving or
+// renaming a part, and reversing the list, also through OnCaptionChange, on
+// which owners save the element file.
 #include "character/CharaPSDItem.h"
 #include "character/ListBoxEditPart.h"
 #include "character/PSDElementList.h"
@@ -15,7 +16,7 @@
 
 #include <QFrame>
 
-class TPSDImageAviUtl2;
+class TPSDPartViewing;
 
 class TFramePSDElementPartsList : public QFrame
 {
@@ -53,14 +54,15 @@ public:
     // Reverses the order of the parts.
     void ReverseParts();
 
-    TPSDImageAviUtl2* PSDImage() const { return FPSDImage; }
-    void SetPSDImage(TPSDImageAviUtl2* Value) { FPSDImage = Value; }
+    // Where a clicked part is shown (not owned; none: nowhere).
+    TPSDPartViewing* Viewing() const { return FViewing; }
+    void SetViewing(TPSDPartViewing* Value) { FViewing = Value; }
     int ItemHeight() const { return FListBox->ItemHeight(); }
     // The costume and the element name shown.
     TCharaPSDItem* Config() const { return FConfig; }
     const QString& Element() const { return FElement; }
 
-    // A part was clicked and the picture recomposed.
+    // A part was clicked and shown in the viewing.
     TNotifyEvent OnListClick;
     // An assignment, a caption or the order of the parts changed.
     TNotifyEvent OnChange;
@@ -94,6 +96,6 @@ private:
     TPSDElementParts* FParts = nullptr;
     TCharaPSDItem* FConfig = nullptr;
     QString FElement;
-    TPSDImageAviUtl2* FPSDImage = nullptr;
+    TPSDPartViewing* FViewing = nullptr;
     TShortcutAction FShortcuts;
 };

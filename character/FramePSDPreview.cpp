@@ -146,11 +146,26 @@ void TFramePSDPreview::ProcResize()
 
 // Composing and drawing -------------------------------------------------------------
 
+void TFramePSDPreview::SetPsdImage(TPSDImageAviUtl2* Value)
+{
+    FPsdImage = Value;
+    FView.reset();
+}
+
+TPSDImageView TFramePSDPreview::ShownView() const
+{
+    if (!FPsdImage)
+        return {};
+    TPSDImageView own = FPsdImage->View();
+    // A view of the load before has another number of nodes.
+    if (FView && FView->Visible.size() == own.Visible.size())
+        return *FView;
+    return own;
+}
+
 void TFramePSDPreview::ShowImage()
 {
     FShowed = true;
-    if (FPsdImage)
-        FPsdImage->Invalidate();
     TimerStep();
 }
 
@@ -168,8 +183,12 @@ void TFramePSDPreview::TimerStep()
     }
     FDrawing = true;
     try {
-        if (FPsdImage)
-            FPsdImage->Render();
+        if (FPsdImage) {
+            const TPSDImageView view = ShownView();
+            FPsdImage->Render(view, FComposition);
+            FComposedFlip = view.FlipMode;
+            ++FCompositions;
+        }
         DrawStep();
     } catch (...) {
         FDrawing = false;
@@ -183,13 +202,13 @@ void TFramePSDPreview::PaintPicture()
     if (picture.size() != FImagePsd->size())
         picture = FImagePsd->size().isEmpty() ? QImage() : QImage(FImagePsd->size(), QImage::Format_ARGB32);
     PaintCheckerboard(picture);
-    if (FPsdImage && FPsdImage->Rendered()) {
-        const QImage& bitmap = FPsdImage->Bitmap();
+    // A composition at another size than the picture's (of a file loaded
+    // since) is not drawn: the next composition replaces it.
+    const QImage& bitmap = FComposition.Bitmap;
+    if (FPsdImage && !bitmap.isNull() && bitmap.size() == QSize(FPsdImage->Width(), FPsdImage->Height()))
         DrawPlaced(picture,
-                   PlacementRect(picture.width(), picture.height(), bitmap.width(), bitmap.height(),
-                                 FPsdImage->FlipMode()),
+                   PlacementRect(picture.width(), picture.height(), bitmap.width(), bitmap.height(), FComposedFlip),
                    bitmap);
-    }
     FImagePsd->update();
 }
 

@@ -1,9 +1,12 @@
 #pragma once
-// TFramePSDPreview: the composed picture of a costume over a checkerboard,
-// fitted to the frame and mirrored by the picture's flip mode, zoomable by
-// the mouse wheel (1x, 1.5x, 2x, 4x, 8x) and scrollable by dragging. Redraws
-// after edits go through a 10 ms one-shot timer, so that a burst of changes
-// composes the picture once.
+// TFramePSDPreview: a view of the character picture over a checkerboard,
+// fitted to the frame and mirrored by the view's flip mode, zoomable by the
+// mouse wheel (1x, 1.5x, 2x, 4x, 8x) and scrollable by dragging. The view is
+// the one handed to the frame (SetView), or else the picture's own
+// visibility; it is composed into a composition the frame owns, so the
+// picture, its visibility and its bitmap stay as they are. Redraws after
+// edits go through a 10 ms one-shot timer, so that a burst of changes
+// composes once.
 #include "character/PSDImageAviUtl2.h"
 #include "persistence/BitmapEx.h"
 
@@ -12,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QScrollArea;
 class QTimer;
@@ -37,7 +41,19 @@ public:
     QTimer* Timer() const { return FTimer; }
 
     TPSDImageAviUtl2* PsdImage() const { return FPsdImage.data(); }
-    void SetPsdImage(TPSDImageAviUtl2* Value) { FPsdImage = Value; }
+    // The picture the views are of; a view handed before is dropped.
+    void SetPsdImage(TPSDImageAviUtl2* Value);
+    // What to show: a view of the picture, or none for the picture's own
+    // visibility as it is when the frame composes. Draws nothing.
+    void SetView(std::optional<TPSDImageView> Value) { FView = std::move(Value); }
+    const std::optional<TPSDImageView>& View() const { return FView; }
+    // The view the frame composes now: the one handed to it when it is of
+    // the picture's current load, else the picture's own.
+    TPSDImageView ShownView() const;
+    // The frame's own composition of the view it last composed, and how
+    // many times the frame composed (what a burst of redraws is counted by).
+    const TBitmapEx& Composed() const { return FComposition.Bitmap; }
+    qint64 Compositions() const { return FCompositions; }
     bool Drawing() const { return FDrawing; }
     int ScaleIndex() const { return FScaleIndex; }
     double Scale() const { return ScaleTable[FScaleIndex]; }
@@ -49,13 +65,13 @@ public:
     // The image control and its picture bitmap take the frame's size less
     // 16 pixels each way (room for the scroll bars).
     void ProcResize();
-    // Composes the picture again from scratch and draws it at once.
+    // Composes the view and draws it at once.
     void ShowImage();
-    // Composes and draws the picture 10 ms after the last call; while the
+    // Composes and draws the view 10 ms after the last call; while the
     // frame is hidden, only once it is shown (no one waits for a picture
     // nobody sees, a character switch least of all).
     void ViewImage();
-    // Draws the picture as last composed, without composing, and tells
+    // Draws the view as last composed, without composing, and tells
     // OnRectChange.
     void ReDraw();
     // One zoom step in or out; nothing beyond the first or last step.
@@ -97,13 +113,18 @@ protected:
 
 private:
     // Sizes the picture bitmap to the image control and paints the
-    // checkerboard and the picture as composed now.
+    // checkerboard and the view as last composed.
     void PaintPicture();
 
     QScrollArea* FScrBox;
     QWidget* FImagePsd;
     QTimer* FTimer;
     QPointer<TPSDImageAviUtl2> FPsdImage;
+    std::optional<TPSDImageView> FView;
+    TPsdComposition FComposition;
+    // The flip mode of the view last composed.
+    qint32 FComposedFlip = 0;
+    qint64 FCompositions = 0;
     bool FMouseDown = false;
     qint32 FMouseX = 0;
     qint32 FMouseY = 0;

@@ -9,6 +9,7 @@
 #include "character/FrameCharaPSDAnimeParts.h"
 #include "character/FrameCharaPSDAnimePattern.h"
 #include "character/FrameCharaPSDAnimePatternList.h"
+#include "character/PSDPartViewing.h"
 #include "controls/Startup.h"
 #include "support/ModalAnswer.h"
 
@@ -61,9 +62,16 @@ protected:
         return out;
     }
 
+    // Whether the viewing shows the node of AnmText.
+    bool Viewed(const QString& AnmText)
+    {
+        return Viewing.Shown() && Shows(Image, *Viewing.Shown(), AnmText);
+    }
+
     TPSDImageAviUtl2 Image;
     TPSDElementList* Elements = nullptr;
     TCharaPSDItem Costume;
+    TPSDPartViewing Viewing;
 };
 
 // The animation page ---------------------------------------------------------------------
@@ -74,7 +82,8 @@ protected:
     void SetUp() override
     {
         AnimePageTest::SetUp();
-        Page.SetPSDImage(&Image);
+        Viewing.SetPicture(&Image);
+        Page.SetViewing(&Viewing);
         Page.OnChange = [this](QObject* Sender) {
             EXPECT_EQ(Sender, &Page);
             ++Changes;
@@ -97,7 +106,7 @@ TEST_F(AnimeFrameTest, ShowConfigOpensThePartPickerAndTheButtonsSwitchSubPages)
     AddAnime(QStringLiteral("瞬き"), {PartIndex(0, QStringLiteral("*shut"))});
     EXPECT_EQ(Page.tbParts->Caption(), QStringLiteral("表情"));
     EXPECT_EQ(Page.tbPattern->Caption(), QStringLiteral("パターン"));
-    EXPECT_EQ(Page.FFrameParts->PSDImage(), &Image);
+    EXPECT_EQ(Page.FFrameParts->Viewing(), &Viewing);
 
     Page.ShowConfig(&Costume, Elements);
     EXPECT_TRUE(Page.PanelParts->isVisibleTo(&Page));
@@ -128,8 +137,9 @@ TEST_F(AnimeFrameTest, EditsOnBothSubPagesAreReportedAndPartClicksShowThePart)
     picker->FFrameParts->FListBox->SetItemIndex(2);
     picker->FFrameParts->FListBox->OnClick(picker->FFrameParts->FListBox);
     EXPECT_EQ(Clicks, 1);
-    EXPECT_TRUE(Shows(Image, QStringLiteral("face/目/*shut")));
-    EXPECT_FALSE(Shows(Image, QStringLiteral("face/目/*open")));
+    EXPECT_TRUE(Viewed(QStringLiteral("face/目/*shut")));
+    EXPECT_FALSE(Viewed(QStringLiteral("face/目/*open")));
+    EXPECT_TRUE(Shows(Image, QStringLiteral("face/目/*open"))) << "the picture stays as it is";
     EXPECT_EQ(Changes, 0) << "viewing a part changes no costume";
 
     emit picker->FPopupMenu->aboutToShow();
@@ -430,7 +440,8 @@ protected:
     void SetUp() override
     {
         AnimePageTest::SetUp();
-        Picker.SetPSDImage(&Image);
+        Viewing.SetPicture(&Image);
+        Picker.SetViewing(&Viewing);
         Picker.OnChange = [this](QObject* Sender) {
             EXPECT_EQ(Sender, &Picker);
             ++Changes;
@@ -520,7 +531,8 @@ TEST_F(AnimePartsTest, PartClicksShowThePartAndRenamesSaveTheElementFile)
     SelectPart(1);
     Picker.FFrameParts->FListBox->OnClick(Picker.FFrameParts->FListBox);
     EXPECT_EQ(clicks, 1);
-    EXPECT_TRUE(Shows(Image, QStringLiteral("face/目/*half")));
+    EXPECT_TRUE(Viewed(QStringLiteral("face/目/*half")));
+    EXPECT_FALSE(Shows(Image, QStringLiteral("face/目/*half"))) << "the picture stays as it is";
 
     Picker.FFrameParts->ReverseParts();
     EXPECT_TRUE(QFile::exists(Elements->FileName()));

@@ -105,6 +105,13 @@ protected:
         EXPECT_NE(node, nullptr) << AnmText.toStdString();
         return node && node->Visible();
     }
+    // Whether View, a view of Image, switches on the node of AnmText.
+    static bool Shows(TPSDImage& Image, const TPSDImageView& View, const QString& AnmText)
+    {
+        const TPsdFileTree* node = Node(Image, AnmText);
+        EXPECT_NE(node, nullptr) << AnmText.toStdString();
+        return node && View.Visible.value(node->ListIndex());
+    }
     // The visible nodes by path, in flat-list order (the root left out).
     static QStringList Shown(TPSDImage& Image)
     {

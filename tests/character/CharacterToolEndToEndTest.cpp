@@ -314,10 +314,12 @@ TEST_F(CharacterToolEndToEndTest, ANewUserMakesACostumeAndAFaceAndFindsThemAgain
         ASSERT_NO_FATAL_FAILURE(ClickPart(page->FFrameParts, w->Elements(), u"*open"_s));
         page->MenuEye5->trigger();
         EXPECT_EQ(SavedCostumes(costumeFile)->PSDs(0)->EyeSyncBlink()->FEye5, eyeOpen) << "saved at once";
-        // The closed eyes show on the picture while they are assigned: only
-        // for viewing, never the costume's layers.
+        // The closed eyes show while they are assigned: only for viewing,
+        // neither on the picture nor in the costume's layers.
         ASSERT_NO_FATAL_FAILURE(ClickPart(page->FFrameParts, w->Elements(), u"*closed"_s));
-        EXPECT_NE(picture->LayerVisibleString(), ribbonLayers);
+        ASSERT_TRUE(editor->ShownView());
+        EXPECT_TRUE(Shows(*picture, *editor->ShownView(), u"eyes/*closed"_s));
+        EXPECT_EQ(picture->LayerVisibleString(), ribbonLayers);
         page->MenuEye1->trigger();
         const std::unique_ptr<TCharaPSDList> saved = SavedCostumes(costumeFile);
         ASSERT_EQ(saved->Count(), 1);
@@ -333,7 +335,8 @@ TEST_F(CharacterToolEndToEndTest, ANewUserMakesACostumeAndAFaceAndFindsThemAgain
         SCOPED_TRACE("設定: 反転 = 左右反転 flips the shared picture and is saved");
         editor->ToolBar1->Buttons(3)->click();
         ASSERT_EQ(editor->TBarManager()->ActiveIndex(), 3);
-        EXPECT_EQ(picture->LayerVisibleString(), ribbonLayers) << "leaving the part page puts the costume back";
+        EXPECT_FALSE(editor->ShownView()) << "leaving the part page shows the costume again";
+        EXPECT_EQ(picture->LayerVisibleString(), ribbonLayers);
         TListViewRTTI* grid = editor->FFrameConfig->FPanelBase->ListView();
         ASSERT_NO_FATAL_FAILURE(ChooseSetting(grid, u"反転"_s, u"左右反転"_s));
         EXPECT_TRUE(Shows(*picture, u"hat:flipx"_s)) << "the mirror variant of the hat shows";

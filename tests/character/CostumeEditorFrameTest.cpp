@@ -1,7 +1,6 @@
-// The costume editor frame: its four pages, when it remembers and restores
-// the picture's visibility, and which of its two change events each page's
-// edits raise, so that a visibility shown only for viewing never reaches
-// the costume's layers.
+// The costume editor frame: its four pages, when a part viewing begins and
+// ends, and which of its events each page's edits raise, so that what is
+// shown only for viewing never reaches the picture or the costume's layers.
 #include "PsdFileTreeViewFixture.h"
 
 #include "character/FrameCharaPSDEdit.h"
@@ -109,8 +108,10 @@ TEST_F(CostumeEditorFrameTest, PagesAndButtons)
         captions << Frame->ToolBar1->Buttons(i)->Caption();
     EXPECT_EQ(captions, QStringList({u"服装"_s, u"目パチ・口パク"_s, u"アニメーション"_s, u"設定"_s}));
     EXPECT_EQ(Frame->FFrameDress->PsdImage(), &Image);
-    EXPECT_EQ(Frame->FFrameLipTalk->PSDImage(), &Image);
-    EXPECT_EQ(Frame->FFrameAnime->PSDImage(), &Image);
+    EXPECT_EQ(Frame->Viewing().Picture(), &Image);
+    EXPECT_EQ(Frame->FFrameLipTalk->Viewing(), &Frame->Viewing());
+    EXPECT_EQ(Frame->FFrameLipTalk->FFrameParts->Viewing(), &Frame->Viewing());
+    EXPECT_EQ(Frame->FFrameAnime->FFrameParts->FFrameParts->Viewing(), &Frame->Viewing());
 
     Show();
     QWidget* panels[] = {Frame->PanelDress, Frame->PanelLipTalk, Frame->PanelAnime, Frame->PanelConfig};
@@ -126,101 +127,99 @@ TEST_F(CostumeEditorFrameTest, PagesAndButtons)
     EXPECT_EQ(Frame->FFrameConfig->Config(), &Costume);
 }
 
-TEST_F(CostumeEditorFrameTest, StepsRaiseTheirEventsAndKeepViewingOutOfTheCostume)
+TEST_F(CostumeEditorFrameTest, StepsRaiseTheirEventsAndKeepViewingOutOfThePictureAndTheCostume)
 {
     Show();
-    const QString shut = u"face/eyes/*shut"_s;
+    const TPSDImageView costume = Image.View();
+    Image.Render();
+    const qint64 bitmap = Image.Bitmap().cacheKey();
     struct TStep
     {
         const char* What;
         std::function<void()> Do;
         QStringList Events;
-        bool PictureAtStart;  // the picture shows the costume's own layers
-        bool Remembered;      // the frame holds a visibility to restore
+        bool Viewing;   // a part viewing is under way
+        QString Shown;  // a part the viewing shows; empty: it shows the costume
         int ActivePage;
     };
     const TStep steps[] = {
-        {"page 1 remembers", [&] { Page(1); }, {}, true, true, 1},
-        {"a part click is viewing only", [&] { ClickPart(u"*shut"_s); }, {u"preview"_s}, false, true, 1},
+        {"page 1 begins a viewing", [&] { Page(1); }, {}, true, {}, 1},
+        {"a part click is viewing only",
+         [&] { ClickPart(u"*shut"_s); },
+         {u"preview"_s},
+         true,
+         u"face/eyes/*shut"_s,
+         1},
         {"an assignment is data only",
          [&] { Frame->FFrameLipTalk->MenuEye1->trigger(); },
          {u"data"_s},
-         false,
          true,
+         u"face/eyes/*shut"_s,
          1},
-        {"page 3 restores and reports once", [&] { Page(3); }, {u"change"_s}, true, false, 3},
-        {"page 0 with nothing remembered", [&] { Page(0); }, {}, true, false, 0},
-        {"page 3 with nothing remembered", [&] { Page(3); }, {}, true, false, 3},
-        {"page 1 again", [&] { Page(1); }, {}, true, true, 1},
-        {"another part", [&] { ClickPart(u"*half"_s); }, {u"preview"_s}, false, true, 1},
-        // The visibility from before page 1 stays remembered: what page 1
-        // showed for viewing is not what page 2 restores.
-        {"page 2 keeps it", [&] { Page(2); }, {}, false, true, 2},
-        {"page 0 restores from before page 1", [&] { Page(0); }, {u"change"_s}, true, false, 0},
-        {"page 2 remembers and shows the costume",
+        {"page 3 ends it and only redraws", [&] { Page(3); }, {u"preview"_s}, false, {}, 3},
+        {"page 0 without a viewing", [&] { Page(0); }, {}, false, {}, 0},
+        {"page 3 without a viewing", [&] { Page(3); }, {}, false, {}, 3},
+        {"page 1 again starts from the costume", [&] { Page(1); }, {}, true, {}, 1},
+        {"another part", [&] { ClickPart(u"*half"_s); }, {u"preview"_s}, true, u"face/eyes/*half"_s, 1},
+        // What page 1 showed, page 2 goes on showing.
+        {"page 2 keeps it", [&] { Page(2); }, {}, true, u"face/eyes/*half"_s, 2},
+        {"page 0 ends it", [&] { Page(0); }, {u"preview"_s}, false, {}, 0},
+        {"page 2 begins from the costume",
          [&] {
              Page(2);
              EXPECT_EQ(Frame->FFrameAnime->FFrameParts->FFrameParts->Config(), &Costume);
          },
          {},
          true,
-         true,
+         {},
          2},
-        {"a part click on page 2 is viewing only", [&] { ClickAnimePart(u"*shut"_s); }, {u"preview"_s}, false, true, 2},
+        {"a part click on page 2 is viewing only",
+         [&] { ClickAnimePart(u"*shut"_s); },
+         {u"preview"_s},
+         true,
+         u"face/eyes/*shut"_s,
+         2},
         {"a new animation is data only",
          [&] {
              Frame->FFrameAnime->tbPattern->click();
              Frame->FFrameAnime->FFramePattern->FFrameList->ItemNew();
          },
          {u"data"_s},
-         false,
          true,
+         u"face/eyes/*shut"_s,
          2},
-        {"page 3 restores from before page 2", [&] { Page(3); }, {u"change"_s}, true, false, 3},
-        {"page 1 before another costume", [&] { Page(1); }, {}, true, true, 1},
-        {"a part before another costume", [&] { ClickPart(u"*shut"_s); }, {u"preview"_s}, false, true, 1},
-        {"ShowPSD drops, restores nothing", [&] { Frame->ShowPSD(&Costume, Elements); }, {}, false, false, 0},
+        {"page 3 ends it", [&] { Page(3); }, {u"preview"_s}, false, {}, 3},
+        {"page 1 before another costume", [&] { Page(1); }, {}, true, {}, 1},
+        {"a part before another costume",
+         [&] { ClickPart(u"*shut"_s); },
+         {u"preview"_s},
+         true,
+         u"face/eyes/*shut"_s,
+         1},
+        {"ShowPSD ends it and reports nothing", [&] { Frame->ShowPSD(&Costume, Elements); }, {}, false, {}, 0},
     };
     for (const TStep& s : steps) {
         SCOPED_TRACE(s.What);
         Events.clear();
         s.Do();
         EXPECT_EQ(Events, s.Events);
-        EXPECT_EQ(Image.LayerVisibleString() == Start, s.PictureAtStart);
-        EXPECT_EQ(!Frame->LayerStr().isEmpty(), s.Remembered);
-        if (s.Remembered) {
-            EXPECT_EQ(Frame->LayerStr(), Start);
+        const std::optional<TPSDImageView>& shown = Frame->ShownView();
+        ASSERT_EQ(shown.has_value(), s.Viewing);
+        if (shown && s.Shown.isEmpty()) {
+            EXPECT_EQ(*shown, costume) << "the viewing starts from the costume";
+        }
+        if (shown && !s.Shown.isEmpty()) {
+            EXPECT_TRUE(Shows(Image, *shown, s.Shown));
+            EXPECT_FALSE(Shows(Image, *shown, u"face/eyes/*open"_s)) << "one eye part of three";
         }
         EXPECT_EQ(Frame->TBarManager()->ActiveIndex(), s.ActivePage);
-        // Whatever was viewed, the costume keeps its own layers.
+        // Whatever was viewed, the picture and the costume keep their own.
+        EXPECT_EQ(Image.View(), costume);
+        EXPECT_EQ(Image.Bitmap().cacheKey(), bitmap) << "the picture was not composed again";
         EXPECT_EQ(Costume.Dress()->FLayerStr, Start);
     }
-    EXPECT_TRUE(Shows(Image, shut)) << "the viewing state stays after ShowPSD";
     EXPECT_NE(Costume.EyeSyncBlink()->FEye1, 0) << "the assignment was made";
     EXPECT_EQ(Costume.Animes()->Count(), 1) << "the animation was added";
-}
-
-TEST_F(CostumeEditorFrameTest, UndoLayerRestoresRecomposesAndRefreshesTheLayerPage)
-{
-    Show();
-    Events.clear();
-    Frame->UndoLayer();
-    EXPECT_TRUE(Events.isEmpty()) << "nothing remembered";
-
-    Page(1);
-    ClickPart(u"*shut"_s);
-    const QImage viewed = Image.Bitmap().copy();
-    Events.clear();
-    Frame->UndoLayer();
-    EXPECT_EQ(Events, QStringList({u"change"_s}));
-    EXPECT_EQ(Image.LayerVisibleString(), Start);
-    EXPECT_TRUE(Image.Rendered());
-    const QImage restored = Image.Bitmap().copy();
-    EXPECT_NE(restored, viewed);
-    Image.RenderAll();
-    EXPECT_EQ(Image.Bitmap().copy(), restored) << "the recomposition is the whole picture's";
-    Frame->UndoLayer();
-    EXPECT_EQ(Events.size(), 1);
 }
 
 TEST_F(CostumeEditorFrameTest, AnInversionChangeFlipsThePictureBeforeReporting)
@@ -251,16 +250,17 @@ TEST_F(CostumeEditorFrameTest, AnInversionChangeFlipsThePictureBeforeReporting)
     EXPECT_NE(Costume.Dress()->FLayerStr, Start) << "the stored layers carry the flip";
 }
 
-TEST_F(CostumeEditorFrameTest, DestructionRestoresThePictureSilently)
+TEST_F(CostumeEditorFrameTest, DestructionWhileViewingRaisesNothingAndLeavesThePicture)
 {
     Show();
+    const TPSDImageView costume = Image.View();
     Page(1);
     ClickPart(u"*shut"_s);
-    ASSERT_NE(Image.LayerVisibleString(), Start);
+    ASSERT_TRUE(Frame->ShownView());
+    ASSERT_NE(*Frame->ShownView(), costume);
     Events.clear();
     Frame.reset();
-    EXPECT_EQ(Image.LayerVisibleString(), Start);
-    EXPECT_TRUE(Image.Rendered());
+    EXPECT_EQ(Image.View(), costume);
     EXPECT_TRUE(Events.isEmpty());
     EXPECT_EQ(Costume.Dress()->FLayerStr, Start);
 }

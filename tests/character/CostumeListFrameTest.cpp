@@ -245,7 +245,6 @@ TEST_F(CostumeListFrameTest, AClickAppliesTheCostumeAndLoadsItIntoTheEditor)
                       View()->visualRect(View()->model()->index(1, 0)).center());
     EXPECT_EQ(View()->ItemIndex(), 1);
     EXPECT_EQ(FPicture.LayerVisibleString(), FShut);
-    EXPECT_TRUE(FPicture.Rendered());
     EXPECT_EQ(FFrame->FFrameEdit->Config(), FCostumes.PSDs(1));
     EXPECT_FALSE(QFile::exists(FCostumes.FileName())) << "a click saves nothing";
 }
@@ -347,7 +346,8 @@ TEST_F(CostumeListFrameTest, AnEditorDataChangeOnlySaves)
     AddCostume(u"plain"_s, FFileLayers);
     ShowCostumes();
     View()->SetItemIndex(0);
-    // A part shown for viewing and a value changed on a page.
+    // A picture that shows other layers than the costume's, and a value
+    // changed on a page: only the value is the costume's.
     FPicture.SetElementPart(u"eyes"_s, u"*shut"_s);
     FCostumes.PSDs(0)->EyeSyncBlink()->FEye0 = 7;
     ASSERT_TRUE(FFrame->FFrameEdit->OnDataChange);
@@ -557,7 +557,7 @@ TEST_F(CostumeListFrameTest, CtrlUpMovesOnceAlsoInThePlugin)
     }
 }
 
-TEST_F(CostumeListFrameTest, FreeingTheFrameOnTheLipSyncPageRaisesNothingAndRestoresThePicture)
+TEST_F(CostumeListFrameTest, FreeingTheFrameOnTheLipSyncPageRaisesNothingAndLeavesThePicture)
 {
     AddCostume(u"plain"_s, FFileLayers);
     ShowCostumes();
@@ -576,16 +576,17 @@ TEST_F(CostumeListFrameTest, FreeingTheFrameOnTheLipSyncPageRaisesNothingAndRest
         ++e;
     ASSERT_LT(e, elements->Count()) << parts->Element().toStdString();
     TPSDElementParts* list = elements->Items(e)->Parts();
-    for (int i = 0; i < list->Count() && FPicture.LayerVisibleString() == FFileLayers; ++i) {
+    const TPSDImageView costume = FPicture.View();
+    for (int i = 0; i < list->Count() && editor->ShownView() == costume; ++i) {
         parts->FListBox->SetItemIndex(i);
         parts->FListBox->OnClick(parts->FListBox);
     }
-    ASSERT_NE(FPicture.LayerVisibleString(), FFileLayers) << "a part shown for viewing";
+    ASSERT_NE(editor->ShownView(), costume) << "a part shown for viewing";
+    EXPECT_EQ(FPicture.LayerVisibleString(), FFileLayers) << "only in the viewing";
     ASSERT_FALSE(QFile::exists(FCostumes.FileName()));
 
     FFrame.reset();
-    EXPECT_EQ(FPicture.LayerVisibleString(), FFileLayers) << "the viewing state is put back";
-    EXPECT_TRUE(FPicture.Rendered());
+    EXPECT_EQ(FPicture.View(), costume);
     EXPECT_EQ(FCostumes.PSDs(0)->Name(), u"plain"_s) << "no change reached the freed frame";
     EXPECT_EQ(FCostumes.PSDs(0)->Dress()->LayerStr(), FFileLayers);
     EXPECT_FALSE(QFile::exists(FCostumes.FileName())) << "nothing saved";

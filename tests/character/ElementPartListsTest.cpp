@@ -6,6 +6,7 @@
 #include "character/FramePSDElementList.h"
 #include "character/FramePSDElementPartsList.h"
 #include "character/PSDPartIcons.h"
+#include "character/PSDPartViewing.h"
 #include "controls/PopupMenuBuilder.h"
 #include "support/TestWindow.h"
 
@@ -370,7 +371,9 @@ TEST_F(PartsListFrameTest, ClickShowsThePartAndRenameReportsTwice)
 
     TFramePSDElementPartsList frame;
     frame.resize(200, 300);
-    frame.SetPSDImage(&image);
+    TPSDPartViewing viewing;
+    viewing.SetPicture(&image);
+    frame.SetViewing(&viewing);
     QStringList events;
     frame.OnListClick = [&](QObject*) { events << QStringLiteral("click"); };
     frame.OnChange = [&](QObject*) { events << QStringLiteral("change"); };
@@ -384,15 +387,15 @@ TEST_F(PartsListFrameTest, ClickShowsThePartAndRenameReportsTwice)
 
     const int shut = frame.FListBox->Count() - 1;
     ASSERT_EQ(element->Parts()->Items(shut)->Name(), QStringLiteral("*shut"));
-    image.Render();
-    const QImage before = image.Bitmap();
+    const TPSDImageView picture = image.View();
     QTest::mouseClick(frame.FListBox->viewport(), Qt::LeftButton, Qt::NoModifier,
                       frame.FListBox->ItemRect(shut).center());
     EXPECT_EQ(events, QStringList({"click"}));
-    EXPECT_TRUE(Shows(image, QStringLiteral("face/*shut")));
-    EXPECT_FALSE(Shows(image, QStringLiteral("face/*open")));
-    EXPECT_TRUE(image.Rendered());
-    EXPECT_NE(QImage(image.Bitmap()), before);
+    ASSERT_TRUE(viewing.Shown());
+    EXPECT_TRUE(Shows(image, *viewing.Shown(), QStringLiteral("face/*shut")));
+    EXPECT_FALSE(Shows(image, *viewing.Shown(), QStringLiteral("face/*open")));
+    EXPECT_EQ(image.View(), picture) << "shown in the viewing, not on the picture";
+    EXPECT_FALSE(image.Rendered());
     EXPECT_EQ(frame.GetSelectItemElementPartsIndex(), element->Parts()->Items(shut)->ElementPartIndex());
     EXPECT_EQ(frame.GetSelectPartsName(), QStringLiteral("*shut"));
 

@@ -5,6 +5,7 @@
 
 #include "character/FrameCharaPSDLipTalk.h"
 #include "character/FrameCharaPSDTest.h"
+#include "character/PSDPartViewing.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -80,7 +81,8 @@ protected:
         Elements = Image.Elements();
         ASSERT_EQ(Elements->Count(), 2);
         Elements->SetFileName(HomePath(QStringLiteral("elements.ini")));
-        Page.SetPSDImage(&Image);
+        Viewing.SetPicture(&Image);
+        Page.SetViewing(&Viewing);
         Page.OnChange = [this](QObject* Sender) {
             EXPECT_EQ(Sender, &Page);
             ++Changes;
@@ -103,9 +105,16 @@ protected:
         Page.FFrameParts->FListBox->SetItemIndex(i);
     }
 
+    // Whether the viewing shows the node of AnmText.
+    bool Viewed(const QString& AnmText)
+    {
+        return Viewing.Shown() && Shows(Image, *Viewing.Shown(), AnmText);
+    }
+
     TPSDImageAviUtl2 Image;
     TPSDElementList* Elements = nullptr;
     TCharaPSDItem Costume;
+    TPSDPartViewing Viewing;
     TFrameCharaPSDLipTalk Page;
     int Changes = 0;
     int Clicks = 0;
@@ -118,7 +127,7 @@ TEST_F(LipTalkPageTest, ShowConfigShowsTheFirstElementAndFillsTheStrips)
     EXPECT_EQ(Page.FFrameParts->Element(), QStringLiteral("eyes"));
     EXPECT_EQ(Page.FFrameParts->Config(), &Costume);
     EXPECT_EQ(Page.FFrameParts->FListBox->Count(), 3);
-    EXPECT_EQ(Page.FFrameParts->PSDImage(), &Image);
+    EXPECT_EQ(Page.FFrameParts->Viewing(), &Viewing);
 
     EXPECT_EQ(Page.FFrameTestTalk->objectName(), QStringLiteral("FrameTestTalk"));
     EXPECT_EQ(Page.FFrameTestEye->Panel1->text(), QStringLiteral("目パチ"));
@@ -163,23 +172,25 @@ TEST_F(LipTalkPageTest, StripsShowTheAssignedSlots)
         {"eye 1 is Eye2", Page.FFrameTestEye, 1, QStringLiteral("face/eyes/*half")},
         {"song 0 is MouthNon", Page.FFrameTestSong, 0, QStringLiteral("face/mouth/*n")},
     };
+    const TPSDImageView picture = Image.View();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         // Step away first: a strip reports only a change of entry.
         c.Strip->SetIndex(c.Index == 0 ? 3 : 0);
         Clicks = 0;
         c.Strip->SetIndex(c.Index);
-        EXPECT_TRUE(Shows(Image, c.Shown));
-        EXPECT_TRUE(Image.Rendered());
+        EXPECT_TRUE(Viewed(c.Shown));
+        EXPECT_EQ(Image.View(), picture) << "shown in the viewing, not on the picture";
+        EXPECT_FALSE(Image.Rendered());
         EXPECT_EQ(Clicks, 1);
     }
 
-    // A state without a part leaves the picture alone.
-    const QString before = Image.LayerVisibleString();
+    // A state without a part leaves the viewing alone.
+    const std::optional<TPSDImageView> before = Viewing.Shown();
     Clicks = 0;
     Page.FFrameTestTalk->SetIndex(4);
     Page.FFrameTestSong->SetIndex(6);
-    EXPECT_EQ(Image.LayerVisibleString(), before);
+    EXPECT_EQ(Viewing.Shown(), before);
     EXPECT_EQ(Clicks, 0);
     EXPECT_EQ(Changes, 0) << "viewing changes no costume";
 }

@@ -12,17 +12,6 @@
 namespace {
 
 // A picture that counts its compositions.
-class TCountingPicture : public TPSDImageAviUtl2
-{
-public:
-    void Render() override
-    {
-        ++Renders;
-        TPSDImageAviUtl2::Render();
-    }
-    int Renders = 0;
-};
-
 struct TPlacementCase
 {
     int W, H, PW, PH, Flip;
@@ -117,16 +106,19 @@ protected:
         FFrame.resize(Size);
         FFrame.show();
         FFrame.ShowImage();
-        FImage.Renders = 0;
+        FBase = FFrame.Compositions();
         FRectChanges = 0;
     }
+    // The frame's compositions since the count started.
+    qint64 Renders() const { return FFrame.Compositions() - FBase; }
     QScrollBar* H() { return FFrame.scrBox()->horizontalScrollBar(); }
     QScrollBar* V() { return FFrame.scrBox()->verticalScrollBar(); }
     QSize Client() { return FFrame.scrBox()->viewport()->size(); }
 
-    TCountingPicture FImage;
+    TPSDImageAviUtl2 FImage;
     TFramePSDPreview FFrame;
     int FRectChanges = 0;
+    qint64 FBase = 0;
 };
 
 TEST_F(PSDPreviewTest, ShowImageComposesAndDrawsOverTheCheckerboard)
@@ -155,9 +147,9 @@ TEST_F(PSDPreviewTest, ShowImageComposesAndDrawsOverTheCheckerboard)
     } cases[] = {{0, redPixel, white, grey}, {1, grey, redPixel, redPixel}, {2, redPixel, white, grey}};
     for (const auto& c : cases) {
         FImage.SetFlipMode(c.Flip);
-        FImage.Renders = 0;
+        FBase = FFrame.Compositions();
         FFrame.ShowImage();
-        EXPECT_EQ(FImage.Renders, 1);
+        EXPECT_EQ(Renders(), 1);
         EXPECT_FALSE(FFrame.Drawing());
         const QImage& shown = FFrame.Picture();
         EXPECT_EQ(shown.pixel(48, 50), c.At50) << c.Flip;
@@ -166,7 +158,7 @@ TEST_F(PSDPreviewTest, ShowImageComposesAndDrawsOverTheCheckerboard)
     }
 
     // Without a picture, or with an empty one, only the checkerboard.
-    TCountingPicture empty;
+    TPSDImageAviUtl2 empty;
     for (TPSDImageAviUtl2* image : {static_cast<TPSDImageAviUtl2*>(nullptr), static_cast<TPSDImageAviUtl2*>(&empty)}) {
         FFrame.SetPsdImage(image);
         FFrame.ShowImage();
@@ -176,18 +168,76 @@ TEST_F(PSDPreviewTest, ShowImageComposesAndDrawsOverTheCheckerboard)
     }
 }
 
+// A view handed to the frame is drawn from the picture into the frame's own
+// composition, mirrored by the view's flip: the picture's visibility and
+// bitmap stay as they are. A view of another load of the picture is not
+// drawn; the picture's own visibility is.
+TEST_F(PSDPreviewTest, AHandedViewIsDrawnAndThePictureStays)
+{
+    ShowFrame(QSize(216, 116));
+    const TPSDImageView own = FImage.View();
+    // The same picture with "a" hidden, composed apart.
+    TPSDImageAviUtl2 hidden;
+    hidden.LoadFromFile(WritePicture({L("a", false), L("b"), L("c")}, QStringLiteral("hidden.psd")));
+    ASSERT_EQ(hidden.LoadError(), QString());
+    const auto drawn = [this](TPSDImageAviUtl2& Picture, int Flip) {
+        QImage out(FFrame.Picture().size(), QImage::Format_ARGB32);
+        TFramePSDPreview::PaintCheckerboard(out);
+        const QImage& bitmap = Picture.Bitmap();
+        TFramePSDPreview::DrawPlaced(
+            out, TFramePSDPreview::PlacementRect(out.width(), out.height(), bitmap.width(), bitmap.height(), Flip),
+            bitmap);
+        return out;
+    };
+    // Side by side without children, the layers became choices of one.
+    const TPsdFileTree* a = Node(FImage, QStringLiteral("*a"));
+    ASSERT_NE(a, nullptr);
+    TPSDImageView withoutA = own;
+    withoutA.Visible[a->ListIndex()] = false;
+    TPSDImageView mirrored = withoutA;
+    mirrored.FlipMode = 1;
+    TPSDImageView otherLoad = own;
+    otherLoad.Visible.append(true);
+    TPSDImageAviUtl2 shown;
+    shown.LoadFromFile(FImage.FileName());
+    const struct
+    {
+        const char* What;
+        std::optional<TPSDImageView> View;
+        TPSDImageAviUtl2* Expected;
+        int Flip;
+    } cases[] = {
+        {"none: the picture's own", std::nullopt, &shown, 0},
+        {"a hidden", withoutA, &hidden, 0},
+        {"a hidden, mirrored", mirrored, &hidden, 1},
+        {"a view of another load", otherLoad, &shown, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        FFrame.SetView(c.View);
+        FFrame.ShowImage();
+        EXPECT_EQ(FFrame.Picture(), drawn(*c.Expected, c.Flip));
+        EXPECT_EQ(FImage.View(), own);
+        EXPECT_FALSE(FImage.Rendered()) << "the picture's own bitmap is not composed";
+    }
+    // A new picture drops the view handed for the one before.
+    FFrame.SetView(withoutA);
+    FFrame.SetPsdImage(&FImage);
+    EXPECT_FALSE(FFrame.View());
+}
+
 TEST_F(PSDPreviewTest, ViewImageBurstComposesOnceAfterTheTimer)
 {
     ShowFrame(QSize(116, 116));
     FFrame.ViewImage();
     FFrame.ViewImage();
     FFrame.ViewImage();
-    EXPECT_EQ(FImage.Renders, 0);
+    EXPECT_EQ(Renders(), 0);
     EXPECT_TRUE(FFrame.Timer()->isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FImage.Renders > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Renders() > 0; }, 10000));
     EXPECT_FALSE(FFrame.Timer()->isActive());
     QCoreApplication::processEvents();
-    EXPECT_EQ(FImage.Renders, 1);
+    EXPECT_EQ(Renders(), 1);
     EXPECT_FALSE(FFrame.Drawing());
     EXPECT_EQ(FRectChanges, 0);
 }
@@ -201,19 +251,19 @@ TEST_F(PSDPreviewTest, AHiddenPreviewComposesWhenShown)
     const QImage before = FFrame.Picture();
     FFrame.ViewImage();
     QTest::qWait(60);
-    EXPECT_EQ(FImage.Renders, 0);
+    EXPECT_EQ(Renders(), 0);
     EXPECT_FALSE(FFrame.Timer()->isActive());
     EXPECT_EQ(FFrame.Picture(), before);
 
     FFrame.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FImage.Renders > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Renders() > 0; }, 10000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(FImage.Renders, 1);
+    EXPECT_EQ(Renders(), 1);
     // Shown again with nothing asked meanwhile: nothing composed.
     FFrame.hide();
     FFrame.show();
     QTest::qWait(60);
-    EXPECT_EQ(FImage.Renders, 1);
+    EXPECT_EQ(Renders(), 1);
 }
 
 TEST_F(PSDPreviewTest, ZoomKeepsItsStepsAndScrollPositions)
@@ -234,7 +284,7 @@ TEST_F(PSDPreviewTest, ZoomKeepsItsStepsAndScrollPositions)
     EXPECT_EQ(FFrame.ImagePsd()->size(), QSize(328, 324));
     EXPECT_EQ(FFrame.Picture().size(), QSize(328, 324));
     EXPECT_EQ(FRectChanges, 1);
-    EXPECT_EQ(FImage.Renders, 0); // drawn, not composed
+    EXPECT_EQ(Renders(), 0); // drawn, not composed
 
     H()->setValue(30);
     V()->setValue(20);
@@ -338,11 +388,11 @@ TEST_F(PreviewWindowTest, KeepsPreviewWindowIniAndFreesItselfOnClose)
     const QString file = HomePath("Documents/Quillmar/Dress/PreviewWindow.ini");
     EXPECT_EQ(w->Bound().Filename(), file);
 
-    TCountingPicture image;
+    TPSDImageAviUtl2 image;
     w->ShowImage(&image);
     EXPECT_EQ(w->PsdImage(), &image);
     EXPECT_EQ(w->FramePreview()->PsdImage(), &image);
-    EXPECT_EQ(image.Renders, 0); // nothing drawn yet
+    EXPECT_EQ(w->FramePreview()->Compositions(), 0); // nothing drawn yet
     w->View();
     EXPECT_TRUE(w->FramePreview()->Timer()->isActive());
 
