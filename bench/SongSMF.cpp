@@ -8,8 +8,11 @@
 //
 // The "Fresh" variants load into a new song each time, with the memory the
 // last one freed given back to the system first, as a user's load in a
-// fresh program meets it (faults: page faults per load); BM_SMFFreeChords
-// times freeing the loaded arrangement.
+// fresh program meets it (faults: page faults per load); the reader's own
+// working memory stays, as while a tool window is open. The "AfterGiveBack"
+// variant gives that back too, as the last tool window's close does: the
+// first song after it, or in a fresh program. BM_SMFFreeChords times
+// freeing the loaded arrangement.
 //
 // With QM_PEERS_SMF set to a file name, the arrangement is written there
 // first, so that other programs can time the same bytes.
@@ -71,8 +74,8 @@ void ReadAlone(benchmark::State& state, const QString& Path, int Notes)
 }
 
 // A new song for every load, made and loaded in the timed part; freed, and
-// the memory given back, outside it.
-void ReadFresh(benchmark::State& state, const QString& Path, int Notes)
+// the memory given back (with the reader's own when ReaderToo), outside it.
+void ReadFresh(benchmark::State& state, const QString& Path, int Notes, bool ReaderToo = false)
 {
     bench::RunFresh(
         state,
@@ -84,6 +87,8 @@ void ReadFresh(benchmark::State& state, const QString& Path, int Notes)
         [&](const TSongData& Song) {
             if (Song.Notes()->Count() != Notes)
                 state.SkipWithError("notes lost");
+            if (ReaderToo)
+                TSongReaderSMF::FreeKept();
         });
     state.SetItemsProcessed(state.iterations() * Notes);
 }
@@ -115,6 +120,13 @@ void BM_SMFReaderChordsFresh(benchmark::State& state)
     ReadFresh(state, WriteChordSong(dir), kChordSongNotes);
 }
 BENCHMARK(BM_SMFReaderChordsFresh)->Unit(benchmark::kMillisecond);
+
+void BM_SMFReaderAfterGiveBack(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    ReadFresh(state, WriteSong(dir), kTracks * kNotesPerTrack, true);
+}
+BENCHMARK(BM_SMFReaderAfterGiveBack)->Unit(benchmark::kMillisecond);
 
 // Freeing a loaded song (the arrangement) as the window does when it loads
 // the next.

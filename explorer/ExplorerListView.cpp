@@ -110,23 +110,60 @@ void SortExplorerEntries(QList<TFolderEntry>& Entries)
     });
 }
 
+namespace {
+
+// Painting asks for every visible row and folder tile on each repaint: the
+// desktop is asked once per kind of entry and size. Every zoom step keeps
+// icons of its own size, up to 256 x 256, so the icons are given back with
+// the tools' other kept memory.
+struct TEntryIcons
+{
+    QMutex Lock;
+    QHash<QString, QImage> Icons;
+};
+
+TEntryIcons& EntryIcons()
+{
+    static TEntryIcons icons;
+    return icons;
+}
+
+} // namespace
+
 QImage ExplorerEntryIcon(const QString& Path, int Size)
 {
-    // Painting asks for every visible row on each repaint: the desktop is
-    // asked once per kind of entry and size.
-    static QMutex lock;
-    static QHash<QString, QImage> cache;
     const QFileInfo info(Path);
     const bool folder = info.isDir();
     const QString kind = folder ? QStringLiteral("/") : info.suffix().toLower();
     const QString key = kind + u'|' + QString::number(Size);
-    QMutexLocker guard(&lock);
-    const auto it = cache.constFind(key);
-    if (it != cache.cend())
+    TEntryIcons& icons = EntryIcons();
+    QMutexLocker guard(&icons.Lock);
+    const auto it = icons.Icons.constFind(key);
+    if (it != icons.Icons.cend())
         return it.value();
     const QImage icon = GetFileIconImage(Path, folder, Size);
-    cache.insert(key, icon);
+    icons.Icons.insert(key, icon);
     return icon;
+}
+
+void FreeExplorerEntryIcons()
+{
+    TEntryIcons& icons = EntryIcons();
+    QHash<QString, QImage> freed;
+    {
+        QMutexLocker guard(&icons.Lock);
+        freed.swap(icons.Icons);
+    }
+}
+
+qint64 ExplorerEntryIconBytes()
+{
+    TEntryIcons& icons = EntryIcons();
+    QMutexLocker guard(&icons.Lock);
+    qint64 bytes = 0;
+    for (const QImage& icon : std::as_const(icons.Icons))
+        bytes += icon.sizeInBytes();
+    return bytes;
 }
 
 

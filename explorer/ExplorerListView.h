@@ -55,6 +55,11 @@ bool ExplorerNaturalLess(const QString& A, const QString& B);
 // else the icon of the file's kind. Kept per kind, so a long folder asks the
 // desktop once per extension.
 QImage ExplorerEntryIcon(const QString& Path, int Size);
+// Gives the kept icons back (the explorer module registers it with the
+// tools' give-back); the next paint asks the desktop again.
+void FreeExplorerEntryIcons();
+// The pixel bytes of the kept icons.
+qint64 ExplorerEntryIconBytes();
 
 // A folder that is not short (ExplorerShortFolderEntries), or whose list
 // file is larger than this, is read off the user-interface thread and its

@@ -1,5 +1,7 @@
 #include "host/ToolMemory.h"
 
+#include "platform/FreeHeap.h"
+
 #include <QCoreApplication>
 #include <QObject>
 
@@ -40,6 +42,9 @@ void GiveBackToolMemory()
 {
     for (TGiveBackMemory giveBack : std::vector<TGiveBackMemory>(GiveBacks()))
         giveBack();
+    // What the tools gave back, and what their windows freed, is mostly
+    // small blocks that the allocator would keep resident.
+    platform::ReturnFreeHeapToSystem();
 }
 
 void ToolWindowMade()
@@ -76,4 +81,6 @@ void ToolMemoryShutdown()
 {
     delete GWaiting;
     GWaiting = nullptr;
+    // After the tools' own shut-downs freed what they keep.
+    platform::ReturnFreeHeapToSystem();
 }

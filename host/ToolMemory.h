@@ -12,7 +12,8 @@ using TGiveBackMemory = void (*)();
 void AddToolMemoryGiveBack(TGiveBackMemory GiveBack);
 void RemoveToolMemoryGiveBack(TGiveBackMemory GiveBack);
 
-// Runs every registered function.
+// Runs every registered function, then hands the allocator's free pages
+// back to the system (platform/FreeHeap.h).
 void GiveBackToolMemory();
 
 // Kept by the tool window base: a window made, a window freed. When the last
@@ -24,6 +25,7 @@ void ToolWindowFreed();
 // The tool windows that exist.
 int ToolWindowCount();
 
-// Drops a give-back still waiting for the event loop: part of the host
-// module's shut-down, after the tools' own.
+// Drops a give-back still waiting for the event loop and hands the
+// allocator's free pages back to the system: part of the host module's
+// shut-down, after the tools' own.
 void ToolMemoryShutdown();

@@ -1,6 +1,7 @@
 #include "modules/Modules.h"
 
 #include "character/Startup.h"
+#include "explorer/Startup.h"
 #include "host/Startup.h"
 #include "music/Startup.h"
 #include "persistence/Startup.h"
@@ -22,6 +23,7 @@ const TModule Modules[] = {
     {[](TControlsDeliverable) { HostStartup(); }, HostShutdown},
     {[](TControlsDeliverable) { CharacterStartup(); }, CharacterShutdown},
     {[](TControlsDeliverable) { MusicStartup(); }, MusicShutdown},
+    {[](TControlsDeliverable) { ExplorerStartup(); }, ExplorerShutdown},
 };
 
 } // namespace

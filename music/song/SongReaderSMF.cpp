@@ -92,7 +92,7 @@ struct TPendingNote
 // touches pages it already has instead of faulting new ones in. One set
 // serves the whole process (a load on another thread at the same time takes
 // a set of its own); it is given back after a load of a file so large that
-// keeping it would hold more than KeepBytes.
+// keeping it would hold more than KeepBytes, and by FreeKept.
 struct TReaderScratch
 {
     static constexpr size_t KeepBytes = 16u << 20;
@@ -147,6 +147,15 @@ public:
     TScratchLease& operator=(const TScratchLease&) = delete;
 
     TReaderScratch& Get() { return FOwn ? *FOwn : Shared(); }
+
+    // The process's scratch, for FreeKept and KeptBytes: waits for a load
+    // that holds it.
+    template <typename Work>
+    static auto WithShared(Work&& Do)
+    {
+        const std::lock_guard<std::mutex> lock(Mutex());
+        return Do(Shared());
+    }
 
 private:
     static std::mutex& Mutex()
@@ -400,4 +409,14 @@ void TSongReaderSMF::LoadFromFile(const QString& FileName, TSongData* SongData)
             return [&](qint64 Tick) { return tempoList->DeltaToSec(Tick, division); };
         });
     }
+}
+
+void TSongReaderSMF::FreeKept()
+{
+    TScratchLease::WithShared([](TReaderScratch& Scratch) { Scratch = TReaderScratch(); });
+}
+
+qint64 TSongReaderSMF::KeptBytes()
+{
+    return TScratchLease::WithShared([](const TReaderScratch& Scratch) { return qint64(Scratch.Held()); });
 }

@@ -17,10 +17,11 @@ public:
     // before the notes are timed. The reader's working memory (the file's
     // bytes, the events, the notes of a track being worked out) is kept for
     // the next load unless it grew past 16 MB, so that loading song after
-    // song faults no new pages in. Raises ESongReaderError ("Invalid SMF header", "Invalid
-    // Track chunk"), EReadError ("Read beyond end of buffer") and the file
-    // errors of a file that cannot be read. Every error is found before the
-    // first note is made.
+    // song faults no new pages in (FreeKept gives it back). Raises
+    // ESongReaderError ("Invalid SMF header", "Invalid Track chunk"),
+    // EReadError ("Read beyond end of buffer") and the file errors of a file
+    // that cannot be read. Every error is found before the first note is
+    // made.
     //
     // The notes are those the song's note protocol (AddNoteOn, AddLyric,
     // AddNoteOff) makes from the events in file order. Into a song without
@@ -32,6 +33,13 @@ public:
     // Always uses the note protocol (the road a song that holds notes
     // takes), as the measure the quick road is checked against.
     void SetNoteProtocolOnly(bool Value) { FNoteProtocolOnly = Value; }
+
+    // Gives back the working memory kept for the next load (the music
+    // module registers it with the tools' give-back); waits for a load on
+    // another thread that is using it. The next load grows it again.
+    static void FreeKept();
+    // The bytes of working memory kept for the next load.
+    static qint64 KeptBytes();
 
 private:
     bool FNoteProtocolOnly = false;

@@ -3,28 +3,16 @@
 #include "CharaWindowFixture.h"
 #include "character/psd/PsdMemory.h"
 #include "host/ToolMemory.h"
+#include "support/ResidentSize.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QPainter>
-
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The resident size of this process, from /proc/self/statm.
-qint64 ResidentBytes()
-{
-    QFile statm(u"/proc/self/statm"_s);
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : -1;
-}
-
-constexpr qint64 MB = 1024 * 1024;
+constexpr qint64 MB = ResidentMB;
 
 // A picture of Side x Side pixels: an opaque background and a shape on a
 // layer above, PackBits so that the file stays small.

@@ -7,6 +7,8 @@
 #include "explorer/ExplorerListViewPicture.h"
 #include "explorer/ExplorerSettingsClasses.h"
 #include "explorer/FormExplorer.h"
+#include "explorer/Startup.h"
+#include "host/ToolMemory.h"
 #include "persistence/TextFile.h"
 #include "platform/ShellDragDrop.h"
 #include "platform/KnownFolders.h"
@@ -572,4 +574,33 @@ TEST_F(ExplorerWindowRunTest, EndToEnd)
     EXPECT_TRUE(list.contains(u"[0]\r\nVolume=55\r\n"_s)) << list.toStdString();
     EXPECT_TRUE(list.contains(u"FileName=%1\r\nName=%2\r\n[1]\r\n"_s.arg(sounds->Files(0)->FFileName, sounds->Files(0)->FName))) << list.toStdString();
     EXPECT_EQ(list.count(u"Volume=55"_s), 1);
+}
+
+// The file icons the views keep per kind and size (a folder tile's up to
+// 256 x 256) serve while a tool window is open and are given back once the
+// last one has closed.
+TEST_F(ExplorerWindowRunTest, TheLastToolWindowClosedGivesTheFileIconsBack)
+{
+    ExplorerStartup();
+    const QString folder = MakeFolder(*this, u"I"_s, {u"Sub/"_s, u"p.png"_s});
+    MakeFolder(*this, u"I/Sub"_s, {u"a.txt"_s, u"b.object"_s, u"c.mid"_s});
+    Open();
+    FForm->OpenFolder(folder + u"/Sub"_s);
+    FForm->FrameExplorer()->Explorer()->viewport()->grab();
+    const qint64 rows = ExplorerEntryIconBytes();
+    EXPECT_GT(rows, 0) << "the report rows' icons are kept";
+    FForm->OpenFolder(folder);
+    auto* view = qobject_cast<TExplorerListViewPicture*>(FForm->FrameExplorer()->Explorer());
+    ASSERT_NE(view, nullptr);
+    while (view->ZoomIndex() < 5)
+        FForm->FrameExplorer()->tbZoomInClick();
+    view->viewport()->grab();
+    const qint64 open = ExplorerEntryIconBytes();
+    EXPECT_GT(open, rows) << "the folder tile's icon is kept";
+
+    Close();
+    EXPECT_EQ(ToolWindowCount(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ExplorerEntryIconBytes(), 0) << "kept while open: rows " << rows << ", with the tile " << open;
+    ExplorerShutdown();
 }

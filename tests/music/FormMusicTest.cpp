@@ -13,14 +13,20 @@
 #include "music/render/MusicLyricTelop.h"
 
 #include "controls/GuideText.h"
+#include "music/Startup.h"
+#include "music/song/SongNoteList.h"
+#include "music/song/SongReaderSMF.h"
+
 #include "controls/Startup.h"
 #include "host/AviUtl2Plugin.h"
+#include "host/ToolMemory.h"
 #include "persistence/AppFolder.h"
 #include "support/AliasManagerFixture.h"
 #include "support/DebugCapture.h"
 #include "support/SimHost.h"
 #include "support/SmfBuilder.h"
 #include "support/FileSizeLimit.h"
+#include "support/ResidentSize.h"
 #include "support/TestDialogRunner.h"
 #include "support/ToolWindowCheck.h"
 #include "support/TestWindow.h"
@@ -754,4 +760,53 @@ TEST_F(MusicWindowPagesTest, AProjectListAboveTheBoundIsRefusedAndTheWindowStart
     EXPECT_TRUE(runner.Messages[0].contains(u"MusicfProject.Ini.unreadable-"_s)) << runner.Messages[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(list));
     EXPECT_EQ(QDir(MusicFolder()).entryList({u"MusicfProject.Ini.unreadable-*"_s}, QDir::Files).size(), 1);
+}
+
+// A large song (100,000 notes with their lyrics) opened in the music window,
+// then the window closed as a user closes it: the notes and the SMF reader's
+// working memory kept for a next song that no open window can ask for are
+// given back, and the resident size returns to within a few MB of what it
+// was before the song was opened. While the window is open they are kept.
+TEST_F(MusicWindowPagesTest, TheLastToolWindowClosedGivesTheSongMemoryBack)
+{
+    MusicStartup();
+    constexpr int Tracks = 16, NotesPerTrack = 6250;
+    const QString big = WriteFile(u"songs/big.mid"_s, smf::Song(Tracks, NotesPerTrack, 10));
+    // What the first window and song of the process set up once stays: a
+    // small song opens in a window that closes first.
+    Drop({big, WriteFile(u"songs/small.mid"_s, TwoNoteSong(60))});
+    ASSERT_EQ(Rows(), (QStringList{u"small"_s, u"big"_s}));
+    Open(0);
+    ASSERT_EQ(FWindow->SongData()->Notes()->Count(), 2);
+    FWindow->close();
+    ProcessDeferredDeletes();
+    QCoreApplication::processEvents();
+    const qint64 before = ResidentBytes();
+    const qint64 keptBefore = TSongReaderSMF::KeptBytes();
+
+    FWindow = new TFormMusic(nullptr);
+    ASSERT_TRUE(ShowAndWait(FWindow.data()));
+    Open(1);
+    ASSERT_EQ(FWindow->SongData()->Notes()->Count(), Tracks * NotesPerTrack);
+    const qint64 open = ResidentBytes();
+    const qint64 keptOpen = TSongReaderSMF::KeptBytes();
+    EXPECT_GT(keptOpen, 4 * ResidentMB) << "the reader keeps its working memory for the next song";
+    // The window's next song frees this one's notes into the spares.
+    Open(0);
+    EXPECT_GT(TSongNoteItem::SpareCount(), 60000);
+
+    FWindow->close();
+    ProcessDeferredDeletes();
+    ASSERT_TRUE(FWindow.isNull());
+    EXPECT_EQ(ToolWindowCount(), 0);
+    QCoreApplication::processEvents();
+    const qint64 after = ResidentBytes();
+    const qint64 keptAfter = TSongReaderSMF::KeptBytes();
+    EXPECT_EQ(keptAfter, 0);
+    EXPECT_EQ(TSongNoteItem::SpareCount(), 0);
+    EXPECT_LT(after - before, 6 * ResidentMB)
+        << "resident: before " << before / ResidentMB << " MB, open " << open / ResidentMB << " MB, after "
+        << after / ResidentMB << " MB; reader kept: before " << keptBefore << ", open " << keptOpen << ", after "
+        << keptAfter;
+    MusicShutdown();
 }

@@ -7,15 +7,19 @@
 #include "character/psd/PsdMemory.h"
 #include "character/FormCharaFace.h"
 #include "dialogue/FormSerif.h"
+#include "explorer/ExplorerListView.h"
 #include "explorer/FormExplorer.h"
 #include "music/FormMusic.h"
+#include "music/song/SongData.h"
 #include "music/song/SongNoteList.h"
+#include "music/song/SongReaderSMF.h"
 #include "host/BootManager.h"
 #include "host/FormDebug.h"
 #include "host/FormToolBar.h"
 #include "host/HostEdit.h"
 #include "host/Startup.h"
 #include "plugin/ToolForms.h"
+#include "support/SmfBuilder.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -172,8 +176,9 @@ TEST_F(PluginTest, UninitializePluginLeavesNothingOfThePluginBehind)
 }
 
 // What the tools keep for their next use (pixel blocks of pictures, freed
-// notes of songs) while a tool window is open is given back when the host
-// unloads the plug-in: none of it stays in the host's process.
+// notes of songs, the SMF reader's working memory, file icons) while a tool
+// window is open is given back when the host unloads the plug-in: none of it
+// stays in the host's process.
 TEST_F(PluginTest, UninitializePluginGivesTheToolsKeptMemoryBack)
 {
     Register();
@@ -184,13 +189,22 @@ TEST_F(PluginTest, UninitializePluginGivesTheToolsKeptMemoryBack)
         for (int i = 0; i < 1000; ++i)
             song.AppendNote(0, 60, 100, i, i + 0.5, QString());
     }
+    {
+        TSongData song;
+        TSongReaderSMF().LoadFromFile(WriteFile(QStringLiteral("song.mid"), smf::Song(4, 1000, 2)), &song);
+    }
+    ExplorerEntryIcon(Home(), 256);
     QCoreApplication::processEvents();
     ASSERT_GT(psdmem::KeptBytes(), 0);
     ASSERT_GE(TSongNoteItem::SpareCount(), 1000);
+    ASSERT_GT(TSongReaderSMF::KeptBytes(), 0);
+    ASSERT_GT(ExplorerEntryIconBytes(), 0);
 
     UninitializePlugin();
     EXPECT_EQ(psdmem::KeptBytes(), 0);
     EXPECT_EQ(TSongNoteItem::SpareCount(), 0);
+    EXPECT_EQ(TSongReaderSMF::KeptBytes(), 0);
+    EXPECT_EQ(ExplorerEntryIconBytes(), 0);
 }
 
 // Windows freed by the unload without their close handlers leave no open
