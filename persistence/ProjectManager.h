@@ -22,6 +22,10 @@
 // changed one entry, this save's values stand. The entries of the list in
 // memory stay where they are (windows hold them by index): the entries of
 // other programs are written to the index and appear at the next load.
+// Entries are matched by folder name, the n-th entry naming a folder with the
+// n-th entry naming it on the disk: an index whose entries name one folder
+// twice (written by hand, or by an older program) keeps both entries, each
+// with its own values, rather than folding them into one.
 #include "persistence/RTTIPersistent.h"
 #include "persistence/RTTIPersistentIniList.h"
 #include "persistence/TimeStampName.h"
@@ -142,9 +146,7 @@ public:
     void LoadFromFile() override
     {
         TRTTIPersistentIniList<T>::LoadFromFile();
-        FOnDisk.clear();
-        for (T* item : *this)
-            FOnDisk.insert(item->FolderName(), item->SerializeToText(item));
+        RememberOnDisk(*this);
     }
 
     // Writes the index merged with what other programs wrote meanwhile, under
@@ -161,15 +163,18 @@ public:
         TRTTIPersistentIniList<T> merged;
         merged.SetOwnsObjects(false);
         merged.SetFilename(this->Filename());
+        QHash<QString, int> seen;
         for (T* item : *this) {
             const QString& name = item->FolderName();
-            const int there = MergedIndexOf(disk, name);
-            const auto before = FOnDisk.constFind(name);
+            const int nth = seen[name]++;
+            const int there = MergedIndexOf(disk, name, nth);
+            const QStringList texts = FOnDisk.value(name);
+            const QString* before = nth < texts.size() ? &texts[nth] : nullptr;
             if (there < 0) {
                 // Removed by another program, or new here.
-                if (before != FOnDisk.cend() && (!IsPlainFolderName(name) || !ProjectFolderExists(FProjectFolder + name)))
+                if (before && (!IsPlainFolderName(name) || !ProjectFolderExists(FProjectFolder + name)))
                     continue;
-            } else if (before != FOnDisk.cend() && item->SerializeToText(item) == *before) {
+            } else if (before && item->SerializeToText(item) == *before) {
                 // Not changed here since the last read or write: what the
                 // index holds now is newer.
                 item->Assign(disk.Items(there));
@@ -177,10 +182,14 @@ public:
             merged.Add(item);
         }
         // The entries only the disk has, each after the entry it followed there.
+        // The entries inserted here stand for the disk's earlier entries of
+        // their folder, so counting in the merged list still pairs the n-th
+        // with the n-th.
         int after = -1;
+        QHash<QString, int> seenOnDisk;
         for (T* item : disk) {
             const QString& name = item->FolderName();
-            const int at = MergedIndexOf(merged, name);
+            const int at = MergedIndexOf(merged, name, seenOnDisk[name]++);
             if (at >= 0) {
                 after = at;
                 continue;
@@ -191,9 +200,7 @@ public:
             merged.Insert(++after, item);
         }
         merged.TRTTIPersistentIniList<T>::SaveToFile();
-        FOnDisk.clear();
-        for (T* item : merged)
-            FOnDisk.insert(item->FolderName(), item->SerializeToText(item));
+        RememberOnDisk(merged);
     }
 
     const QString& ProjectFolder() const { return FProjectFolder; }
@@ -297,15 +304,24 @@ protected:
 
 private:
     // The entries of the index file when this list last read or wrote it:
-    // their settings text by folder name.
-    QHash<QString, QString> FOnDisk;
+    // the settings texts of the entries naming each folder, in their order.
+    QHash<QString, QStringList> FOnDisk;
     // The folders of the entries this list deleted: never merged back.
     QSet<QString> FRemovedFolders;
 
-    static int MergedIndexOf(const TRTTIPersistentIniList<T>& List, const QString& Folder)
+    void RememberOnDisk(const TRTTIPersistentIniList<T>& List)
+    {
+        FOnDisk.clear();
+        for (T* item : List)
+            FOnDisk[item->FolderName()].append(item->SerializeToText(item));
+    }
+
+    // The index in List of the entry naming Folder after Nth others naming
+    // it, or -1.
+    static int MergedIndexOf(const TRTTIPersistentIniList<T>& List, const QString& Folder, int Nth)
     {
         for (int i = 0; i < List.Count(); ++i)
-            if (List.Items(i)->FolderName() == Folder)
+            if (List.Items(i)->FolderName() == Folder && Nth-- == 0)
                 return i;
         return -1;
     }

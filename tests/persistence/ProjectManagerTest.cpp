@@ -544,6 +544,31 @@ TEST_F(ProjectManagerTest, ASaveWithoutItsLockFailsAndWritesNothing)
     }
 }
 
+// An index may name one folder in two entries (edited by hand, or written by
+// an older program). Each entry keeps its own name through a save: the merge
+// pairs the n-th entry of a folder here with the n-th in the file, so the
+// second entry neither takes the first one's values nor is folded into it.
+TEST_F(ProjectManagerTest, TwoEntriesNamingOneFolderStayTwoThroughASave)
+{
+    ASSERT_TRUE(QDir(root).mkpath("A"));
+    Index({{"first", "A"}, {"second", "A"}});
+    TSampleProjects m(root, "SerifProject.Ini");
+    m.SaveToFile();
+    EXPECT_EQ(Names(m), (QStringList{"first", "second"}));
+    EXPECT_EQ(Names(TSampleProjects(root, "SerifProject.Ini")), (QStringList{"first", "second"}));
+
+    // Another program renames the second entry, this one the first: both
+    // renames stand, each on its own entry.
+    Index({{"first", "A"}, {"second, renamed there", "A"}});
+    m.Projects(0)->SetProjectName("first, renamed here");
+    m.SaveToFile();
+    const QStringList both{"first, renamed here", "second, renamed there"};
+    EXPECT_EQ(Names(m), both);
+    TSampleProjects again(root, "SerifProject.Ini");
+    EXPECT_EQ(Names(again), both);
+    EXPECT_EQ(Folders(again), (QStringList{"A", "A"}));
+}
+
 // A project deleted here stays deleted, even when another program's index
 // still lists it and its folder was made again meanwhile (that program's
 // window took a voice pair into it): the merge does not bring it back.
