@@ -55,10 +55,14 @@ TCacheFileClock SetCacheFileClock(TCacheFileClock Clock)
     return GCacheFileClock.exchange(Clock);
 }
 
+QString CacheFileName(const QDateTime& Now, qint32 Counter)
+{
+    return FormatTimeStampName(Now) + QStringLiteral("_%1.png").arg(Counter, 4, 10, QChar(u'0'));
+}
+
 QString MakeCacheFileName(const QDateTime& Now)
 {
-    const qint32 counter = GCacheFileCounter.fetch_add(1);
-    return FormatTimeStampName(Now) + QStringLiteral("_%1.png").arg(counter, 4, 10, QChar(u'0'));
+    return CacheFileName(Now, GCacheFileCounter.fetch_add(1));
 }
 
 TBitmapCache::TBitmapCache() = default;

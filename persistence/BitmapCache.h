@@ -49,8 +49,10 @@ public:
 // The counter that numbers cache file names: one for the whole process,
 // shared by every cache, from 0 at start; it is never reset.
 qint32 CacheFileCounter();
-// "yyyymmddhhnnsszzz_%.4d.png" for the local time Now and the next counter
-// value; the counter goes up by one.
+// "yyyymmddhhnnsszzz_%.4d.png" for the local time Now and Counter.
+QString CacheFileName(const QDateTime& Now, qint32 Counter);
+// CacheFileName for Now and the next counter value; the counter goes up by
+// one.
 QString MakeCacheFileName(const QDateTime& Now);
 // The clock whose time names new cache files (the local time when null, as
 // at start); tests set a fixed one. Answers the clock it replaces.
@@ -68,6 +70,10 @@ class TBitmapCache : public TRTTIPersistentIniList<TBitmapCacheItem>
 public:
     // The quiet time after the last change before the index is written.
     static constexpr int IndexSaveDelayMs = 500;
+    // The single-shot timer of the quiet time, made at the first change on
+    // the user-interface thread (none before, nor on other threads); tests
+    // fire it instead of waiting.
+    QTimer* IndexSaveTimer() const { return FSaveTimer.get(); }
 
     TBitmapCache();
     // Writes a pending index change; a failure goes to the debugger output.

@@ -613,7 +613,10 @@ TEST_F(CostumeListFrameTest, TheFlipShowsInThePreviewAndTheThumbnail)
 
     // The preview's leftmost picture column is the composition's rightmost.
     TFramePSDPreview* preview = FFrame->FFormPreview->FramePreview();
-    QTRY_VERIFY(!preview->Timer()->isActive() && !preview->Drawing());
+    // A composition still waiting for the preview's timer is fired here.
+    if (preview->Timer()->isActive())
+        QMetaObject::invokeMethod(preview->Timer(), "timeout");
+    ASSERT_FALSE(preview->Timer()->isActive() || preview->Drawing());
     const QImage shown = preview->Picture();
     ASSERT_FALSE(shown.isNull());
     const QImage& composed = FPicture.Bitmap();
@@ -639,8 +642,8 @@ TEST_F(CostumeListFrameTest, TheFlipShowsInThePreviewAndTheThumbnail)
     QImage flippedThumb, plainThumb;
     const QString flippedKey = View()->CacheKey(0);
     EXPECT_TRUE(flippedKey.endsWith(u"|F1"_s)) << flippedKey.toStdString();
-    QTRY_VERIFY(cache->GetCache(View()->CacheKey(0), size.width(), size.height(), flippedThumb)
-                && cache->GetCache(View()->CacheKey(1), size.width(), size.height(), plainThumb));
+    QTRY_VERIFY_WITH_TIMEOUT(cache->GetCache(View()->CacheKey(0), size.width(), size.height(), flippedThumb)
+                && cache->GetCache(View()->CacheKey(1), size.width(), size.height(), plainThumb), ThumbnailPatienceMs);
     EXPECT_EQ(flippedThumb.convertToFormat(QImage::Format_ARGB32),
               plainThumb.convertToFormat(QImage::Format_ARGB32).mirrored(true, false));
 }
@@ -703,9 +706,9 @@ TEST_F(CostumeListFrameTest, AThumbnailDoesNotDependOnTheRowDrawnBeforeIt)
     TBitmapCache* cache = View()->Cache();
     const QSize size = View()->WorkBitmap().size();
     QImage thumbs[3];
-    QTRY_VERIFY(cache->GetCache(View()->CacheKey(0), size.width(), size.height(), thumbs[0])
+    QTRY_VERIFY_WITH_TIMEOUT(cache->GetCache(View()->CacheKey(0), size.width(), size.height(), thumbs[0])
                 && cache->GetCache(View()->CacheKey(1), size.width(), size.height(), thumbs[1])
-                && cache->GetCache(View()->CacheKey(2), size.width(), size.height(), thumbs[2]));
+                && cache->GetCache(View()->CacheKey(2), size.width(), size.height(), thumbs[2]), ThumbnailPatienceMs);
     EXPECT_NE(thumbs[0], thumbs[2]);
     EXPECT_EQ(thumbs[1], thumbs[2]);
 }

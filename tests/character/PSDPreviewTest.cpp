@@ -233,8 +233,8 @@ TEST_F(PSDPreviewTest, ViewImageBurstComposesOnceAfterTheTimer)
     FFrame.ViewImage();
     FFrame.ViewImage();
     EXPECT_EQ(Renders(), 0);
-    EXPECT_TRUE(FFrame.Timer()->isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Renders() > 0; }, 10000));
+    ASSERT_TRUE(FFrame.Timer()->isActive());
+    QMetaObject::invokeMethod(FFrame.Timer(), "timeout");
     EXPECT_FALSE(FFrame.Timer()->isActive());
     QCoreApplication::processEvents();
     EXPECT_EQ(Renders(), 1);
@@ -250,19 +250,22 @@ TEST_F(PSDPreviewTest, AHiddenPreviewComposesWhenShown)
     FFrame.hide();
     const QImage before = FFrame.Picture();
     FFrame.ViewImage();
-    QTest::qWait(60);
+    ASSERT_TRUE(FFrame.Timer()->isActive());
+    QMetaObject::invokeMethod(FFrame.Timer(), "timeout");
     EXPECT_EQ(Renders(), 0);
     EXPECT_FALSE(FFrame.Timer()->isActive());
     EXPECT_EQ(FFrame.Picture(), before);
 
     FFrame.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Renders() > 0; }, 10000));
+    ASSERT_TRUE(FFrame.Timer()->isActive());
+    QMetaObject::invokeMethod(FFrame.Timer(), "timeout");
     QCoreApplication::processEvents();
     EXPECT_EQ(Renders(), 1);
     // Shown again with nothing asked meanwhile: nothing composed.
     FFrame.hide();
     FFrame.show();
-    QTest::qWait(60);
+    EXPECT_FALSE(FFrame.Timer()->isActive());
+    QCoreApplication::processEvents();
     EXPECT_EQ(Renders(), 1);
 }
 

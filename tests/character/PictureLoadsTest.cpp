@@ -18,7 +18,7 @@ const QList<TLayerNode> Picture = {G(u"eyes"_s, {L(u"*open"_s), L(u"*shut"_s, fa
 void WaitForThumbnails(TPSDThumbnailListView* View)
 {
     for (int i = 0; i < View->Items()->Count(); ++i)
-        QTRY_VERIFY_WITH_TIMEOUT(View->IsThumbReady(i), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(View->IsThumbReady(i), ThumbnailPatienceMs);
 }
 
 TEST_F(CharaWindowTest, OpeningACharacterReadsItsFileOnceInEitherWindow)

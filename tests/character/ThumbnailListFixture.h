@@ -13,6 +13,10 @@
 
 #include <memory>
 
+// How long a test waits for thumbnails, painted by jobs on the shared pool:
+// long enough for a loaded machine; a wait only ends this early on a fault.
+constexpr int ThumbnailPatienceMs = 30000;
+
 // A view whose drawing, crop-edit and double-click handlers a test calls.
 template <class V>
 class TOpenView : public V

@@ -147,7 +147,7 @@ void RowsComeBackWhole(TFormChara* Window)
         view->SetItemIndex(c.Selected ? 0 : -1);
         QWidget* panelEdit = c.Face ? Window->FrameFace()->PanelEdit : Window->FramePSD()->PanelEdit;
         QPushButton* close = c.Face ? Window->FrameFace()->btnClose : Window->FramePSD()->btnClose;
-        QTRY_VERIFY(view->IsThumbReady(0));
+        QTRY_VERIFY_WITH_TIMEOUT(view->IsThumbReady(0), ThumbnailPatienceMs);
         const QRect row = view->visualRect(view->Items()->index(0, 0));
         const QPoint text(row.height() + 20, row.center().y());
 
@@ -181,7 +181,7 @@ void RowsComeBackWhole(TFormChara* Window)
         EXPECT_FALSE(panelEdit->isVisible());
         EXPECT_EQ(OpenEditors(view), 0);
         EXPECT_EQ(view->ItemIndex(), 0);
-        QTRY_VERIFY(view->IsThumbReady(0));
+        QTRY_VERIFY_WITH_TIMEOUT(view->IsThumbReady(0), ThumbnailPatienceMs);
         const TDrawnRow after = DrawnRow(view);
         EXPECT_GT(after.PicturePixels, before.PicturePixels / 2);
         EXPECT_TRUE(after.SelectionColour);
@@ -214,7 +214,7 @@ TEST_F(CharaWindowTest, RowsComeBackWholeAfterTheirEditorCloses)
                                              : static_cast<TPSDThumbnailListView*>(w->FramePSD()->FListView);
         QWidget* panelEdit = c.Face ? w->FrameFace()->PanelEdit : w->FramePSD()->PanelEdit;
         QPushButton* close = c.Face ? w->FrameFace()->btnClose : w->FramePSD()->btnClose;
-        QTRY_VERIFY(view->IsThumbReady(0));
+        QTRY_VERIFY_WITH_TIMEOUT(view->IsThumbReady(0), ThumbnailPatienceMs);
         const QRect row = view->visualRect(view->Items()->index(0, 0));
         const QPoint text(row.height() + 20, row.center().y());
         QWidget* port = view->viewport();
@@ -241,7 +241,7 @@ TEST_F(CharaWindowTest, RowsComeBackWholeAfterTheirEditorCloses)
         w->FrameList()->FListView->setFocus();
         QApplication::processEvents();
         EXPECT_EQ(view->Items()->Item(0)->Caption(), name);
-        QTRY_VERIFY(view->IsThumbReady(0));
+        QTRY_VERIFY_WITH_TIMEOUT(view->IsThumbReady(0), ThumbnailPatienceMs);
     }
     Close(w);
 }

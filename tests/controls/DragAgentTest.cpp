@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ public:
     QString DragFolder() const { return FDragFolder; }
     QStringList DragFiles() const { return FDragFiles; }
     void Tick() { BlockTimerTick(); }
+    QTimer* BlockTimer() const { return FTimer; }
 };
 
 // One step of the drag loop: what it tells the drop source.
@@ -316,12 +318,16 @@ TEST_F(DragAgentTest, CtrlDragCancelNeverOffersTheFilesOfThePress)
     EXPECT_TRUE(Drags.empty());
 }
 
+// The block timer's tick, fired here rather than waited for, ends the block.
 TEST_F(DragAgentTest, BlockEndsAfterASecond)
 {
     Agent.CtrlDragCancel(nullptr);
     Press(0, 0);
     EXPECT_FALSE(Agent.MouseDown());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !Agent.Blocked(); }, 3000));
+    ASSERT_TRUE(Agent.BlockTimer()->isActive());
+    EXPECT_EQ(Agent.BlockTimer()->interval(), TDragAgent::BlockIntervalMs);
+    QMetaObject::invokeMethod(Agent.BlockTimer(), "timeout");
+    EXPECT_FALSE(Agent.Blocked());
     Press(0, 0);
     EXPECT_TRUE(Agent.MouseDown());
 }

@@ -313,7 +313,11 @@ TEST_F(ToolbarCaptionsTest, SubMenuHidesByItselfAboutASecondAfterTheMouseLeft)
     Enter(a);
     Leave(a);
     ASSERT_TRUE(a->SubMenuWindow()->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !a->SubMenuWindow()->isVisible(); }, 3000));
+    // The timer's tick is fired here rather than waited for.
+    ASSERT_TRUE(a->Timer()->isActive());
+    EXPECT_EQ(a->Timer()->interval(), 1000);
+    QMetaObject::invokeMethod(a->Timer(), "timeout");
+    EXPECT_FALSE(a->SubMenuWindow()->isVisible());
 }
 
 TEST_F(ToolbarCaptionsTest, OpeningOneSubMenuHidesTheOthers)

@@ -118,8 +118,9 @@ TEST_F(SerifCorrectionPage, KeyEditsGoIntoThePlacedObjectAndOneSaveFollowsTheLas
     EXPECT_EQ(FListed[1]->FVoice, u"一二\r\n！？"_s);
     EXPECT_EQ(HostText(200), u"一二\\n！？"_s);
     EXPECT_EQ(FChanges, 0) << "nothing saved while keys come";
-    EXPECT_TRUE(FPage->TimerKeySave->isActive());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return FChanges > 0; }));
+    ASSERT_TRUE(FPage->TimerKeySave->isActive());
+    // The quiet time is fired here rather than waited for.
+    QMetaObject::invokeMethod(FPage->TimerKeySave, "timeout");
     EXPECT_EQ(FChanges, 1);
     EXPECT_FALSE(FPage->TimerKeySave->isActive());
 

@@ -201,7 +201,9 @@ TEST_F(SerifLinesFrame, ABurstOfKeyEditsSavesOnceAfterTheTimer)
     QTest::keyClick(Lbox(), Qt::Key_Left);
     EXPECT_EQ(FScene->Msgs()->Msgs(0)->FVoice, u"one\r\n！"_s);
     EXPECT_EQ(FChanges, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return FChanges > 0; }));
+    // The quiet time is fired here rather than waited for.
+    ASSERT_TRUE(FFrame->TimerKeySave->isActive());
+    QMetaObject::invokeMethod(FFrame->TimerKeySave, "timeout");
     EXPECT_EQ(FChanges, 1);
     EXPECT_FALSE(FFrame->TimerKeySave->isActive());
 }

@@ -83,6 +83,39 @@ private:
     int FCount;
 };
 
+// A window showing "Voices", a long folder of Count sound files, beside a
+// small folder "Other": where the window's long-folder tests start.
+class TLongVoices
+{
+public:
+    static constexpr int Count = 1500;
+
+    explicit TLongVoices(ExplorerWindowRunTest& Test)
+        : Folder(MakeLongFolder(Test, u"Voices"_s, Count, u"v"_s, u".wav"_s)),
+          Other(MakeFolder(Test, u"Other"_s, {u"a.txt"_s})), Form(Test.Open()), Pane(Form->FrameExplorer())
+    {
+    }
+    // Opens Shown as the user does and lets its rows come in; false for a
+    // fill that never ends.
+    bool Enter(const QString& Shown) const
+    {
+        Form->OpenFolder(Shown);
+        return WaitUntil([&] { return !Pane->Explorer()->Filling(); });
+    }
+    TExplorerListViewSound* Sounds() const { return dynamic_cast<TExplorerListViewSound*>(Pane->Explorer()); }
+    // The list file of the long folder; empty before it was shown.
+    QString ListFile() const
+    {
+        const int f = Pane->Folders()->IndexOfFolderName(Folder + u'/');
+        return f < 0 ? QString() : ExplorerListFilePath(Pane->Folders()->Folders(f)->FFileName);
+    }
+
+    const QString Folder;
+    const QString Other;
+    TFormExplorer* const Form;
+    TFrameExplorerListView* const Pane;
+};
+
 } // namespace
 
 // A long folder entered as the user enters it: its rows come in steps of at
@@ -180,21 +213,13 @@ TEST_F(ExplorerLongFolderViewTest, AnotherFolderShownMidFillTakesNothingOfTheLon
 // saved while the rows are read again.
 TEST_F(ExplorerWindowRunTest, ALongFolderKeepsWhatTheUserSetAndNoMore)
 {
-    constexpr int Count = 1500;
-    const QString folder = MakeLongFolder(*this, u"Voices"_s, Count, u"v"_s, u".wav"_s);
-    const QString other = MakeFolder(*this, u"Other"_s, {u"a.txt"_s});
-    Open();
-    TFrameExplorerListView* pane = FForm->FrameExplorer();
-    const auto enter = [&](const QString& Folder) {
-        FForm->OpenFolder(Folder);
-        return WaitUntil([&] { return !pane->Explorer()->Filling(); });
-    };
-    ASSERT_TRUE(enter(folder));
-    auto* view = dynamic_cast<TExplorerListViewSound*>(pane->Explorer());
+    TLongVoices voices(*this);
+    ASSERT_TRUE(voices.Enter(voices.Folder));
+    TFrameExplorerListView* pane = voices.Pane;
+    auto* view = voices.Sounds();
     ASSERT_NE(view, nullptr);
-    const int f = pane->Folders()->IndexOfFolderName(folder + u'/');
-    ASSERT_GE(f, 0);
-    const QString listFile = ExplorerListFilePath(pane->Folders()->Folders(f)->FFileName);
+    const QString listFile = voices.ListFile();
+    ASSERT_FALSE(listFile.isEmpty());
     const auto storedRows = [&] {
         TExplorerFileSoundList stored;
         stored.SetFilename(listFile);
@@ -223,35 +248,35 @@ TEST_F(ExplorerWindowRunTest, ALongFolderKeepsWhatTheUserSetAndNoMore)
             names << view->Files(i)->FFileName;
         return names;
     }();
-    ASSERT_TRUE(enter(other));
+    ASSERT_TRUE(voices.Enter(voices.Other));
     // A save asked for while the rows are read again writes nothing.
     const QByteArray stored = ReadFile(listFile);
-    FForm->OpenFolder(folder);
+    FForm->OpenFolder(voices.Folder);
     ASSERT_TRUE(pane->Explorer()->Filling());
     pane->Explorer()->SaveToFile();
     EXPECT_EQ(ReadFile(listFile), stored);
     ASSERT_TRUE(WaitUntil([&] { return !pane->Explorer()->Filling(); }));
     view = dynamic_cast<TExplorerListViewSound*>(pane->Explorer());
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->Files()->Count(), Count);
+    ASSERT_EQ(view->Files()->Count(), TLongVoices::Count);
     QStringList after;
     for (int i = 0; i < view->Files()->Count(); ++i)
         after << view->Files(i)->FFileName;
     EXPECT_EQ(after, before);
-    EXPECT_EQ(view->Files(2)->FFileName, folder + u"/v000003.wav"_s);
+    EXPECT_EQ(view->Files(2)->FFileName, voices.Folder + u"/v000003.wav"_s);
     EXPECT_EQ(view->Files(40)->FVolume, 55);
     EXPECT_EQ(view->Files(700)->FName, u"mine"_s);
     EXPECT_EQ(view->Items()->Item(700)->Caption(), u"mine"_s);
 
     // A file that arrives while shown goes to the top and is kept there.
     WriteFile(u"Voices/new.wav"_s, QByteArray());
-    view->WatchFileAdd({folder + u"/new.wav"_s});
-    ASSERT_TRUE(enter(other));
-    ASSERT_TRUE(enter(folder));
+    view->WatchFileAdd({voices.Folder + u"/new.wav"_s});
+    ASSERT_TRUE(voices.Enter(voices.Other));
+    ASSERT_TRUE(voices.Enter(voices.Folder));
     view = dynamic_cast<TExplorerListViewSound*>(pane->Explorer());
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->Files()->Count(), Count + 1);
-    EXPECT_EQ(view->Files(0)->FFileName, folder + u"/new.wav"_s);
+    EXPECT_EQ(view->Files()->Count(), TLongVoices::Count + 1);
+    EXPECT_EQ(view->Files(0)->FFileName, voices.Folder + u"/new.wav"_s);
     EXPECT_EQ(view->Files(41)->FVolume, 55);
     EXPECT_EQ(storedRows(), 702);
 }
@@ -261,34 +286,26 @@ TEST_F(ExplorerWindowRunTest, ALongFolderKeepsWhatTheUserSetAndNoMore)
 // file, with what the user set in it, stays as it was.
 TEST_F(ExplorerWindowRunTest, ALongFolderThatCannotBeListedKeepsItsListFileAndSaysSo)
 {
-    constexpr int Count = 1500;
-    const QString folder = MakeLongFolder(*this, u"Voices"_s, Count, u"v"_s, u".wav"_s);
-    const QString other = MakeFolder(*this, u"Other"_s, {u"a.txt"_s});
-    Open();
-    TFrameExplorerListView* pane = FForm->FrameExplorer();
-    const auto enter = [&](const QString& Folder) {
-        FForm->OpenFolder(Folder);
-        return WaitUntil([&] { return !pane->Explorer()->Filling(); });
-    };
-    ASSERT_TRUE(enter(folder));
-    auto* sounds = dynamic_cast<TExplorerListViewSound*>(pane->Explorer());
+    TLongVoices voices(*this);
+    ASSERT_TRUE(voices.Enter(voices.Folder));
+    TFrameExplorerListView* pane = voices.Pane;
+    auto* sounds = voices.Sounds();
     ASSERT_NE(sounds, nullptr);
     sounds->Files(40)->FVolume = 55;
     sounds->SaveToFile();
-    const int f = pane->Folders()->IndexOfFolderName(folder + u'/');
-    ASSERT_GE(f, 0);
-    const QString listFile = ExplorerListFilePath(pane->Folders()->Folders(f)->FFileName);
+    const QString listFile = voices.ListFile();
+    ASSERT_FALSE(listFile.isEmpty());
     const QByteArray stored = ReadFile(listFile);
     ASSERT_TRUE(stored.contains("Volume=55"));
-    ASSERT_TRUE(enter(other));
+    ASSERT_TRUE(voices.Enter(voices.Other));
     EXPECT_FALSE(pane->LabelReadFail->isVisible());
 
     {
         // The read waits behind the blocked pool while the folder goes.
         TPoolBlock block;
-        FForm->OpenFolder(folder);
+        FForm->OpenFolder(voices.Folder);
         ASSERT_TRUE(pane->Explorer()->Filling());
-        ASSERT_TRUE(QDir(folder).removeRecursively());
+        ASSERT_TRUE(QDir(voices.Folder).removeRecursively());
     }
     ASSERT_TRUE(WaitUntil([&] { return !pane->Explorer()->Filling(); }));
     TExplorerListViewBase* view = pane->Explorer();
@@ -296,19 +313,19 @@ TEST_F(ExplorerWindowRunTest, ALongFolderThatCannotBeListedKeepsItsListFileAndSa
     EXPECT_EQ(view->Items()->Count(), 0);
     EXPECT_EQ(ReadFile(listFile), stored);
     EXPECT_TRUE(pane->LabelReadFail->isVisible());
-    EXPECT_EQ(pane->LabelReadFail->text(), u"フォルダを読み込めませんでした。\n"_s + folder + u'/');
+    EXPECT_EQ(pane->LabelReadFail->text(), u"フォルダを読み込めませんでした。\n"_s + voices.Folder + u'/');
     view->SaveToFile();
     EXPECT_EQ(ReadFile(listFile), stored);
 
     // The folder back, entered again: its rows and the user's setting.
-    MakeLongFolder(*this, u"Voices"_s, Count, u"v"_s, u".wav"_s);
-    ASSERT_TRUE(enter(other));
+    MakeLongFolder(*this, u"Voices"_s, TLongVoices::Count, u"v"_s, u".wav"_s);
+    ASSERT_TRUE(voices.Enter(voices.Other));
     EXPECT_FALSE(pane->LabelReadFail->isVisible());
-    ASSERT_TRUE(enter(folder));
+    ASSERT_TRUE(voices.Enter(voices.Folder));
     EXPECT_FALSE(pane->LabelReadFail->isVisible());
     sounds = dynamic_cast<TExplorerListViewSound*>(pane->Explorer());
     ASSERT_NE(sounds, nullptr);
-    ASSERT_EQ(sounds->Files()->Count(), Count);
+    ASSERT_EQ(sounds->Files()->Count(), TLongVoices::Count);
     EXPECT_EQ(sounds->Files(40)->FVolume, 55);
 }
 

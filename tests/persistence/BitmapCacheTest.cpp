@@ -7,9 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QTest>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -41,36 +40,47 @@ protected:
     TBitmapCache Cache;
 };
 
+using BitmapCacheNames = BitmapCacheTest;
+
 } // namespace
 
-// One counter for the whole process, shared by every cache, never reset;
-// four digits at least, more from 10000 on. Since the counter is never
-// reset, the test advances it to the first of these marks it has not passed
-// yet (and from the start to the two first ones), whatever ran before.
-TEST(BitmapCacheNames, CounterNumbersEveryNameOfTheProcess)
+// A name is the time stamp and the counter, four digits at least, more
+// from 10000 on.
+TEST_F(BitmapCacheNames, TheCounterTakesFourDigitsAtLeast)
 {
     const QDateTime when(QDate(2024, 3, 5), QTime(7, 8, 9, 12));
-    struct Mark { qint32 counter; const char* name; };
-    const Mark marks[] = {
+    const struct { qint32 counter; const char* name; } cases[] = {
+        {0, "20240305070809012_0000.png"},
         {7, "20240305070809012_0007.png"},
+        {9999, "20240305070809012_9999.png"},
         {10000, "20240305070809012_10000.png"},
         {123456, "20240305070809012_123456.png"},
-        {1234567, "20240305070809012_1234567.png"},
         {12345678, "20240305070809012_12345678.png"},
     };
-    const bool fromTheStart = CacheFileCounter() <= marks[0].counter;
-    int checked = 0;
-    for (const Mark& m : marks) {
-        if (m.counter < CacheFileCounter())
-            continue;
-        while (CacheFileCounter() < m.counter)
-            MakeCacheFileName(when);
-        EXPECT_EQ(MakeCacheFileName(when), m.name);
-        EXPECT_EQ(CacheFileCounter(), m.counter + 1);
-        if (++checked == (fromTheStart ? 2 : 1))
-            break;
-    }
-    EXPECT_GE(checked, 1) << "the counter passed every mark";
+    for (const auto& c : cases)
+        EXPECT_EQ(CacheFileName(when, c.counter), c.name) << c.counter;
+}
+
+// One counter for the whole process, shared by every cache and never reset:
+// each name takes the next number, whichever cache or folder it is for.
+// The counter is not set back here, so the test holds whatever ran before it.
+TEST_F(BitmapCacheNames, CounterNumbersEveryNameOfTheProcess)
+{
+    const QDateTime when(QDate(2024, 3, 5), QTime(7, 8, 9, 12));
+    const qint32 first = CacheFileCounter();
+    EXPECT_EQ(MakeCacheFileName(when), CacheFileName(when, first));
+    EXPECT_EQ(MakeCacheFileName(when), CacheFileName(when, first + 1));
+    EXPECT_EQ(CacheFileCounter(), first + 2);
+
+    ASSERT_TRUE(QDir().mkpath(HomePath("One")) && QDir().mkpath(HomePath("Two")));
+    static const QDateTime Now(QDate(2024, 5, 6), QTime(7, 8, 9, 123));
+    const TCacheFileClock old = SetCacheFileClock([] { return Now; });
+    const TBitmapCacheFile one = TBitmapCache::WriteCacheFile(HomePath("One"), 0, Filled(1, 1, qRgb(1, 0, 0)));
+    const TBitmapCacheFile two = TBitmapCache::WriteCacheFile(HomePath("Two"), 0, Filled(1, 1, qRgb(1, 0, 0)));
+    SetCacheFileClock(old);
+    EXPECT_EQ(one.Name, CacheFileName(Now, first + 2));
+    EXPECT_EQ(two.Name, CacheFileName(Now, first + 3));
+    EXPECT_EQ(CacheFileCounter(), first + 4);
 }
 
 TEST_F(BitmapCacheTest, SetCacheFolderTrimsAndChoosesTheDefaultIndexFile)
@@ -379,18 +389,27 @@ TEST_F(BitmapCacheTest, UnwritablePngRaisesAndKeepsTheEntries)
 
 // A fill of many pictures writes the index once, after a quiet time, not
 // once per picture; a cache that goes before that time writes it then, so no
-// entry is lost.
+// entry is lost. The test fires the quiet-time timer itself rather than
+// waiting for it.
 TEST_F(BitmapCacheTest, TheIndexIsWrittenAfterAQuietTimeOrWhenTheCacheGoes)
 {
     const QString indexFile = Folder + "/ListViewCache.ini";
-    for (const char* uid : {"A", "B", "C"})
+    const auto fireQuietTime = [](const TBitmapCache& Cache) {
+        QTimer* timer = Cache.IndexSaveTimer();
+        ASSERT_NE(timer, nullptr);
+        QMetaObject::invokeMethod(timer, "timeout");
+    };
+    for (const char* uid : {"A", "B", "C"}) {
         Cache.AddCache(uid, 8, 8, Filled(2, 2, qRgb(1, 0, 0)));
-    EXPECT_TRUE(Cache.IndexSavePending());
-    EXPECT_FALSE(QFile::exists(indexFile));
-    QElapsedTimer waited;
-    waited.start();
-    while (Cache.IndexSavePending() && waited.elapsed() < 10 * TBitmapCache::IndexSaveDelayMs)
-        QTest::qWait(20);
+        // Every change starts the quiet time again; nothing is written yet.
+        ASSERT_NE(Cache.IndexSaveTimer(), nullptr);
+        EXPECT_TRUE(Cache.IndexSaveTimer()->isActive());
+        EXPECT_TRUE(Cache.IndexSaveTimer()->isSingleShot());
+        EXPECT_EQ(Cache.IndexSaveTimer()->interval(), TBitmapCache::IndexSaveDelayMs);
+        EXPECT_TRUE(Cache.IndexSavePending());
+        EXPECT_FALSE(QFile::exists(indexFile));
+    }
+    fireQuietTime(Cache);
     EXPECT_FALSE(Cache.IndexSavePending());
     EXPECT_EQ(IndexText().count("UID="), 3);
 
@@ -399,16 +418,18 @@ TEST_F(BitmapCacheTest, TheIndexIsWrittenAfterAQuietTimeOrWhenTheCacheGoes)
         second.SetCacheFolder(Folder);
         second.AddCache("D", 8, 8, Filled(2, 2, qRgb(1, 0, 0)));
         second.DeleteCacheItem("A", 8, 8);
+        EXPECT_TRUE(second.IndexSavePending());
     }
     const QString index = IndexText();
     EXPECT_TRUE(index.contains("UID=D\r\n")) << index.toStdString();
     EXPECT_FALSE(index.contains("UID=A\r\n")) << index.toStdString();
 
-    // Clearing leaves nothing to write.
+    // Clearing leaves nothing to write, even when the timer fires late.
     Cache.AddCache("E", 8, 8, Filled(2, 2, qRgb(1, 0, 0)));
     Cache.ClearCache();
     EXPECT_FALSE(Cache.IndexSavePending());
-    QTest::qWait(TBitmapCache::IndexSaveDelayMs + 100);
+    EXPECT_FALSE(Cache.IndexSaveTimer()->isActive());
+    fireQuietTime(Cache);
     EXPECT_FALSE(QFile::exists(indexFile));
 }
 
