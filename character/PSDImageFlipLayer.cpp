@@ -2,6 +2,8 @@
 
 #include "character/psd/PSDImage.h"
 
+#include <QSet>
+
 TPSDFlipTreeNode::TPSDFlipTreeNode(TPsdFileTree* ASourceTree, TPSDFlipTreeNode* AParent)
     : FSourceTree(ASourceTree), FParent(AParent), FBaseVisible(ASourceTree && ASourceTree->Visible())
 {
@@ -126,34 +128,72 @@ constexpr TFlipSuffix FlipSuffixes[] = {{u":flipxy", 3}, {u":flipy", 2}, {u":fli
 
 } // namespace
 
-void TPSDImageFlipLayer::Collect(const TPsdFileTrees& List)
+namespace {
+
+// The name of a node's family: its path without the flip suffix, and the
+// flip mode of the suffix (0 for none).
+QString FamilyName(const TPsdFileLayer& Layer, qint32& Mode)
+{
+    QString base = Layer.AnmText();
+    Mode = 0;
+    for (const TFlipSuffix& suffix : FlipSuffixes) {
+        const QStringView text(suffix.Text);
+        if (base.endsWith(text, Qt::CaseSensitive)) {
+            base.chop(text.size());
+            Mode = suffix.Mode;
+            break;
+        }
+    }
+    return base;
+}
+
+// Calls Visit(node) for every node of List and below, each node before its
+// contents.
+template <class TVisit>
+void EachNode(const TPsdFileTrees& List, const TVisit& Visit)
 {
     for (TPsdFileTree* node : List) {
-        if (const TPsdFileLayer* layer = node->Layer()) {
-            QString base = layer->AnmText();
-            qint32 mode = 0;
-            for (const TFlipSuffix& suffix : FlipSuffixes) {
-                const QStringView text(suffix.Text);
-                if (base.endsWith(text, Qt::CaseSensitive)) {
-                    base.chop(text.size());
-                    mode = suffix.Mode;
-                    break;
-                }
-            }
-            TPSDImageFlipLayerItem* family = nullptr;
-            for (TPSDImageFlipLayerItem* item : FItems)
-                if (item->BaseName().compare(base, Qt::CaseInsensitive) == 0) {
-                    family = item;
-                    break;
-                }
-            if (!family) {
-                family = new TPSDImageFlipLayerItem(base);
-                FItems.Add(family);
-            }
-            family->SetTree(mode, node);
-        }
-        Collect(node->Trees());
+        Visit(node);
+        EachNode(node->Trees(), Visit);
     }
+}
+
+} // namespace
+
+void TPSDImageFlipLayer::Collect(const TPsdFileTrees& List)
+{
+    // A family needs two modes, so a name no variant carries makes none: only
+    // the names of variants are looked for among the nodes (a picture may
+    // have thousands of plain layers). Names are compared ignoring case, as
+    // their folded forms.
+    QSet<QString> variants;
+    EachNode(List, [&](const TPsdFileTree* Node) {
+        qint32 mode = 0;
+        if (const TPsdFileLayer* layer = Node->Layer()) {
+            const QString base = FamilyName(*layer, mode);
+            if (mode != 0)
+                variants.insert(base.toCaseFolded());
+        }
+    });
+    if (variants.isEmpty())
+        return;
+    QHash<QString, TPSDImageFlipLayerItem*> families;
+    EachNode(List, [&](TPsdFileTree* Node) {
+        const TPsdFileLayer* layer = Node->Layer();
+        if (!layer)
+            return;
+        qint32 mode = 0;
+        const QString base = FamilyName(*layer, mode);
+        const QString key = base.toCaseFolded();
+        if (!variants.contains(key))
+            return;
+        TPSDImageFlipLayerItem*& family = families[key];
+        if (!family) {
+            family = new TPSDImageFlipLayerItem(base);
+            FItems.Add(family);
+        }
+        family->SetTree(mode, Node);
+    });
 }
 
 void TPSDImageFlipLayer::ParseFromPSD(TPSDImage* Image)
