@@ -3,8 +3,8 @@
 // test-side writer into a folder: 2000 x 800 with transparency and 7 layers
 // (two hidden, two with masks, one in soft light, PackBits and raw channels,
 // one of 2907 x 1124 reaching past every edge) and 1920 x 1080 with 4 layers
-// (ZIP, ZIP with prediction and PackBits), and 2000 x 1500 with 4,000 or
-// 12,000 small ZIP layers in groups; each file stores its merged
+// (ZIP, ZIP with prediction and PackBits), and 2000 x 1500 with 12,000 small
+// ZIP layers in groups; each file stores its merged
 // picture as our composition draws it.
 #include "character/psd/PSDImage.h"
 #include "support/PsdBuilder.h"
@@ -122,12 +122,8 @@ inline psd::Builder Hd()
     return b;
 }
 
-// 2000 x 1500 with thousands of small parts: 32 x 32 layers of ZIP data, a
+// 2000 x 1500 with 12,000 small parts: 32 x 32 layers of ZIP data, a
 // hundred to a group.
-inline psd::Builder ZipParts4000()
-{
-    return psd::ManySmallLayers(QSize(2000, 1500), 4000, QSize(32, 32), psd::Zip);
-}
 inline psd::Builder ZipParts12000()
 {
     return psd::ManySmallLayers(QSize(2000, 1500), 12000, QSize(32, 32), psd::Zip);
