@@ -2,6 +2,7 @@
 
 #include "character/psd/PSDImage.h"
 
+#include <QHash>
 #include <QSet>
 
 TPSDFlipTreeNode::TPSDFlipTreeNode(TPsdFileTree* ASourceTree, TPSDFlipTreeNode* AParent)
@@ -26,8 +27,10 @@ void TPSDFlipTree::Clear()
 void TPSDFlipTree::BuildFromPSD(TPSDImage* Image)
 {
     Clear();
-    if (Image)
-        Copy(Image->Trees(), nullptr);
+    if (!Image)
+        return;
+    FNodeMap.assign(size_t(Image->TreeLists().Count()), nullptr);
+    Copy(Image->Trees(), nullptr);
 }
 
 void TPSDFlipTree::Copy(const TPsdFileTrees& List, TPSDFlipTreeNode* Parent)
@@ -35,15 +38,19 @@ void TPSDFlipTree::Copy(const TPsdFileTrees& List, TPSDFlipTreeNode* Parent)
     for (TPsdFileTree* source : List) {
         auto* node = new TPSDFlipTreeNode(source, Parent);
         (Parent ? Parent->Children() : FRoots).Add(node);
-        if (!FNodeMap.contains(source))
-            FNodeMap.insert(source, node);
+        const qint32 at = source->ListIndex();
+        if (at >= 0 && size_t(at) < FNodeMap.size() && !FNodeMap[size_t(at)])
+            FNodeMap[size_t(at)] = node;
         Copy(source->Trees(), node);
     }
 }
 
 TPSDFlipTreeNode* TPSDFlipTree::FindNode(const TPsdFileTree* Node) const
 {
-    return Node ? FNodeMap.value(Node, nullptr) : nullptr;
+    if (!Node || Node->ListIndex() < 0 || size_t(Node->ListIndex()) >= FNodeMap.size())
+        return nullptr;
+    TPSDFlipTreeNode* node = FNodeMap[size_t(Node->ListIndex())];
+    return node && node->SourceTree() == Node ? node : nullptr;
 }
 
 void TPSDImageFlipLayerItem::SetTree(qint32 Mode, TPsdFileTree* Node)
