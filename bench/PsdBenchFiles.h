@@ -3,7 +3,8 @@
 // test-side writer into a folder: 2000 x 800 with transparency and 7 layers
 // (two hidden, two with masks, one in soft light, PackBits and raw channels,
 // one of 2907 x 1124 reaching past every edge) and 1920 x 1080 with 4 layers
-// (ZIP, ZIP with prediction and PackBits); each file stores its merged
+// (ZIP, ZIP with prediction and PackBits), and 2000 x 1500 with 12,000 small
+// ZIP layers in groups; each file stores its merged
 // picture as our composition draws it.
 #include "character/psd/PSDImage.h"
 #include "support/PsdBuilder.h"
@@ -119,6 +120,13 @@ inline psd::Builder Hd()
                 psd::ImageLayer(Art(QSize(900, 700), QColor(160, 40, 90), false, 13), 500, 200, psd::PackBits, 8, "b"),
                 psd::ImageLayer(Art(QSize(700, 500), QColor(20, 160, 40), false, 14), 100, 500, psd::Zip, 8, "c")};
     return b;
+}
+
+// 2000 x 1500 with 12,000 small parts: 32 x 32 layers of ZIP data, a
+// hundred to a group.
+inline psd::Builder ZipParts12000()
+{
+    return psd::ManySmallLayers(QSize(2000, 1500), 12000, QSize(32, 32), psd::Zip);
 }
 
 // Name written once from Make(); the benchmark functions run several times.

@@ -1,7 +1,8 @@
 // PSD composition speed: (a) open and first Bitmap of the 2000 x 800 picture
 // of 7 layers, (b) the same for the 1920 x 1080 picture of 4 layers, (c)
 // Render after the mouth of a 2000 x 3000 character of 60 layers switched
-// from one "*" part to another.
+// from one "*" part to another, (d) open and first Bitmap of 12,000 small ZIP
+// layers on 2000 x 1500.
 //
 // The "Fresh" variants of (a) and (b) give the memory the last picture freed
 // back to the system before each open, as a user's first open meets it, and
@@ -146,6 +147,11 @@ void BM_PsdCompose1920x1080x4Fresh(benchmark::State& State)
     OpenAndComposeFresh(State, psdbench::File(QStringLiteral("hd.psd"), psdbench::Hd));
 }
 
+void BM_PsdComposeZipParts12000(benchmark::State& State)
+{
+    OpenAndCompose(State, psdbench::File(QStringLiteral("zip-parts-12000.psd"), psdbench::ZipParts12000));
+}
+
 void BM_PsdSwitchMouth2000x3000x60(benchmark::State& State)
 {
     TPsdImageBitmap image;
@@ -168,6 +174,7 @@ BENCHMARK(BM_PsdCompose2000x800x7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsdCompose1920x1080x4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsdCompose2000x800x7Fresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsdCompose1920x1080x4Fresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsdComposeZipParts12000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsdSwitchMouth2000x3000x60)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 // PSD opening speed: read, parse and decode every plane of the two shared
-// pictures; read a file of deeply nested groups and build its tree. The
+// pictures; read a file of deeply nested groups and one of 12,000 small
+// layers and build their trees. The
 // "Fresh" variants give the memory the last picture freed back to the system
 // before each open, as a user's first open meets it (faults: page faults per
 // open).
@@ -94,8 +95,21 @@ void BM_PsdOpenDeepNesting16000(benchmark::State& State)
     }
 }
 
+// The records and the tree of 12,000 small ZIP layers, nothing decoded: what
+// the character window's open costs before the first composition.
+void BM_PsdOpenZipParts12000(benchmark::State& State)
+{
+    const QString path = psdbench::File(QStringLiteral("zip-parts-12000.psd"), psdbench::ZipParts12000);
+    for (auto _ : State) {
+        TPSDImage image;
+        image.LoadFromFile(path);
+        benchmark::DoNotOptimize(image.TreeLists().Count());
+    }
+}
+
 BENCHMARK(BM_PsdOpen2000x800x7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsdOpenDeepNesting16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsdOpenZipParts12000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsdOpen1920x1080x4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsdOpen2000x800x7Fresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsdOpen1920x1080x4Fresh)->Unit(benchmark::kMillisecond);

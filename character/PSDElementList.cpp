@@ -39,14 +39,25 @@ bool TPSDElementItem::IsElementPartEnable() const
     return true;
 }
 
-void TPSDElementList::ListNodes(const TPsdFileTrees& List)
+void TPSDElementList::ListNodes(const TPsdFileTrees& List, std::vector<TPsdFileLayer*>& Layers)
 {
     for (int i = List.Count() - 1; i >= 0; --i) {
         const TPsdFileTree* node = List[i];
-        TPsdFileLayer* layer = node->Layer();
-        FStrings.append({layer ? layer->AnmText() : QString(), layer});
-        ListNodes(node->Trees());
+        Layers.push_back(node->Layer());
+        ListNodes(node->Trees(), Layers);
     }
+}
+
+TPSDElementList::TListing TPSDElementList::Listing(TPSDImage* Image)
+{
+    std::vector<TPsdFileLayer*> layers;
+    if (Image)
+        ListNodes(Image->Trees(), layers);
+    TListing listing;
+    listing.reserve(qsizetype(layers.size()));
+    for (TPsdFileLayer* layer : layers)
+        listing.append({layer ? layer->AnmText() : QString(), layer});
+    return listing;
 }
 
 bool TPSDElementList::ParseFromPSD(TPSDImage* Image)
@@ -54,14 +65,18 @@ bool TPSDElementList::ParseFromPSD(TPSDImage* Image)
     if (!Image)
         return false;
     // The root first, then each node followed by its contents, the lists
-    // walked from the bottom up; a part's index is its place here.
-    FStrings.clear();
-    ListNodes(Image->Trees());
+    // walked from the bottom up; a part's index is its place here. Only the
+    // layers are listed (a picture may have thousands): each path is made
+    // when its node is looked at.
+    std::vector<TPsdFileLayer*> layers;
+    ListNodes(Image->Trees(), layers);
     bool added = false;
-    for (int k = int(FStrings.size()) - 1; k >= 0; --k) {
-        const QString path = TrimControls(FStrings[k].first);
-        TPsdFileLayer* layer = FStrings[k].second;
-        if (path.isEmpty() || !layer)
+    for (int k = int(layers.size()) - 1; k >= 0; --k) {
+        TPsdFileLayer* layer = layers[size_t(k)];
+        if (!layer)
+            continue;
+        const QString path = TrimControls(layer->AnmText());
+        if (path.isEmpty())
             continue;
         const QStringList parts = path.split(u'/');
         if (parts.size() < 2)

@@ -13,6 +13,7 @@
 #include <QPair>
 
 #include <memory>
+#include <vector>
 
 class TPSDImage;
 class TPsdFileLayer;
@@ -86,12 +87,14 @@ class TPSDElementList : public TListBoxRTTIList<TPSDElementItem>, public IAliasP
 public:
     // One entry of the node listing: a node's path and its layer.
     using TListing = QList<QPair<QString, TPsdFileLayer*>>;
+    // The node listing ParseFromPSD walks (from its end) for Image: the root
+    // first, then each node followed by its contents, the lists walked from
+    // the bottom up. Made when asked for: the list keeps none of it.
+    static TListing Listing(TPSDImage* Image);
 
     // The element file; set by the owner before loading or saving.
     const QString& FileName() const { return FFilename; }
     void SetFileName(const QString& Value) { FFilename = Value; }
-    // The node listing of the last ParseFromPSD.
-    const TListing& Strings() const { return FStrings; }
 
     // Appends the elements and parts derived from Image's group tree (the
     // caller empties the list first): every layer on or below a "*" node
@@ -116,8 +119,9 @@ public:
     qsizetype ElementCount() const override { return Count(); }
 
 private:
-    void ListNodes(const TPsdFileTrees& List);
+    // The layers of the nodes of List and below, the root first, then each
+    // node followed by its contents, the lists walked from the bottom up.
+    static void ListNodes(const TPsdFileTrees& List, std::vector<TPsdFileLayer*>& Layers);
 
-    TListing FStrings;
     QString FFilename;
 };

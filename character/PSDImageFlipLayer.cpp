@@ -2,6 +2,9 @@
 
 #include "character/psd/PSDImage.h"
 
+#include <QHash>
+#include <QSet>
+
 TPSDFlipTreeNode::TPSDFlipTreeNode(TPsdFileTree* ASourceTree, TPSDFlipTreeNode* AParent)
     : FSourceTree(ASourceTree), FParent(AParent), FBaseVisible(ASourceTree && ASourceTree->Visible())
 {
@@ -24,8 +27,10 @@ void TPSDFlipTree::Clear()
 void TPSDFlipTree::BuildFromPSD(TPSDImage* Image)
 {
     Clear();
-    if (Image)
-        Copy(Image->Trees(), nullptr);
+    if (!Image)
+        return;
+    FNodeMap.assign(size_t(Image->TreeLists().Count()), nullptr);
+    Copy(Image->Trees(), nullptr);
 }
 
 void TPSDFlipTree::Copy(const TPsdFileTrees& List, TPSDFlipTreeNode* Parent)
@@ -33,15 +38,19 @@ void TPSDFlipTree::Copy(const TPsdFileTrees& List, TPSDFlipTreeNode* Parent)
     for (TPsdFileTree* source : List) {
         auto* node = new TPSDFlipTreeNode(source, Parent);
         (Parent ? Parent->Children() : FRoots).Add(node);
-        if (!FNodeMap.contains(source))
-            FNodeMap.insert(source, node);
+        const qint32 at = source->ListIndex();
+        if (at >= 0 && size_t(at) < FNodeMap.size() && !FNodeMap[size_t(at)])
+            FNodeMap[size_t(at)] = node;
         Copy(source->Trees(), node);
     }
 }
 
 TPSDFlipTreeNode* TPSDFlipTree::FindNode(const TPsdFileTree* Node) const
 {
-    return Node ? FNodeMap.value(Node, nullptr) : nullptr;
+    if (!Node || Node->ListIndex() < 0 || size_t(Node->ListIndex()) >= FNodeMap.size())
+        return nullptr;
+    TPSDFlipTreeNode* node = FNodeMap[size_t(Node->ListIndex())];
+    return node && node->SourceTree() == Node ? node : nullptr;
 }
 
 void TPSDImageFlipLayerItem::SetTree(qint32 Mode, TPsdFileTree* Node)
@@ -126,34 +135,72 @@ constexpr TFlipSuffix FlipSuffixes[] = {{u":flipxy", 3}, {u":flipy", 2}, {u":fli
 
 } // namespace
 
-void TPSDImageFlipLayer::Collect(const TPsdFileTrees& List)
+namespace {
+
+// The name of a node's family: its path without the flip suffix, and the
+// flip mode of the suffix (0 for none).
+QString FamilyName(const TPsdFileLayer& Layer, qint32& Mode)
+{
+    QString base = Layer.AnmText();
+    Mode = 0;
+    for (const TFlipSuffix& suffix : FlipSuffixes) {
+        const QStringView text(suffix.Text);
+        if (base.endsWith(text, Qt::CaseSensitive)) {
+            base.chop(text.size());
+            Mode = suffix.Mode;
+            break;
+        }
+    }
+    return base;
+}
+
+// Calls Visit(node) for every node of List and below, each node before its
+// contents.
+template <class TVisit>
+void EachNode(const TPsdFileTrees& List, const TVisit& Visit)
 {
     for (TPsdFileTree* node : List) {
-        if (const TPsdFileLayer* layer = node->Layer()) {
-            QString base = layer->AnmText();
-            qint32 mode = 0;
-            for (const TFlipSuffix& suffix : FlipSuffixes) {
-                const QStringView text(suffix.Text);
-                if (base.endsWith(text, Qt::CaseSensitive)) {
-                    base.chop(text.size());
-                    mode = suffix.Mode;
-                    break;
-                }
-            }
-            TPSDImageFlipLayerItem* family = nullptr;
-            for (TPSDImageFlipLayerItem* item : FItems)
-                if (item->BaseName().compare(base, Qt::CaseInsensitive) == 0) {
-                    family = item;
-                    break;
-                }
-            if (!family) {
-                family = new TPSDImageFlipLayerItem(base);
-                FItems.Add(family);
-            }
-            family->SetTree(mode, node);
-        }
-        Collect(node->Trees());
+        Visit(node);
+        EachNode(node->Trees(), Visit);
     }
+}
+
+} // namespace
+
+void TPSDImageFlipLayer::Collect(const TPsdFileTrees& List)
+{
+    // A family needs two modes, so a name no variant carries makes none: only
+    // the names of variants are looked for among the nodes (a picture may
+    // have thousands of plain layers). Names are compared ignoring case, as
+    // their folded forms.
+    QSet<QString> variants;
+    EachNode(List, [&](const TPsdFileTree* Node) {
+        qint32 mode = 0;
+        if (const TPsdFileLayer* layer = Node->Layer()) {
+            const QString base = FamilyName(*layer, mode);
+            if (mode != 0)
+                variants.insert(base.toCaseFolded());
+        }
+    });
+    if (variants.isEmpty())
+        return;
+    QHash<QString, TPSDImageFlipLayerItem*> families;
+    EachNode(List, [&](TPsdFileTree* Node) {
+        const TPsdFileLayer* layer = Node->Layer();
+        if (!layer)
+            return;
+        qint32 mode = 0;
+        const QString base = FamilyName(*layer, mode);
+        const QString key = base.toCaseFolded();
+        if (!variants.contains(key))
+            return;
+        TPSDImageFlipLayerItem*& family = families[key];
+        if (!family) {
+            family = new TPSDImageFlipLayerItem(base);
+            FItems.Add(family);
+        }
+        family->SetTree(mode, Node);
+    });
 }
 
 void TPSDImageFlipLayer::ParseFromPSD(TPSDImage* Image)

@@ -6,10 +6,10 @@
 // use (one of its variants shows now).
 #include "platform/ObjectList.h"
 
-#include <QHash>
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class TPSDImage;
 class TPsdFileTree;
@@ -55,7 +55,9 @@ private:
     void Copy(const TPsdFileTrees& List, TPSDFlipTreeNode* Parent);
 
     TObjectList<TPSDFlipTreeNode> FRoots;
-    QHash<const TPsdFileTree*, TPSDFlipTreeNode*> FNodeMap;
+    // The copy of each node by its place in the picture's flat list (a
+    // picture may have thousands of nodes).
+    std::vector<TPSDFlipTreeNode*> FNodeMap;
 };
 
 // One family: the node to show for each flip mode 0 to 3.

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -173,7 +175,9 @@ QString TFileStreamBuf::ReadStrUnicodeSizeLenData()
     if (length <= 3)
         return {};
     const QByteArray data = ReadStr(length - 4);
+    // Sized once: a name is kept as long as its layer.
     QString text;
+    text.reserve(qsizetype(std::min<qint64>(std::max<qint64>(count, 0), data.size() / 2)));
     for (qsizetype i = 0; i + 1 < data.size() && text.size() < count; i += 2) {
         const char16_t unit = char16_t((quint8(data[i]) << 8) | quint8(data[i + 1]));
         if (unit == 0)

@@ -36,6 +36,7 @@ void TPSDImage::ClearPicture()
     FLayerMaskLength = FLayerLength = 0;
     FLayerCount = 0;
     FFileBytes.Reset();
+    FSource = TPsdChannelSource();
     FLoadedView = TPSDImageView();
 }
 
@@ -135,11 +136,12 @@ void TPSDImage::LoadFromFile(const QString& AFileName)
                 throw EPsdFileError(QStringLiteral("Cannot read %1").arg(AFileName));
             std::memcpy(FFileBytes.Data(), stream.Data(), size_t(stream.Size()));
         }
-        const TPsdChannelSource source{FFileBytes.Data(), FFileBytes.Size(), FDataBit, Width(), Height()};
+        FSource = {FFileBytes.Data(), FFileBytes.Size(), FDataBit, Width(), Height()};
         section.Layers.SetOwnsObjects(false);
+        FLayers.SetCapacity(section.Layers.Count());
         for (TPsdFileLayer* layer : section.Layers) {
             layer->FOwner = this;
-            layer->FSource = source;
+            layer->FSource = &FSource;
             FLayers.Add(layer);
         }
         BuildLayerPaths();
@@ -167,9 +169,7 @@ void TPSDImage::BuildLayerPaths()
             layer->FPathName = layer->Name();
             layer->FAnmName = layer->FPathName;
             layer->FPathGroup = stack.empty() ? nullptr : stack.back();
-            if (layer->FLayerType == 0)
-                layer->FAnmGroup = stack.empty() ? layer->FPathName : stack.back()->FPathName;
-            else
+            if (layer->FLayerType != 0)
                 stack.push_back(layer);
             break;
         case 3:

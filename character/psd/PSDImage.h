@@ -181,6 +181,8 @@ protected:
     // The file's bytes; the layers decode from them, so they go after the
     // layers.
     TPsdBuffer FFileBytes;
+    // What every layer decodes from: the file's bytes, depth and size.
+    TPsdChannelSource FSource;
     QString FLoadError;
     // The picture's own composition (what Bitmap answers).
     TPsdComposition FComposition;

@@ -1,10 +1,13 @@
 #include "character/psd/PsdChannelDecode.h"
 
+#include <new>
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 // Puts decoded rows of the channel's full rectangle into a target window,
 // rows in increasing order. The target starts uninitialised: every byte that
@@ -95,38 +98,77 @@ void UndoPrediction(quint8* Row, qint64 Bytes, int Bps)
     }
 }
 
-// zlib's allocations for one stream, counted into the stream's reader (the
-// opaque pointer) and into the process's count: each block keeps its size in
-// front of it.
+// zlib's allocations for one stream, counted into the stream's reader and
+// into the process's count, and taken from and given to the reader's shared
+// blocks when it has them: each block keeps its size in front of it.
 constexpr size_t ZipBlockHeader = alignof(std::max_align_t);
 std::atomic<qint64> AllStreamBytes{0};
 std::atomic<qint64> PeakAllStreamBytes{0};
 
-voidpf ZipAlloc(voidpf Opaque, uInt Items, uInt Size)
+} // namespace
+
+voidpf TPsdChannelRows::ZipAlloc(voidpf Opaque, uInt Items, uInt Size)
 {
+    auto* rows = static_cast<TPsdChannelRows*>(Opaque);
     const size_t bytes = size_t(Items) * Size;
-    auto* block = static_cast<quint8*>(std::malloc(bytes + ZipBlockHeader));
+    auto* block = static_cast<quint8*>(rows->FZipBlocks ? rows->FZipBlocks->Take(bytes + ZipBlockHeader) : nullptr);
+    if (!block)
+        block = static_cast<quint8*>(std::malloc(bytes + ZipBlockHeader));
     if (!block)
         return Z_NULL;
     std::memcpy(block, &bytes, sizeof bytes);
-    *static_cast<qint64*>(Opaque) += qint64(bytes);
+    rows->FZipBytes += qint64(bytes);
     const qint64 now = AllStreamBytes += qint64(bytes);
     for (qint64 peak = PeakAllStreamBytes; now > peak && !PeakAllStreamBytes.compare_exchange_weak(peak, now);) {
     }
     return block + ZipBlockHeader;
 }
 
-void ZipFree(voidpf Opaque, voidpf Address)
+void TPsdChannelRows::ZipFree(voidpf Opaque, voidpf Address)
 {
     if (!Address)
         return;
+    auto* rows = static_cast<TPsdChannelRows*>(Opaque);
     quint8* block = static_cast<quint8*>(Address) - ZipBlockHeader;
     size_t bytes = 0;
     std::memcpy(&bytes, block, sizeof bytes);
-    *static_cast<qint64*>(Opaque) -= qint64(bytes);
+    rows->FZipBytes -= qint64(bytes);
     AllStreamBytes -= qint64(bytes);
-    std::free(block);
+    if (!rows->FZipBlocks || !rows->FZipBlocks->Give(block, bytes + ZipBlockHeader))
+        std::free(block);
 }
+
+TPsdZipBlocks::~TPsdZipBlocks()
+{
+    for (const auto& [bytes, block] : FSpares)
+        std::free(block);
+}
+
+void* TPsdZipBlocks::Take(size_t Bytes)
+{
+    const std::lock_guard<std::mutex> lock(FLock);
+    for (size_t i = FSpares.size(); i-- > 0;)
+        if (FSpares[i].first == Bytes) {
+            void* block = FSpares[i].second;
+            FSpares[i] = FSpares.back();
+            FSpares.pop_back();
+            return block;
+        }
+    return nullptr;
+}
+
+bool TPsdZipBlocks::Give(void* Block, size_t Bytes)
+{
+    const std::lock_guard<std::mutex> lock(FLock);
+    try {
+        FSpares.emplace_back(Bytes, Block);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+namespace {
 
 } // namespace
 
@@ -145,8 +187,9 @@ void TPsdChannelRows::ResetPeakStreamBytes()
     PeakAllStreamBytes = qint64(AllStreamBytes);
 }
 
-TPsdChannelRows::TPsdChannelRows(const quint8* File, qint64 FileSize, const TPsdFileChannel& Channel, int Depth)
-    : FLeft(Channel.Left()), FTop(Channel.Top()), FWidth(Channel.Width()), FHeight(Channel.Height()),
+TPsdChannelRows::TPsdChannelRows(const quint8* File, qint64 FileSize, const TPsdFileChannel& Channel, int Depth,
+                                 TPsdZipBlocks* ZipBlocks)
+    : FZipBlocks(ZipBlocks), FLeft(Channel.Left()), FTop(Channel.Top()), FWidth(Channel.Width()), FHeight(Channel.Height()),
       FBps(Depth == 16 ? 2 : 1)
 {
     if (Channel.IsEmptyRect())
@@ -175,7 +218,7 @@ TPsdChannelRows::TPsdChannelRows(const quint8* File, qint64 FileSize, const TPsd
     case 3:
         FZip.zalloc = &ZipAlloc;
         FZip.zfree = &ZipFree;
-        FZip.opaque = &FZipBytes;
+        FZip.opaque = this;
         if (inflateInit(&FZip) != Z_OK) {
             FCompression = -1;
             break;
@@ -278,9 +321,7 @@ void TPsdChannelRows::ReadZip(TPlaneSink& Sink)
 
 void TPsdChannelDecoder::Unload(TPsdFileChannel& Channel)
 {
-    Channel.FPlane.Reset();
-    Channel.FPlaneData = nullptr;
-    Channel.FPlaneRect = QRect();
+    Channel.FPlane.reset();
 }
 
 QRect TPsdChannelDecoder::CanvasRect(const TPsdFileChannel& Channel, int CanvasWidth, int CanvasHeight)
@@ -312,16 +353,16 @@ bool TPsdChannelDecoder::Decode(const quint8* File, qint64 FileSize, TPsdFileCha
         && planeRect.width() == width && planeRect.height() == height && start >= 0 && start + 2 <= FileSize
         && File[start] == 0 && File[start + 1] == 0 && qint64(Channel.ImageLength()) >= 2 + width * height
         && FileSize - start >= 2 + width * height) {
-        Channel.FPlaneRect = planeRect;
-        Channel.FPlaneData = File + start + 2;
-        return true;
+        Channel.FPlane.reset(new (std::nothrow) TPsdChannelPlane{planeRect, File + start + 2, {}});
+        return Channel.FPlane != nullptr;
     }
 
-    if (!Channel.FPlane.Allocate(qint64(planeRect.width()) * planeRect.height()))
+    auto plane = std::unique_ptr<TPsdChannelPlane>(new (std::nothrow) TPsdChannelPlane);
+    if (!plane || !plane->Buffer.Allocate(qint64(planeRect.width()) * planeRect.height()))
         return false;
-    Channel.FPlaneRect = planeRect;
-    Channel.FPlaneData = Channel.FPlane.Data();
-    TPsdChannelRows(File, FileSize, Channel, Depth)
-        .Read({Channel.FPlane.Data(), qsizetype(planeRect.width()), planeRect});
+    plane->Rect = planeRect;
+    plane->Data = plane->Buffer.Data();
+    TPsdChannelRows(File, FileSize, Channel, Depth).Read({plane->Buffer.Data(), qsizetype(planeRect.width()), planeRect});
+    Channel.FPlane = std::move(plane);
     return true;
 }

@@ -9,6 +9,8 @@
 
 #include <zlib.h>
 
+#include <mutex>
+#include <utility>
 #include <vector>
 
 class TPlaneSink;
@@ -23,6 +25,31 @@ struct TPsdRowsTarget
     QRect Window;
 };
 
+// The blocks of the ZIP streams of one composition: a stream that closes
+// leaves its blocks here for the next one that opens, on whatever thread
+// either runs, so that the composition holds about as much as the streams
+// open at once hold (each thread would otherwise keep its own freed blocks).
+// Thread-safe; frees the blocks left when destroyed, which must be after
+// every reader that uses it.
+class TPsdZipBlocks
+{
+public:
+    TPsdZipBlocks() = default;
+    ~TPsdZipBlocks();
+    TPsdZipBlocks(const TPsdZipBlocks&) = delete;
+    TPsdZipBlocks& operator=(const TPsdZipBlocks&) = delete;
+
+    // A block of exactly Bytes left here (taken away), or nullptr.
+    void* Take(size_t Bytes);
+    // Keeps Block of Bytes (from malloc); false when it cannot, and the
+    // caller frees it.
+    bool Give(void* Block, size_t Bytes);
+
+private:
+    std::mutex FLock;
+    std::vector<std::pair<size_t, void*>> FSpares;
+};
+
 // Reads one channel's rows from its bytes in File from the top down, a band
 // of rows at a time, so that a layer can be drawn without planes of its own:
 // only the rows asked for are decoded (rows above them are skipped, which for
@@ -33,7 +60,10 @@ struct TPsdRowsTarget
 class TPsdChannelRows
 {
 public:
-    TPsdChannelRows(const quint8* File, qint64 FileSize, const TPsdFileChannel& Channel, int Depth);
+    // ZIP streams take their blocks from ZipBlocks (when given) and leave
+    // them there.
+    TPsdChannelRows(const quint8* File, qint64 FileSize, const TPsdFileChannel& Channel, int Depth,
+                    TPsdZipBlocks* ZipBlocks = nullptr);
     ~TPsdChannelRows();
     TPsdChannelRows(const TPsdChannelRows&) = delete;
     TPsdChannelRows& operator=(const TPsdChannelRows&) = delete;
@@ -58,10 +88,13 @@ public:
     static void ResetPeakStreamBytes();
 
 private:
+    static voidpf ZipAlloc(voidpf Opaque, uInt Items, uInt Size);
+    static void ZipFree(voidpf Opaque, voidpf Address);
     void ReadRaw(TPlaneSink& Sink);
     void ReadPackBits(TPlaneSink& Sink);
     void ReadZip(TPlaneSink& Sink);
 
+    TPsdZipBlocks* FZipBlocks = nullptr;
     const quint8* FData = nullptr; // after the compression word
     const quint8* FEnd = nullptr;
     int FCompression = -1;

@@ -282,19 +282,37 @@ void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int O
     }
 }
 
-// What a composition may hold in decoded rows at a time: a quarter of the
-// picture's 32-bit pixels, within these limits.
+// What a composition may hold in decoded rows and readers kept between bands
+// at a time: a quarter of the picture's 32-bit pixels, within these limits.
 constexpr qint64 MinBandBytes = 64 * 1024;
 constexpr qint64 MaxBandBytes = 2 * 1024 * 1024;
 // The most rows (in bytes) a ZIP reader closed between bands inflates again.
 constexpr qint64 MaxRestartBytes = 256 * 1024;
+// What a ZIP reader kept between bands is reckoned to hold: its inflate
+// state and window, and a row.
+constexpr qint64 KeptReaderBytes = 48 * 1024;
 
-// A layer of one composition.
+// The channel's data is ZIP, with or without prediction.
+bool IsZipData(const TPsdChannelSource& Source, const TPsdFileChannel& Channel)
+{
+    const qint64 at = Channel.ImageAdr();
+    if (!Source.Bytes || at < 0 || Channel.ImageLength() < 2 || at + 2 > Source.Size)
+        return false;
+    const int compression = Source.Bytes[at] << 8 | Source.Bytes[at + 1];
+    return compression == 2 || compression == 3;
+}
+
+// A layer of one composition. Kept small: a composition holds one for each
+// layer it draws, thousands of them.
 struct TDrawnLayer
 {
     TPsdFileLayer* Layer = nullptr;
-    TPsdBlendFunc Blend = nullptr;
     QRect Rect; // what is drawn of it: the layer on the picture inside the region
+    // Streamed: the first of its four readers' places in the table of open
+    // readers while it has any (from the first band that reaches it to the
+    // last one), else -1. From planes: its place in the table of carried
+    // merges.
+    int Slot = -1;
     // Its rows decoded a band at a time from the file's bytes, else drawn
     // from its planes (a layer whose planes are decoded already, or one
     // whose channels do not all reach over what is drawn).
@@ -302,16 +320,25 @@ struct TDrawnLayer
     // Written straight as the picture's pixels, without clearing or
     // blending (the bottom layer, normal, covering the whole region).
     bool Straight = false;
-    const TPsdFileChannel* Channels[4] = {}; // streamed: the channel of each component (shift / 8)
-    // Streamed: each component's reader, open from the first band that
-    // reaches the layer to the last one (or until the memory of the readers
-    // kept between bands runs over its share), and where its rows stand in
-    // the band.
-    std::unique_ptr<TPsdChannelRows> Rows[4];
-    qint64 BandAt[4] = {};
-    // From planes: where the merge of its channels stands between bands.
-    TCarriedSource Carry;
 };
+
+// The channel of each component (shift / 8) of a layer, none for a
+// component the layer lacks. False when a colour or alpha channel does not
+// cover Rect: such a layer is drawn from its planes.
+bool CoveringChannels(const TPsdFileLayer& Layer, const QRect& Rect, const TPsdFileChannel* (&Channels)[4])
+{
+    std::fill(std::begin(Channels), std::end(Channels), nullptr);
+    const TPsdChannelSource& source = Layer.Source();
+    for (const TPsdFileChannel* c : Layer.Channels()) {
+        const int shift = ComponentShift(c->ColorType());
+        if (shift < 0)
+            continue;
+        if (!TPsdChannelDecoder::CanvasRect(*c, source.CanvasWidth, source.CanvasHeight).contains(Rect))
+            return false;
+        Channels[shift / 8] = c;
+    }
+    return true;
+}
 
 // The most bytes one row of the picture takes in the streamed layers' rows:
 // what a band of rows needs per row.
@@ -321,8 +348,10 @@ qint64 MaxRowBytes(const std::vector<TDrawnLayer>& Drawn)
     for (const TDrawnLayer& d : Drawn) {
         if (!d.Streamed)
             continue;
+        const TPsdFileChannel* channels[4];
+        CoveringChannels(*d.Layer, d.Rect, channels);
         qint64 bytes = 0;
-        for (const TPsdFileChannel* c : d.Channels)
+        for (const TPsdFileChannel* c : channels)
             if (c)
                 bytes += d.Rect.width();
         edges.emplace_back(d.Rect.top(), bytes);
@@ -342,9 +371,11 @@ qint64 MaxRowBytes(const std::vector<TDrawnLayer>& Drawn)
 // picture's origin) through Table, the region cleared to Cleared first when
 // Clear. A layer is decoded a band of rows at a time from the file's bytes
 // and drawn band by band, so that no layer keeps planes for it: the
-// composition holds the picture, the file, a band of decoded rows and the
-// readers of the layers the band reaches. The band's channels are decoded
-// side by side on the threads Qt's pool has free. False when memory ran out.
+// composition holds the picture, the file, a small entry per drawn layer, a
+// band of decoded rows and the readers of the layers the band reaches, the
+// band and the readers kept from one band to the next within one budget.
+// The band's channels are decoded side by side on the threads Qt's pool has
+// free. False when memory ran out.
 template <class Target>
 bool ComposeLayers(const QList<TPsdFileLayer*>& Layers, Target& T, const TPsdBlendTable& Table, const QRect& Region,
                    bool Clear, quint32 Cleared)
@@ -352,6 +383,8 @@ bool ComposeLayers(const QList<TPsdFileLayer*>& Layers, Target& T, const TPsdBle
     if (Region.isEmpty())
         return true;
     std::vector<TDrawnLayer> drawn;
+    drawn.reserve(size_t(Layers.size()));
+    std::vector<TCarriedSource> carries; // the merges of the layers drawn from planes
     QList<TPsdFileLayer*> fromPlanes;
     for (TPsdFileLayer* layer : Layers) {
         const TPsdFileChannels& channels = layer->Channels();
@@ -367,21 +400,12 @@ bool ComposeLayers(const QList<TPsdFileLayer*>& Layers, Target& T, const TPsdBle
             continue;
         TDrawnLayer& d = drawn.emplace_back();
         d.Layer = layer;
-        d.Blend = Table[size_t(layer->BlendMode())];
         d.Rect = QRect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
-        d.Streamed = !layer->ImageLoaded();
-        for (const TPsdFileChannel* c : channels) {
-            const int shift = ComponentShift(c->ColorType());
-            if (shift < 0)
-                continue;
-            if (!TPsdChannelDecoder::CanvasRect(*c, source.CanvasWidth, source.CanvasHeight).contains(d.Rect)) {
-                d.Streamed = false;
-                break;
-            }
-            d.Channels[shift / 8] = c;
-        }
+        const TPsdFileChannel* covering[4];
+        d.Streamed = !layer->ImageLoaded() && CoveringChannels(*layer, d.Rect, covering);
         if (!d.Streamed) {
-            std::fill(std::begin(d.Channels), std::end(d.Channels), nullptr);
+            d.Slot = int(carries.size());
+            carries.emplace_back();
             if (!layer->ImageLoaded())
                 fromPlanes.append(layer);
         }
@@ -396,60 +420,90 @@ bool ComposeLayers(const QList<TPsdFileLayer*>& Layers, Target& T, const TPsdBle
     // into the picture as its pixels: there is nothing under it to blend
     // with, so the region is not cleared first.
     if (Clear && Cleared == ClearedPixel && !drawn.empty() && drawn[0].Streamed
-        && drawn[0].Blend == &psdblend::Normal && drawn[0].Rect == Region)
+        && Table[size_t(drawn[0].Layer->BlendMode())] == &psdblend::Normal && drawn[0].Rect == Region)
         drawn[0].Straight = true;
 
-    // A band holds the rows of the streamed layers it reaches, one after the
-    // other: as many rows as the budget has room for where the layers lie
-    // thickest.
+    // The budget holds the band and the readers that stay open from one band
+    // to the next (ZIP streams, some 40 KB each): room for those of the
+    // streamed ZIP channels, up to a quarter of it (a band of small layers
+    // is read faster when it is tall than when their streams stay open), and
+    // the band the rest. A
+    // reader that finds that room taken when its band is read is closed and
+    // starts from its data's beginning at the next band, when that costs
+    // little (a small layer's rows, as thousands of small layers have); a
+    // reader with more rows behind it stays open, so that a few large layers
+    // are not inflated again band after band.
     const qint64 budget = std::clamp<qint64>(qint64(T.Width()) * T.Height(), MinBandBytes, MaxBandBytes);
+    qint64 zipChannels = 0;
+    for (const TDrawnLayer& d : drawn)
+        if (d.Streamed && zipChannels * KeptReaderBytes < budget / 4)
+            for (const TPsdFileChannel* c : d.Layer->Channels())
+                zipChannels += ComponentShift(c->ColorType()) >= 0 && IsZipData(d.Layer->Source(), *c);
+    const qint64 keptBudget = std::min(budget / 4, zipChannels * KeptReaderBytes);
+    // A band holds the rows of the streamed layers it reaches, one after the
+    // other: as many rows as its share has room for where the layers lie
+    // thickest.
     const qint64 rowBytes = MaxRowBytes(drawn);
-    const int bandHeight =
-        rowBytes == 0 ? Region.height() : int(std::clamp<qint64>(budget / rowBytes, 1, Region.height()));
+    const int bandHeight = rowBytes == 0
+                               ? Region.height()
+                               : int(std::clamp<qint64>((budget - keptBudget) / rowBytes, 1, Region.height()));
     TPsdBuffer band;
     if (!band.Allocate(rowBytes * bandHeight))
         return false;
-    // What the readers that stay open from one band to the next may hold
-    // (ZIP streams, some 40 KB each): as much as the band. A reader
-    // that finds the share taken when its band is read is closed and starts
-    // from its data's beginning at the next band, when that costs little (a
-    // small layer's rows, as thousands of small layers have); a reader
-    // with more rows behind it stays open, so that a few large layers are
-    // not inflated again band after band.
-    const qint64 keptBudget = budget;
     std::atomic<qint64> kept{0};
 
+    // The readers of the layers that have any open, four places a layer;
+    // the places of a layer done are taken again.
+    TPsdZipBlocks zipBlocks; // before the readers, which give their blocks back to it
+    std::vector<std::unique_ptr<TPsdChannelRows>> readers;
+    std::vector<int> freeSlots;
     struct TJob
     {
         TDrawnLayer* Layer;
+        const TPsdFileChannel* Channel;
         int Component;
+        qint64 BandAt; // where its rows stand in the band
     };
     std::vector<TJob> jobs;
     for (int bandTop = Region.top(); bandTop <= Region.bottom(); bandTop += bandHeight) {
         const QRect bandRect(Region.left(), bandTop, Region.width(), std::min(bandHeight, Region.bottom() + 1 - bandTop));
         jobs.clear();
         qint64 bandBytes = 0;
-        for (TDrawnLayer& d : drawn)
-            if (d.Streamed && d.Rect.intersects(bandRect))
-                for (int k = 0; k < 4; ++k)
-                    if (d.Channels[k]) {
-                        jobs.push_back({&d, k});
-                        d.BandAt[k] = bandBytes;
-                        bandBytes += qint64((d.Rect & bandRect).width()) * (d.Rect & bandRect).height();
-                    }
+        for (TDrawnLayer& d : drawn) {
+            if (!d.Streamed || !d.Rect.intersects(bandRect))
+                continue;
+            if (d.Slot < 0) {
+                if (freeSlots.empty()) {
+                    d.Slot = int(readers.size());
+                    readers.resize(readers.size() + 4);
+                } else {
+                    d.Slot = freeSlots.back();
+                    freeSlots.pop_back();
+                }
+            }
+            const TPsdFileChannel* channels[4];
+            CoveringChannels(*d.Layer, d.Rect, channels);
+            const QRect window = d.Rect & bandRect;
+            for (int k = 0; k < 4; ++k)
+                if (channels[k]) {
+                    jobs.push_back({&d, channels[k], k, bandBytes});
+                    bandBytes += qint64(window.width()) * window.height();
+                }
+        }
         // The readers kept from the band before count again as they are read.
         kept = 0;
         // Small bands are decoded faster than a thread wakes.
         const int helpers = bandBytes < 512 * 1024 ? 0 : int(std::min<size_t>(jobs.size(), 16)) - 1;
         RunWithFreeHelpers(QThreadPool::globalInstance(), helpers, jobs.size(), [&](size_t i) {
-            TDrawnLayer& d = *jobs[i].Layer;
-            const int k = jobs[i].Component;
+            const TJob& job = jobs[i];
+            const TDrawnLayer& d = *job.Layer;
             const TPsdChannelSource& source = d.Layer->Source();
-            std::unique_ptr<TPsdChannelRows>& rows = d.Rows[k];
+            std::unique_ptr<TPsdChannelRows>& rows = readers[size_t(d.Slot + job.Component)];
             if (!rows)
-                rows = std::make_unique<TPsdChannelRows>(source.Bytes, source.Size, *d.Channels[k], source.Depth);
+                rows = std::make_unique<TPsdChannelRows>(source.Bytes, source.Size, *job.Channel, source.Depth,
+                                                         &zipBlocks);
             const QRect window = d.Rect & bandRect;
-            rows->Read({band.Data() + d.BandAt[k], qsizetype(d.Rect.width()), window});
+            rows->Read({band.Data() + job.BandAt, qsizetype(d.Rect.width()), window});
             // The layer's last rows: its reader is done. Else it stays open
             // while the share has room for it.
             if (window.bottom() == d.Rect.bottom()) {
@@ -470,21 +524,35 @@ bool ComposeLayers(const QList<TPsdFileLayer*>& Layers, Target& T, const TPsdBle
                 for (int x = bandRect.left(); x <= bandRect.right(); ++x)
                     Target::Set(row, x, Cleared);
             }
+        // The jobs stand in the order of the layers and their components.
+        size_t job = 0;
         for (TDrawnLayer& d : drawn) {
             const QRect window = d.Rect & bandRect;
             if (window.isEmpty())
                 continue;
+            const TPsdBlendFunc blend = Table[size_t(d.Layer->BlendMode())];
             if (!d.Streamed) {
-                DrawLayer(*d.Layer, d.Blend, T, 0, 0, window, &d.Carry);
+                DrawLayer(*d.Layer, blend, T, 0, 0, window, &carries[size_t(d.Slot)]);
                 continue;
             }
-            const auto draw = CoveredRowFunc<Target>(d.Channels, d.Blend, d.Straight);
+            qint64 bandAt[4] = {};
+            const quint8* present[4] = {};
+            for (; job < jobs.size() && jobs[job].Layer == &d; ++job) {
+                bandAt[jobs[job].Component] = jobs[job].BandAt;
+                present[jobs[job].Component] = band.Data();
+            }
+            const auto draw = CoveredRowFunc<Target>(present, blend, d.Straight);
             for (int y = window.top(); y <= window.bottom(); ++y) {
                 const quint8* p[4] = {};
                 for (int k = 0; k < 4; ++k)
-                    if (d.Channels[k])
-                        p[k] = band.Data() + d.BandAt[k] + qint64(y - window.top()) * d.Rect.width();
-                draw(p, window.width(), d.Blend, T.RowAt(y), window.left());
+                    if (present[k])
+                        p[k] = band.Data() + bandAt[k] + qint64(y - window.top()) * d.Rect.width();
+                draw(p, window.width(), blend, T.RowAt(y), window.left());
+            }
+            // Its last band: its places are free for the layers below.
+            if (window.bottom() == d.Rect.bottom()) {
+                freeSlots.push_back(d.Slot);
+                d.Slot = -1;
             }
         }
     }

@@ -44,13 +44,6 @@ bool TPsdFileChannel::IsEmptyRect() const
     return Width() < 0 || Height() < 0 || Width() > PsdMaxSide || Height() > PsdMaxSide;
 }
 
-TPsdFileChannel* TPsdFileChannels::Add()
-{
-    auto* channel = new TPsdFileChannel;
-    Add(channel);
-    return channel;
-}
-
 static bool IsColourChannel(const TPsdFileChannel* c)
 {
     return c->ColorType() == TPsdFileColorType::ctR || c->ColorType() == TPsdFileColorType::ctG
@@ -83,14 +76,27 @@ int TPsdFileChannels::IndexOfColorType(TPsdFileColorType ColorType) const
     return -1;
 }
 
-TPsdFileBlend* TPsdFileBlends::Add()
+namespace {
+
+// The source of a layer that no picture holds: no bytes.
+const TPsdChannelSource NoSource;
+
+} // namespace
+
+TPsdFileLayer::TPsdFileLayer(TPSDImage* AOwner) : FOwner(AOwner), FSource(&NoSource) {}
+
+void TPsdFileLayer::SetSource(const TPsdChannelSource* Value)
 {
-    auto* blend = new TPsdFileBlend;
-    Add(blend);
-    return blend;
+    FSource = Value ? Value : &NoSource;
 }
 
-TPsdFileLayer::TPsdFileLayer(TPSDImage* AOwner) : FOwner(AOwner) {}
+QString TPsdFileLayer::AnmGroup() const
+{
+    // A pixel layer's innermost group, or its own name at the top level.
+    if (!FHasPath || FLayerType != 0)
+        return QString();
+    return FPathGroup ? FPathGroup->FPathName : FPathName;
+}
 
 QString TPsdFileLayer::Name() const
 {
@@ -135,9 +141,9 @@ void TPsdFileLayer::SetTreeVisible(bool Value)
 
 QByteArray TPsdFileChannel::Plane() const
 {
-    if (!FPlaneData)
+    if (!FPlane || !FPlane->Data)
         return QByteArray();
-    return QByteArray(reinterpret_cast<const char*>(FPlaneData), qsizetype(FPlaneRect.width()) * FPlaneRect.height());
+    return QByteArray(reinterpret_cast<const char*>(FPlane->Data), qsizetype(FPlane->Rect.width()) * FPlane->Rect.height());
 }
 
 bool TPsdFileLayer::LoadFromBitmap(const TFileStreamBuf& Stream)
@@ -148,7 +154,7 @@ bool TPsdFileLayer::LoadFromBitmap(const TFileStreamBuf& Stream)
 
 bool TPsdFileLayer::LoadImage()
 {
-    return DecodeFrom(FSource.Bytes, FSource.Size, true);
+    return DecodeFrom(FSource->Bytes, FSource->Size, true);
 }
 
 bool TPsdFileLayer::LoadImages(const QList<TPsdFileLayer*>& Layers)
@@ -175,7 +181,7 @@ bool TPsdFileLayer::LoadImages(const QList<TPsdFileLayer*>& Layers)
     const int helpers = total < 512 * 1024 ? 0 : int(std::min<size_t>(jobs.size(), 16)) - 1;
     try {
         RunWithFreeHelpers(QThreadPool::globalInstance(), helpers, jobs.size(), [&](size_t i) {
-            const TPsdChannelSource& s = jobs[i].Layer->FSource;
+            const TPsdChannelSource& s = *jobs[i].Layer->FSource;
             failed[i] = !TPsdChannelDecoder::Decode(s.Bytes, s.Size, *jobs[i].Channel, s.CanvasWidth, s.CanvasHeight,
                                                     s.Depth, true);
         });
@@ -217,8 +223,8 @@ bool TPsdFileLayer::DecodeFrom(const quint8* File, qint64 Size, bool MayRefer)
     if (FImageLoaded)
         return true;
     for (TPsdFileChannel* channel : FChannels)
-        if (!TPsdChannelDecoder::Decode(File, Size, *channel, FSource.CanvasWidth, FSource.CanvasHeight,
-                                        FSource.Depth, MayRefer)) {
+        if (!TPsdChannelDecoder::Decode(File, Size, *channel, FSource->CanvasWidth, FSource->CanvasHeight,
+                                        FSource->Depth, MayRefer)) {
             UnloadImage();
             return false;
         }

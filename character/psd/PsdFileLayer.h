@@ -5,7 +5,6 @@
 #include "character/psd/FileStreamBuf.h"
 #include "character/psd/PsdMemory.h"
 #include "persistence/BitmapEx.h"
-#include "persistence/Persistent.h"
 #include "platform/ObjectList.h"
 
 #include <QByteArray>
@@ -13,12 +12,14 @@
 #include <QString>
 
 #include <array>
+#include <iterator>
+#include <memory>
 
 class TPSDImage;
 class TPsdFileTree;
 
 // Blend modes, selected by the 4-byte keys of the layer records (BlendKeys).
-enum class TPsdFileBlandType {
+enum class TPsdFileBlandType : quint8 {
     btNil, btPass, btNorm, btDiss, btDark, btMul, btIdiv, btLbrn, btDkCl, btLite,
     btScrn, btDiv, btLddg, btLgCl, btOver, btSLit, btHLit, btVLit, btLLit, btPLit,
     btHMix, btDiff, btSmud, btFsub, btFdiv, btHue, btSat, btCol, btLum
@@ -33,7 +34,7 @@ TPsdFileBlandType PsdBlendTypeOfKey(const QByteArray& Key);
 
 // The kind of a channel by its identifier: 0, 1, 2, 65535, 65534; ctNil for
 // any other.
-enum class TPsdFileColorType { ctR, ctG, ctB, ctAlpha, ctMask, ctNil };
+enum class TPsdFileColorType : quint8 { ctR, ctG, ctB, ctAlpha, ctMask, ctNil };
 TPsdFileColorType PsdColorTypeOf(quint16 Mode);
 
 // The largest side a layer or channel rectangle may have; larger (or
@@ -51,6 +52,16 @@ private:
     friend struct TPsdLayerRecordReader;
     quint32 FSource = 0;
     quint32 FAddress = 0;
+};
+
+// A channel's decoded pixels, made when the channel is decoded.
+struct TPsdChannelPlane
+{
+    QRect Rect;
+    // The rows: in Buffer, or (uncompressed 8-bit data wholly on the
+    // picture) the channel's own bytes in the kept file.
+    const quint8* Data = nullptr;
+    TPsdBuffer Buffer;
 };
 
 class TPsdFileChannel
@@ -73,26 +84,24 @@ public:
     // the picture, in picture coordinates, one byte per pixel, rows of
     // PlaneRect().width() bytes. Empty until decoded, and for a channel
     // wholly off the picture. Plane answers a copy.
-    QRect PlaneRect() const { return FPlaneRect; }
+    QRect PlaneRect() const { return FPlane ? FPlane->Rect : QRect(); }
     QByteArray Plane() const;
-    const quint8* ScanLine(int Row) const { return FPlaneData + qsizetype(Row) * FPlaneRect.width(); }
+    const quint8* ScanLine(int Row) const { return FPlane->Data + qsizetype(Row) * FPlane->Rect.width(); }
 
 private:
     friend struct TPsdLayerRecordReader;
     friend struct TPsdChannelDecoder;
+    // Thousands of layers hold four or five channels each, most of them
+    // never decoded into planes: the plane is apart, made when decoded.
+    qint64 FImageAdr = 0;
     quint32 FImageLength = 0;
     qint32 FTop = 0;
     qint32 FLeft = 0;
     qint32 FRight = 0;
     qint32 FBottom = 0;
     quint16 FMode = 0;
-    qint64 FImageAdr = 0;
     TPsdFileColorType FColorType = TPsdFileColorType::ctNil;
-    QRect FPlaneRect;
-    // The rows: in FPlane, or (uncompressed 8-bit data wholly on the
-    // picture) the channel's own bytes in the kept file.
-    const quint8* FPlaneData = nullptr;
-    TPsdBuffer FPlane;
+    std::unique_ptr<TPsdChannelPlane> FPlane;
 };
 
 // Where a layer's planes are decoded from: the bytes of the file its records
@@ -107,11 +116,77 @@ struct TPsdChannelSource
     int CanvasHeight = 0;
 };
 
-class TPsdFileChannels : public TObjectList<TPsdFileChannel>
+// The channels or blending ranges of one record: made once, when the record
+// is read, in one block (so that thousands of layers do not cost an
+// allocation per channel), their addresses fixed from then on. Reads like an
+// object list: Items and [] answer pointers (an index the list lacks raises
+// EArgumentOutOfRangeException), and a loop over it gives pointers.
+template <class T>
+class TPsdRecordList
 {
 public:
-    using TObjectList<TPsdFileChannel>::Add;
-    TPsdFileChannel* Add();
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = T**;
+        using reference = T*;
+        const_iterator() = default;
+        explicit const_iterator(T* At) : FAt(At) {}
+        T* operator*() const { return FAt; }
+        const_iterator& operator++()
+        {
+            ++FAt;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++FAt;
+            return before;
+        }
+        bool operator==(const const_iterator& Other) const = default;
+
+    private:
+        T* FAt = nullptr;
+    };
+
+    TPsdRecordList() = default;
+    TPsdRecordList(const TPsdRecordList&) = delete;
+    TPsdRecordList& operator=(const TPsdRecordList&) = delete;
+
+    int Count() const { return FCount; }
+    bool IsEmpty() const { return FCount == 0; }
+    T* Items(int Index) const
+    {
+        if (Index < 0 || Index >= FCount)
+            throw EArgumentOutOfRangeException();
+        return &FItems[size_t(Index)];
+    }
+    T* operator[](int Index) const { return Items(Index); }
+    T* First() const { return Items(0); }
+    T* Last() const { return Items(FCount - 1); }
+    const_iterator begin() const { return const_iterator(FItems.get()); }
+    const_iterator end() const { return const_iterator(FItems.get() + FCount); }
+
+    // Replaces the list by Count new values (the reader knows the count
+    // before the first one, and has checked it against the bytes they take).
+    void Reset(int Count)
+    {
+        FItems.reset(Count > 0 ? new T[size_t(Count)] : nullptr);
+        FCount = Count > 0 ? Count : 0;
+    }
+
+private:
+    std::unique_ptr<T[]> FItems;
+    int FCount = 0;
+};
+
+class TPsdFileChannels : public TPsdRecordList<TPsdFileChannel>
+{
+public:
     // The largest sides of the red, green and blue channels; transparency
     // and mask channels do not count.
     qint64 Width() const;
@@ -119,16 +194,15 @@ public:
     int IndexOfColorType(TPsdFileColorType ColorType) const;
 };
 
-class TPsdFileBlends : public TObjectList<TPsdFileBlend>
+class TPsdFileBlends : public TPsdRecordList<TPsdFileBlend>
 {
-public:
-    using TObjectList<TPsdFileBlend>::Add;
-    TPsdFileBlend* Add();
 };
 
-class TPsdFileLayer : public TPersistent
+// One layer record. Not an object of Qt's (nothing connects to it or asks
+// it for its class): a file of thousands of layers holds one each, and the
+// picture's memory bound counts them.
+class TPsdFileLayer
 {
-    Q_OBJECT
 public:
     explicit TPsdFileLayer(TPSDImage* AOwner = nullptr);
 
@@ -159,7 +233,7 @@ public:
     // top level. Each takes the names the layers had when the file was read.
     // Empty for an end marker.
     QString AnmText() const;
-    QString AnmGroup() const { return FAnmGroup; }
+    QString AnmGroup() const;
     QString AnmGroup2() const;
     bool ImageLoaded() const { return FImageLoaded; }
     qint32 Index() const { return FIndex; }
@@ -181,8 +255,10 @@ public:
     // side on the threads Qt's pool has free. False when memory ran out for
     // any of them (those keep no planes).
     static bool LoadImages(const QList<TPsdFileLayer*>& Layers);
-    const TPsdChannelSource& Source() const { return FSource; }
-    void SetSource(const TPsdChannelSource& Value) { FSource = Value; }
+    // Every layer of a picture shares its picture's source, which outlives
+    // them; a layer of none has an empty source.
+    const TPsdChannelSource& Source() const { return *FSource; }
+    void SetSource(const TPsdChannelSource* Value);
     // Frees the decoded planes; the next LoadImage decodes them again.
     void UnloadImage();
     // This layer alone, drawn into Bitmap sized to the layer (white, alpha 0,
@@ -205,29 +281,29 @@ private:
     friend class TPSDImage;
     bool DecodeFrom(const quint8* File, qint64 Size, bool MayRefer);
 
-    qint32 FChannelCount = 0;
+    // Kept small: a picture holds one per record, thousands of them.
     TPsdFileChannels FChannels;
-    qint32 FTransParent = 255;
-    qint32 FClipping = 0;
-    qint32 FFlag = 0;
     TPsdFileBlends FBlends;
     TPsdFileBlend FBlendGlay;
     QByteArray FNameShifJis;
     QString FNameUnicode;
-    qint32 FLayerType = 0;
     TPSDImage* FOwner = nullptr; // the picture holding the layer: only its composition looks into it
-    TPsdChannelSource FSource;
-    TPsdFileBlandType FBlendMode = TPsdFileBlandType::btNil;
+    const TPsdChannelSource* FSource;
     // The paths are walked up from the layer when asked for, so that deep
     // nesting costs memory per layer, not per layer and level.
-    bool FHasPath = false;
     const TPsdFileLayer* FPathGroup = nullptr; // the enclosing group, for the paths
     QString FPathName;                         // the name the paths of the layers inside give it
     QString FAnmName;                          // the last part of AnmText
-    QString FAnmGroup;
     TPsdFileTree* FTree = nullptr;
-    bool FImageLoaded = false;
+    qint32 FLayerType = 0;
     qint32 FIndex = 0;
+    quint16 FChannelCount = 0;
+    quint8 FTransParent = 255;
+    quint8 FClipping = 0;
+    quint8 FFlag = 0;
+    TPsdFileBlandType FBlendMode = TPsdFileBlandType::btNil;
+    bool FHasPath = false;
+    bool FImageLoaded = false;
 };
 
 class TPsdFileLayers : public TObjectList<TPsdFileLayer>

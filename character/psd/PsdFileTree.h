@@ -3,10 +3,10 @@
 // extra root, with the switching rules carried by the names ("!" cannot be
 // switched off, "*" is one choice among its "*" siblings), and the flat list
 // of all nodes.
-#include "persistence/Persistent.h"
 #include "platform/ObjectList.h"
 
 #include <QList>
+#include <QString>
 
 class TPsdFileLayer;
 class TPsdFileTree;
@@ -21,13 +21,16 @@ public:
     int IndexOfLayer(const TPsdFileLayer* Layer) const;
 };
 
-class TPsdFileTree : public TPersistent
+// One node. Not an object of Qt's (nothing connects to it or asks it for
+// its class): a picture holds one per layer, thousands of them.
+class TPsdFileTree
 {
-    Q_OBJECT
 public:
     TPsdFileTree() = default;
+    TPsdFileTree(const TPsdFileTree&) = delete;
+    TPsdFileTree& operator=(const TPsdFileTree&) = delete;
     // Frees the nodes below without recursing, however deep they nest.
-    ~TPsdFileTree() override;
+    ~TPsdFileTree();
 
     TPsdFileTrees& Trees() { return FTrees; }
     const TPsdFileTrees& Trees() const { return FTrees; }
@@ -63,16 +66,16 @@ private:
     friend class TPsdFileTreeExs;
     QString Name() const;
 
-    qint32 FLevel = 0;
     TPsdFileLayer* FLayer = nullptr;
     TPsdFileTrees FTrees;
     void* FNode = nullptr;
-    bool FVisible = false;
     // Each node refers to its group only, so that building a tree of deep
     // nesting costs one step per node.
     TPsdFileTree* FParent = nullptr;
-    bool FDrawn = false; // the composition's scratch: this node and its groups are visible
+    qint32 FLevel = 0;
     qint32 FListIndex = -1;
+    bool FVisible = false;
+    bool FDrawn = false; // the composition's scratch: this node and its groups are visible
 };
 
 template <class TShown, class TShow>

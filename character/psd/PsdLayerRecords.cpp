@@ -1,5 +1,6 @@
 #include "character/psd/PsdLayerRecords.h"
 
+#include <QVarLengthArray>
 
 #include <cstdlib>
 #include <memory>
@@ -93,14 +94,26 @@ TPsdFileLayer* TPsdLayerRecordReader::ReadRecord(TFileStreamBuf& Stream, int Ind
     const qint32 left = qint32(Stream.ReadBin(4));
     const qint32 bottom = qint32(Stream.ReadBin(4));
     const qint32 right = qint32(Stream.ReadBin(4));
-    layer->FChannelCount = qint32(Stream.ReadBin(2));
+    layer->FChannelCount = quint16(Stream.ReadBin(2));
+    // Each channel's identifier and length, read before the channels are
+    // made: their count is then one that the file's bytes held.
+    struct TChannelInfo
+    {
+        quint16 Mode;
+        quint32 Length;
+    };
+    QVarLengthArray<TChannelInfo, 8> infos;
     for (int i = 0; i < layer->FChannelCount; ++i) {
         const quint16 mode = quint16(Stream.ReadBin(2));
         const quint32 length = quint32(Stream.ReadBin(4));
-        TPsdFileChannel* channel = layer->FChannels.Add();
-        channel->FMode = mode;
-        channel->FColorType = PsdColorTypeOf(mode);
-        channel->FImageLength = length;
+        infos.append({mode, length});
+    }
+    layer->FChannels.Reset(int(infos.size()));
+    for (int i = 0; i < infos.size(); ++i) {
+        TPsdFileChannel* channel = layer->FChannels[i];
+        channel->FMode = infos[i].Mode;
+        channel->FColorType = PsdColorTypeOf(infos[i].Mode);
+        channel->FImageLength = infos[i].Length;
         channel->FTop = top;
         channel->FLeft = left;
         channel->FBottom = bottom;
@@ -154,8 +167,11 @@ void TPsdLayerRecordReader::ReadExtraData(TFileStreamBuf& Stream, TPsdFileLayer&
     // Blending ranges: the grey pair, then one pair per channel.
     const quint32 rangesLength = quint32(Stream.ReadBin(4));
     const qint64 rangesEnd = Stream.SectionEnd(rangesLength);
+    // The length lies inside the record (rangesEnd is checked): the pairs
+    // can be made before they are read.
+    Layer.FBlends.Reset(rangesLength / 8 > 1 ? int(rangesLength / 8 - 1) : 0);
     for (quint32 i = 0; i < rangesLength / 8; ++i) {
-        TPsdFileBlend* blend = i == 0 ? &Layer.FBlendGlay : Layer.FBlends.Add();
+        TPsdFileBlend* blend = i == 0 ? &Layer.FBlendGlay : Layer.FBlends[int(i - 1)];
         blend->FSource = quint32(Stream.ReadBin(4));
         blend->FAddress = quint32(Stream.ReadBin(4));
     }

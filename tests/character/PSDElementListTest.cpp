@@ -53,7 +53,7 @@ TEST_F(ElementsTest, ListingOrderAndIndexes)
                         L("body")});
     TPSDElementList& list = *image.Elements();
     QStringList listing;
-    for (const auto& entry : list.Strings())
+    for (const auto& entry : TPSDElementList::Listing(&image))
         listing << entry.first;
     EXPECT_EQ(listing, QStringList({"", "body", "face", "face/mouth", "face/mouth/*i", "face/mouth/*a",
                                     "face/eyes", "face/eyes/*shut", "face/eyes/*open", "hat"}));

@@ -184,6 +184,34 @@ QList<Layer> Group(const QString& Name, const QList<Layer>& Children, bool Open)
     return out;
 }
 
+Builder ManySmallLayers(QSize Canvas, int Count, QSize LayerSize, int Compression)
+{
+    Builder b;
+    b.Width = quint32(Canvas.width());
+    b.Height = quint32(Canvas.height());
+    b.Channels = 4;
+    const QByteArray fullRange = U32(0x0000ffff) + U32(0x0000ffff);
+    QList<Layer> group;
+    for (int i = 0; i < Count; ++i) {
+        QImage art(LayerSize, QImage::Format_ARGB32);
+        art.fill(qRgba(i % 251, i % 13 * 19, 90, 255));
+        // A soft edge, so that the alpha plane is not one value.
+        for (int x = 0; x < LayerSize.width(); ++x)
+            art.setPixel(x, 0, qRgba(i % 251, 40, 90, x * 255 / std::max(1, LayerSize.width() - 1)));
+        const QByteArray name = "part " + QByteArray::number(i);
+        Layer l = ImageLayer(art, i * 37 % (Canvas.width() - LayerSize.width() / 2 + 1),
+                             i * 53 % (Canvas.height() - LayerSize.height() / 2 + 1), Compression, 8, name);
+        l.BlendingRanges = fullRange.repeated(5);
+        l.Blocks = {Luni(QString::fromLatin1(name))};
+        group << l;
+        if (group.size() == 100 || i == Count - 1) {
+            b.Layers += Group(QStringLiteral("parts %1").arg(i / 100), group);
+            group.clear();
+        }
+    }
+    return b;
+}
+
 Resource ThumbnailResource(const QImage& Image, std::optional<QSize> DeclaredSize)
 {
     QByteArray jpeg;

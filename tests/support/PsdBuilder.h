@@ -82,6 +82,14 @@ Layer PlaneLayer(const QRect& Rect, const QList<QPair<quint16, QByteArray>>& Pla
 // the group's own record (section type 1 open, 2 closed).
 QList<Layer> Group(const QString& Name, const QList<Layer>& Children, bool Open = true);
 
+// A picture of Canvas holding Count small pixel layers of LayerSize in
+// Compression, spread over it, a hundred to a group, each record as a
+// painting program writes it (an 8-bit and a Unicode name, blending ranges
+// for grey and every channel): what a character made of thousands of parts
+// looks like.
+struct Builder;
+Builder ManySmallLayers(QSize Canvas, int Count, QSize LayerSize, int Compression);
+
 struct Resource
 {
     QByteArray Signature = "8BIM";

@@ -4,8 +4,14 @@
 #include "PsdFixture.h"
 #include "character/psd/PsdChannelDecode.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+
+#include <cstdio>
+
+#include <malloc.h>
 
 namespace {
 
@@ -145,7 +151,7 @@ TEST_F(MemoryTest, FileFarLargerThanItsSectionsIsReadOnlyAsFarAsTheyReach)
 
 // Thousands of small layers of ZIP data: the composition holds the readers
 // of the layers a band reaches, and of those it keeps from one band to the
-// next only as many as the band's share of memory holds, so that what the ZIP
+// next only as many as the readers' share of the band's budget holds, so that what the ZIP
 // streams hold at once stays within the picture's bytes (and a megabyte for
 // the streams read at the same moment), whatever the number of layers (the
 // same picture in one layer per ZIP stream held 112 MB and more). The
@@ -185,6 +191,84 @@ TEST_F(MemoryTest, ZipStreamsOfThousandsOfLayersHoldNoMoreThanThePicture)
         ASSERT_FALSE(image.Bitmap().isNull());
         EXPECT_LE(TPsdChannelRows::PeakStreamBytes() - before, bound);
         EXPECT_EQ(TPsdChannelRows::StreamBytes(), before);
+    }
+}
+
+// A line of /proc/self/status in bytes ("VmHWM:" the peak, "VmRSS:" now).
+qint64 StatusBytes(const char* Name)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(Name))
+            return line.mid(qsizetype(qstrlen(Name))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// The child's side of the test below: opens the file and composes it once as
+// the first picture of a fresh process and prints what the records held
+// after the load and the growth of the resident memory at its peak.
+constexpr const char* PeakChildVariable = "QUILLMAR_PSD_PEAK_CHILD";
+
+void PrintFirstOpenPeak(const QString& Path)
+{
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+        return; // no peak to measure from here: the parent skips
+    reset.close();
+    const qint64 before = StatusBytes("VmRSS:");
+    const struct mallinfo2 heapBefore = mallinfo2();
+    TPsdImageBitmap image;
+    image.LoadFromFile(Path);
+    const struct mallinfo2 heapLoaded = mallinfo2();
+    const bool composed = !image.Bitmap().isNull();
+    std::printf("PSD-PEAK %d %lld %lld\n", composed ? image.Layers().Count() : 0,
+                (long long)(heapLoaded.uordblks - heapBefore.uordblks), (long long)(StatusBytes("VmHWM:") - before));
+    std::fflush(stdout);
+}
+
+// Thousands of small layers of ZIP data, opened and composed as the first
+// picture of a fresh process: the resident memory grows by no more than
+// twice the picture's 32-bit pixels and the file, the layer records
+// included (the records of 12,000 layers as objects of Qt's with a heap
+// object per channel took half the picture's bytes again).
+TEST_F(MemoryTest, FirstOpenOfThousandsOfZipLayersStaysWithinTwiceThePictureAndTheFile)
+{
+    if (qEnvironmentVariableIsSet(PeakChildVariable))
+        return PrintFirstOpenPeak(qEnvironmentVariable(PeakChildVariable));
+    struct Case
+    {
+        int Count;
+        int Compression;
+    };
+    const QSize canvas(2000, 1500);
+    for (const Case& c : {Case{4000, psd::Zip}, Case{4000, psd::ZipPredicted}, Case{12000, psd::Zip}}) {
+        SCOPED_TRACE(testing::Message() << c.Count << " layers, compression " << c.Compression);
+        const QByteArray file = psd::ManySmallLayers(canvas, c.Count, QSize(32, 32), c.Compression).Build();
+        const QString path = Write(file);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(PeakChildVariable), path);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=MemoryTest.FirstOpenOfThousandsOfZipLayersStaysWithinTwiceThePictureAndTheFile")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QByteArray out = child.readAllStandardOutput();
+        const qsizetype at = out.indexOf("PSD-PEAK ");
+        if (at < 0)
+            GTEST_SKIP() << "the peak of the resident memory cannot be reset here";
+        const QList<QByteArray> figures = out.mid(at + 9, out.indexOf('\n', at) - at - 9).split(' ');
+        ASSERT_EQ(figures.size(), 3);
+        const int layers = figures[0].toInt();
+        const qint64 records = figures[1].toLongLong(), peak = figures[2].toLongLong();
+        ASSERT_GT(layers, c.Count) << "not composed"; // the groups count as layers too
+        const qint64 bound = 2 * qint64(canvas.width()) * canvas.height() * 4 + file.size();
+        EXPECT_LE(peak, bound) << "records " << records / layers << " bytes a layer";
+        std::printf("%d layers (%d records, %lld bytes of file): peak %.2f MB, bound %.2f MB, records %lld bytes a "
+                    "layer\n",
+                    c.Count, layers, (long long)file.size(), peak / 1048576.0, bound / 1048576.0,
+                    (long long)(records / layers));
     }
 }
 
