@@ -6,17 +6,18 @@
 // the timed part costs, a figure that does not depend on the machine's load.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
+#include "platform/FreeHeap.h"
+
 #include <sys/resource.h>
 
 namespace bench {
 
 // Returns the free memory of the process's heap to the system, as a fresh
-// process has none of it (only here, in the benchmark: the program leaves
-// its allocator alone).
+// process has none of it (the program itself does this only once no tool
+// window is left, and at its end).
 inline void GiveMemoryBack()
 {
-    malloc_trim(0);
+    platform::ReturnFreeHeapToSystem();
 }
 
 // The minor page faults of the process so far.
