@@ -18,17 +18,14 @@ public:
     using std::out_of_range::out_of_range;
 };
 
-// How an owning list frees one of its objects: a class that keeps its freed
-// objects for reuse says so with a static FreeOwned(T*); any other object
-// is deleted.
+// How an owning list frees one of its objects: it deletes it. A class that
+// keeps its freed objects for reuse specializes this for itself, beside its
+// own declaration, so that every list of it frees it that way.
 template <class T>
-void FreeOwnedObject(T* Item)
+struct TObjectListFree
 {
-    if constexpr (requires { T::FreeOwned(Item); })
-        T::FreeOwned(Item);
-    else
-        delete Item;
-}
+    void operator()(T* Item) const { delete Item; }
+};
 
 template <class T>
 class TObjectList
@@ -100,7 +97,7 @@ public:
         FItems.erase(FItems.begin() + Index);
         ++FChangeCount;
         if (FOwnsObjects)
-            FreeOwnedObject(item);
+            TObjectListFree<T>{}(item);
     }
 
     // Removes the first occurrence of Item (freeing it when the list owns
@@ -139,7 +136,7 @@ public:
         ++FChangeCount;
         if (FOwnsObjects)
             for (T* item : items)
-                FreeOwnedObject(item);
+                TObjectListFree<T>{}(item);
     }
 
     void Exchange(int Index1, int Index2)

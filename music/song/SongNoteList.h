@@ -139,6 +139,13 @@ private:
     bool FKept = false;
 };
 
+// An owning list of notes frees them through FreeOwned.
+template <>
+struct TObjectListFree<TSongNoteItem>
+{
+    void operator()(TSongNoteItem* Note) const { TSongNoteItem::FreeOwned(Note); }
+};
+
 // The notes of one track: a plain list that does not own its notes.
 class TSongNoteListEx : public TObjectList<TSongNoteItem>
 {
