@@ -180,8 +180,10 @@ void BM_CharaChooseLater(benchmark::State& state)
     b.Choose(1);
     for (auto _ : state) {
         state.PauseTiming();
-        if (!b.Choose(0))
+        if (!b.Choose(0)) {
             state.SkipWithError("the small character's thumbnail is not drawn");
+            break; // no timing may be resumed after a failure
+        }
         b.Settle();
         state.ResumeTiming();
         if (!b.Choose(1))

@@ -230,8 +230,10 @@ void BM_ItemListFileLoad(benchmark::State& state)
         auto back = std::make_unique<TRTTIPersistentIniList<TBenchNote>>();
         back->SetFilename(list.Filename());
         back->LoadFromFile();
-        if (back->Count() != kListItems)
+        if (back->Count() != kListItems) {
             state.SkipWithError("items lost");
+            break; // no timing may be paused or resumed after a failure
+        }
         state.PauseTiming();
         back.reset();
         state.ResumeTiming();
@@ -250,8 +252,10 @@ void BM_SectionListLoad(benchmark::State& state)
     for (auto _ : state) {
         auto back = std::make_unique<TRTTISectionPersistentList<TBenchNote>>();
         back->LoadFromStrings(lines, QStringLiteral("{"), QStringLiteral("}"));
-        if (back->Count() != kListItems)
+        if (back->Count() != kListItems) {
             state.SkipWithError("items lost");
+            break; // no timing may be paused or resumed after a failure
+        }
         // Freeing the items is the cost of closing the document, not of
         // loading it.
         state.PauseTiming();
@@ -279,8 +283,10 @@ void BM_SectionListFileLoad(benchmark::State& state)
         ReadStringsUtf8OrAnsi(lines, file);
         auto back = std::make_unique<TRTTISectionPersistentList<TBenchNote>>();
         back->LoadFromStrings(lines, QStringLiteral("{"), QStringLiteral("}"));
-        if (back->Count() != kListItems)
+        if (back->Count() != kListItems) {
             state.SkipWithError("items lost");
+            break; // no timing may be paused or resumed after a failure
+        }
         state.PauseTiming();
         back.reset();
         lines.clear();
@@ -309,8 +315,10 @@ void BM_SectionListFileTextLoad(benchmark::State& state)
         const QList<QStringView> lines = SplitTextLineViews(text);
         auto back = std::make_unique<TRTTISectionPersistentList<TBenchNote>>();
         back->LoadFromLines(lines.constData(), lines.size(), u"{", u"}");
-        if (back->Count() != kListItems)
+        if (back->Count() != kListItems) {
             state.SkipWithError("items lost");
+            break; // no timing may be paused or resumed after a failure
+        }
         state.PauseTiming();
         back.reset();
         state.ResumeTiming();
