@@ -436,7 +436,9 @@ protected:
             return;
         }
         FFilling = false;
-        platform::Guarded("ShowList", [this] { FFiles->SaveToFile(); });
+        // The rows stay as they are when the list file cannot be written: the
+        // user hears of it, and the next save of the list writes them.
+        SaveOrShowFailure(this, "ShowList", [this] { FFiles->SaveToFile(); });
         FWatch->SetFolderPath(FFolder);
         FWatch->SetFirstScanDone(true);
         FWatch->SetFirstSnapshot(std::move(FListed));

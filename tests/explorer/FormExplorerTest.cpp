@@ -366,7 +366,8 @@ TEST_F(ExplorerWindowRunTest, TheZoomStepIsKeptInTheWindowFile)
 
 // A folder dropped on the history while the data folder cannot be written:
 // the window says which files were not saved and why, in Japanese (the
-// history, the folder list; the style chosen next); the folder is listed
+// history, the folder list, the folder's own list file; the style chosen
+// next); the folder is listed with its rows
 // and shown, and the next save once the data folder can be written keeps
 // all of it.
 TEST_F(ExplorerWindowRunTest, AHistoryThatCannotBeSavedIsShownAndTheNextSaveKeepsIt)
@@ -382,14 +383,25 @@ TEST_F(ExplorerWindowRunTest, AHistoryThatCannotBeSavedIsShownAndTheNextSaveKeep
         FForm->DropReceived(nullptr, FForm, {a});
         FForm->FrameHist()->tbSound->click();
     }
+    TExplorerFolderList* shownFolders = FForm->FrameExplorer()->Folders();
+    const int row = shownFolders->IndexOfFolderName(a + u'/');
+    ASSERT_GE(row, 0);
+    // The folder's own list file (its row order and captions) is written
+    // when its rows are filled, once per style shown.
+    const QString list = ExplorerListFilePath(shownFolders->Folders(row)->FFileName);
     const QString denied = u"保存できませんでした。\n%1\n書き込む権限がありません"_s;
-    EXPECT_EQ(runner.Messages, (QStringList{denied.arg(hists), denied.arg(folders), denied.arg(hists)}));
+    EXPECT_EQ(runner.Messages, (QStringList{denied.arg(hists), denied.arg(folders), denied.arg(list),
+                                            denied.arg(hists), denied.arg(list)}));
     EXPECT_EQ(History(), (QStringList{u"E/A:2"_s, AliasFolder() + u":3"_s}));
     EXPECT_EQ(Shown(), u"E/A/ TExplorerListViewSound"_s);
+    EXPECT_EQ(FForm->FrameExplorer()->Explorer()->Items()->Count(), 1);
+    EXPECT_FALSE(QFileInfo::exists(list));
 
     FForm->TimerDandDTimer();
     FForm->DropReceived(nullptr, FForm, {b});
-    EXPECT_EQ(runner.Messages.size(), 3);
+    EXPECT_EQ(runner.Messages.size(), 5);
+    FForm->OpenFolder(a);
+    EXPECT_TRUE(ReadFile(list).contains("a.png"));
     TExplorerHistList saved;
     saved.SetFilename(hists);
     saved.LoadFromFile();
