@@ -96,6 +96,13 @@ void TFormExplorer::SaveHists(const char* Where)
     SaveOrShowFailure(this, Where, [this] { FHists->SaveToFile(); });
 }
 
+TExplorerHistItem* TFormExplorer::AddHistEntry(const QString& Folder)
+{
+    platform::Guarded("AddHist", [&] { FHists->AddHist(Folder); });
+    const int i = FHists->IndexOfFolderName(Folder);
+    return i == 0 ? FHists->Hists(0) : nullptr;
+}
+
 void TFormExplorer::FormShow()
 {
     TToolForm::FormShow();
@@ -104,7 +111,7 @@ void TFormExplorer::FormShow()
             const QString pictures = platform::PicturesFolder();
             // Kept as an alias folder, so that the "Alias" folder is not
             // added beside it.
-            if (TExplorerHistItem* item = pictures.isEmpty() ? nullptr : FHists->AddHist(pictures))
+            if (TExplorerHistItem* item = pictures.isEmpty() ? nullptr : AddHistEntry(pictures))
                 item->FStyle = ExplorerStyleAlias;
             SaveHists("FormShow");
         }
@@ -112,7 +119,7 @@ void TFormExplorer::FormShow()
             // The folder of copied objects enters as an alias folder whatever
             // it holds: a guess from its names would make an empty one a
             // normal folder, added at the top again at every show.
-            if (TExplorerHistItem* item = FHists->AddHist(GetAppSubFolder(QStringLiteral("Alias"))))
+            if (TExplorerHistItem* item = AddHistEntry(GetAppSubFolder(QStringLiteral("Alias"))))
                 item->FStyle = ExplorerStyleAlias;
             SaveHists("FormShow");
         }

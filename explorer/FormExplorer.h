@@ -81,6 +81,10 @@ private:
     // starts again.
     void PauseDrops();
     void SaveHists(const char* Where);
+    // FHists->AddHist, whose own save may fail: the entry stays either way
+    // (the SaveHists after it shows the failure). The new entry, or nil when
+    // its folder is gone.
+    TExplorerHistItem* AddHistEntry(const QString& Folder);
 
     TFormExplorerBound* FBound; // owned by the window base
     std::unique_ptr<TExplorerHistList> FHists;

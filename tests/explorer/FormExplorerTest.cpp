@@ -163,6 +163,23 @@ TEST_F(ExplorerWindowRunTest, FirstShowWithoutAPicturesFolderAddsTheAliasFolderO
     EXPECT_EQ(QString::fromUtf8(ReadFile(FForm->Hists()->Filename())).count(u"[0]"_s), 1);
 }
 
+// The first show while the data folder cannot be written: the history's
+// failed save is shown, and the pictures folder stays as an alias folder for
+// the next save.
+TEST_F(ExplorerWindowRunTest, AFirstShowThatCannotSaveTheHistoryShowsItAndKeepsItsEntry)
+{
+    MakeFolder(*this, u"Pictures"_s, {u"a.png"_s});
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, HomePath(u"Documents/Quillmar"_s));
+        Open();
+    }
+    const QString hists = FForm->Hists()->Filename();
+    EXPECT_TRUE(runner.Messages.contains(u"保存できませんでした。\n%1\n書き込む権限がありません"_s.arg(hists)));
+    EXPECT_EQ(History(), QStringList{u"Pictures:3"_s});
+    EXPECT_FALSE(QFileInfo::exists(hists));
+}
+
 TEST_F(ExplorerWindowRunTest, DroppedNamesOpenTheirFolders)
 {
     const QString a = MakeFolder(*this, u"Drop/A"_s, {u"1.png"_s, u"2.png"_s, u"3.png"_s});
