@@ -6,12 +6,17 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <array>
+#include <functional>
+
 namespace {
 
 using psd::Builder;
 
 class HelperDecodeTest : public PsdFileTest
 {
+public:
+    QString LoadBytes(TPSDImage& Image, const QByteArray& Bytes) { return Load(Image, Bytes); }
 };
 
 // Band i of Count: rows of a colour of their own, with a gradient across.
@@ -22,6 +27,46 @@ QImage Band(int Width, int Height, int i)
         for (int x = 0; x < Width; ++x)
             image.setPixel(x, y, qRgba((x + 40 * i) % 256, (y * 3 + i) % 256, (x ^ y) % 256, 255));
     return image;
+}
+
+// The picture Bytes composes into with the global pool's helpers free and
+// with every one of them busy (all on the calling thread); Prepare runs on
+// the loaded picture first.
+std::array<QImage, 2> ComposedFreeAndBusy(HelperDecodeTest& Test, const QByteArray& Bytes,
+                                          const std::function<void(TPsdImageBitmap&)>& Prepare = {})
+{
+    std::array<QImage, 2> composed;
+    for (const bool busy : {false, true}) {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        QSemaphore held;
+        QSemaphore release;
+        const int threads = busy ? pool->maxThreadCount() : 0;
+        for (int i = 0; i < threads; ++i)
+            pool->start([&] {
+                held.release();
+                release.acquire();
+            });
+        held.acquire(threads);
+        TPsdImageBitmap image;
+        EXPECT_EQ(Test.LoadBytes(image, Bytes), QString());
+        if (Prepare)
+            Prepare(image);
+        composed[busy] = image.Bitmap().copy();
+        release.release(threads);
+        pool->waitForDone();
+    }
+    return composed;
+}
+
+int WrongPixels(const QImage& A, const QImage& B)
+{
+    if (A.size() != B.size())
+        return -1;
+    int wrong = 0;
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x)
+            wrong += A.pixel(x, y) != B.pixel(x, y);
+    return wrong;
 }
 
 } // namespace
@@ -52,28 +97,48 @@ TEST_F(HelperDecodeTest, ALargePictureDecodesAlikeWithAndWithoutHelpers)
     }
     const QByteArray bytes = b.Build();
 
-    for (const bool busy : {false, true}) {
-        SCOPED_TRACE(busy ? "every helper busy" : "helpers free");
-        QThreadPool* pool = QThreadPool::globalInstance();
-        QSemaphore held;
-        QSemaphore release;
-        const int threads = busy ? pool->maxThreadCount() : 0;
-        for (int i = 0; i < threads; ++i)
-            pool->start([&] {
-                held.release();
-                release.acquire();
-            });
-        held.acquire(threads);
-        TPsdImageBitmap image;
-        ASSERT_EQ(Load(image, bytes), QString());
-        const QImage& bitmap = image.Bitmap();
-        release.release(threads);
-        pool->waitForDone();
-        ASSERT_EQ(bitmap.size(), expected.size());
-        int wrong = 0;
-        for (int y = 0; y < bitmap.height(); ++y)
-            for (int x = 0; x < bitmap.width(); ++x)
-                wrong += bitmap.pixel(x, y) != expected.pixel(x, y);
-        EXPECT_EQ(wrong, 0);
+    for (const QImage& bitmap : ComposedFreeAndBusy(*this, bytes))
+        EXPECT_EQ(WrongPixels(bitmap, expected), 0);
+}
+
+// Hundreds of ZIP layers that start and end in different bands of a picture
+// composed with helpers: a reader closed on one thread gives its zlib blocks
+// back, and the reader opened next, on whatever thread, takes them.
+TEST_F(HelperDecodeTest, ZipLayersEndingInEveryBandComposeAlikeWithAndWithoutHelpers)
+{
+    Builder b;
+    b.Width = 1000;
+    b.Height = 1000;
+    for (int i = 0; i < 240; ++i) {
+        const QImage art = Band(200, 60 + i % 5 * 20, i);
+        b.Layers << psd::ImageLayer(art, i * 37 % 800, i * 23 % 900, i % 2 ? psd::Zip : psd::ZipPredicted, 8, "l");
     }
+    const auto composed = ComposedFreeAndBusy(*this, b.Build());
+    ASSERT_FALSE(composed[0].isNull());
+    EXPECT_EQ(WrongPixels(composed[0], composed[1]), 0);
+}
+
+// Layers decoded into planes side by side on the pool before they are
+// composed give the picture the streamed composition gives.
+TEST_F(HelperDecodeTest, PlanesDecodedOnThePoolComposeAsTheStreamedLayers)
+{
+    const int compressions[] = {psd::Raw, psd::PackBits, psd::Zip, psd::ZipPredicted};
+    Builder b;
+    b.Width = 800;
+    b.Height = 600;
+    for (int i = 0; i < 12; ++i)
+        b.Layers << psd::ImageLayer(Band(500, 300, i), i * 23, i * 19, compressions[i % 4], 8, "l");
+    const QByteArray bytes = b.Build();
+    const auto streamed = ComposedFreeAndBusy(*this, bytes);
+    const auto fromPlanes = ComposedFreeAndBusy(*this, bytes, [](TPsdImageBitmap& Image) {
+        QList<TPsdFileLayer*> layers;
+        for (int i = 0; i < Image.Layers().Count(); ++i)
+            layers << Image.Layers()[i];
+        ASSERT_TRUE(TPsdFileLayer::LoadImages(layers));
+        for (TPsdFileLayer* layer : layers)
+            EXPECT_TRUE(layer->ImageLoaded());
+    });
+    ASSERT_FALSE(streamed[0].isNull());
+    for (const QImage& bitmap : {streamed[1], fromPlanes[0], fromPlanes[1]})
+        EXPECT_EQ(WrongPixels(bitmap, streamed[0]), 0);
 }
