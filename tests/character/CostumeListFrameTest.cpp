@@ -642,8 +642,9 @@ TEST_F(CostumeListFrameTest, TheFlipShowsInThePreviewAndTheThumbnail)
     QImage flippedThumb, plainThumb;
     const QString flippedKey = View()->CacheKey(0);
     EXPECT_TRUE(flippedKey.endsWith(u"|F1"_s)) << flippedKey.toStdString();
-    QTRY_VERIFY_WITH_TIMEOUT(cache->GetCache(View()->CacheKey(0), size.width(), size.height(), flippedThumb)
-                && cache->GetCache(View()->CacheKey(1), size.width(), size.height(), plainThumb), ThumbnailPatienceMs);
+    SettleThumbnails(View());
+    ASSERT_TRUE(cache->GetCache(View()->CacheKey(0), size.width(), size.height(), flippedThumb));
+    ASSERT_TRUE(cache->GetCache(View()->CacheKey(1), size.width(), size.height(), plainThumb));
     EXPECT_EQ(flippedThumb.convertToFormat(QImage::Format_ARGB32),
               plainThumb.convertToFormat(QImage::Format_ARGB32).mirrored(true, false));
 }
@@ -706,9 +707,9 @@ TEST_F(CostumeListFrameTest, AThumbnailDoesNotDependOnTheRowDrawnBeforeIt)
     TBitmapCache* cache = View()->Cache();
     const QSize size = View()->WorkBitmap().size();
     QImage thumbs[3];
-    QTRY_VERIFY_WITH_TIMEOUT(cache->GetCache(View()->CacheKey(0), size.width(), size.height(), thumbs[0])
-                && cache->GetCache(View()->CacheKey(1), size.width(), size.height(), thumbs[1])
-                && cache->GetCache(View()->CacheKey(2), size.width(), size.height(), thumbs[2]), ThumbnailPatienceMs);
+    SettleThumbnails(View());
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(cache->GetCache(View()->CacheKey(i), size.width(), size.height(), thumbs[i])) << i;
     EXPECT_NE(thumbs[0], thumbs[2]);
     EXPECT_EQ(thumbs[1], thumbs[2]);
 }

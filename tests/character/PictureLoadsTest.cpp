@@ -17,8 +17,9 @@ const QList<TLayerNode> Picture = {G(u"eyes"_s, {L(u"*open"_s), L(u"*shut"_s, fa
 // Waits until every row of View has its thumbnail.
 void WaitForThumbnails(TPSDThumbnailListView* View)
 {
+    SettleThumbnails(View);
     for (int i = 0; i < View->Items()->Count(); ++i)
-        QTRY_VERIFY_WITH_TIMEOUT(View->IsThumbReady(i), ThumbnailPatienceMs);
+        EXPECT_TRUE(View->IsThumbReady(i)) << i;
 }
 
 TEST_F(CharaWindowTest, OpeningACharacterReadsItsFileOnceInEitherWindow)

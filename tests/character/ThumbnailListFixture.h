@@ -4,18 +4,36 @@
 // call, and a look into the thumbnail cache.
 #include "CharaPictureFixture.h"
 #include "persistence/AppFolder.h"
+#include "controls/ListViewThumbnail.h"
+#include "controls/ThumbnailJobs.h"
 #include "persistence/BitmapCache.h"
 #include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <memory>
 
-// How long a test waits for thumbnails, painted by jobs on the shared pool:
-// long enough for a loaded machine; a wait only ends this early on a fault.
-constexpr int ThumbnailPatienceMs = 30000;
+// Lets View's thumbnails come in without looking at a clock: the walk's
+// worker is answered until it ends, the jobs on the shared pool are waited
+// for however long a loaded machine takes, and the pictures they handed
+// back are placed (a pass places what its budget allows and posts the rest,
+// so this goes on until no job is pending). What is then missing is a fault.
+inline void SettleThumbnails(TListViewThumbnail* View)
+{
+    for (;;) {
+        QApplication::processEvents();
+        const bool walking = View->Thread() && !View->Thread()->isFinished();
+        if (walking)
+            continue;
+        if (!View->ThumbnailJobsPending())
+            break;
+        ThumbnailPool()->waitForDone();
+    }
+    QApplication::processEvents();
+}
 
 // A view whose drawing, crop-edit and double-click handlers a test calls.
 template <class V>

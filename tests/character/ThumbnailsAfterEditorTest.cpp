@@ -8,6 +8,7 @@
 #include "character/FrameCharaPSDDress.h"
 #include "character/FrameCharaPSDEdit.h"
 #include "character/PsdFileTreeView.h"
+#include "character/PsdFileTreeViewThread.h"
 #include "host/AviUtl2Plugin.h"
 
 #include <QElapsedTimer>
@@ -147,7 +148,8 @@ void RowsComeBackWhole(TFormChara* Window)
         view->SetItemIndex(c.Selected ? 0 : -1);
         QWidget* panelEdit = c.Face ? Window->FrameFace()->PanelEdit : Window->FramePSD()->PanelEdit;
         QPushButton* close = c.Face ? Window->FrameFace()->btnClose : Window->FramePSD()->btnClose;
-        QTRY_VERIFY_WITH_TIMEOUT(view->IsThumbReady(0), ThumbnailPatienceMs);
+        SettleThumbnails(view);
+        ASSERT_TRUE(view->IsThumbReady(0));
         const QRect row = view->visualRect(view->Items()->index(0, 0));
         const QPoint text(row.height() + 20, row.center().y());
 
@@ -161,7 +163,12 @@ void RowsComeBackWhole(TFormChara* Window)
                 Window->FrameFace()->DoEditChange();
             } else {
                 TPsdFileTreeView* tree = Window->FramePSD()->FFrameEdit->FFrameDress->FTreeView;
-                ASSERT_TRUE(QTest::qWaitFor([&] { return !tree->IsThread(); }, 20000));
+                // The tree's reader only posts what it read: wait for it
+                // to end, then take what it posted.
+                if (tree->Thread())
+                    tree->Thread()->wait();
+                QApplication::processEvents();
+                ASSERT_FALSE(tree->IsThread());
                 // The eyes switched off, the body kept.
                 QTreeWidgetItem* node = nullptr;
                 for (QTreeWidgetItemIterator it(tree); *it && !node; ++it)
@@ -181,7 +188,8 @@ void RowsComeBackWhole(TFormChara* Window)
         EXPECT_FALSE(panelEdit->isVisible());
         EXPECT_EQ(OpenEditors(view), 0);
         EXPECT_EQ(view->ItemIndex(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(view->IsThumbReady(0), ThumbnailPatienceMs);
+        SettleThumbnails(view);
+        ASSERT_TRUE(view->IsThumbReady(0));
         const TDrawnRow after = DrawnRow(view);
         EXPECT_GT(after.PicturePixels, before.PicturePixels / 2);
         EXPECT_TRUE(after.SelectionColour);
@@ -214,7 +222,8 @@ TEST_F(CharaWindowTest, RowsComeBackWholeAfterTheirEditorCloses)
                                              : static_cast<TPSDThumbnailListView*>(w->FramePSD()->FListView);
         QWidget* panelEdit = c.Face ? w->FrameFace()->PanelEdit : w->FramePSD()->PanelEdit;
         QPushButton* close = c.Face ? w->FrameFace()->btnClose : w->FramePSD()->btnClose;
-        QTRY_VERIFY_WITH_TIMEOUT(view->IsThumbReady(0), ThumbnailPatienceMs);
+        SettleThumbnails(view);
+        ASSERT_TRUE(view->IsThumbReady(0));
         const QRect row = view->visualRect(view->Items()->index(0, 0));
         const QPoint text(row.height() + 20, row.center().y());
         QWidget* port = view->viewport();
@@ -241,7 +250,8 @@ TEST_F(CharaWindowTest, RowsComeBackWholeAfterTheirEditorCloses)
         w->FrameList()->FListView->setFocus();
         QApplication::processEvents();
         EXPECT_EQ(view->Items()->Item(0)->Caption(), name);
-        QTRY_VERIFY_WITH_TIMEOUT(view->IsThumbReady(0), ThumbnailPatienceMs);
+        SettleThumbnails(view);
+        ASSERT_TRUE(view->IsThumbReady(0));
     }
     Close(w);
 }

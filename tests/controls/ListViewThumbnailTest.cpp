@@ -4,7 +4,6 @@
 #include "support/TestWindow.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QListView>
 #include <QPainter>
@@ -19,7 +18,7 @@
 
 namespace {
 
-// Records every draw request the view handles (valid indexes and the time)
+// Records every draw request the view handles (valid indexes, in order)
 // and every picture it asks for; paints pictures in one colour.
 class TRecordingThumbnail : public TListViewThumbnail
 {
@@ -29,7 +28,6 @@ public:
     struct TDraw
     {
         int Index;
-        qint64 Nanoseconds;
     };
     std::vector<TDraw> Draws;
     std::vector<int> Pictures;
@@ -37,9 +35,6 @@ public:
     QRgb Colour = qRgb(200, 100, 50);
     // Called inside the draw handler before the view handles it.
     std::function<void(int)> BeforeDraw;
-    QElapsedTimer Clock;
-
-    TRecordingThumbnail() { Clock.start(); }
 
     std::vector<int> DrawnIndexes() const
     {
@@ -55,7 +50,7 @@ protected:
         if (BeforeDraw)
             BeforeDraw(Index);
         if (Index >= 0 && Index < Items()->Count())
-            Draws.push_back({Index, Clock.nsecsElapsed()});
+            Draws.push_back({Index});
         TListViewThumbnail::WMThumbnailDraw(Index);
     }
     void DoGetDisplayBitmap(int Index, TBitmapEx* Bitmap) override
@@ -87,16 +82,14 @@ protected:
         FView->setGeometry(0, 0, 300, 400);
     }
 
-    // Runs the event loop until the worker has ended its pass (or a few
-    // seconds passed), then handles what is still queued.
+    // Answers the worker's requests until it has ended its walk, however
+    // long a loaded machine takes (a walk that never ends is the watchdog's
+    // failure), then handles what is still queued.
     void WaitForPass()
     {
-        QElapsedTimer t;
-        t.start();
-        while (FView->Thread() && !FView->Thread()->isFinished() && t.elapsed() < 10000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (FView->Thread() && !FView->Thread()->isFinished())
+            QApplication::processEvents();
         QApplication::processEvents();
-        ASSERT_TRUE(!FView->Thread() || FView->Thread()->isFinished()) << "the pass did not end";
     }
 
     void Fill(const QStringList& Files)

@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSemaphore>
@@ -42,14 +41,16 @@ QString MakeLongFolder(const TempHomeTest& Test, const QString& Name, int Count,
 }
 
 // Runs the event loop one pass at a time until View's fill has ended,
-// calling Pass after each; false for a fill that never ends.
+// calling Pass after each; false for a fill that never ends. Before each
+// pass the read on Qt's global pool is waited for, however long a loaded
+// machine takes, so every pass is a step of the fill and a count of passes,
+// not a clock, tells a fill that never ends.
 bool FillPassByPass(TExplorerListViewBase* View, const std::function<void()>& Pass = [] {})
 {
-    QElapsedTimer hang;
-    hang.start();
-    while (View->Filling()) {
-        if (hang.elapsed() > 300000)
+    for (int pass = 0; View->Filling(); ++pass) {
+        if (pass > 100000)
             return false;
+        QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         Pass();
     }
@@ -100,7 +101,7 @@ public:
     bool Enter(const QString& Shown) const
     {
         Form->OpenFolder(Shown);
-        return WaitUntil([&] { return !Pane->Explorer()->Filling(); });
+        return FillPassByPass(Pane->Explorer());
     }
     TExplorerListViewSound* Sounds() const { return dynamic_cast<TExplorerListViewSound*>(Pane->Explorer()); }
     // The list file of the long folder; empty before it was shown.
@@ -255,7 +256,7 @@ TEST_F(ExplorerWindowRunTest, ALongFolderKeepsWhatTheUserSetAndNoMore)
     ASSERT_TRUE(pane->Explorer()->Filling());
     pane->Explorer()->SaveToFile();
     EXPECT_EQ(ReadFile(listFile), stored);
-    ASSERT_TRUE(WaitUntil([&] { return !pane->Explorer()->Filling(); }));
+    ASSERT_TRUE(FillPassByPass(pane->Explorer()));
     view = dynamic_cast<TExplorerListViewSound*>(pane->Explorer());
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->Files()->Count(), TLongVoices::Count);
@@ -307,7 +308,7 @@ TEST_F(ExplorerWindowRunTest, ALongFolderThatCannotBeListedKeepsItsListFileAndSa
         ASSERT_TRUE(pane->Explorer()->Filling());
         ASSERT_TRUE(QDir(voices.Folder).removeRecursively());
     }
-    ASSERT_TRUE(WaitUntil([&] { return !pane->Explorer()->Filling(); }));
+    ASSERT_TRUE(FillPassByPass(pane->Explorer()));
     TExplorerListViewBase* view = pane->Explorer();
     EXPECT_TRUE(view->ReadFailed());
     EXPECT_EQ(view->Items()->Count(), 0);
