@@ -1,5 +1,7 @@
 #include "persistence/ListMerge.h"
 
+#include "persistence/LockWait.h"
+
 #include "persistence/TextFile.h"
 #include "persistence/WriteFailure.h"
 
@@ -103,7 +105,7 @@ QList<TListMergePick> TListMerge::Merge(const QString& File, const TListMergeEnt
 
 TListSaveLock::TListSaveLock(const QString& File) : FLock(File + QStringLiteral(".lock"))
 {
-    if (FLock.Lock(WaitMs))
+    if (FLock.Lock(LockWaitMs(WaitMs)))
         return;
     RaiseLockFailure(File, FLock, QStringLiteral("Another program keeps it locked (\"%1\").").arg(FLock.Path()));
 }
@@ -116,6 +118,7 @@ void TListSaveLock::RaiseLockFailure(const QString& File, const platform::TFileL
                         QStringLiteral("ロックファイル「%1」を作れません: %2")
                             .arg(Lock.Path(), WriteFailureReason(Lock.Error())));
     }
-    RaiseWriteError(File, HeldReason,
-                    QStringLiteral("ほかのプログラムが保存中です（ロックファイル「%1」が解放されません）").arg(Lock.Path()));
+    // Held by a running program: a later try may find it free.
+    throw EFLockBusy(QStringLiteral("Cannot create file \"%1\". %2").arg(File, HeldReason).toStdString(), File,
+                     QStringLiteral("ほかのプログラムが保存中です（ロックファイル「%1」が解放されません）").arg(Lock.Path()));
 }
