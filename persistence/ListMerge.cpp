@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <cerrno>
 #include <system_error>
 
 namespace {
@@ -113,6 +114,10 @@ TListSaveLock::TListSaveLock(const QString& File) : FLock(File + QStringLiteral(
 void TListSaveLock::RaiseLockFailure(const QString& File, const platform::TFileLock& Lock, const QString& HeldReason)
 {
     if (Lock.State() == platform::TFileLock::TState::CannotCreate) {
+        // The list's folder is gone (its disk away): that is what the user
+        // needs to hear, not that a lock file could not be made in it.
+        if (Lock.Error() == ENOENT)
+            RaiseWriteError(File, ENOENT);
         const QString system = QString::fromStdString(std::generic_category().message(Lock.Error()));
         RaiseWriteError(File, QStringLiteral("Its lock file \"%1\" cannot be made: %2").arg(Lock.Path(), system),
                         QStringLiteral("ロックファイル「%1」を作れません: %2")
