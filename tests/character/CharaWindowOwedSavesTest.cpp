@@ -167,8 +167,9 @@ TEST_F(CharaWindowOwedSavesTest, AChangeOwedAtTheCloseIsNamedOnceAndWrittenLater
 
 // Row 2: a PSD file dropped while the data folder cannot be written: the
 // character list's failure is on the status line, whole and in Japanese,
-// the thumbnail cache that cannot be written says nothing, no box comes,
-// and the character is written once the folder can be.
+// the thumbnail cache that cannot be written says nothing, no box comes. A
+// close names the list once, the character is still there in the window
+// opened next, and the next save once the folder can be written keeps it.
 TEST_F(CharaWindowOwedSavesTest, ADroppedCharacterThatCannotBeSavedIsShownAndKept)
 {
     const QString a = WritePicture(Picture, u"a.psd"_s);
@@ -186,13 +187,21 @@ TEST_F(CharaWindowOwedSavesTest, ADroppedCharacterThatCannotBeSavedIsShownAndKep
         EXPECT_FALSE(QFile::exists(list));
         // What the cache could not write is made again next time, quietly.
         EXPECT_TRUE(QDir(GetAppSubFolder(u"PSD/Cache"_s)).entryList({u"*.png"_s}, QDir::Files).isEmpty());
+
+        Close(w);
+        EXPECT_EQ(runner.Messages,
+                  QStringList{Message(list, Denied) + u"\n閉じたウィンドウの変更は保存されていません。"_s});
+        w = Open<TFormChara>();
+        ASSERT_EQ(w->Charas()->Count(), 1) << "the character is gone with the window";
+        EXPECT_EQ(w->Charas()->PSDs(0)->FileName(), a);
+        EXPECT_EQ(Status(w->FrameList()), Line(list, Denied));
     }
     // The next save of the list, once the folder can be written, keeps it.
     const QString b = WritePicture(Picture, u"b.psd"_s);
     ASSERT_NO_FATAL_FAILURE(DropFiles(w, {b}));
     EXPECT_EQ(SavedCharas(), (QStringList{a, b}));
     EXPECT_EQ(Status(w->FrameList()), QString());
-    EXPECT_TRUE(runner.Messages.isEmpty());
+    EXPECT_EQ(runner.Messages.size(), 1);
 }
 
 // Row 5: 追加 and five layer clicks in the costume editor while the data
