@@ -10,6 +10,7 @@
 #include "controls/OwedSaves.h"
 #include "support/InjectedWriteFailure.h"
 #include "support/LockHolder.h"
+#include "support/ModalAnswer.h"
 #include "support/TestDialogRunner.h"
 
 #include <QMessageBox>
@@ -163,6 +164,35 @@ TEST_F(CharaWindowOwedSavesTest, AChangeOwedAtTheCloseIsNamedOnceAndWrittenLater
         QApplication::processEvents();
         EXPECT_EQ(runner.Messages.size(), 2);
     }
+}
+
+// A character deleted with its files while a change to them is owed: the
+// change goes with it, and no later save makes its files again.
+TEST_F(CharaWindowOwedSavesTest, ADeletedCharactersOwedChangeGoesWithIt)
+{
+    const QString a = WritePicture(Picture, u"a.psd"_s);
+    const QString b = WritePicture(Picture, u"b.psd"_s);
+    ListCharas({a, b});
+    const QString costumes = GetAppFilePath(u"Chara"_s, u"a.Ini"_s);
+    TFormChara* w = Open<TFormChara>();
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+        QTest::mouseClick(w->FramePSD()->tsAdd, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(IsSaveOwed(costumes));
+        TCharaPSDListView* list = w->FrameList()->FListView;
+        list->SelectClear();
+        list->Items()->Item(0)->SetSelected(true);
+        TModalAnswer ok(Qt::Key_Return);
+        w->FrameList()->DeleteSelected();
+        ASSERT_EQ(ok.Shown(), 1);
+        ASSERT_EQ(w->PsdImage()->FileName(), b);
+    }
+    EXPECT_FALSE(IsSaveOwed(costumes));
+    Close(w);
+    EXPECT_FALSE(QFile::exists(costumes));
+    EXPECT_EQ(SavedCharas(), QStringList{b});
 }
 
 // Row 2: a PSD file dropped while the data folder cannot be written: the
