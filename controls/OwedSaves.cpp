@@ -99,7 +99,8 @@ void ShowBox(QWidget* Window, const QString& Text)
     CommonDialogRunner().ShowModal(box);
 }
 
-TBoard* BoardOf(QWidget* Window)
+// Window's board, made when it has none and Make is true (else null then).
+TBoard* BoardOf(QWidget* Window, bool Make = true)
 {
     if (!Window) {
         if (!GLooseBoard)
@@ -109,6 +110,8 @@ TBoard* BoardOf(QWidget* Window)
     for (const QPointer<TBoard>& board : std::as_const(GBoards))
         if (board && board->FWindow == Window)
             return board;
+    if (!Make)
+        return nullptr;
     auto* board = new TBoard(Window);
     GBoards.removeAll(nullptr);
     GBoards.append(board);
@@ -309,8 +312,8 @@ void PayOthers(const QString& File, const void* Token)
 // Forgets the reasons Window has shown once it owes nothing any more.
 void ForgetShownWhenPaid(QWidget* Window)
 {
-    if (!Owes(Window))
-        BoardOf(Window)->Shown.clear();
+    if (TBoard* board = BoardOf(Window, false); board && !Owes(Window))
+        board->Shown.clear();
 }
 
 void RetryWaiting()
@@ -467,7 +470,7 @@ QList<QPair<QString, QString>> LetGo(QWidget* Window)
         entry.Windowed = false;
         ++it;
     }
-    if (TBoard* board = Window ? BoardOf(Window) : nullptr) {
+    if (TBoard* board = Window ? BoardOf(Window, false) : nullptr) {
         board->Pending.clear();
         board->Shown.clear();
         board->Mark = nullptr;
@@ -529,7 +532,10 @@ void SetOwedSaveMark(QWidget* Window, std::function<void(const QString& Mark)> S
 {
     if (!Window)
         return;
-    TBoard* board = BoardOf(Window->window());
+    // Taking a mark away from a window that never had one makes no board.
+    TBoard* board = BoardOf(Window->window(), bool(Show));
+    if (!board)
+        return;
     board->Mark = std::move(Show);
     board->ShownMark.clear();
     if (board->Mark) {
