@@ -1,5 +1,6 @@
 #include "character/CharaListView.h"
 
+#include "controls/OwedSaves.h"
 #include "host/AviUtl2Plugin.h"
 
 
@@ -13,6 +14,12 @@ void TCharaListView::ShowList(const QString& PSDFileName, TCharaPSDList* CharaPS
     SetPictureFile(PSDFileName);
     FCharaPSDs = CharaPSDs;
     Fill(CharaPSDs);
+}
+
+void TCharaListView::Save()
+{
+    if (FCharaPSDs)
+        SaveOrOwe(this, FCharaPSDs->FileName(), *FCharaPSDs);
 }
 
 QString TCharaListView::RowText(int Index) const

@@ -15,6 +15,8 @@ public:
     // Shows one row per costume, drawn from PSDFileName when it exists (read
     // when a row first needs it).
     void ShowList(const QString& PSDFileName, TCharaPSDList* CharaPSDs);
+    // Saves the costume file; a failure stays owed and is shown once.
+    void Save() override;
 
 protected:
     QString RowText(int Index) const override;

@@ -50,6 +50,13 @@ void TCharaPSDList::LoadFromFile()
         FMerge.Remember(FFileName, Entries(first));
 }
 
+void TCharaPSDList::AssignWithBase(const TCharaPSDList& Source)
+{
+    Assign(&Source);
+    FFileName = Source.FFileName;
+    FMerge = Source.FMerge;
+}
+
 void TCharaPSDList::SaveToFile()
 {
     if (FFileName.isEmpty())

@@ -29,6 +29,9 @@ public:
     // EFCreateError naming the file when the lock cannot be had or the file
     // not written.
     void SaveToFile() override;
+    // Takes Source's costumes, file and merge base: a copy whose next save
+    // merges as Source's would (a change still owed is kept in such a copy).
+    void AssignWithBase(const TCharaPSDList& Source);
 
 private:
     QString FFileName;

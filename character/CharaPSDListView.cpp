@@ -1,5 +1,6 @@
 #include "character/CharaPSDListView.h"
 
+#include "controls/OwedSaves.h"
 #include "persistence/FolderScan.h"
 #include "platform/KeyCodes.h"
 
@@ -27,7 +28,7 @@ void TCharaPSDListView::Refresh()
     const int i = ItemIndex();
     if (!ValidRow(i))
         return;
-    Guard("Refresh", [&] { FCache->DeleteCacheItem(CacheKey(i), -1, -1); });
+    platform::Guarded("thumbnail cache", [&] { FCache->DeleteCacheItem(CacheKey(i), -1, -1); });
     TListViewThumbnail::Refresh();
 }
 
@@ -53,6 +54,12 @@ bool TCharaPSDListView::DropANMFiles(const QStringList& FileNames)
     EndFill();
     Save();
     return added > 0;
+}
+
+void TCharaPSDListView::Save()
+{
+    if (FCharas)
+        SaveOrOwe(this, FCharas->Filename(), *FCharas, TOwedNotice::StatusLine);
 }
 
 void TCharaPSDListView::DoGetDisplayText(int Index, int Column, QString& Text)

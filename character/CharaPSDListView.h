@@ -25,6 +25,10 @@ public:
     // one was added.
     bool DropANMFiles(const QStringList& FileNames);
 
+    // Saves the character list; a failure is marked on the window's status
+    // line and stays owed.
+    void Save() override;
+
 protected:
     // The character's name in full, so that characters can be told apart
     // (the row cuts it at the column's width).

@@ -115,16 +115,12 @@ void TFormChara::DropReceived(QObject*, QWidget*, const QStringList& FileNames)
 {
     platform::Guarded("TFormChara.DropReceived", [&] {
         FFrameList->ShowStatus(QString());
+        // A character list that could not be saved (a full disk) stays owed
+        // and marked on the status line; the new rows stay.
         if (!FFrameList->DropANMFiles(FileNames) || FCharas->Count() == 0)
             return;
-        // A character list that could not be saved (a full disk) stays
-        // reported after the character opens; the new rows stay for the
-        // next save.
-        const QString saveFailure = FFrameList->LabelStatus->text();
         FFrameList->SetItemIndex(0);
         OpenChara(this, FCharas->PSDs(0));
-        if (!saveFailure.isEmpty() && FFrameList->LabelStatus->text().isEmpty())
-            FFrameList->ShowStatus(saveFailure);
     });
 }
 

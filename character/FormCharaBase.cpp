@@ -1,6 +1,7 @@
 #include "character/FormCharaBase.h"
 
 #include "controls/FillLayout.h"
+#include "controls/OwedSaves.h"
 #include "persistence/AppFolder.h"
 #include "platform/DebugOutput.h"
 
@@ -70,8 +71,12 @@ void TFormCharaBase::CreateModels()
 {
     // The window base has fixed the data folder.
     FCharas = std::make_unique<TCharaList>();
-    FCharas->SetFilename(GetAppFilePath(QStringLiteral("PSD"), QStringLiteral("PSDList.Ini")));
-    platform::Guarded("LoadCharaList", [this] { FCharas->LoadFromFile(); });
+    const QString list = GetAppFilePath(QStringLiteral("PSD"), QStringLiteral("PSDList.Ini"));
+    // A list a closed window still owes comes back with what it owes.
+    ReadOwed(this, list, *FCharas, [&] {
+        FCharas->SetFilename(list);
+        platform::Guarded("LoadCharaList", [this] { FCharas->LoadFromFile(); });
+    });
     FCharaPSDs = std::make_unique<TCharaPSDList>();
     FFaces = std::make_unique<TCharaFaceList>();
     FElements = std::make_unique<TPSDElementList>();
@@ -95,6 +100,8 @@ void TFormCharaBase::CreateFrames()
 
 void TFormCharaBase::FreeCharaParts()
 {
+    // What the lists still owe is written or kept before they go.
+    LetGoOwedSaves(this);
     if (FFrameList) {
         FFrameList->OnListClick = nullptr;
         FFrameList->OnElementReLoad = nullptr;
@@ -131,12 +138,24 @@ void TFormCharaBase::OpenChara(QObject*, TCharaItem* Chara)
             return;
         const QString failure = LoadPicture(*FPsdImage, Chara->FileName());
         if (failure.isEmpty()) {
-            platform::Guarded("LoadCharaPSD", [&] { Chara->LoadCharaPSD(FCharaPSDs.get()); });
-            platform::Guarded("LoadCharaFace", [&] { Chara->LoadCharaFace(FFaces.get()); });
-            platform::Guarded("LoadCharaElements",
-                              [&] { Chara->LoadCharaElements(FElements.get(), FPsdImage.get()); });
+            // The lists leave the character before: what they owe is written
+            // or kept, and a character left with a change owed gets it back.
+            ReadOwed(this, Chara->CharaFilePath(QStringLiteral("Chara")), *FCharaPSDs, [&] {
+                platform::Guarded("LoadCharaPSD", [&] { Chara->LoadCharaPSD(FCharaPSDs.get()); });
+            });
+            ReadOwed(this, Chara->CharaFilePath(QStringLiteral("Face")), *FFaces, [&] {
+                platform::Guarded("LoadCharaFace", [&] { Chara->LoadCharaFace(FFaces.get()); });
+            });
+            ReadOwed(this, Chara->CharaFilePath(QStringLiteral("Element")), *FElements, [&] {
+                platform::Guarded("LoadCharaElements",
+                                  [&] { Chara->LoadCharaElements(FElements.get(), FPsdImage.get()); });
+            });
         } else {
-            // Without a file name no save can reach the character's files.
+            // Without a file name no save can reach the character's files;
+            // what the lists owed for the character before is written or kept.
+            LeaveOwed(*FCharaPSDs);
+            LeaveOwed(*FFaces);
+            LeaveOwed(*FElements);
             FCharaPSDs->Clear();
             FCharaPSDs->SetFileName(QString());
             FFaces->Clear();

@@ -1,7 +1,7 @@
 #include "character/FrameCharaPSDAnimeParts.h"
 
 #include "controls/FillLayout.h"
-#include "controls/SaveFailure.h"
+#include "controls/OwedSaves.h"
 
 #include <QHBoxLayout>
 #include <QSplitter>
@@ -42,7 +42,7 @@ TFrameCharaPSDAnimeParts::TFrameCharaPSDAnimeParts(QWidget* AOwner) : QFrame(AOw
     FFrameElement->OnListClick = [this](QObject*, TPSDElementItem* Element) { ElementListClick(Element); };
     FFrameParts->OnCaptionChange = [this](QObject*) {
         if (FElements)
-            SaveOrShowFailure(this, "anime parts caption", [this] { FElements->SaveToFile(); });
+            SaveOrOwe(this, FElements->FileName(), *FElements);
     };
     FFrameParts->OnListClick = [this](QObject*) { DoPartsListClick(); };
 }

@@ -3,7 +3,7 @@
 #include "character/PSDPartViewing.h"
 #include "controls/FillLayout.h"
 #include "controls/GuideText.h"
-#include "controls/SaveFailure.h"
+#include "controls/OwedSaves.h"
 
 #include <QHBoxLayout>
 #include <QSplitter>
@@ -93,7 +93,7 @@ TFrameCharaPSDLipTalk::TFrameCharaPSDLipTalk(QWidget* AOwner) : QFrame(AOwner)
     FFrameElement->OnListClick = [this](QObject*, TPSDElementItem* Element) { ElementListClick(Element); };
     FFrameParts->OnCaptionChange = [this](QObject*) {
         if (FElements)
-            SaveOrShowFailure(this, "lip-talk parts caption", [this] { FElements->SaveToFile(); });
+            SaveOrOwe(this, FElements->FileName(), *FElements);
     };
     FFrameParts->OnListClick = [this](QObject*) { DoListClick(); };
     FFrameParts->OnChange = [this](QObject*) { PartsChange(); };

@@ -2,7 +2,7 @@
 
 #include "controls/FillLayout.h"
 #include "controls/GuideText.h"
-#include "controls/SaveFailure.h"
+#include "controls/OwedSaves.h"
 #include "platform/DebugOutput.h"
 
 #include <QLabel>
@@ -36,6 +36,8 @@ TFrameListViewChara::TFrameListViewChara(QWidget* AOwner) : QFrame(AOwner)
     LabelStatus->setWordWrap(true);
     LabelStatus->hide();
     layout->addWidget(LabelStatus);
+    // This status line is where the window shows that a save is owed.
+    SetOwedSaveMark(this, [this](const QString& Mark) { ShowOwedMark(Mark); });
 
     DlgOpen = new TOpenDialog(this);
     DlgOpen->SetOptions(ofAllowMultiSelect);
@@ -45,6 +47,7 @@ TFrameListViewChara::TFrameListViewChara(QWidget* AOwner) : QFrame(AOwner)
 
 TFrameListViewChara::~TFrameListViewChara()
 {
+    SetOwedSaveMark(this, nullptr);
     FListView->OnClick = nullptr;
     FListView->OnStatus = nullptr;
 }
@@ -80,8 +83,24 @@ bool TFrameListViewChara::DropANMFiles(const QStringList& FileNames)
 
 void TFrameListViewChara::ShowStatus(const QString& Text)
 {
-    LabelStatus->setText(Text);
-    LabelStatus->setVisible(!Text.isEmpty());
+    FStatus = Text;
+    ShowStatusLine();
+}
+
+void TFrameListViewChara::ShowOwedMark(const QString& Mark)
+{
+    FOwedMark = Mark;
+    ShowStatusLine();
+}
+
+void TFrameListViewChara::ShowStatusLine()
+{
+    QStringList lines;
+    for (const QString& line : {FStatus, FOwedMark})
+        if (!line.isEmpty() && !lines.contains(line))
+            lines.append(line);
+    LabelStatus->setText(lines.join(u'\n'));
+    LabelStatus->setVisible(!lines.isEmpty());
 }
 
 void TFrameListViewChara::OpenFiles()
@@ -118,26 +137,22 @@ void TFrameListViewChara::DeleteSelected()
         for (qsizetype k = selected.size() - 1; k >= 0; --k) {
             const int i = selected[k];
             const TCharaItem* chara = FCharas->PSDs(i);
-            if (!kept.contains(chara->BaseName()))
+            if (!kept.contains(chara->BaseName())) {
+                // Deleted on purpose: nothing owed may bring them back.
+                for (const char* folder : {"Chara", "Face", "Dress", "Element"})
+                    DropOwedSaves(chara->CharaFilePath(QString::fromLatin1(folder)));
                 chara->DeleteFileData();
+            }
             FCharas->Delete(i);
             FListView->Items()->Delete(i);
         }
         FListView->EndFill();
-        // A list that cannot be saved is said on the status line once the
-        // next character has opened (which sets the line itself).
-        QString saveFailure;
-        try {
-            FCharas->SaveToFile();
-        } catch (const std::exception& e) {
-            saveFailure = SaveFailureLine(e);
-        }
+        // A list that cannot be saved stays owed, marked on the status line.
+        FListView->Save();
         const int next = std::min(first, FCharas->Count() - 1);
         FListView->SetItemIndex(next);
         if (next >= 0)
             DoListClick(FCharas->PSDs(next));
-        if (!saveFailure.isEmpty())
-            ShowStatus(saveFailure);
     });
 }
 

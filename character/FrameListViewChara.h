@@ -3,8 +3,9 @@
 // tool bar above the thumbnail list of characters. From it the user adds PSD
 // files as characters, deletes characters with their per-character files,
 // reorders them, redraws thumbnails and picks the character the window opens.
-// A one-line status text at the bottom shows what went wrong (a picture that
-// could not be read) and, from the windows, load messages.
+// A status line at the bottom shows what went wrong (a picture that could not
+// be read), load messages from the windows and, below them, the window's
+// mark while a save is owed (controls/OwedSaves.h).
 #include "character/CharaPSDListView.h"
 #include "controls/CommonDialogs.h"
 #include "controls/FormConfirmDialog.h"
@@ -33,8 +34,11 @@ public:
     void SetThumbnailSize(int AWidth, int AHeight);
     // The list view's DropANMFiles.
     bool DropANMFiles(const QStringList& FileNames);
-    // Shows Text under the list; an empty text hides the line.
+    // Shows Text under the list; an empty text hides it. The owed-save mark
+    // stays below it.
     void ShowStatus(const QString& Text);
+    // The window's owed-save mark (the frame shows it for its window).
+    void ShowOwedMark(const QString& Mark);
 
     int ItemIndex() const { return FListView->ItemIndex(); }
     void SetItemIndex(int Value) { FListView->SetItemIndex(Value); }
@@ -82,7 +86,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void ShowStatusLine();
+
     TCharaList* FCharas = nullptr;
     TPSDImageAviUtl2* FPSDImage = nullptr;
+    QString FStatus;
+    QString FOwedMark;
     bool FFaceButton = true;
 };

@@ -5,7 +5,6 @@
 #include "controls/FillLayout.h"
 #include "controls/FrameToolBarAction.h"
 #include "controls/RowPressSelect.h"
-#include "controls/SaveFailure.h"
 #include "host/AliasBuilders.h"
 #include "host/AliasManager.h"
 #include "host/PluginOnlyCommand.h"
@@ -320,7 +319,7 @@ void TFrameListViewCharaPSD::ViewPreview()
 void TFrameListViewCharaPSD::SaveList()
 {
     if (FCharaPSDs)
-        SaveOrShowFailure(this, "TFrameListViewCharaPSD.SaveList", [this] { FCharaPSDs->SaveToFile(); });
+        FListView->Save();
 }
 
 void TFrameListViewCharaPSD::FrameResize()

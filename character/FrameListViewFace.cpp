@@ -5,7 +5,6 @@
 #include "controls/FillLayout.h"
 #include "controls/FrameToolBarAction.h"
 #include "controls/RowPressSelect.h"
-#include "controls/SaveFailure.h"
 #include "host/AliasManager.h"
 #include "platform/DebugOutput.h"
 
@@ -148,7 +147,7 @@ void TFrameListViewFace::DoEditChange()
         face->SetName(parts.isEmpty() ? NewFaceCaption : parts);
         ViewPreview();
         FListView->Items()->Item(i)->SetCaption(face->Name());
-        SaveOrShowFailure(this, "TFrameListViewFace.DoEditChange", [this] { FFaces->SaveToFile(); });
+        FListView->Save();
         FListView->ReLoadThumbnail(i);
     });
 }

@@ -1,7 +1,7 @@
 #include "character/FramePSDElementList.h"
 
 #include "controls/FillLayout.h"
-#include "controls/SaveFailure.h"
+#include "controls/OwedSaves.h"
 
 #include <QVBoxLayout>
 
@@ -20,7 +20,7 @@ TFramePSDElementList::TFramePSDElementList(QWidget* AOwner) : QFrame(AOwner)
     FListBox->OnKeyDown = [this](QObject*, quint16& Key, TShiftState Shift) { FShortcuts.KeyDown(Key, Shift); };
     FListBox->OnDataChange = [this](QObject*) {
         if (FElements)
-            SaveOrShowFailure(this, "element list", [this] { FElements->SaveToFile(); });
+            SaveOrOwe(this, FElements->FileName(), *FElements);
     };
     layout->addWidget(FListBox, 1);
 

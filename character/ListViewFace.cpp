@@ -1,5 +1,6 @@
 #include "character/ListViewFace.h"
 
+#include "controls/OwedSaves.h"
 #include "platform/KeyCodes.h"
 
 
@@ -16,6 +17,12 @@ void TListViewFace::ShowList(const QString& PSDFileName, TCharaFaceList* Faces)
     SetPictureFile(PSDFileName);
     FFaces = Faces;
     Fill(Faces);
+}
+
+void TListViewFace::Save()
+{
+    if (FFaces)
+        SaveOrOwe(this, FFaces->Filename(), *FFaces);
 }
 
 void TListViewFace::DoGetDisplayText(int Index, int Column, QString& Text)

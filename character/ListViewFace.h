@@ -14,6 +14,8 @@ public:
     // Ends a crop edit and shows one row per face, drawn from PSDFileName
     // when it exists (read when a row first needs it).
     void ShowList(const QString& PSDFileName, TCharaFaceList* Faces);
+    // Saves the face file; a failure stays owed and is shown once.
+    void Save() override;
 
 protected:
     // The face's full name.

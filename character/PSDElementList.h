@@ -115,6 +115,13 @@ public:
     // number on either level.
     void LoadFromFile() override;
     void SaveToFile() override;
+    // Takes Source's elements and file (a change still owed is kept in such
+    // a copy).
+    void AssignWithBase(const TPSDElementList& Source)
+    {
+        Assign(&Source);
+        FFilename = Source.FFilename;
+    }
 
     qsizetype ElementCount() const override { return Count(); }
 

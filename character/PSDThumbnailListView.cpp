@@ -1,6 +1,5 @@
 #include "character/PSDThumbnailListView.h"
 
-#include "controls/SaveFailure.h"
 #include "persistence/AppFolder.h"
 #include "platform/KeyCodes.h"
 
@@ -23,8 +22,10 @@ TPSDThumbnailListView::TPSDThumbnailListView(QWidget* AOwner, const QString& Cac
       FView(static_cast<TPSDViewPicture*>(PSDImage())), FOwnPicture(std::make_unique<TPSDImageAviUtl2>())
 {
     FView->Source = FOwnPicture.get();
+    // The cache is made again from the pictures: its failures go to the
+    // debugger output only, never to the status line.
     if (!GetAppFolderRoot().isEmpty()) {
-        Guard("Cache", [&] {
+        platform::Guarded("thumbnail cache", [&] {
             const QString folder = GetAppSubFolder(CacheFolder);
             FCache->SetCacheFolder(folder);
             FCache->SetFilename(folder + ThumbnailCacheIndex);
@@ -130,19 +131,6 @@ bool TPSDThumbnailListView::Guard(const char* Where, const std::function<void()>
     return false;
 }
 
-void TPSDThumbnailListView::Save()
-{
-    try {
-        SaveModel();
-    } catch (const std::exception& e) {
-        // A list with a status line says it there; any other shows a message.
-        if (OnStatus)
-            platform::Guarded("SaveToFile", [&] { ReportStatus(SaveFailureLine(e)); });
-        else
-            platform::Guarded("SaveToFile", [&] { ShowSaveFailure(this, "SaveToFile", e); });
-    }
-}
-
 bool TPSDThumbnailListView::ComposeRow(int Index)
 {
     EnsurePicture();
@@ -182,7 +170,7 @@ void TPSDThumbnailListView::DoGetDisplayBitmap(int Index, TBitmapEx* Bitmap)
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             painter.drawImage(0, 0, mirrored);
         }
-        FCache->AddCache(key, w, h, *Bitmap);
+        platform::Guarded("thumbnail cache", [&] { FCache->AddCache(key, w, h, *Bitmap); });
     });
     // The crop frame shows the picture: while it is open, the picture goes
     // back to the edited row after another row was drawn.
@@ -194,7 +182,7 @@ void TPSDThumbnailListView::DoThumbnailEdited()
 {
     if (!ValidRow(FEditIndex))
         return;
-    Guard("DoThumbnailEdited", [this] { FCache->DeleteCacheItem(FEditKey, -1, -1); });
+    platform::Guarded("thumbnail cache", [this] { FCache->DeleteCacheItem(FEditKey, -1, -1); });
     ReLoadThumbnail(FEditIndex);
     viewport()->update();
     Save();

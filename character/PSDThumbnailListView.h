@@ -78,6 +78,11 @@ public:
     // Selects row Index alone and scrolls to it; -1 clears the selection.
     void SetItemIndex(int Index);
 
+    // Saves the model's file. A save that fails stays owed to the file and
+    // is shown once (controls/OwedSaves.h): the character list by the mark
+    // on its window's status line, the costume and face lists in a message.
+    virtual void Save() = 0;
+
     // Key followed by "|X,Y,S" when Item has a crop (ThumbnailScale above 0).
     static QString CropKey(const QString& Key, const ThumbnailScaleItem* Item);
     // The cache key of row Index, made without reading its picture where the
@@ -99,7 +104,6 @@ public:
 protected:
     virtual int ModelCount() const = 0;
     virtual ThumbnailScaleItem* ModelItem(int Index) const = 0;
-    virtual void SaveModel() = 0;
     // The member's key of row Index (without the crop).
     virtual QString PrepareKey(int Index) = 0;
     // Makes the view picture hold row Index's picture before it is composed
@@ -141,8 +145,6 @@ protected:
     // view picture, for Path to be read into, and answers false.
     bool UseSharedPicture(const QString& Path);
 
-    // Saves the model; a failure is reported, not raised.
-    void Save();
     // Runs Body; an exception is reported (debugger output and OnStatus)
     // and answers false.
     bool Guard(const char* Where, const std::function<void()>& Body);
@@ -202,11 +204,6 @@ protected:
     ThumbnailScaleItem* ModelItem(int Index) const override
     {
         return FModel && Index >= 0 && Index < FModel->Count() ? FModel->Items(Index) : nullptr;
-    }
-    void SaveModel() override
-    {
-        if (FModel)
-            FModel->SaveToFile();
     }
     // The text a new row of Index is added with.
     virtual QString RowText(int Index) const { return ModelItem(Index) ? ModelItem(Index)->Name() : QString(); }
@@ -301,7 +298,7 @@ public:
     // Empties the whole cache folder and draws every row again.
     void Refresh()
     {
-        this->Guard("Refresh", [this] { this->FCache->ClearCache(); });
+        platform::Guarded("thumbnail cache", [this] { this->FCache->ClearCache(); });
         TListViewThumbnail::Refresh();
     }
 

@@ -44,11 +44,27 @@ bool AskForNewAppFolder(const QString& MissingFolder)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return false;
-    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), AppFolderGoneText(MissingFolder),
+    // Titled with the program's name, not its file's: the question may come
+    // before any window of it.
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Quillmar"), AppFolderGoneText(MissingFolder),
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::No);
     CommonDialogRunner().ShowModal(box);
     return box.clickedButton() == box.button(QMessageBox::Yes);
+}
+
+QString AppFolderRefusedText()
+{
+    return QStringLiteral("データフォルダが見つからないため、Quillmar を終了します。");
+}
+
+void TellAppFolderRefused()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Quillmar"), AppFolderRefusedText(), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    CommonDialogRunner().ShowModal(box);
 }
 
 void InstallFileProblemNotice()

@@ -22,7 +22,13 @@ void InstallFileProblemNotice();
 void UninstallFileProblemNotice();
 
 // The question asked when the data folder used before is gone
-// (persistence/AppFolder.h): a yes/no box through the common dialog runner,
-// "いいえ" the default. Installed with the notice above.
+// (persistence/AppFolder.h): a yes/no box titled with the program's name
+// through the common dialog runner, "いいえ" the default. Installed with the
+// notice above.
 bool AskForNewAppFolder(const QString& MissingFolder);
 QString AppFolderGoneText(const QString& MissingFolder);
+
+// What the desktop program says in one line when it ends because the user
+// chose not to make a new data folder, and the box that says it.
+QString AppFolderRefusedText();
+void TellAppFolderRefused();

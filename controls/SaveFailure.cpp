@@ -20,14 +20,25 @@ const EFWriteError* NamedCreateError(const std::exception& Error)
     return create && !create->UserReason().isEmpty() ? create : nullptr;
 }
 
+// The words for a failure that carries none of the user's language: what
+// the user reads is never the exception's English text (that goes to the
+// debugger output).
+const QString GenericReason = QStringLiteral("思わぬエラーで書き込めませんでした");
+
 } // namespace
+
+QString SaveFailureReason(const std::exception& Error)
+{
+    const EFWriteError* create = NamedCreateError(Error);
+    return create ? create->UserReason() : GenericReason;
+}
 
 QString SaveFailureText(const std::exception& Error)
 {
     QString text = QStringLiteral("保存できませんでした。\n");
     const EFWriteError* create = NamedCreateError(Error);
     if (!create)
-        return text + QString::fromUtf8(Error.what());
+        return text + GenericReason;
     if (!create->FileName().isEmpty())
         text += create->FileName() + u'\n';
     return text + create->UserReason();
@@ -38,7 +49,7 @@ QString SaveFailureLine(const std::exception& Error)
     const QString text = QStringLiteral("保存できませんでした: ");
     const EFWriteError* create = NamedCreateError(Error);
     if (!create)
-        return text + QString::fromUtf8(Error.what());
+        return text + GenericReason;
     if (create->FileName().isEmpty())
         return text + create->UserReason();
     return text + create->FileName() + QStringLiteral("（") + create->UserReason() + QStringLiteral("）");
@@ -47,7 +58,7 @@ QString SaveFailureLine(const std::exception& Error)
 void ShowSaveFailure(QWidget* Window, const char* Where, const std::exception& Error)
 {
     const QString text = SaveFailureText(Error);
-    platform::OutputDebugString(QStringLiteral("%1: %2").arg(QLatin1String(Where), text));
+    platform::OutputDebugString(QStringLiteral("%1: %2 (%3)").arg(QLatin1String(Where), text, QString::fromUtf8(Error.what())));
     // No message without an event loop to show it in (a save at shut-down).
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;

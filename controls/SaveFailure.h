@@ -12,8 +12,13 @@
 
 class QWidget;
 
-// "保存できませんでした。", then the file and the reason on a line each (the
-// error's text for an error that does not name them).
+// The reason of a failed save in the user's words: the file writer's, else
+// words of our own (never the exception's English text, which goes to the
+// debugger output).
+QString SaveFailureReason(const std::exception& Error);
+
+// "保存できませんでした。", then the file and the reason on a line each (only
+// the reason for an error that does not name the file).
 QString SaveFailureText(const std::exception& Error);
 // The same on one line, for a status line:
 // "保存できませんでした: <file>（<reason>）".

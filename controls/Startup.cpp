@@ -3,6 +3,7 @@
 #include "controls/DragAgent.h"
 #include "controls/FileIcons.h"
 #include "controls/FileProblemNotice.h"
+#include "controls/OwedSaves.h"
 #include "controls/ListViewEditPluginDialog.h"
 #include "controls/ListViewEditPluginDialogFolder.h"
 #include "controls/ListViewEditPluginLib.h"
@@ -33,6 +34,8 @@ void ControlsStartup(TControlsDeliverable Deliverable)
 
 void ControlsShutdown()
 {
+    // The tool ends: what the windows could not save is tried once more.
+    FinishOwedSaves();
     if (GFolderEditorStarted)
         ListViewEditPluginDialogFolderShutdown();
     GFolderEditorStarted = false;

@@ -4,6 +4,7 @@
 #include "character/FormCharaFace.h"
 #include "dialogue/FormSerif.h"
 #include "explorer/FormExplorer.h"
+#include "controls/FileProblemNotice.h"
 #include "host/Application.h"
 #include "host/BootManager.h"
 #include "host/FormDebug.h"
@@ -65,9 +66,11 @@ int run(int argc, char** argv)
 
     ModulesStartup(TControlsDeliverable::Desktop);
     // The data folder used before is gone (its disk away) and the user chose
-    // not to make a new one: the program ends without a window, making nothing.
+    // not to make a new one: the program says so and ends without a window,
+    // making nothing.
     FixAppFolderRoot();
     if (AppFolderRefused()) {
+        TellAppFolderRefused();
         ModulesShutdown();
         return 0;
     }

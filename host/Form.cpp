@@ -1,6 +1,7 @@
 #include "host/Form.h"
 
 #include "controls/FileProblemNotice.h"
+#include "controls/OwedSaves.h"
 #include "host/Application.h"
 #include "host/ToolMemory.h"
 #include "persistence/AppFolder.h"
@@ -185,6 +186,8 @@ bool TToolForm::event(QEvent* Event)
 
 void TToolForm::FormClose(TCloseAction& Action)
 {
+    // What the window could not save is written now, or kept and named once.
+    CloseOwedSaves(this);
     FOpenFlag = false;
     StoreFormBound(*FBound, this);
     Action = caFree;

@@ -64,7 +64,9 @@ private:
 // The base of the tool windows: each keeps its place in a window file of the
 // data folder and an open flag that is true from its show handler to its
 // close handler. Showing restores the place (a centred default without a
-// file); closing clears the flag, stores the place and frees the window.
+// file); closing writes what the window's saves still owe (controls/
+// OwedSaves.h: named once when it still cannot be written), clears the flag,
+// stores the place and frees the window.
 class TToolForm : public TForm
 {
     Q_OBJECT

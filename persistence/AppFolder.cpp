@@ -166,8 +166,25 @@ QString GetAppSubFolder(const QString& SubFolderName)
             return gAppFolderRoot;
     const QString path = gAppFolderRoot + name + u'/';
     if (!QFileInfo(path).isDir())
-        QDir().mkpath(path); // the outcome is the caller's to find out
+        MakeFolderPath(path); // the outcome is the caller's to find out
     return path;
+}
+
+bool MakeFolderPath(const QString& Folder)
+{
+    if (Folder.isEmpty())
+        return false;
+    const QString folder = QDir::cleanPath(QFileInfo(Folder).absoluteFilePath());
+    if (QFileInfo(folder).isDir())
+        return true;
+    if (!gAppFolderRoot.isEmpty()) {
+        const QString root = QDir::cleanPath(gAppFolderRoot);
+        // The data folder's disk may be away: a folder made in its place
+        // would hide it once the disk is back.
+        if ((folder == root || folder.startsWith(root + u'/')) && !QFileInfo(root).isDir())
+            return false;
+    }
+    return QDir().mkpath(folder);
 }
 
 QString GetAppFilePath(const QString& SubFolderName, const QString& FileName)

@@ -1,6 +1,10 @@
 #pragma once
 // The per-user data folder. SetAppFolderRoot chooses and creates it once per
-// call; GetAppSubFolder answers (and creates) a folder below it. Paths use "/"
+// call; GetAppSubFolder answers (and creates) a folder below it. Only
+// SetAppFolderRoot ever makes the data folder itself: once it is fixed, a
+// data folder that is gone (its disk unmounted) is not made again by
+// anything below it, so a save there fails (the folder is not found) and the
+// next start still asks about it. Paths use "/"
 // and end with "/"; a sub-folder name may nest levels with "/" (a "\" is taken
 // as a separator too, so "PSD\Cache" and "PSD/Cache" are one folder). A name
 // with a "." or ".." level, or a NUL, is refused: the root is answered and no
@@ -23,6 +27,11 @@ void SetAppFolderRoot(const QString& FolderName);
 // Fixes the root at the data folder of both deliverables, "Quillmar".
 void FixAppFolderRoot();
 QString GetAppSubFolder(const QString& SubFolderName);
+
+// Makes Folder and the folders above it that are missing, as QDir::mkpath
+// does, except that below the data folder it makes nothing while the data
+// folder itself is gone. True when Folder is there afterwards.
+bool MakeFolderPath(const QString& Folder);
 
 // The full path of a file in a sub-folder of the data folder (the sub-folder
 // created as GetAppSubFolder does). Empty while no root is fixed, so that a

@@ -1,10 +1,13 @@
 #include "persistence/ListMerge.h"
 
+#include "persistence/LockWait.h"
+
 #include "persistence/TextFile.h"
 #include "persistence/WriteFailure.h"
 
 #include <QHash>
 
+#include <cerrno>
 #include <system_error>
 
 namespace {
@@ -103,7 +106,7 @@ QList<TListMergePick> TListMerge::Merge(const QString& File, const TListMergeEnt
 
 TListSaveLock::TListSaveLock(const QString& File) : FLock(File + QStringLiteral(".lock"))
 {
-    if (FLock.Lock(WaitMs))
+    if (FLock.Lock(LockWaitMs(WaitMs)))
         return;
     RaiseLockFailure(File, FLock, QStringLiteral("Another program keeps it locked (\"%1\").").arg(FLock.Path()));
 }
@@ -111,11 +114,16 @@ TListSaveLock::TListSaveLock(const QString& File) : FLock(File + QStringLiteral(
 void TListSaveLock::RaiseLockFailure(const QString& File, const platform::TFileLock& Lock, const QString& HeldReason)
 {
     if (Lock.State() == platform::TFileLock::TState::CannotCreate) {
+        // The list's folder is gone (its disk away): that is what the user
+        // needs to hear, not that a lock file could not be made in it.
+        if (Lock.Error() == ENOENT)
+            RaiseWriteError(File, ENOENT);
         const QString system = QString::fromStdString(std::generic_category().message(Lock.Error()));
         RaiseWriteError(File, QStringLiteral("Its lock file \"%1\" cannot be made: %2").arg(Lock.Path(), system),
                         QStringLiteral("ロックファイル「%1」を作れません: %2")
                             .arg(Lock.Path(), WriteFailureReason(Lock.Error())));
     }
-    RaiseWriteError(File, HeldReason,
-                    QStringLiteral("ほかのプログラムが保存中です（ロックファイル「%1」が解放されません）").arg(Lock.Path()));
+    // Held by a running program: a later try may find it free.
+    throw EFLockBusy(QStringLiteral("Cannot create file \"%1\". %2").arg(File, HeldReason).toStdString(), File,
+                     QStringLiteral("ほかのプログラムが保存中です（ロックファイル「%1」が解放されません）").arg(Lock.Path()));
 }

@@ -71,7 +71,8 @@ private:
 
 // The lock a save of a merged list holds while it reads, merges and writes:
 // the file "<File>.lock", waited for a few seconds while another running
-// program holds it. A save never goes ahead without it: when it cannot be
+// program holds it (not at all under a TNoLockWait, persistence/LockWait.h:
+// EFLockBusy at once). A save never goes ahead without it: when it cannot be
 // had, the constructor raises EFCreateError naming File and the reason.
 class TListSaveLock
 {

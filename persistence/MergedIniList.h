@@ -59,6 +59,16 @@ public:
         FMerge.Remember(file, Entries(*this, stored));
     }
 
+    // Takes Source's entries, file and merge base: a copy whose next save
+    // merges as Source's would (a change still owed to the file is kept in
+    // such a copy when its window lets go of the list).
+    void AssignWithBase(const TMergedIniList& Source)
+    {
+        this->Assign(&Source);
+        this->SetFilename(Source.Filename());
+        FMerge = Source.FMerge;
+    }
+
 protected:
     // The entry's natural key; empty: none, the entry is known by its text.
     virtual QString MergeKey(const T*) const { return QString(); }

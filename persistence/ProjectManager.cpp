@@ -2,6 +2,7 @@
 
 #include "persistence/FolderList.h"
 #include "persistence/ListMerge.h"
+#include "persistence/LockWait.h"
 #include "persistence/TextFile.h"
 #include "platform/DebugOutput.h"
 
@@ -46,7 +47,7 @@ TProjectIndexLock::TProjectIndexLock(const QString& IndexFile) : FLock(IndexFile
 {
     // Only a lock that a running program holds is waited for.
     if (FLock.TryLock()
-        || (FLock.State() == platform::TFileLock::TState::HeldElsewhere && FLock.Lock(WaitMs)))
+        || (FLock.State() == platform::TFileLock::TState::HeldElsewhere && FLock.Lock(LockWaitMs(WaitMs))))
         return;
     TListSaveLock::RaiseLockFailure(IndexFile, FLock, QStringLiteral("Another program is saving the project list."));
 }

@@ -102,7 +102,8 @@ bool CreateProjectFolder(const QString& Folder);
 // lock file that no running program holds (left empty by a program killed
 // while making it, written on another machine, naming a process id that is
 // now someone else's) is taken at once; while a running program holds it,
-// the save waits up to WaitMs for it. A save never goes on without the lock:
+// the save waits up to WaitMs for it (not at all under a TNoLockWait,
+// persistence/LockWait.h: EFLockBusy at once). A save never goes on without the lock:
 // when it cannot be had (still held after the wait, or the lock file cannot
 // be made) the constructor raises EFCreateError naming the index and why.
 class TProjectIndexLock

@@ -1,6 +1,5 @@
 #include "platform/GifImage.h"
 
-#include <QSaveFile>
 
 #include <unordered_map>
 
@@ -148,19 +147,6 @@ QByteArray EncodeGifImage(const QImage& Image)
     writer.Finish();
     out.append(';');
     return out;
-}
-
-bool SaveGifImage(const QImage& Image, const QString& FileName)
-{
-    const QByteArray bytes = EncodeGifImage(Image);
-    if (bytes.isEmpty())
-        return false;
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
 }
 
 } // namespace platform

@@ -3,6 +3,8 @@
 // stands in for the platform's conversion of a bitmap into a GIF picture: the
 // colours are reduced to a palette of at most 256 entries (Qt's own colour
 // reduction) and the pixels LZW-coded as one GIF89a image. Alpha is not kept.
+// It writes no file: the bytes go through the one file writer
+// (persistence/BitmapEx.cpp).
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -12,9 +14,5 @@ namespace platform {
 // The GIF file bytes of Image; empty for a null image or one wider or higher
 // than a GIF can hold (65535 pixels).
 QByteArray EncodeGifImage(const QImage& Image);
-
-// Writes the GIF file; false when the picture cannot be coded or the file
-// cannot be written.
-bool SaveGifImage(const QImage& Image, const QString& FileName);
 
 } // namespace platform

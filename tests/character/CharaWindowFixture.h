@@ -19,6 +19,8 @@ class CharaWindowTest : public PSDListFrameTest
 protected:
     void TearDown() override
     {
+        // What a test left owed is not written nor told at the close below.
+        ForgetOwedSaves();
         // Closed as a user closes them, which also clears the tools' open
         // flags for the tests that follow in this process.
         for (const QPointer<TToolForm>& w : std::as_const(FWindows))
@@ -82,6 +84,13 @@ protected:
         }
         files.sort();
         return files;
+    }
+
+    // The character list's row Row clicked.
+    static void ClickChara(TFrameListViewChara* Frame, int Row)
+    {
+        Frame->FListView->SetItemIndex(Row);
+        Frame->FListView->OnClick(Frame->FListView);
     }
 
     // The status line under a window's character list; empty when hidden.

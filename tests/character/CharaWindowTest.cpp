@@ -28,13 +28,6 @@ QStringList Rows(V* View)
     return out;
 }
 
-// The character list's row Row clicked.
-void ClickChara(TFrameListViewChara* Frame, int Row)
-{
-    Frame->FListView->SetItemIndex(Row);
-    Frame->FListView->OnClick(Frame->FListView);
-}
-
 TEST_F(CharaWindowTest, TheFirstListedCharacterOpensInBothWindows)
 {
     const QString a = WritePicture(Picture, u"a.psd"_s);

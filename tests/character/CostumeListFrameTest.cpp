@@ -363,9 +363,10 @@ TEST_F(CostumeListFrameTest, AnEditorDataChangeOnlySaves)
 }
 
 // Costumes added (追加) and edited while the data folder cannot be written:
-// each save that fails is shown over the page, naming the costume file and
-// the reason in Japanese; the costumes stay, and the next save once the
-// folder can be written keeps all of them.
+// the first save that fails is shown over the page, naming the costume file
+// and the reason in Japanese, the next one failing alike is not; the
+// costumes stay, and the next save once the folder can be written keeps all
+// of them.
 TEST_F(CostumeListFrameTest, CostumesThatCannotBeSavedAreShownAndTheNextSaveKeepsThem)
 {
     AddCostume(u"plain"_s, FFileLayers);
@@ -377,18 +378,21 @@ TEST_F(CostumeListFrameTest, CostumesThatCannotBeSavedAreShownAndTheNextSaveKeep
     {
         const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
         QTest::mouseClick(FFrame->tsAdd, Qt::LeftButton);
+        QApplication::processEvents();
         EXPECT_EQ(runner.Messages, QStringList{shown});
         View()->SetItemIndex(0);
         FFrame->ListClick();
         FPicture.SetElementPart(u"hair"_s, u"+*ribbon"_s);
         EditorChange();
-        EXPECT_EQ(runner.Messages, (QStringList{shown, shown}));
+        QApplication::processEvents();
+        EXPECT_EQ(runner.Messages, QStringList{shown});
     }
     EXPECT_EQ(FCostumes.Count(), 2);
     EXPECT_FALSE(QFile::exists(FCostumes.FileName()));
 
     QTest::mouseClick(FFrame->tsAdd, Qt::LeftButton);
-    EXPECT_EQ(runner.Messages.size(), 2);
+    QApplication::processEvents();
+    EXPECT_EQ(runner.Messages.size(), 1);
     TCharaPSDList saved;
     saved.SetFileName(FCostumes.FileName());
     saved.LoadFromFile();

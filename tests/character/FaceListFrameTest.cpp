@@ -263,9 +263,10 @@ TEST_F(FaceListFrameTest, AChangeNamesTheFaceAfterItsSwitchedOnLayersAndSavesAtO
     EXPECT_EQ(FPicture.LayerVisibleString(), FFileLayers);
 }
 
-// A face added (追加) and made while the disk is full: each save that fails
-// is shown over the page, naming the face file and the reason in Japanese;
-// the face stays, and the next save once there is room keeps it.
+// A face added (追加) and made while the disk is full: the first save that
+// fails is shown over the page, naming the face file and the reason in
+// Japanese, and the next one failing alike is not shown again; the face
+// stays, and the next save once there is room keeps it.
 TEST_F(FaceListFrameTest, FacesThatCannotBeSavedAreShownAndTheNextSaveKeepsThem)
 {
     AddFace(u"first"_s);
@@ -276,16 +277,19 @@ TEST_F(FaceListFrameTest, FacesThatCannotBeSavedAreShownAndTheNextSaveKeepsThem)
     {
         const TInjectedWriteFailure full(ENOSPC, GetAppFolderRoot());
         QTest::mouseClick(FFrame->tsAdd, Qt::LeftButton);
+        QApplication::processEvents();
         EXPECT_EQ(runner.Messages, QStringList{shown});
         Edit(0);
         Choose(0, 2); // "+*wink"
-        EXPECT_EQ(runner.Messages, (QStringList{shown, shown}));
+        QApplication::processEvents();
+        EXPECT_EQ(runner.Messages, QStringList{shown});
     }
     EXPECT_EQ(Captions(), (QStringList{u"wink"_s, u"first"_s}));
     EXPECT_FALSE(QFile::exists(FFaces.Filename()));
 
     Choose(1, 2); // mouth "*i"
-    EXPECT_EQ(runner.Messages.size(), 2);
+    QApplication::processEvents();
+    EXPECT_EQ(runner.Messages.size(), 1);
     const QString saved = SavedFile();
     EXPECT_TRUE(saved.contains(u"Name=wink i"_s)) << saved.toStdString();
     EXPECT_TRUE(saved.contains(u"Name=first"_s)) << saved.toStdString();

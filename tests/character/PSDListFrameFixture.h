@@ -6,6 +6,7 @@
 #include "ThumbnailListFixture.h"
 #include "character/Startup.h"
 #include "controls/ListViewEx.h"
+#include "controls/OwedSaves.h"
 #include "host/AliasManager.h"
 #include "host/HostEdit.h"
 #include "host/Startup.h"
@@ -25,6 +26,8 @@ protected:
     }
     void TearDown() override
     {
+        // Nothing a test left owed is written into the next test's folder.
+        ForgetOwedSaves();
         CharacterShutdown();
         HostShutdown();
         HostEditShutdown();

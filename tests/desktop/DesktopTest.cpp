@@ -16,6 +16,8 @@
 #include "support/QtPrinters.h"
 #include "support/ReachCheck.h"
 #include "support/TempHome.h"
+#include "support/TestDialogRunner.h"
+#include "controls/FileProblemNotice.h"
 #include "character/FrameCharaPSDConfig.h"
 #include "character/FrameCharaPSDEdit.h"
 #include "character/FrameListViewCharaPSD.h"
@@ -33,6 +35,8 @@
 #include <QImage>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -104,6 +108,28 @@ protected:
         return run(int(bytes.size()), argv.data());
     }
 };
+
+// A data folder that is gone at the start: the question names it under the
+// program's name, and "いいえ" ends the program with one line that says so
+// and why, making nothing.
+TEST_F(DesktopTest, NoNewDataFolderEndsTheProgramSayingWhy)
+{
+    const QString gone = HomePath(u"away/Quillmar/"_s);
+    WriteFile(u".config/Quillmar/DataFolder.ini"_s, "\xEF\xBB\xBFQuillmar=" + gone.toUtf8() + "\r\n");
+    TTestDialogRunner runner;
+    QStringList titles;
+    runner.OnModal = [&](QDialog& Dialog) {
+        titles << Dialog.windowTitle();
+        auto* box = qobject_cast<QMessageBox*>(&Dialog);
+        if (box && box->button(QMessageBox::No))
+            box->button(QMessageBox::No)->click();
+    };
+    EXPECT_EQ(Run({u"PSD"_s}, nullptr), 0);
+    EXPECT_EQ(runner.Messages, (QStringList{AppFolderGoneText(gone), AppFolderRefusedText()}));
+    EXPECT_EQ(titles, (QStringList{u"Quillmar"_s, u"Quillmar"_s}));
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_FALSE(QFileInfo::exists(HomePath(u"Documents/Quillmar"_s)));
+}
 
 // The main window, with the same title as the plug-in gives that tool; the
 // Windows design fonts are drawn with the Japanese font from the start.

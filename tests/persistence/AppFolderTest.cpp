@@ -1,11 +1,14 @@
 #include "persistence/AppFolder.h"
 #include "persistence/Startup.h"
+#include "persistence/TextFile.h"
+#include "persistence/WriteFailure.h"
 #include "controls/FileProblemNotice.h"
 #include "support/TempHome.h"
 #include "support/TestDialogRunner.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 
@@ -207,6 +210,47 @@ TEST_F(AppFolderTest, ADataFolderThatIsGoneIsAskedAboutBeforeANewOneIsMade)
     EXPECT_EQ(GetAppFolderRoot(), root);
     EXPECT_TRUE(QFileInfo(root).isDir());
     EXPECT_FALSE(AppFolderRefused());
+}
+
+// Once fixed, the data folder is never made again by what lies below it:
+// its disk gone, a sub-folder asked for or a save below it makes nothing,
+// the save fails as "the folder is not found", and the next start still
+// asks. Below a data folder that is there, folders are made as before.
+TEST_F(AppFolderTest, NothingBelowTheDataFolderMakesItAgainOnceItIsGone)
+{
+    TTestDialogRunner runner;
+    runner.OnModal = [](QDialog& Dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&Dialog))
+            box->button(QMessageBox::No)->click();
+    };
+    SetAppFolderQuestion(&AskForNewAppFolder);
+    const auto restore = qScopeGuard([] { SetAppFolderQuestion(nullptr); });
+    SetAppFolderRoot("Quillmar");
+    const QString root = GetAppFolderRoot();
+    ASSERT_FALSE(root.isEmpty());
+    EXPECT_TRUE(MakeFolderPath(root + "Chara/deep"));
+    EXPECT_TRUE(QFileInfo(root + "Chara/deep").isDir());
+
+    ASSERT_TRUE(QDir(root).removeRecursively()); // the disk goes away
+    const QString file = GetAppFilePath("Chara", "a.Ini");
+    EXPECT_EQ(file, root + "Chara/a.Ini");
+    EXPECT_EQ(GetAppSubFolder("Element"), root + "Element/");
+    EXPECT_FALSE(MakeFolderPath(root + "Face"));
+    try {
+        SaveStringsUtf8Bom({"[0]"}, file);
+        ADD_FAILURE() << "saved below a data folder that is gone";
+    } catch (const EFWriteError& e) {
+        EXPECT_EQ(e.UserReason(), QStringLiteral("保存先のフォルダが見つかりません"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(root));
+    // Folders elsewhere are made as ever.
+    EXPECT_TRUE(MakeFolderPath(HomePath("elsewhere/x")));
+
+    ClearAppFolderRoot(); // the next start
+    SetAppFolderRoot("Quillmar");
+    EXPECT_EQ(runner.Messages, QStringList{AppFolderGoneText(root)});
+    EXPECT_TRUE(AppFolderRefused());
+    EXPECT_FALSE(QFileInfo::exists(root));
 }
 
 // A data folder remembered elsewhere than the first base (the documents

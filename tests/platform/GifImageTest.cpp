@@ -57,7 +57,6 @@ TEST(GifImage, RoundTripsPicturesOfFewColoursExactly)
 TEST(GifImage, RefusesNullPictures)
 {
     EXPECT_TRUE(platform::EncodeGifImage(QImage()).isEmpty());
-    EXPECT_FALSE(platform::SaveGifImage(QImage(), "/nonexistent/x.gif"));
 }
 
 // The transparency facts of PNG bytes, by colour type and tRNS chunk.

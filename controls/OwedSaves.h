@@ -1,0 +1,170 @@
+#pragma once
+// Owed saves: a change whose save failed stays owed to its file until it is
+// written, and a failure reaches the user once.
+//
+// A window saves each document through SaveOrOwe. When the save fails, the
+// document is owed to its file, and written again:
+// - at the next save of that file (a save of the file by another document
+//   writes it first, so that the later save merges with it);
+// - when the window lets go of the document for another file (LeaveOwed,
+//   ReadOwed) - a switch of character, project or folder;
+// - when the window closes (CloseOwedSaves, called by every tool window's
+//   close handler) and when the tool ends (FinishOwedSaves, the control
+//   kit's shut-down).
+// While the window holds the document, what is owed is the document's own
+// save. When the window lets go of it and it still cannot be written, a copy
+// made then (CopyOwedDocument) is kept instead, and a window that reads the
+// file again (ReadOwed) takes that copy back: the change shows and stays
+// owed. Nothing is dropped silently: a close that still cannot write what
+// its window owes says once which files are not saved.
+//
+// One failure, one message: the failures of one user step are shown in one
+// box over the window once control is back in the event loop. A reason the
+// window has shown is not shown again while anything stays owed there; once
+// everything the window owed is written, a new failure is shown again.
+// While anything is owed, the window's status mark (SetOwedSaveMark) says
+// so. What the user reads is Japanese: the file writer's reason
+// (EFWriteError), else words of our own, never the exception's text.
+//
+// A save that finds its list lock held by another running program does not
+// wait on the window's thread (persistence/LockWait.h): it stays owed and is
+// tried again from the event loop (OwedSaveRetryTimer), and is shown as a
+// failed save only after OwedSaveRetries tries.
+//
+// Everything here runs on the application's thread.
+#include <QString>
+#include <QStringList>
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <utility>
+
+class QTimer;
+class QWidget;
+
+// How a failure is shown beside the status mark: in the step's message box
+// (the default), or only by the mark, for a list whose status line is where
+// its failures are read.
+enum class TOwedNotice { Message, StatusLine };
+
+// A copy of a document kept for its file, and its save.
+struct TOwedCopy
+{
+    std::function<void()> Save;
+    std::any Document;
+};
+
+// A document as the owed saves see it (OwedDocumentOf makes one).
+struct TOwedDocument
+{
+    // The document object: one owed save per document.
+    const void* Token = nullptr;
+    // Writes the document to its file; raises (EFWriteError) when it cannot.
+    std::function<void()> Save;
+    // A copy as the document is now, with everything its next save needs.
+    std::function<TOwedCopy()> Copy;
+    // Takes a copy made by Copy back into the document.
+    std::function<void(const std::any&)> Restore;
+};
+
+// The copy of a document: by default its AssignWithBase (the items, the file
+// name and, for merged lists, the merge's base). A document without one gets
+// an overload of this function beside it.
+template <class T>
+    requires requires(T& To, const T& From) { To.AssignWithBase(From); }
+void CopyOwedDocument(const T& From, T& To)
+{
+    To.AssignWithBase(From);
+}
+
+// Document saved by its SaveToFile and copied by CopyOwedDocument. Document
+// must live until its window lets go of it (LeaveOwed, ReadOwed,
+// CloseOwedSaves or LetGoOwedSaves).
+template <class T>
+TOwedDocument OwedDocumentOf(T& Document)
+{
+    return {&Document, [&Document] { Document.SaveToFile(); },
+            [&Document] {
+                auto copy = std::make_shared<T>();
+                CopyOwedDocument(std::as_const(Document), *copy);
+                return TOwedCopy{[copy] { copy->SaveToFile(); }, std::any(copy)};
+            },
+            [&Document](const std::any& Kept) {
+                if (const auto* copy = std::any_cast<std::shared_ptr<T>>(&Kept))
+                    CopyOwedDocument(std::as_const(**copy), Document);
+            }};
+}
+
+// Saves Document, whose file is File, on behalf of the window of Where (the
+// widget the user acted on). Another document's owed save of File is
+// written first. On success what Document owed is paid; on failure Document
+// is owed to File and the failure is shown as above. Never raises; answers
+// whether the file was written.
+bool SaveOrOweDocument(QWidget* Where, const QString& File, const TOwedDocument& Document,
+                       TOwedNotice Notice = TOwedNotice::Message);
+template <class T>
+bool SaveOrOwe(QWidget* Where, const QString& File, T& Document, TOwedNotice Notice = TOwedNotice::Message)
+{
+    return SaveOrOweDocument(Where, File, OwedDocumentOf(Document), Notice);
+}
+
+// Document is about to hold File (a switch of character, project, folder;
+// a window opening): what Document owed for the file it held is written or
+// kept as a copy, what is owed to File is written, then Read reads the file
+// into Document. When a copy is still owed to File (it could not be
+// written), Document takes it instead of what Read read, and owes it.
+void ReadOwedDocument(QWidget* Window, const QString& File, const TOwedDocument& Document,
+                      const std::function<void()>& Read);
+template <class T>
+void ReadOwed(QWidget* Window, const QString& File, T& Document, const std::function<void()>& Read)
+{
+    ReadOwedDocument(Window, File, OwedDocumentOf(Document), Read);
+}
+
+// The window lets go of Document (a switch): what it owes is written now,
+// else a copy of it stays owed.
+void LeaveOwedDocument(const void* Token);
+template <class T>
+void LeaveOwed(T& Document)
+{
+    LeaveOwedDocument(&Document);
+}
+
+// The window closes: everything it owes is written, else kept as copies,
+// and the files that still could not be written are named in one message
+// (a lock another program holds is waited for from the event loop and told
+// only when the wait gives up). Its status mark is let go. Tool windows call
+// it from their close handler (host/Form.cpp).
+void CloseOwedSaves(QWidget* Window);
+// The same without a message, for a window freed without being closed:
+// called before it frees the documents it saves.
+void LetGoOwedSaves(QWidget* Window);
+// The tool ends: every owed save is tried once more (here a lock is waited
+// for, once), what still fails goes to the debugger output, and all is
+// forgotten.
+void FinishOwedSaves();
+
+// The window's status mark: Show is called with a one-line text while the
+// window owes anything ("保存できませんでした: <file>（<reason>）"), and with an
+// empty text once everything is written.
+void SetOwedSaveMark(QWidget* Window, std::function<void(const QString& Mark)> Show);
+
+// File is deleted on purpose: what is owed to it is forgotten, so that no
+// later save makes it again.
+void DropOwedSaves(const QString& File);
+
+// Whether anything is owed to File; every file something is owed to.
+bool IsSaveOwed(const QString& File);
+QStringList OwedSaveFiles();
+
+// The event-loop timer that tries again the saves waiting for another
+// program's lock, every OwedSaveRetryMs; after OwedSaveRetries() tries
+// (the list lock's wait) such a save is shown as failed. Tests fire it with
+// QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout").
+inline constexpr int OwedSaveRetryMs = 250;
+int OwedSaveRetries();
+QTimer* OwedSaveRetryTimer();
+
+// Forgets everything owed and shown without writing it (tests).
+void ForgetOwedSaves();

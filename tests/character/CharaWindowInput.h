@@ -1,0 +1,69 @@
+#pragma once
+// A user's hands on the character tool's windows: files dropped from the
+// file manager, a double-click on a row's text, a click on a layer-tree node.
+#include "character/PSDThumbnailListView.h"
+#include "character/PsdFileTreeView.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTreeWidgetItemIterator>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+// Files dragged from the file manager and dropped on Target.
+inline void DropFiles(QWidget* Target, const QStringList& Files)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& f : Files)
+        urls << QUrl::fromLocalFile(f);
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Target, &enter);
+    ASSERT_TRUE(enter.isAccepted()) << "the window takes file drags";
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Target, &drop);
+    QApplication::processEvents();
+}
+
+// A left-button double-click on the text of row Row (beside its
+// picture, which would start the crop editor).
+inline void DoubleClickRowText(TPSDThumbnailListView* View, int Row)
+{
+    View->SetItemIndex(Row);
+    const QRect picture = View->GetCellRect(0, Row);
+    ASSERT_FALSE(picture.isEmpty());
+    const QPoint at(picture.right() + 10, picture.center().y());
+    QWidget* port = View->viewport();
+    ASSERT_LT(at.x(), port->width());
+    const auto send = [&](QEvent::Type Type, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
+        QMouseEvent e(Type, at, port->mapToGlobal(at), Button, Buttons, Qt::NoModifier);
+        QApplication::sendEvent(port, &e);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+}
+
+// A left click on the text of the layer-tree node Text.
+inline void ClickTreeNode(TPsdFileTreeView* Tree, const QString& Text)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Tree->IsThread(); }, 20000)) << "the tree's worker ends";
+    QApplication::processEvents();
+    QTreeWidgetItem* node = nullptr;
+    for (QTreeWidgetItemIterator it(Tree); *it && !node; ++it)
+        if ((*it)->text(0) == Text)
+            node = *it;
+    ASSERT_NE(node, nullptr) << "no node " << Text.toStdString();
+    Tree->scrollToItem(node);
+    const QRect r = Tree->visualItemRect(node);
+    QTest::mouseClick(Tree->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 60, r.center().y()));
+}
+

@@ -1,0 +1,346 @@
+// The character window when its saves fail, as a user meets it: a data
+// folder that cannot be written, a data folder whose disk went away, and a
+// list lock another program keeps. What was to be saved stays owed and is
+// written by the next switch, close or the tool's end; each failure is told
+// once, in Japanese, and the status line marks what is owed.
+#include "CharaWindowFixture.h"
+#include "CharaWindowInput.h"
+#include "character/CharaFaceList.h"
+#include "controls/FileProblemNotice.h"
+#include "controls/OwedSaves.h"
+#include "support/InjectedWriteFailure.h"
+#include "support/LockHolder.h"
+#include "support/ModalAnswer.h"
+#include "support/TestDialogRunner.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cerrno>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QList<TLayerNode> Picture = {L(u"+ribbon"_s, false), G(u"eyes"_s, {L(u"*open"_s), L(u"*shut"_s, false)}),
+                                   L(u"body"_s)};
+
+const QString Denied = u"書き込む権限がありません"_s;
+
+class CharaWindowOwedSavesTest : public CharaWindowTest
+{
+protected:
+    static QString Line(const QString& File, const QString& Reason)
+    {
+        return u"保存できませんでした: "_s + File + u"（"_s + Reason + u"）"_s;
+    }
+    static QString Message(const QString& File, const QString& Reason)
+    {
+        return u"保存できませんでした。\n"_s + File + u"\n"_s + Reason;
+    }
+    static int SavedCostumes(const QString& File)
+    {
+        TCharaPSDList saved;
+        saved.SetFileName(File);
+        saved.LoadFromFile();
+        return saved.Count();
+    }
+    static int SavedFaces(const QString& File)
+    {
+        TCharaFaceList saved;
+        saved.SetFilename(File);
+        saved.LoadFromFile();
+        return saved.Count();
+    }
+    static QStringList SavedCharas()
+    {
+        TCharaList saved;
+        saved.SetFilename(GetAppFilePath(u"PSD"_s, u"PSDList.Ini"_s));
+        saved.LoadFromFile();
+        QStringList files;
+        for (const TCharaItem* c : saved)
+            files << c->FileName();
+        return files;
+    }
+    // 追加 on the costume page and on the face page.
+    static void AddCostumeAndFace(TFormChara* W)
+    {
+        W->ToolButton1->click();
+        QTest::mouseClick(W->FramePSD()->tsAdd, Qt::LeftButton);
+        QApplication::processEvents();
+        W->ToolButton2->click();
+        QTest::mouseClick(W->FrameFace()->tsAdd, Qt::LeftButton);
+        QApplication::processEvents();
+        W->ToolButton1->click();
+    }
+};
+
+// Row 1: a costume and a face added while the data folder cannot be
+// written are kept when the user chooses another character and comes back,
+// whether the folder can be written again before the switch or only later;
+// the two failures are one message, and the status line marks them while
+// they are owed.
+TEST_F(CharaWindowOwedSavesTest, CostumesAndFacesAddedWhileReadOnlySurviveAnotherCharacter)
+{
+    const QString a = WritePicture(Picture, u"a.psd"_s);
+    const QString b = WritePicture(Picture, u"b.psd"_s);
+    ListCharas({a, b});
+    const QString costumes = GetAppFilePath(u"Chara"_s, u"a.Ini"_s);
+    const QString faces = GetAppFilePath(u"Face"_s, u"a.Ini"_s);
+    for (const bool writableBeforeTheSwitch : {true, false}) {
+        SCOPED_TRACE(writableBeforeTheSwitch ? "writable again before the switch" : "still read-only at the switch");
+        QFile::remove(costumes);
+        QFile::remove(faces);
+        TFormChara* w = Open<TFormChara>();
+        TTestDialogRunner runner;
+        {
+            const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+            AddCostumeAndFace(w);
+            ASSERT_EQ(w->CharaPSDs()->Count(), 2);
+            ASSERT_EQ(w->Faces()->Count(), 2);
+            EXPECT_EQ(runner.Messages, QStringList{Message(costumes, Denied)});
+            EXPECT_EQ(Status(w->FrameList()), Line(faces, Denied) + u"（ほか1件）"_s);
+            if (!writableBeforeTheSwitch) {
+                ClickChara(w->FrameList(), 1);
+                ASSERT_EQ(w->PsdImage()->FileName(), b);
+                ClickChara(w->FrameList(), 0);
+                EXPECT_EQ(w->CharaPSDs()->Count(), 2) << "the costume is shown again while it is owed";
+                EXPECT_EQ(w->Faces()->Count(), 2);
+                ClickChara(w->FrameList(), 1);
+                EXPECT_FALSE(Status(w->FrameList()).isEmpty()) << "still owed";
+            }
+        }
+        ClickChara(w->FrameList(), 1); // the folder can be written again
+        ClickChara(w->FrameList(), 0);
+        EXPECT_EQ(w->CharaPSDs()->Count(), 2);
+        EXPECT_EQ(w->FramePSD()->FListView->Items()->Count(), 2);
+        EXPECT_EQ(w->Faces()->Count(), 2);
+        EXPECT_EQ(SavedCostumes(costumes), 2);
+        EXPECT_EQ(SavedFaces(faces), 2);
+        EXPECT_EQ(Status(w->FrameList()), QString());
+        QApplication::processEvents();
+        EXPECT_EQ(runner.Messages.size(), 1);
+        Close(w);
+        EXPECT_EQ(runner.Messages.size(), 1) << "a close with nothing owed says nothing";
+    }
+}
+
+// Row 1: what still cannot be written when the window closes is named in
+// one message; it is written when the tool ends once it can be, or shows
+// again in a window opened meanwhile, which writes it when it can.
+TEST_F(CharaWindowOwedSavesTest, AChangeOwedAtTheCloseIsNamedOnceAndWrittenLater)
+{
+    const QString a = WritePicture(Picture, u"a.psd"_s);
+    ListCharas({a});
+    const QString costumes = GetAppFilePath(u"Chara"_s, u"a.Ini"_s);
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "a window opened again" : "the tool ends");
+        QFile::remove(costumes);
+        TTestDialogRunner runner;
+        {
+            const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+            TFormChara* w = Open<TFormChara>();
+            QTest::mouseClick(w->FramePSD()->tsAdd, Qt::LeftButton);
+            QApplication::processEvents();
+            Close(w);
+            EXPECT_EQ(runner.Messages, (QStringList{Message(costumes, Denied),
+                                                   Message(costumes, Denied)
+                                                       + u"\n閉じたウィンドウの変更は保存されていません。"_s}));
+            EXPECT_FALSE(QFile::exists(costumes));
+            if (reopened) {
+                TFormChara* again = Open<TFormChara>();
+                EXPECT_EQ(again->CharaPSDs()->Count(), 2) << "the owed costume comes back";
+                EXPECT_EQ(Status(again->FrameList()), Line(costumes, Denied));
+            }
+        }
+        if (reopened)
+            Close(FWindows.last());
+        else
+            FinishOwedSaves();
+        EXPECT_EQ(SavedCostumes(costumes), 2);
+        EXPECT_TRUE(OwedSaveFiles().isEmpty());
+        QApplication::processEvents();
+        EXPECT_EQ(runner.Messages.size(), 2);
+    }
+}
+
+// A character deleted with its files while a change to them is owed: the
+// change goes with it, and no later save makes its files again.
+TEST_F(CharaWindowOwedSavesTest, ADeletedCharactersOwedChangeGoesWithIt)
+{
+    const QString a = WritePicture(Picture, u"a.psd"_s);
+    const QString b = WritePicture(Picture, u"b.psd"_s);
+    ListCharas({a, b});
+    const QString costumes = GetAppFilePath(u"Chara"_s, u"a.Ini"_s);
+    TFormChara* w = Open<TFormChara>();
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+        QTest::mouseClick(w->FramePSD()->tsAdd, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(IsSaveOwed(costumes));
+        TCharaPSDListView* list = w->FrameList()->FListView;
+        list->SelectClear();
+        list->Items()->Item(0)->SetSelected(true);
+        TModalAnswer ok(Qt::Key_Return);
+        w->FrameList()->DeleteSelected();
+        ASSERT_EQ(ok.Shown(), 1);
+        ASSERT_EQ(w->PsdImage()->FileName(), b);
+    }
+    EXPECT_FALSE(IsSaveOwed(costumes));
+    Close(w);
+    EXPECT_FALSE(QFile::exists(costumes));
+    EXPECT_EQ(SavedCharas(), QStringList{b});
+}
+
+// Row 2: a PSD file dropped while the data folder cannot be written: the
+// character list's failure is on the status line, whole and in Japanese,
+// the thumbnail cache that cannot be written says nothing, no box comes. A
+// close names the list once, the character is still there in the window
+// opened next, and the next save once the folder can be written keeps it.
+TEST_F(CharaWindowOwedSavesTest, ADroppedCharacterThatCannotBeSavedIsShownAndKept)
+{
+    const QString a = WritePicture(Picture, u"a.psd"_s);
+    const QString list = GetAppFilePath(u"PSD"_s, u"PSDList.Ini"_s);
+    TFormChara* w = Open<TFormChara>();
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+        ASSERT_NO_FATAL_FAILURE(DropFiles(w, {a}));
+        SettleThumbnails(w->FrameList()->FListView);
+        SettleThumbnails(w->FramePSD()->FListView);
+        EXPECT_EQ(Status(w->FrameList()), Line(list, Denied));
+        EXPECT_TRUE(runner.Messages.isEmpty());
+        EXPECT_EQ(w->Charas()->Count(), 1);
+        EXPECT_FALSE(QFile::exists(list));
+        // What the cache could not write is made again next time, quietly.
+        EXPECT_TRUE(QDir(GetAppSubFolder(u"PSD/Cache"_s)).entryList({u"*.png"_s}, QDir::Files).isEmpty());
+
+        Close(w);
+        EXPECT_EQ(runner.Messages,
+                  QStringList{Message(list, Denied) + u"\n閉じたウィンドウの変更は保存されていません。"_s});
+        w = Open<TFormChara>();
+        ASSERT_EQ(w->Charas()->Count(), 1) << "the character is gone with the window";
+        EXPECT_EQ(w->Charas()->PSDs(0)->FileName(), a);
+        EXPECT_EQ(Status(w->FrameList()), Line(list, Denied));
+    }
+    // The next save of the list, once the folder can be written, keeps it.
+    const QString b = WritePicture(Picture, u"b.psd"_s);
+    ASSERT_NO_FATAL_FAILURE(DropFiles(w, {b}));
+    EXPECT_EQ(SavedCharas(), (QStringList{a, b}));
+    EXPECT_EQ(Status(w->FrameList()), QString());
+    EXPECT_EQ(runner.Messages.size(), 1);
+}
+
+// Row 5: 追加 and five layer clicks in the costume editor while the data
+// folder cannot be written give one message, the status line's mark stays
+// meanwhile, and the first click once the folder can be written saves all.
+TEST_F(CharaWindowOwedSavesTest, SixFailedStepsInTheCostumeEditorGiveOneMessage)
+{
+    const QString a = WritePicture(Picture, u"a.psd"_s);
+    ListCharas({a});
+    const QString costumes = GetAppFilePath(u"Chara"_s, u"a.Ini"_s);
+    TFormChara* w = Open<TFormChara>();
+    TFrameListViewCharaPSD* page = w->FramePSD();
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+        QTest::mouseClick(page->tsAdd, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(DoubleClickRowText(page->FListView, 0));
+        ASSERT_TRUE(page->PanelEdit->isVisible());
+        for (int click = 0; click < 5; ++click) {
+            ASSERT_NO_FATAL_FAILURE(ClickTreeNode(page->FFrameEdit->FFrameDress->FTreeView, u"+ribbon"_s));
+            QApplication::processEvents();
+            EXPECT_EQ(Status(w->FrameList()), Line(costumes, Denied));
+        }
+        EXPECT_EQ(runner.Messages, QStringList{Message(costumes, Denied)});
+        EXPECT_EQ(w->CharaPSDs()->PSDs(0)->Name(), u"ribbon"_s) << "five clicks: the ribbon is on";
+    }
+    ASSERT_NO_FATAL_FAILURE(ClickTreeNode(page->FFrameEdit->FFrameDress->FTreeView, u"+ribbon"_s));
+    QApplication::processEvents();
+    EXPECT_EQ(Status(w->FrameList()), QString());
+    EXPECT_EQ(runner.Messages.size(), 1);
+    TCharaPSDList saved;
+    saved.SetFileName(costumes);
+    saved.LoadFromFile();
+    ASSERT_EQ(saved.Count(), 2);
+    EXPECT_EQ(saved.PSDs(0)->Name(), w->CharaPSDs()->PSDs(0)->Name());
+}
+
+// Row 6: the data folder's disk goes away while the window is open: a
+// dropped PSD file makes nothing of the data folder again, its failure says
+// the folder is not found, and the next start still asks about the folder.
+TEST_F(CharaWindowOwedSavesTest, ADataFolderThatWentIsNotMadeAgainAndTheNextStartAsks)
+{
+    const QString a = WritePicture(Picture, u"a.psd"_s);
+    const QString root = GetAppFolderRoot();
+    const QString list = GetAppFilePath(u"PSD"_s, u"PSDList.Ini"_s);
+    TFormChara* w = Open<TFormChara>();
+    ASSERT_TRUE(QDir(root).removeRecursively()); // the disk goes away
+    TTestDialogRunner runner;
+    runner.OnModal = [](QDialog& Dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&Dialog); box && box->button(QMessageBox::No))
+            box->button(QMessageBox::No)->click();
+    };
+    ASSERT_NO_FATAL_FAILURE(DropFiles(w, {a}));
+    SettleThumbnails(w->FrameList()->FListView);
+    EXPECT_EQ(w->PsdImage()->FileName(), a);
+    EXPECT_EQ(Status(w->FrameList()), Line(list, u"保存先のフォルダが見つかりません"_s));
+    EXPECT_FALSE(QFileInfo::exists(root)) << "the data folder was made again";
+
+    ClearAppFolderRoot(); // the next start
+    FixAppFolderRoot();
+    EXPECT_TRUE(AppFolderRefused());
+    EXPECT_EQ(runner.Messages, QStringList{AppFolderGoneText(root)});
+    EXPECT_FALSE(QFileInfo::exists(root));
+}
+
+// Row 7: another program keeps the character list's lock. The drop does
+// not wait for it on the window's thread: the list is owed, marked as
+// waiting, and written from the event loop once the holder lets go, with no
+// message. A holder that never lets go: after the wait's tries the failure
+// is shown on the status line like any failed save of the list, and the
+// next drop after the holder ended writes both characters.
+TEST_F(CharaWindowOwedSavesTest, ALockAnotherProgramKeepsNeverHoldsTheWindow)
+{
+    const QString a = WritePicture(Picture, u"a.psd"_s);
+    const QString b = WritePicture(Picture, u"b.psd"_s);
+    const QString list = GetAppFilePath(u"PSD"_s, u"PSDList.Ini"_s);
+    TTestDialogRunner runner;
+    TFormChara* w = Open<TFormChara>();
+    {
+        TLockHolder slow(list + u".lock"_s, 2);
+        ASSERT_TRUE(slow.Held());
+        ASSERT_NO_FATAL_FAILURE(DropFiles(w, {a}));
+        EXPECT_FALSE(QFile::exists(list)) << "the drop waited for the lock on the window's thread";
+        EXPECT_EQ(w->PsdImage()->FileName(), a);
+        EXPECT_TRUE(Status(w->FrameList()).startsWith(u"保存を待っています: "_s + list + u"（ほかのプログラムが保存中です"_s))
+            << qPrintable(Status(w->FrameList()));
+        QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout");
+        ASSERT_TRUE(slow.WaitUntilGone());
+        while (IsSaveOwed(list) && OwedSaveRetryTimer()->isActive())
+            QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout");
+        EXPECT_EQ(SavedCharas(), QStringList{a});
+        EXPECT_EQ(Status(w->FrameList()), QString());
+    }
+    TLockHolder stopped(list + u".lock"_s);
+    ASSERT_TRUE(stopped.Held());
+    ASSERT_NO_FATAL_FAILURE(DropFiles(w, {b}));
+    for (int i = 0; i < OwedSaveRetries(); ++i)
+        QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout");
+    QApplication::processEvents();
+    EXPECT_TRUE(Status(w->FrameList()).startsWith(u"保存できませんでした: "_s + list + u"（ほかのプログラムが保存中です"_s))
+        << qPrintable(Status(w->FrameList()));
+    EXPECT_FALSE(OwedSaveRetryTimer()->isActive());
+    EXPECT_EQ(SavedCharas(), QStringList{a});
+    stopped.Kill();
+    ASSERT_NO_FATAL_FAILURE(DropFiles(w, {b})); // listed already: only the save
+    EXPECT_EQ(SavedCharas(), (QStringList{a, b}));
+    EXPECT_EQ(Status(w->FrameList()), QString());
+    EXPECT_TRUE(runner.Messages.isEmpty());
+}
+
+} // namespace

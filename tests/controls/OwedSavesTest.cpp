@@ -1,0 +1,321 @@
+// Owed saves as a window meets them: a failed save stays owed to its file
+// and is written by the next save, a switch, a close or the tool's end; a
+// failure is shown once per step and reason, with a mark while anything is
+// owed; a lock another program holds is waited for from the event loop.
+#include "controls/OwedSaves.h"
+#include "persistence/ListMerge.h"
+#include "persistence/TextFile.h"
+#include "support/InjectedWriteFailure.h"
+#include "support/LockHolder.h"
+#include "support/TempHome.h"
+#include "support/TestDialogRunner.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <cerrno>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A document of one line in its file, saved under the list lock as the
+// merged lists are. Log records each write, in order.
+struct TNote
+{
+    QString File;
+    QString Text;
+    QStringList* Log = nullptr;
+    bool Broken = false; // fails with an error that names nothing
+
+    void SaveToFile()
+    {
+        if (Broken)
+            throw std::runtime_error("disk on fire");
+        const TListSaveLock lock(File);
+        SaveStringsUtf8({Text}, File);
+        if (Log)
+            Log->append(Text);
+    }
+    void AssignWithBase(const TNote& From)
+    {
+        File = From.File;
+        Text = From.Text;
+        Log = From.Log;
+        Broken = From.Broken;
+    }
+};
+
+class OwedSavesTest : public TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        ForgetOwedSaves();
+        FFolder = HomePath(u"data"_s);
+        QDir().mkpath(FFolder);
+        FWindow = std::make_unique<QWidget>();
+        FWindow->setWindowTitle(u"Notes"_s);
+        SetOwedSaveMark(FWindow.get(), [this](const QString& Mark) { FMarks << Mark; });
+    }
+    void TearDown() override
+    {
+        ForgetOwedSaves();
+        FWindow.reset();
+        TempHomeTest::TearDown();
+    }
+
+    QString Path(const QString& Name) const { return FFolder + u'/' + Name; }
+    TNote Note(const QString& Name, const QString& Text) { return {Path(Name), Text, &FLog}; }
+    static QString Written(const QString& File) { return QString::fromUtf8(ReadFile(File)).trimmed(); }
+    // The message of a step shows once control is back in the event loop.
+    static void EndStep() { QApplication::processEvents(); }
+    QString Mark() const { return FMarks.isEmpty() ? QString() : FMarks.last(); }
+    static QString Denied() { return u"書き込む権限がありません"_s; }
+
+    QString FFolder;
+    std::unique_ptr<QWidget> FWindow;
+    QStringList FMarks;
+    QStringList FLog;
+};
+
+// Saves that keep failing for the same reason: one message, the mark while
+// owed, and the next save that can write takes the mark away; a failure
+// after that is something new and is shown again.
+TEST_F(OwedSavesTest, AFailureIsShownOnceMarkedWhileOwedAndWrittenByTheNextSave)
+{
+    TNote note = Note(u"a.ini"_s, u"one"_s);
+    TTestDialogRunner runner;
+    const QString shown = u"保存できませんでした。\n"_s + note.File + u"\n"_s + Denied();
+    {
+        const TInjectedWriteFailure denied(EACCES, FFolder);
+        for (const char* text : {"one", "two", "three"}) {
+            note.Text = QString::fromLatin1(text);
+            EXPECT_FALSE(SaveOrOwe(FWindow.get(), note.File, note));
+            EndStep();
+        }
+        EXPECT_EQ(runner.Messages, QStringList{shown});
+        EXPECT_TRUE(IsSaveOwed(note.File));
+        EXPECT_EQ(Mark(), u"保存できませんでした: "_s + note.File + u"（"_s + Denied() + u"）"_s);
+        EXPECT_FALSE(QFile::exists(note.File));
+    }
+    note.Text = u"four"_s;
+    EXPECT_TRUE(SaveOrOwe(FWindow.get(), note.File, note));
+    EXPECT_EQ(Written(note.File), u"four"_s);
+    EXPECT_FALSE(IsSaveOwed(note.File));
+    EXPECT_EQ(Mark(), QString());
+
+    const TInjectedWriteFailure denied(EACCES, FFolder);
+    EXPECT_FALSE(SaveOrOwe(FWindow.get(), note.File, note));
+    EndStep();
+    EXPECT_EQ(runner.Messages, (QStringList{shown, shown}));
+}
+
+// One step that fails on several files gives one message naming them all,
+// grouped by reason; a failure without the writer's words is told in
+// Japanese, never in the exception's text. A new reason later in the same
+// state of things is shown; a known one is not.
+TEST_F(OwedSavesTest, OneStepGivesOneMessageAndOnlyANewReasonAnother)
+{
+    TNote a = Note(u"a.ini"_s, u"a"_s), b = Note(u"b.ini"_s, u"b"_s), c = Note(u"c.ini"_s, u"c"_s);
+    c.Broken = true;
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, FFolder);
+        for (TNote* note : {&a, &b, &c})
+            SaveOrOwe(FWindow.get(), note->File, *note);
+        EndStep();
+    }
+    ASSERT_EQ(runner.Messages.size(), 1);
+    EXPECT_EQ(runner.Messages[0], u"保存できませんでした。\n"_s + a.File + u"\n"_s + b.File + u"\n"_s + Denied() + u"\n"_s
+                                      + c.File + u"\n思わぬエラーで書き込めませんでした"_s);
+    EXPECT_FALSE(runner.Messages[0].contains(u"fire"_s));
+    EXPECT_EQ(OwedSaveFiles(), (QStringList{a.File, b.File, c.File}));
+    EXPECT_EQ(Mark(), u"保存できませんでした: "_s + c.File + u"（思わぬエラーで書き込めませんでした）（ほか2件）"_s);
+
+    {
+        const TInjectedWriteFailure full(ENOSPC, FFolder);
+        SaveOrOwe(FWindow.get(), a.File, a);
+        EndStep();
+        EXPECT_EQ(runner.Messages.size(), 2);
+        EXPECT_EQ(runner.Messages.last(), u"保存できませんでした。\n"_s + a.File + u"\nディスクの空き容量が足りません"_s);
+        SaveOrOwe(FWindow.get(), b.File, b);
+        EndStep();
+    }
+    const TInjectedWriteFailure denied(EACCES, FFolder);
+    SaveOrOwe(FWindow.get(), a.File, a);
+    EndStep();
+    EXPECT_EQ(runner.Messages.size(), 2);
+}
+
+// A document the window lets go of (a switch) is written then when it can
+// be, else a copy stays owed: reading another file into the document leaves
+// the copy alone, reading its file again takes the change back, and the
+// next save that can write writes it. Nothing is written twice.
+TEST_F(OwedSavesTest, ALeftDocumentStaysOwedAndComesBackWhenItsFileIsReadAgain)
+{
+    const QString first = Path(u"first.ini"_s), second = Path(u"second.ini"_s);
+    SaveStringsUtf8({u"first as saved"_s}, first);
+    SaveStringsUtf8({u"second as saved"_s}, second);
+    TNote note{first, u"first as saved"_s, &FLog};
+    const auto read = [&](const QString& File) {
+        ReadOwed(FWindow.get(), File, note, [&] {
+            note.File = File;
+            note.Text = Written(File);
+        });
+    };
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, FFolder);
+        note.Text = u"first changed"_s;
+        SaveOrOwe(FWindow.get(), first, note);
+        EndStep();
+        read(second); // the switch away: still cannot be written
+        EXPECT_EQ(note.Text, u"second as saved"_s);
+        EXPECT_EQ(OwedSaveFiles(), QStringList{first});
+        EXPECT_FALSE(Mark().isEmpty()) << "the window still owes the copy";
+        read(first); // and back: the change shows again
+        EXPECT_EQ(note.Text, u"first changed"_s);
+        EndStep();
+    }
+    EXPECT_EQ(runner.Messages.size(), 1);
+    EXPECT_EQ(Written(first), u"first as saved"_s);
+    EXPECT_TRUE(IsSaveOwed(first));
+    // Taken back, it is the document's again: its own next save pays it.
+    note.Text = u"first changed twice"_s;
+    EXPECT_TRUE(SaveOrOwe(FWindow.get(), first, note));
+    EXPECT_EQ(FLog, QStringList{u"first changed twice"_s});
+    EXPECT_TRUE(OwedSaveFiles().isEmpty());
+
+    // A switch once the folder can be written writes the change there.
+    {
+        const TInjectedWriteFailure denied(EACCES, FFolder);
+        note.Text = u"first changed again"_s;
+        SaveOrOwe(FWindow.get(), first, note);
+    }
+    read(second);
+    EXPECT_EQ(Written(first), u"first changed again"_s);
+    EXPECT_TRUE(OwedSaveFiles().isEmpty());
+    EXPECT_EQ(Mark(), QString());
+}
+
+// What another document (another window) owes to a file is written before
+// a save of that file, so that the later save merges with it.
+TEST_F(OwedSavesTest, AnotherDocumentsOwedSaveIsWrittenBeforeASaveOfItsFile)
+{
+    QWidget other;
+    TNote mine = Note(u"list.ini"_s, u"mine"_s), theirs = Note(u"list.ini"_s, u"theirs"_s);
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, FFolder);
+        SaveOrOwe(&other, theirs.File, theirs);
+    }
+    EXPECT_TRUE(SaveOrOwe(FWindow.get(), mine.File, mine));
+    EXPECT_EQ(FLog, (QStringList{u"theirs"_s, u"mine"_s}));
+    EXPECT_FALSE(IsSaveOwed(mine.File));
+}
+
+// A close writes what the window owes when it can; what it still cannot
+// write is named in one message, stays owed after the window is gone, and
+// is written at the tool's end once it can be.
+TEST_F(OwedSavesTest, ACloseNamesWhatItCannotWriteOnceAndTheEndWritesIt)
+{
+    TNote a = Note(u"a.ini"_s, u"a"_s), b = Note(u"b.ini"_s, u"b"_s);
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, FFolder);
+        SaveOrOwe(FWindow.get(), a.File, a);
+        SaveOrOwe(FWindow.get(), b.File, b);
+        EndStep();
+        ASSERT_EQ(runner.Messages.size(), 1);
+        CloseOwedSaves(FWindow.get());
+    }
+    ASSERT_EQ(runner.Messages.size(), 2);
+    EXPECT_EQ(runner.Messages[1], u"保存できませんでした。\n"_s + a.File + u"\n"_s + b.File + u"\n"_s + Denied()
+                                      + u"\n閉じたウィンドウの変更は保存されていません。"_s);
+    FWindow.reset(); // the documents go with it: the copies stay owed
+    a.Text = b.Text = u"changed after the close"_s;
+    EXPECT_EQ(OwedSaveFiles(), (QStringList{a.File, b.File}));
+    FinishOwedSaves();
+    EXPECT_EQ(Written(a.File), u"a"_s);
+    EXPECT_EQ(Written(b.File), u"b"_s);
+    EXPECT_TRUE(OwedSaveFiles().isEmpty());
+
+    // A close that can write says nothing.
+    QWidget window;
+    TNote c = Note(u"c.ini"_s, u"c"_s);
+    {
+        const TInjectedWriteFailure denied(EACCES, FFolder);
+        SaveOrOwe(&window, c.File, c);
+    }
+    CloseOwedSaves(&window);
+    EXPECT_EQ(Written(c.File), u"c"_s);
+    EndStep();
+    EXPECT_EQ(runner.Messages.size(), 2);
+}
+
+// A lock another program holds is not waited for on the window's thread:
+// the save stays owed, marked as waiting, and is tried again from the event
+// loop; once the holder lets go a try writes it, without a message.
+TEST_F(OwedSavesTest, ALockAnotherProgramHoldsIsWaitedForFromTheEventLoop)
+{
+    TNote note = Note(u"list.ini"_s, u"mine"_s);
+    // The holder lets go at the second try: a save that waited for the lock
+    // here would get it within its wait.
+    TLockHolder holder(note.File + u".lock"_s, 2);
+    ASSERT_TRUE(holder.Held());
+    TTestDialogRunner runner;
+    EXPECT_FALSE(SaveOrOwe(FWindow.get(), note.File, note));
+    EndStep();
+    EXPECT_FALSE(QFile::exists(note.File)) << "the save waited for the lock on the window's thread";
+    EXPECT_TRUE(IsSaveOwed(note.File));
+    EXPECT_TRUE(runner.Messages.isEmpty());
+    EXPECT_TRUE(Mark().startsWith(u"保存を待っています: "_s + note.File + u"（ほかのプログラムが保存中です"_s)) << qPrintable(Mark());
+    ASSERT_TRUE(OwedSaveRetryTimer()->isActive());
+
+    QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout"); // the holder's second try: it ends
+    ASSERT_TRUE(holder.WaitUntilGone());
+    while (IsSaveOwed(note.File) && OwedSaveRetryTimer()->isActive())
+        QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout");
+    EXPECT_EQ(Written(note.File), u"mine"_s);
+    EXPECT_FALSE(OwedSaveRetryTimer()->isActive());
+    EXPECT_EQ(Mark(), QString());
+    EndStep();
+    EXPECT_TRUE(runner.Messages.isEmpty());
+}
+
+// A lock held past the wait: after the last try the save is shown like any
+// failed save, once, and stays owed; the next save after the holder ended
+// writes it.
+TEST_F(OwedSavesTest, ALockHeldPastTheWaitIsShownAsAFailedSave)
+{
+    TNote note = Note(u"list.ini"_s, u"mine"_s);
+    TLockHolder holder(note.File + u".lock"_s);
+    ASSERT_TRUE(holder.Held());
+    TTestDialogRunner runner;
+    SaveOrOwe(FWindow.get(), note.File, note);
+    for (int i = 1; i < OwedSaveRetries(); ++i)
+        QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout");
+    EndStep();
+    EXPECT_TRUE(runner.Messages.isEmpty());
+    QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout");
+    EndStep();
+    ASSERT_EQ(runner.Messages.size(), 1);
+    EXPECT_TRUE(runner.Messages[0].startsWith(u"保存できませんでした。\n"_s + note.File + u"\nほかのプログラムが保存中です"_s))
+        << qPrintable(runner.Messages[0]);
+    EXPECT_FALSE(OwedSaveRetryTimer()->isActive());
+    EXPECT_TRUE(Mark().startsWith(u"保存できませんでした: "_s)) << qPrintable(Mark());
+    EXPECT_TRUE(IsSaveOwed(note.File));
+
+    holder.Kill();
+    note.Text = u"mine, later"_s;
+    EXPECT_TRUE(SaveOrOwe(FWindow.get(), note.File, note));
+    EXPECT_EQ(Written(note.File), u"mine, later"_s);
+    EXPECT_EQ(Mark(), QString());
+}
+
+} // namespace
