@@ -28,6 +28,9 @@
 
 #include <cerrno>
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 #include <csignal>
 #include <system_error>
 #include <sys/resource.h>
@@ -902,7 +905,7 @@ TEST_F(SerifWindow, ABigVoicePairIsCopiedOffTheWindowWhileTheUserAndOtherPairsGo
     QSemaphore gate;
     std::atomic<int> blocks{0};
     std::atomic<bool> onWindowThread{false};
-    TSerifBackgroundCopies::BlockHook = [&](const QString&) {
+    TSerifBackgroundCopies::BlockHook = [&](const QString&, const std::atomic<bool>&) {
         if (QThread::currentThread() == QCoreApplication::instance()->thread())
             onWindowThread = true;
         if (blocks++ == 0)
@@ -949,6 +952,82 @@ TEST_F(SerifWindow, ABigVoicePairIsCopiedOffTheWindowWhileTheUserAndOtherPairsGo
     EXPECT_EQ(big->FVoice, u"大きい"_s);
     EXPECT_EQ(QFileInfo(project + big->FFileNameWave).size(), header.size() + size);
     EXPECT_EQ(VoiceCopies(project).size(), 4) << VoiceCopies(project).join(u' ').toStdString();
+}
+
+// Only the files of a voice pair are copied into the project: an 8 MiB
+// "clip.mp4" and a big ".wav" whose text never comes stay in the watched
+// folder and leave nothing in the project, while a big pair beside them is
+// taken. A big pair whose text goes while its copy runs loses that copy at
+// once: it is cancelled and removed, its voice file stays, and the watch
+// goes on.
+TEST_F(SerifWindow, OnlyVoicePairsAreCopiedAndACopyNotTakenGoesAtOnce)
+{
+    TRecordingSerif* w = Show();
+    OpenProject(0);
+    const QString project = w->SelectFolder();
+    StartWatching(u"out"_s);
+    std::mutex lock;
+    QStringList copied;
+    std::atomic<bool> held{false};
+    std::atomic<bool> letGo{false};
+    TSerifBackgroundCopies::BlockHook = [&](const QString& Source, const std::atomic<bool>& Cancelled) {
+        {
+            const std::lock_guard guard(lock);
+            if (!copied.contains(Source))
+                copied << Source;
+        }
+        if (Source.endsWith(u"/held.wav"_s)) {
+            held = true;
+            // Waits for the window's thread to cancel the copy.
+            for (int i = 0; i < 30000 && !Cancelled && !letGo; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    };
+    const auto unhook = qScopeGuard([&] {
+        letGo = true;
+        w->Copies()->Clear();
+        TSerifBackgroundCopies::BlockHook = nullptr;
+    });
+    // Files moved whole into the watched folder from beside it: texts
+    // written there before, other files made there of Size bytes (sparse),
+    // a ".wav" with a header that says its size.
+    const auto arrive = [&](const QStringList& Names, qint64 Size) {
+        for (const QString& name : Names) {
+            if (name.endsWith(u".txt"_s))
+                continue;
+            const QByteArray head = name.endsWith(u".wav"_s)
+                                        ? wav::File({wav::Fmt(1, 1, 8000, 8), wav::Chunk("data", {}, quint32(Size))},
+                                                    quint32(4 + 24 + 8 + Size))
+                                        : QByteArray();
+            EXPECT_TRUE(QFile::resize(WriteFile(u"stage/"_s + name, head), head.size() + Size));
+        }
+        for (const QString& name : Names)
+            EXPECT_TRUE(QFile::rename(HomePath(u"stage/"_s + name), HomePath(u"out/"_s + name)));
+    };
+    WriteFile(u"stage/pair.txt"_s, u"春野＞大きい"_s.toUtf8());
+    WriteFile(u"stage/held.txt"_s, u"春野＞待つ"_s.toUtf8());
+    const qint64 big = 2 * TSerifBackgroundCopies::Threshold;
+    arrive({u"clip.mp4"_s}, 8 * TSerifBackgroundCopies::Threshold);
+    arrive({u"lone.wav"_s}, big);
+    arrive({u"pair.txt"_s, u"pair.wav"_s}, big);
+    ASSERT_TRUE(WaitUntil([&] { return ShownLines() == 1 && !w->Copies()->Busy(); })) << ShownLines();
+    {
+        const std::lock_guard guard(lock);
+        EXPECT_EQ(copied, QStringList{HomePath(u"out/pair.wav"_s)});
+    }
+    EXPECT_EQ(VoiceCopies(project).size(), 2) << VoiceCopies(project).join(u' ').toStdString();
+    EXPECT_EQ(FolderEntries(HomePath(u"out"_s)), (QStringList{u"clip.mp4"_s, u"lone.wav"_s}));
+
+    arrive({u"held.txt"_s, u"held.wav"_s}, big);
+    ASSERT_TRUE(WaitUntil([&] { return held.load(); })) << "the copy of the held pair did not start";
+    EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), u"大きなファイルをコピー中"_s);
+    ASSERT_TRUE(QFile::remove(HomePath(u"out/held.txt"_s)));
+    EXPECT_TRUE(WaitUntil([&] { return !w->Copies()->Busy() && VoiceCopies(project).size() == 2; }))
+        << VoiceCopies(project).join(u' ').toStdString();
+    EXPECT_TRUE(w->Watchers()->IsStartd());
+    EXPECT_EQ(FolderEntries(HomePath(u"out"_s)), (QStringList{u"clip.mp4"_s, u"held.wav"_s, u"lone.wav"_s}));
+    EXPECT_EQ(ShownLines(), 1);
 }
 
 // Two programs, each with a dialogue window on the same project and a
