@@ -166,7 +166,12 @@ void TFormSerif::FormCreate()
 
     FFrameScene = FillPanel(PanelSerif, new TFrameSerifScene(PanelSerif));
     FFrameScene->OnChange = [this](QObject*) { SaveScenes("SceneChange"); };
-    FFrameScene->OnSceneChange = [this](QObject*) { SaveConfig("SceneSelect"); };
+    FFrameScene->OnSceneChange = [this](QObject*) {
+        // Looking at another scene changes nothing of the project: a read-only
+        // window switches scenes freely and records none of it.
+        if (!FReadOnly)
+            SaveConfig("SceneSelect");
+    };
     FFrameScene->OnCharaChange = [this](QObject*) {
         FFrameChara->ShowList(FCharas.get());
         SaveCharas("SceneCharaChange");

@@ -819,6 +819,99 @@ TEST_F(SerifWindow, AReadOnlyWindowRefusesEveryChangeAndKeepsItsSize)
     EXPECT_EQ(w->size(), size);
 }
 
+// A read-only window only looks: a click on another scene's tab shows that
+// scene's lines and refuses nothing; not one file of the project changes,
+// not even to remember the scene it was left on.
+TEST_F(SerifWindow, AReadOnlyWindowSwitchesScenesAndWritesNothing)
+{
+    TRecordingSerif* w = Show();
+    AddProject(u"二つ目"_s);
+    OpenProject(0);
+    const QString project = w->SelectFolder();
+    w->Scenes()->Scenes(0)->Msgs()->AddNew()->FVoice = u"おはよう"_s;
+    TSerifSceneItem* second = w->Scenes()->AddNew();
+    second->FName = u"02"_s;
+    for (const QString& words : {u"こんばんは"_s, u"おやすみ"_s})
+        second->Msgs()->AddNew()->FVoice = words;
+    w->Scenes()->SaveToFile();
+    OpenProject(1);
+    const THeldLockFile other(project + u"Serif.lock"_s);
+    ASSERT_TRUE(other.Held());
+    const QMap<QString, QByteArray> before = FolderBytes(project);
+
+    OpenProject(0);
+    ASSERT_TRUE(w->ReadOnly());
+    ASSERT_NE(w->ProblemBox(), nullptr);
+    w->ProblemBox()->hide();
+    const auto shownWords = [&] {
+        QStringList words;
+        TSerifSceneMsgListBoxEditor* lines = w->FrameScene()->FrameMsgs()->Lbox();
+        for (int i = 0; i < lines->Count(); ++i)
+            words << lines->GetMsgs(i)->FVoice;
+        return words;
+    };
+    EXPECT_EQ(shownWords(), QStringList{u"おはよう"_s});
+    TTabControlEdit* tabs = w->FrameScene()->FrameTabs()->Tabs();
+    ASSERT_EQ(tabs->count(), 3); // "01", "02" and "+"
+    const struct
+    {
+        int Tab;
+        QString Scene;
+        QStringList Words;
+    } clicks[] = {{1, u"02"_s, {u"こんばんは"_s, u"おやすみ"_s}}, {0, u"01"_s, {u"おはよう"_s}}};
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.Tab);
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(click.Tab).center());
+        // A refusal would show the saved scene again once the click has ended.
+        QApplication::processEvents();
+        ASSERT_NE(w->FrameScene()->SelectScene(), nullptr);
+        EXPECT_EQ(w->FrameScene()->SelectScene()->FName, click.Scene);
+        EXPECT_EQ(shownWords(), click.Words);
+        EXPECT_FALSE(w->ProblemBox()->isVisible()) << w->ProblemBox()->text().toStdString();
+    }
+    EXPECT_EQ(FolderBytes(project), before);
+}
+
+// The read-only status is read whole at the window's smallest size, beside
+// the button and the status of a project without a watched folder; the
+// window keeps that size.
+TEST_F(SerifWindow, TheReadOnlyStatusIsReadWholeAtTheSmallestSize)
+{
+    TRecordingSerif* w = Show();
+    AddProject(u"二つ目"_s);
+    const QString project = w->Projects()->GetAbsoluteFolderByIndex(0) + u'/';
+    OpenProject(1);
+    const THeldLockFile other(project + u"Serif.lock"_s);
+    ASSERT_TRUE(other.Held());
+    w->resize(w->minimumSize());
+    QApplication::processEvents();
+    const QSize smallest = w->size();
+
+    OpenProject(0);
+    ASSERT_TRUE(w->ReadOnly());
+    w->ProblemBox()->hide();
+    QApplication::processEvents();
+    EXPECT_EQ(w->size(), smallest);
+    TFrameSerifWatcher* bar = w->FrameMonitor();
+    for (QLabel* label : {bar->LabelStatus, bar->LabelWatch}) {
+        SCOPED_TRACE(label->text().toStdString());
+        ASSERT_TRUE(label->isVisible());
+        const QRect inWindow(label->mapTo(w, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(w->rect().contains(inWindow)) << inWindow.x() << "," << inWindow.y() << " " << inWindow.width()
+                                                  << "x" << inWindow.height() << " in " << w->width() << "x"
+                                                  << w->height();
+        const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+        const QRect needed = label->fontMetrics().boundingRect(label->contentsRect(), flags, label->text());
+        EXPECT_TRUE(label->contentsRect().contains(needed))
+            << needed.width() << "x" << needed.height() << " in " << label->contentsRect().width() << "x"
+            << label->contentsRect().height();
+    }
+    EXPECT_EQ(bar->LabelWatch->text(), u"読み取り専用（別のウィンドウで使用中）"_s);
+    EXPECT_EQ(bar->LabelStatus->text(), u"監視フォルダが設定されていません"_s);
+    const QRect button(bar->btnStartStop->mapTo(w, QPoint(0, 0)), bar->btnStartStop->size());
+    EXPECT_TRUE(w->rect().contains(button));
+}
+
 // The window opened while the disk is full (a file-size limit: every write
 // fails) or while its lock file cannot be made (a folder stands in its
 // place): it is not read-only, it watches, the status bar says why the pair
