@@ -769,9 +769,11 @@ TEST_F(SerifWindow, ALockFileNoRunningProgramHoldsIsTakenOverAtOnce)
 }
 
 // A window on a project another program has open changes nothing it will
-// not save: a line edit and a new scene are refused with a message and the
-// project is shown as it is saved; not one file of the project changes. A
-// long status text does not widen the window past the size it was given.
+// not save: a line edit, a new scene, a cast entry and a watched-folder
+// setting (pages that save their lists themselves) are refused with a
+// message and the project is shown as it is saved; not one file of the
+// project changes. A long status text does not widen the window past the
+// size it was given.
 TEST_F(SerifWindow, AReadOnlyWindowRefusesEveryChangeAndKeepsItsSize)
 {
     TRecordingSerif* w = Show();
@@ -781,6 +783,9 @@ TEST_F(SerifWindow, AReadOnlyWindowRefusesEveryChangeAndKeepsItsSize)
     for (const QString& words : {u"おはよう"_s, u"こんにちは"_s})
         w->Scenes()->Scenes(0)->Msgs()->AddNew()->FVoice = words;
     w->Scenes()->SaveToFile();
+    w->Charas()->AddChara(u"春野"_s);
+    w->Charas()->SaveToFile();
+    w->Watchers()->SaveToFile();
     OpenProject(1);
     const THeldLockFile other(project + u"Serif.lock"_s);
     ASSERT_TRUE(other.Held());
@@ -799,8 +804,12 @@ TEST_F(SerifWindow, AReadOnlyWindowRefusesEveryChangeAndKeepsItsSize)
     ASSERT_EQ(lines->Count(), 2);
     ClickListRow(lines, 0);
     QTest::keyClick(lines, Qt::Key_Exclam);
-    // Key edits are saved once the keys rest.
-    ASSERT_TRUE(WaitUntil([&] { return w->ProblemBox()->isVisible(); }));
+    // Key edits are saved once the keys rest: the rest is fired here.
+    QTimer* keySave = w->FrameScene()->FrameMsgs()->TimerKeySave;
+    ASSERT_TRUE(keySave->isActive());
+    EXPECT_FALSE(w->ProblemBox()->isVisible());
+    QMetaObject::invokeMethod(keySave, "timeout");
+    EXPECT_TRUE(w->ProblemBox()->isVisible());
     QApplication::processEvents();
     ASSERT_EQ(w->FrameScene()->FrameMsgs()->Lbox()->Count(), 2);
     EXPECT_EQ(w->FrameScene()->FrameMsgs()->Lbox()->GetMsgs(0)->FVoice, u"おはよう"_s);
@@ -814,6 +823,30 @@ TEST_F(SerifWindow, AReadOnlyWindowRefusesEveryChangeAndKeepsItsSize)
     EXPECT_EQ(w->Scenes()->Count(), 1);
     EXPECT_EQ(w->FrameScene()->FrameTabs()->Tabs()->count(), 2);
     EXPECT_TRUE(w->ProblemBox()->isVisible());
+
+    // The cast and watched-folder pages save their lists themselves.
+    const struct
+    {
+        int Page;
+        TListViewRTTI* Grid;
+        int Row;
+        QString Text;
+        std::function<bool()> AsSaved;
+    } pageEdits[] = {
+        {TFormSerif::spChara, w->FrameChara()->ListView(), 0, u"冬木"_s,
+         [&] { return w->Charas()->Count() == 1 && w->Charas()->Charas(0)->FName == u"春野"_s; }},
+        {TFormSerif::spWatch, w->FrameWatcher()->ListView(), 1, u"1.25"_s,
+         [&] { return w->Watchers()->Count() == 1 && w->Watchers()->GetWatchers(0)->FDelaySec == 0.5; }},
+    };
+    for (const auto& edit : pageEdits) {
+        SCOPED_TRACE(edit.Page);
+        w->ProblemBox()->hide();
+        w->PageButton(edit.Page)->click();
+        TypeIntoGridRow(edit.Grid, edit.Row, edit.Text);
+        QApplication::processEvents();
+        EXPECT_TRUE(w->ProblemBox()->isVisible());
+        EXPECT_TRUE(edit.AsSaved());
+    }
 
     EXPECT_EQ(FolderBytes(project), before);
     EXPECT_EQ(w->size(), size);
@@ -981,6 +1014,53 @@ TEST_F(SerifWindow, OpenedWhileNothingCanBeWrittenItTakesThePairOnceThereIsRoom)
         saved.LoadFromFile();
         EXPECT_EQ(saved.Scenes(0)->Msgs()->Count(), taken);
         PressWatchButton(); // back to standby
+    }
+}
+
+// A lock file that cannot be made (a folder stands in its place) while no
+// pair waits: once it can be made, the next save takes the lock and writes,
+// and so does the retry every second (its timer fired here); neither waits
+// for the other.
+TEST_F(SerifWindow, ALockThatCouldNotBeMadeIsTakenAtTheNextSaveOrRetry)
+{
+    TRecordingSerif* w = Show();
+    AddProject(u"二つ目"_s);
+    const QString project = w->Projects()->GetAbsoluteFolderByIndex(0) + u'/';
+    const QString lock = project + u"Serif.lock"_s;
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Retry;
+    } cases[] = {
+        {"a save",
+         [&] {
+             w->PageButton(TFormSerif::spConfig)->click();
+             ChooseInGridRow(w->FrameConfig()->ListView(), 2, u"3"_s);
+             EXPECT_TRUE(ReadFile(project + u"Config.ini"_s).contains("EnterPos=3"));
+         }},
+        {"the retry timer", [&] { QMetaObject::invokeMethod(w->LockRetryTimer(), "timeout"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        OpenProject(1);
+        ASSERT_TRUE(QDir().mkdir(lock));
+        OpenProject(0);
+        ASSERT_FALSE(w->ReadOnly());
+        ASSERT_NE(w->ProblemBox(), nullptr);
+        w->ProblemBox()->hide();
+        EXPECT_TRUE(w->LockRetryTimer()->isActive());
+        EXPECT_TRUE(w->FrameMonitor()->LabelWatch->text().contains(
+            QString::fromStdString(std::generic_category().message(EISDIR))))
+            << w->FrameMonitor()->LabelWatch->text().toStdString();
+
+        ASSERT_TRUE(QDir().rmdir(lock));
+        w->LockRetryTimer()->stop();
+        c.Retry();
+        const THeldLockFile other(lock);
+        EXPECT_FALSE(other.Held()) << "the window does not hold the project";
+        EXPECT_FALSE(w->LockRetryTimer()->isActive());
+        EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), QString());
+        EXPECT_FALSE(w->ProblemBox()->isVisible());
     }
 }
 
