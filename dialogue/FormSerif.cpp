@@ -166,7 +166,12 @@ void TFormSerif::FormCreate()
 
     FFrameScene = FillPanel(PanelSerif, new TFrameSerifScene(PanelSerif));
     FFrameScene->OnChange = [this](QObject*) { SaveScenes("SceneChange"); };
-    FFrameScene->OnSceneChange = [this](QObject*) { SaveConfig("SceneSelect"); };
+    FFrameScene->OnSceneChange = [this](QObject*) {
+        // Looking at another scene changes nothing of the project: a read-only
+        // window switches scenes freely and records none of it.
+        if (!FReadOnly)
+            SaveConfig("SceneSelect");
+    };
     FFrameScene->OnCharaChange = [this](QObject*) {
         FFrameChara->ShowList(FCharas.get());
         SaveCharas("SceneCharaChange");
@@ -579,12 +584,11 @@ void TFormSerif::WatcherDetectedFiles(QObject*, QStringList& Files, int& ErrLine
     if (!TakeProjectLock())
         return;
     // A big voice file is copied on a worker first: its pair waits in its
-    // folder meanwhile, offered again, while the other pairs are taken.
-    QStringList copying;
-    for (const QString& path : std::as_const(Files))
-        if (FCopies->MustWait(path, FSelectFolder))
-            copying << path;
-    for (const QString& path : std::as_const(copying))
+    // folder meanwhile, offered again, while the other pairs are taken. Only
+    // the files of pairs are copied, and a copy whose pair is no longer
+    // handed over whole goes at once.
+    const QStringList copying = FCopies->Offer(Files, FSelectFolder);
+    for (const QString& path : copying)
         Files.removeAll(path);
     const auto waitForCopies = qScopeGuard([&] {
         for (const QString& path : std::as_const(copying))

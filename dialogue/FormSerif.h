@@ -126,6 +126,8 @@ public:
     // every save and take and every LockRetryInterval until it is had.
     const platform::TFileLock* ProjectLock() const { return FProjectLock.get(); }
     static constexpr int LockRetryInterval = 1000;
+    // Tries the lock again every LockRetryInterval while it cannot be made.
+    QTimer* LockRetryTimer() const { return FLockRetry; }
     // The message box that tells of a failed save or a read-only project;
     // nil until one was needed.
     QMessageBox* ProblemBox() const { return FProblemBox; }

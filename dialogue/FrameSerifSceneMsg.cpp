@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TFrameSerifSceneMsg::TFrameSerifSceneMsg(QWidget* AOwner)
     : QFrame(AOwner), FShortcuts(std::make_unique<TShortcutAction>())
 {
@@ -57,6 +59,13 @@ TFrameSerifSceneMsg::TFrameSerifSceneMsg(QWidget* AOwner)
     Menu.MenuSelectAll->OnClick = [this](QObject*) { SelectAll(); };
     Menu.MenuCharaAdd->OnClick = [this](QObject*) { CharaAdd(); };
     MenuPop->OnPopup = [this](QObject*) { MenuPopPopup(); };
+    // Delete and Ctrl+C are these entries' keys: once the menu is closed they
+    // act on the lines of the moment, whatever the menu showed (the entries
+    // do nothing when no line is chosen).
+    connect(MenuPop, &QMenu::aboutToHide, this, [this] {
+        Menu.MenuCopy->setEnabled(true);
+        Menu.MenuDel->setEnabled(true);
+    });
 
     TimerKeySave = new QTimer(this);
     TimerKeySave->setInterval(1000);
@@ -387,10 +396,18 @@ void TFrameSerifSceneMsg::DragRequest(QStringList& FileNames)
 
 void TFrameSerifSceneMsg::MenuPopPopup()
 {
-    Menu.MenuSendAll->setEnabled(GAviUtl2Plugin);
+    // An entry that would do nothing with the lines as they are is greyed.
+    const int count = FMsgs ? std::min(int(FMsgs->Count()), FLbox->Count()) : 0;
+    const int caret = FLbox->CaretIndex();
     TSerifSceneMsgListEx lines;
     ChosenLines(lines);
     const bool chosen = lines.Count() > 0;
+    Menu.MenuCopy->setEnabled(chosen);
+    Menu.MenuDel->setEnabled(FMsgs && FLbox->SelCount() > 0);
+    Menu.MenuSelectAll->setEnabled(FLbox->Count() > 0);
+    Menu.MenuVoiceUp->setEnabled(caret > 0 && caret < count);
+    Menu.MenuVoiceDown->setEnabled(caret >= 0 && caret + 1 < count);
+    Menu.MenuSendAll->setEnabled(GAviUtl2Plugin && count > 0);
     // One entry per other scene of the project, captioned with its name.
     Menu.MenuSeenMoveTo->Clear();
     if (FScenes && chosen) {

@@ -1,10 +1,12 @@
 #include "dialogue/FrameSerifWatcher.h"
 
-#include "controls/FillLayout.h"
 #include "host/AviUtl2Plugin.h"
 #include "platform/DebugOutput.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
+#include <QResizeEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -42,22 +44,25 @@ TSerifWatchState NextSerifWatchState(TSerifWatchState State, bool Plugin)
 
 TFrameSerifWatcher::TFrameSerifWatcher(QWidget* AOwner) : QFrame(AOwner)
 {
-    resize(200, 25);
-    setFixedHeight(25);
-    auto* layout = NoMargins(new QHBoxLayout(this));
-    layout->setSpacing(4);
+    resize(200, RowHeight);
+    setFixedHeight(RowHeight);
+    FLayout = new QGridLayout(this);
+    FLayout->setContentsMargins(0, 0, 0, 0);
+    FLayout->setHorizontalSpacing(4);
+    FLayout->setVerticalSpacing(0);
     btnStartStop = new QPushButton(QStringLiteral("開始"), this);
-    btnStartStop->setFixedSize(75, 25);
-    layout->addWidget(btnStartStop);
+    btnStartStop->setFixedSize(75, RowHeight);
+    FLayout->addWidget(btnStartStop, 0, 0);
     LabelStatus = new QLabel(QStringLiteral("停止"), this);
     LabelStatus->setTextFormat(Qt::PlainText);
-    layout->addWidget(LabelStatus);
+    FLayout->addWidget(LabelStatus, 0, 1);
     LabelWatch = new QLabel(this);
     LabelWatch->setTextFormat(Qt::PlainText);
-    // A long reason is cut off rather than widening the window past the size
-    // the user gave it.
+    // A long reason never widens the window past the size the user gave it:
+    // it goes to a line of its own below and wraps there (PlaceWatch).
     LabelWatch->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    layout->addWidget(LabelWatch, 1);
+    FLayout->addWidget(LabelWatch, 0, 2);
+    FLayout->setColumnStretch(2, 1);
     connect(btnStartStop, &QPushButton::clicked, this,
             [this] { platform::Guarded("watch button", [this] { btnStartStopClick(); }); });
 }
@@ -73,6 +78,40 @@ void TFrameSerifWatcher::ShowStatus(TSerifWatcherList* Watchers)
 void TFrameSerifWatcher::ShowWatch(const QString& Text)
 {
     LabelWatch->setText(Text);
+    PlaceWatch();
+}
+
+void TFrameSerifWatcher::resizeEvent(QResizeEvent* Event)
+{
+    QFrame::resizeEvent(Event);
+    PlaceWatch();
+}
+
+void TFrameSerifWatcher::PlaceWatch()
+{
+    const QString text = LabelWatch->text();
+    const int spacing = FLayout->horizontalSpacing();
+    const int beside = width() - btnStartStop->width() - LabelStatus->sizeHint().width() - 2 * spacing;
+    const bool below = !text.isEmpty() && LabelWatch->fontMetrics().horizontalAdvance(text) > beside;
+    if (below != FWatchBelow) {
+        FWatchBelow = below;
+        FLayout->removeWidget(LabelWatch);
+        if (below)
+            FLayout->addWidget(LabelWatch, 1, 0, 1, 3);
+        else
+            FLayout->addWidget(LabelWatch, 0, 2);
+        LabelWatch->setWordWrap(below);
+        LabelWatch->setAlignment(below ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    int height = RowHeight;
+    if (below) {
+        // At most a few lines: a reason longer than that (many skipped
+        // files) shows its beginning and leaves the pages their room.
+        const int most = WatchLinesBelow * LabelWatch->fontMetrics().lineSpacing();
+        height += std::min(LabelWatch->heightForWidth(width()), most);
+    }
+    if (minimumHeight() != height || maximumHeight() != height)
+        setFixedHeight(height);
 }
 
 void TFrameSerifWatcher::SetWatchState(TSerifWatchState Value)
@@ -91,6 +130,8 @@ void TFrameSerifWatcher::SetStatus(const QString& Text, platform::TColor Color, 
     QFont font = LabelStatus->font();
     font.setBold(Bold);
     LabelStatus->setFont(font);
+    // The status's width decides whether the watch text still fits beside it.
+    PlaceWatch();
 }
 
 void TFrameSerifWatcher::Redraw()

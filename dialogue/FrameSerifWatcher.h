@@ -6,6 +6,7 @@
 #include "platform/SystemColors.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -32,7 +33,9 @@ public:
 
     // Remembers Watchers (not owned; nil when no project is open) and redraws.
     void ShowStatus(TSerifWatcherList* Watchers);
-    // The watch text beside the status ("解析中" while files wait).
+    // The watch text beside the status ("解析中" while files wait); one
+    // that does not fit there is shown whole on a line of its own below,
+    // wrapped, and the bar grows to hold it.
     void ShowWatch(const QString& Text);
 
     TSerifWatchState WatchState() const { return FWatchState; }
@@ -50,15 +53,25 @@ public:
     QLabel* LabelStatus;
     QLabel* LabelWatch;
 
+    // The height of the bar's row: the button and the status.
+    static constexpr int RowHeight = 25;
+    // The most lines a watch text below the row takes.
+    static constexpr int WatchLinesBelow = 3;
+
 protected:
     virtual void DoChange();
+    void resizeEvent(QResizeEvent* Event) override;
     // The button: the next state, then OnChange with it.
     void btnStartStopClick();
 
 private:
     void Redraw();
     void SetStatus(const QString& Text, platform::TColor Color, bool Bold);
+    // Puts the watch text beside the status when it fits there, else below.
+    void PlaceWatch();
 
+    QGridLayout* FLayout = nullptr;
+    bool FWatchBelow = false;
     TSerifWatchState FWatchState = TSerifWatchState::swsStandby;
     TSerifWatcherList* FWatchers = nullptr;
     platform::TColor FStatusColor = platform::clBlack;

@@ -203,6 +203,27 @@ QString SerifCopyName(const QString& Stamp, int Number, const QString& Ext)
     return Stamp + u'_' + QStringLiteral("%1").arg(Number, 3, 10, QLatin1Char('0')) + Ext;
 }
 
+QStringList SerifPairFiles(const QStringList& Files)
+{
+    QSet<QString> texts;
+    QSet<QString> voices;
+    for (const QString& path : Files) {
+        const QString ext = ExtensionOf(path);
+        if (ext == kTxt)
+            texts.insert(WithoutExtension(path));
+        else if (ext == kWav)
+            voices.insert(WithoutExtension(path));
+    }
+    QStringList paired;
+    for (const QString& path : Files) {
+        const QString ext = ExtensionOf(path);
+        const QString base = WithoutExtension(path);
+        if ((ext == kTxt && voices.contains(base)) || (ext == kWav && texts.contains(base)))
+            paired.append(path);
+    }
+    return paired;
+}
+
 bool SplitSerifSpeaker(const QString& Part, QString& Speaker, QString& Emotion)
 {
     static const QString kOpen = QStringLiteral("（({[｛［");

@@ -66,6 +66,11 @@ public:
 // digits, then Ext (".txt" or ".wav").
 QString SerifCopyName(const QString& Stamp, int Number, const QString& Ext);
 
+// The paths of Files that are halves of a voice pair: a ".txt" and a ".wav"
+// (in any case) of the same path without extension, both in Files, as
+// Execute pairs them. In the order of Files.
+QStringList SerifPairFiles(const QStringList& Files);
+
 // Splits a speaker part "name（emotion）" at the first opening bracket of
 // "（({[｛［" and its partner of "）)}]｝］" after it; false when either is
 // missing.

@@ -27,6 +27,16 @@ void TSerifBackgroundCopies::Cancel(TJob& Job)
     Job.Copy.clear();
 }
 
+void TSerifBackgroundCopies::Drop(const QString& Source)
+{
+    const auto it = FJobs.find(Source);
+    if (it == FJobs.end())
+        return;
+    const std::shared_ptr<TJob> job = it.value();
+    FJobs.erase(it);
+    Cancel(*job);
+}
+
 void TSerifBackgroundCopies::Clear()
 {
     for (const std::shared_ptr<TJob>& job : std::as_const(FJobs))
@@ -63,7 +73,7 @@ bool TSerifBackgroundCopies::MustWait(const QString& Source, const QString& Fold
     job->Worker = std::thread([this, raw, id, Source, Folder] {
         QString reason;
         const QString copy = CopySerifFileToTemp(Source, Folder, reason, [raw, &Source] {
-            return !raw->Cancel && (!BlockHook || BlockHook(Source));
+            return !raw->Cancel && (!BlockHook || BlockHook(Source, raw->Cancel));
         });
         raw->Copy = copy;
         raw->Reason = reason;
@@ -78,6 +88,22 @@ bool TSerifBackgroundCopies::MustWait(const QString& Source, const QString& Fold
         QCoreApplication::postEvent(this, event);
     });
     return true;
+}
+
+QStringList TSerifBackgroundCopies::Offer(const QStringList& Files, const QString& Folder)
+{
+    const QStringList paired = SerifPairFiles(Files);
+    QStringList untakable;
+    for (auto it = FJobs.cbegin(); it != FJobs.cend(); ++it)
+        if ((Files.contains(it.key()) && !paired.contains(it.key())) || !QFileInfo::exists(it.key()))
+            untakable << it.key();
+    for (const QString& source : std::as_const(untakable))
+        Drop(source);
+    QStringList waiting;
+    for (const QString& path : paired)
+        if (MustWait(path, Folder))
+            waiting << path;
+    return waiting;
 }
 
 QEvent::Type TSerifBackgroundCopies::FinishedEventType()

@@ -42,10 +42,19 @@ public:
     // for a copy: true while its copy runs, and when Source is big and has
     // no copy yet (its copy is started then).
     bool MustWait(const QString& Source, const QString& Folder);
+    // A watched folder hands Files over: the big files of the voice pairs
+    // among them get their copies (MustWait), and a copy that would never be
+    // taken goes at once: its source is gone, or is handed over without its
+    // pair. Answers the files that must wait for their copy. Nothing else is
+    // ever copied: a big file that is no half of a pair stays where it is.
+    QStringList Offer(const QStringList& Files, const QString& Folder);
     // For the take (TSerifAnalyzer::Prepared): true when a copy of Source
     // has ended, which is the caller's from then on: Ready is the copy when
     // it holds Source as it is now, else empty with Reason.
     bool Take(const QString& Source, QString& Ready, QString& Reason);
+    // Cancels the copy of Source, waits for its worker and removes what it
+    // made; nothing when there is none.
+    void Drop(const QString& Source);
     // Cancels every copy and removes the finished ones.
     void Clear();
     // True while a copy runs.
@@ -53,9 +62,9 @@ public:
 
     // A copy ended (on the window's thread).
     std::function<void()> OnDone;
-    // Asked by each worker before every block it copies; tests hold the
-    // worker there. Answers false to cancel.
-    static inline std::function<bool(const QString& Source)> BlockHook;
+    // Asked by each worker before every block it copies, with the copy's
+    // cancel flag; tests hold the worker there. Answers false to cancel.
+    static inline std::function<bool(const QString& Source, const std::atomic<bool>& Cancelled)> BlockHook;
 
 protected:
     void customEvent(QEvent* Event) override;

@@ -380,7 +380,8 @@ protected:
     // Rows reads the list file named by its Filename and is brought in line
     // with Folder's entries: rows new to the list come in the order a user
     // looks for them; rows already there keep the order the user gave them.
-    // Listed gets the files of the listing, as the folder watch sees them.
+    // Listed gets the files of the listing, which the folder watch starts
+    // from by its own rules: files it ignores (".tmp", ...) keep their rows.
     // False, and Rows as the list file gave them, when the folder cannot be
     // listed. Runs on any thread; touches nothing but Rows and Listed. A
     // cancelled read stops between its parts.

@@ -159,6 +159,11 @@ void TFolderWatchThread::Execute()
     if (!FNotificationHandle)
         return;
     if (FHasFirstSnapshot) {
+        // The owner's listing may hold files this watch never reports (its
+        // ignored extensions): were they kept, the first look would report
+        // them deleted. The listing is read by the rules of every later look.
+        for (auto it = FFirstSnapshot.begin(); it != FFirstSnapshot.end();)
+            it = IsIgnoredExtension(it.key(), FExtFilters) ? FFirstSnapshot.erase(it) : std::next(it);
         FLastSnapshot.Snapshot = std::move(FFirstSnapshot);
         FLastSnapshot.HeldUpdates.clear();
     } else if (FFirstScanDone) {

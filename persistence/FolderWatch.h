@@ -87,8 +87,10 @@ public:
     void SetFirstScanDone(bool Value) { FFirstScanDone = Value; }
     // The folder as the owner listed it before (FolderSnapshotOf): the first
     // scan reports what changed since that listing, so nothing that came or
-    // went between the listing and the start is lost. Taken by the next
-    // Start, where it stands for FirstScanDone.
+    // went between the listing and the start is lost. The listing is taken by
+    // the watch's own rules (files of ignored extensions in it are dropped),
+    // so a file the watch never reports is not reported deleted either.
+    // Taken by the next Start, where it stands for FirstScanDone.
     void SetFirstSnapshot(TFolderSnapshot Value) { FFirstSnapshot = std::move(Value); FHasFirstSnapshot = true; }
     // Extensions never reported (with their dot, any case); read by Start.
     QStringList& ExtFilters() { return FExtFilters; }

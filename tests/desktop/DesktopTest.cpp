@@ -635,11 +635,15 @@ TEST_F(DesktopTest, TheDialogueMenusShowSeparatorLinesAndOfferOnlyWhatActs)
                   serif->close();
               }),
               0);
-    const QStringList lineMenu = {u"コピー"_s, u"削除"_s, u"全て選択"_s, u"別のシーンへ移動 (off)"_s, u"---"_s,
-                                  u"セリフを上に移動"_s, u"セリフを下に移動"_s, u"---"_s,
-                                  u"AviUtlへ全て送る (off)"_s, u"---"_s};
-    EXPECT_EQ(lineMenuOfCast, lineMenu + QStringList{u"新規配役を作成 (off)"_s});
-    EXPECT_EQ(lineMenuOfNewSpeaker, lineMenu + QStringList{u"新規配役を作成"_s});
+    // A line cannot move past either end of the list.
+    const auto lineMenu = [](const QString& Up, const QString& Down) {
+        return QStringList{u"コピー"_s, u"削除"_s, u"全て選択"_s, u"別のシーンへ移動 (off)"_s, u"---"_s, Up, Down,
+                           u"---"_s, u"AviUtlへ全て送る (off)"_s, u"---"_s};
+    };
+    EXPECT_EQ(lineMenuOfCast, lineMenu(u"セリフを上に移動 (off)"_s, u"セリフを下に移動"_s)
+                                  + QStringList{u"新規配役を作成 (off)"_s});
+    EXPECT_EQ(lineMenuOfNewSpeaker, lineMenu(u"セリフを上に移動"_s, u"セリフを下に移動 (off)"_s)
+                                        + QStringList{u"新規配役を作成"_s});
     EXPECT_EQ(castAfter, (QStringList{u"春野"_s, u"夏川"_s}));
     EXPECT_EQ(tabMenu, (QStringList{u"追加"_s, u"複製"_s, u"削除"_s, u"---"_s, u"左に移動"_s, u"右に移動"_s}));
 }

@@ -28,6 +28,9 @@
 
 #include <cerrno>
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 #include <csignal>
 #include <system_error>
 #include <sys/resource.h>
@@ -766,9 +769,11 @@ TEST_F(SerifWindow, ALockFileNoRunningProgramHoldsIsTakenOverAtOnce)
 }
 
 // A window on a project another program has open changes nothing it will
-// not save: a line edit and a new scene are refused with a message and the
-// project is shown as it is saved; not one file of the project changes. A
-// long status text does not widen the window past the size it was given.
+// not save: a line edit, a new scene, a cast entry and a watched-folder
+// setting (pages that save their lists themselves) are refused with a
+// message and the project is shown as it is saved; not one file of the
+// project changes. A long status text does not widen the window past the
+// size it was given.
 TEST_F(SerifWindow, AReadOnlyWindowRefusesEveryChangeAndKeepsItsSize)
 {
     TRecordingSerif* w = Show();
@@ -778,6 +783,9 @@ TEST_F(SerifWindow, AReadOnlyWindowRefusesEveryChangeAndKeepsItsSize)
     for (const QString& words : {u"おはよう"_s, u"こんにちは"_s})
         w->Scenes()->Scenes(0)->Msgs()->AddNew()->FVoice = words;
     w->Scenes()->SaveToFile();
+    w->Charas()->AddChara(u"春野"_s);
+    w->Charas()->SaveToFile();
+    w->Watchers()->SaveToFile();
     OpenProject(1);
     const THeldLockFile other(project + u"Serif.lock"_s);
     ASSERT_TRUE(other.Held());
@@ -796,8 +804,12 @@ TEST_F(SerifWindow, AReadOnlyWindowRefusesEveryChangeAndKeepsItsSize)
     ASSERT_EQ(lines->Count(), 2);
     ClickListRow(lines, 0);
     QTest::keyClick(lines, Qt::Key_Exclam);
-    // Key edits are saved once the keys rest.
-    ASSERT_TRUE(WaitUntil([&] { return w->ProblemBox()->isVisible(); }));
+    // Key edits are saved once the keys rest: the rest is fired here.
+    QTimer* keySave = w->FrameScene()->FrameMsgs()->TimerKeySave;
+    ASSERT_TRUE(keySave->isActive());
+    EXPECT_FALSE(w->ProblemBox()->isVisible());
+    QMetaObject::invokeMethod(keySave, "timeout");
+    EXPECT_TRUE(w->ProblemBox()->isVisible());
     QApplication::processEvents();
     ASSERT_EQ(w->FrameScene()->FrameMsgs()->Lbox()->Count(), 2);
     EXPECT_EQ(w->FrameScene()->FrameMsgs()->Lbox()->GetMsgs(0)->FVoice, u"おはよう"_s);
@@ -812,8 +824,125 @@ TEST_F(SerifWindow, AReadOnlyWindowRefusesEveryChangeAndKeepsItsSize)
     EXPECT_EQ(w->FrameScene()->FrameTabs()->Tabs()->count(), 2);
     EXPECT_TRUE(w->ProblemBox()->isVisible());
 
+    // The cast and watched-folder pages save their lists themselves.
+    const struct
+    {
+        int Page;
+        TListViewRTTI* Grid;
+        int Row;
+        QString Text;
+        std::function<bool()> AsSaved;
+    } pageEdits[] = {
+        {TFormSerif::spChara, w->FrameChara()->ListView(), 0, u"冬木"_s,
+         [&] { return w->Charas()->Count() == 1 && w->Charas()->Charas(0)->FName == u"春野"_s; }},
+        {TFormSerif::spWatch, w->FrameWatcher()->ListView(), 1, u"1.25"_s,
+         [&] { return w->Watchers()->Count() == 1 && w->Watchers()->GetWatchers(0)->FDelaySec == 0.5; }},
+    };
+    for (const auto& edit : pageEdits) {
+        SCOPED_TRACE(edit.Page);
+        w->ProblemBox()->hide();
+        w->PageButton(edit.Page)->click();
+        TypeIntoGridRow(edit.Grid, edit.Row, edit.Text);
+        QApplication::processEvents();
+        EXPECT_TRUE(w->ProblemBox()->isVisible());
+        EXPECT_TRUE(edit.AsSaved());
+    }
+
     EXPECT_EQ(FolderBytes(project), before);
     EXPECT_EQ(w->size(), size);
+}
+
+// A read-only window only looks: a click on another scene's tab shows that
+// scene's lines and refuses nothing; not one file of the project changes,
+// not even to remember the scene it was left on.
+TEST_F(SerifWindow, AReadOnlyWindowSwitchesScenesAndWritesNothing)
+{
+    TRecordingSerif* w = Show();
+    AddProject(u"二つ目"_s);
+    OpenProject(0);
+    const QString project = w->SelectFolder();
+    w->Scenes()->Scenes(0)->Msgs()->AddNew()->FVoice = u"おはよう"_s;
+    TSerifSceneItem* second = w->Scenes()->AddNew();
+    second->FName = u"02"_s;
+    for (const QString& words : {u"こんばんは"_s, u"おやすみ"_s})
+        second->Msgs()->AddNew()->FVoice = words;
+    w->Scenes()->SaveToFile();
+    OpenProject(1);
+    const THeldLockFile other(project + u"Serif.lock"_s);
+    ASSERT_TRUE(other.Held());
+    const QMap<QString, QByteArray> before = FolderBytes(project);
+
+    OpenProject(0);
+    ASSERT_TRUE(w->ReadOnly());
+    ASSERT_NE(w->ProblemBox(), nullptr);
+    w->ProblemBox()->hide();
+    const auto shownWords = [&] {
+        QStringList words;
+        TSerifSceneMsgListBoxEditor* lines = w->FrameScene()->FrameMsgs()->Lbox();
+        for (int i = 0; i < lines->Count(); ++i)
+            words << lines->GetMsgs(i)->FVoice;
+        return words;
+    };
+    EXPECT_EQ(shownWords(), QStringList{u"おはよう"_s});
+    TTabControlEdit* tabs = w->FrameScene()->FrameTabs()->Tabs();
+    ASSERT_EQ(tabs->count(), 3); // "01", "02" and "+"
+    const struct
+    {
+        int Tab;
+        QString Scene;
+        QStringList Words;
+    } clicks[] = {{1, u"02"_s, {u"こんばんは"_s, u"おやすみ"_s}}, {0, u"01"_s, {u"おはよう"_s}}};
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.Tab);
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(click.Tab).center());
+        // A refusal would show the saved scene again once the click has ended.
+        QApplication::processEvents();
+        ASSERT_NE(w->FrameScene()->SelectScene(), nullptr);
+        EXPECT_EQ(w->FrameScene()->SelectScene()->FName, click.Scene);
+        EXPECT_EQ(shownWords(), click.Words);
+        EXPECT_FALSE(w->ProblemBox()->isVisible()) << w->ProblemBox()->text().toStdString();
+    }
+    EXPECT_EQ(FolderBytes(project), before);
+}
+
+// The read-only status is read whole at the window's smallest size, beside
+// the button and the status of a project without a watched folder; the
+// window keeps that size.
+TEST_F(SerifWindow, TheReadOnlyStatusIsReadWholeAtTheSmallestSize)
+{
+    TRecordingSerif* w = Show();
+    AddProject(u"二つ目"_s);
+    const QString project = w->Projects()->GetAbsoluteFolderByIndex(0) + u'/';
+    OpenProject(1);
+    const THeldLockFile other(project + u"Serif.lock"_s);
+    ASSERT_TRUE(other.Held());
+    w->resize(w->minimumSize());
+    QApplication::processEvents();
+    const QSize smallest = w->size();
+
+    OpenProject(0);
+    ASSERT_TRUE(w->ReadOnly());
+    w->ProblemBox()->hide();
+    QApplication::processEvents();
+    EXPECT_EQ(w->size(), smallest);
+    TFrameSerifWatcher* bar = w->FrameMonitor();
+    for (QLabel* label : {bar->LabelStatus, bar->LabelWatch}) {
+        SCOPED_TRACE(label->text().toStdString());
+        ASSERT_TRUE(label->isVisible());
+        const QRect inWindow(label->mapTo(w, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(w->rect().contains(inWindow)) << inWindow.x() << "," << inWindow.y() << " " << inWindow.width()
+                                                  << "x" << inWindow.height() << " in " << w->width() << "x"
+                                                  << w->height();
+        const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+        const QRect needed = label->fontMetrics().boundingRect(label->contentsRect(), flags, label->text());
+        EXPECT_TRUE(label->contentsRect().contains(needed))
+            << needed.width() << "x" << needed.height() << " in " << label->contentsRect().width() << "x"
+            << label->contentsRect().height();
+    }
+    EXPECT_EQ(bar->LabelWatch->text(), u"読み取り専用（別のウィンドウで使用中）"_s);
+    EXPECT_EQ(bar->LabelStatus->text(), u"監視フォルダが設定されていません"_s);
+    const QRect button(bar->btnStartStop->mapTo(w, QPoint(0, 0)), bar->btnStartStop->size());
+    EXPECT_TRUE(w->rect().contains(button));
 }
 
 // The window opened while the disk is full (a file-size limit: every write
@@ -888,6 +1017,53 @@ TEST_F(SerifWindow, OpenedWhileNothingCanBeWrittenItTakesThePairOnceThereIsRoom)
     }
 }
 
+// A lock file that cannot be made (a folder stands in its place) while no
+// pair waits: once it can be made, the next save takes the lock and writes,
+// and so does the retry every second (its timer fired here); neither waits
+// for the other.
+TEST_F(SerifWindow, ALockThatCouldNotBeMadeIsTakenAtTheNextSaveOrRetry)
+{
+    TRecordingSerif* w = Show();
+    AddProject(u"二つ目"_s);
+    const QString project = w->Projects()->GetAbsoluteFolderByIndex(0) + u'/';
+    const QString lock = project + u"Serif.lock"_s;
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Retry;
+    } cases[] = {
+        {"a save",
+         [&] {
+             w->PageButton(TFormSerif::spConfig)->click();
+             ChooseInGridRow(w->FrameConfig()->ListView(), 2, u"3"_s);
+             EXPECT_TRUE(ReadFile(project + u"Config.ini"_s).contains("EnterPos=3"));
+         }},
+        {"the retry timer", [&] { QMetaObject::invokeMethod(w->LockRetryTimer(), "timeout"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        OpenProject(1);
+        ASSERT_TRUE(QDir().mkdir(lock));
+        OpenProject(0);
+        ASSERT_FALSE(w->ReadOnly());
+        ASSERT_NE(w->ProblemBox(), nullptr);
+        w->ProblemBox()->hide();
+        EXPECT_TRUE(w->LockRetryTimer()->isActive());
+        EXPECT_TRUE(w->FrameMonitor()->LabelWatch->text().contains(
+            QString::fromStdString(std::generic_category().message(EISDIR))))
+            << w->FrameMonitor()->LabelWatch->text().toStdString();
+
+        ASSERT_TRUE(QDir().rmdir(lock));
+        w->LockRetryTimer()->stop();
+        c.Retry();
+        const THeldLockFile other(lock);
+        EXPECT_FALSE(other.Held()) << "the window does not hold the project";
+        EXPECT_FALSE(w->LockRetryTimer()->isActive());
+        EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), QString());
+        EXPECT_FALSE(w->ProblemBox()->isVisible());
+    }
+}
+
 // A big voice pair (a sparse file of 64 MB) is copied on a worker: while
 // its copy is held at its first block, the window takes a small pair that
 // arrives after it and a key press of the user edits a line, both on the
@@ -902,7 +1078,7 @@ TEST_F(SerifWindow, ABigVoicePairIsCopiedOffTheWindowWhileTheUserAndOtherPairsGo
     QSemaphore gate;
     std::atomic<int> blocks{0};
     std::atomic<bool> onWindowThread{false};
-    TSerifBackgroundCopies::BlockHook = [&](const QString&) {
+    TSerifBackgroundCopies::BlockHook = [&](const QString&, const std::atomic<bool>&) {
         if (QThread::currentThread() == QCoreApplication::instance()->thread())
             onWindowThread = true;
         if (blocks++ == 0)
@@ -949,6 +1125,82 @@ TEST_F(SerifWindow, ABigVoicePairIsCopiedOffTheWindowWhileTheUserAndOtherPairsGo
     EXPECT_EQ(big->FVoice, u"大きい"_s);
     EXPECT_EQ(QFileInfo(project + big->FFileNameWave).size(), header.size() + size);
     EXPECT_EQ(VoiceCopies(project).size(), 4) << VoiceCopies(project).join(u' ').toStdString();
+}
+
+// Only the files of a voice pair are copied into the project: an 8 MiB
+// "clip.mp4" and a big ".wav" whose text never comes stay in the watched
+// folder and leave nothing in the project, while a big pair beside them is
+// taken. A big pair whose text goes while its copy runs loses that copy at
+// once: it is cancelled and removed, its voice file stays, and the watch
+// goes on.
+TEST_F(SerifWindow, OnlyVoicePairsAreCopiedAndACopyNotTakenGoesAtOnce)
+{
+    TRecordingSerif* w = Show();
+    OpenProject(0);
+    const QString project = w->SelectFolder();
+    StartWatching(u"out"_s);
+    std::mutex lock;
+    QStringList copied;
+    std::atomic<bool> held{false};
+    std::atomic<bool> letGo{false};
+    TSerifBackgroundCopies::BlockHook = [&](const QString& Source, const std::atomic<bool>& Cancelled) {
+        {
+            const std::lock_guard guard(lock);
+            if (!copied.contains(Source))
+                copied << Source;
+        }
+        if (Source.endsWith(u"/held.wav"_s)) {
+            held = true;
+            // Waits for the window's thread to cancel the copy.
+            for (int i = 0; i < 30000 && !Cancelled && !letGo; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    };
+    const auto unhook = qScopeGuard([&] {
+        letGo = true;
+        w->Copies()->Clear();
+        TSerifBackgroundCopies::BlockHook = nullptr;
+    });
+    // Files moved whole into the watched folder from beside it: texts
+    // written there before, other files made there of Size bytes (sparse),
+    // a ".wav" with a header that says its size.
+    const auto arrive = [&](const QStringList& Names, qint64 Size) {
+        for (const QString& name : Names) {
+            if (name.endsWith(u".txt"_s))
+                continue;
+            const QByteArray head = name.endsWith(u".wav"_s)
+                                        ? wav::File({wav::Fmt(1, 1, 8000, 8), wav::Chunk("data", {}, quint32(Size))},
+                                                    quint32(4 + 24 + 8 + Size))
+                                        : QByteArray();
+            EXPECT_TRUE(QFile::resize(WriteFile(u"stage/"_s + name, head), head.size() + Size));
+        }
+        for (const QString& name : Names)
+            EXPECT_TRUE(QFile::rename(HomePath(u"stage/"_s + name), HomePath(u"out/"_s + name)));
+    };
+    WriteFile(u"stage/pair.txt"_s, u"春野＞大きい"_s.toUtf8());
+    WriteFile(u"stage/held.txt"_s, u"春野＞待つ"_s.toUtf8());
+    const qint64 big = 2 * TSerifBackgroundCopies::Threshold;
+    arrive({u"clip.mp4"_s}, 8 * TSerifBackgroundCopies::Threshold);
+    arrive({u"lone.wav"_s}, big);
+    arrive({u"pair.txt"_s, u"pair.wav"_s}, big);
+    ASSERT_TRUE(WaitUntil([&] { return ShownLines() == 1 && !w->Copies()->Busy(); })) << ShownLines();
+    {
+        const std::lock_guard guard(lock);
+        EXPECT_EQ(copied, QStringList{HomePath(u"out/pair.wav"_s)});
+    }
+    EXPECT_EQ(VoiceCopies(project).size(), 2) << VoiceCopies(project).join(u' ').toStdString();
+    EXPECT_EQ(FolderEntries(HomePath(u"out"_s)), (QStringList{u"clip.mp4"_s, u"lone.wav"_s}));
+
+    arrive({u"held.txt"_s, u"held.wav"_s}, big);
+    ASSERT_TRUE(WaitUntil([&] { return held.load(); })) << "the copy of the held pair did not start";
+    EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), u"大きなファイルをコピー中"_s);
+    ASSERT_TRUE(QFile::remove(HomePath(u"out/held.txt"_s)));
+    EXPECT_TRUE(WaitUntil([&] { return !w->Copies()->Busy() && VoiceCopies(project).size() == 2; }))
+        << VoiceCopies(project).join(u' ').toStdString();
+    EXPECT_TRUE(w->Watchers()->IsStartd());
+    EXPECT_EQ(FolderEntries(HomePath(u"out"_s)), (QStringList{u"clip.mp4"_s, u"held.wav"_s, u"lone.wav"_s}));
+    EXPECT_EQ(ShownLines(), 1);
 }
 
 // Two programs, each with a dialogue window on the same project and a

@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -281,6 +283,56 @@ TEST_F(SerifLinesFrame, CopyPutsSpeakerAndWordsOnTheClipboard)
     QTest::keyClick(Lbox(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"春野＞two\r\n"_s);
     EXPECT_EQ(FChanges, 0);
+}
+
+// The menu offers only what can act on the lines as they are: with no line
+// chosen nothing to copy or delete, no move past either end, nothing to
+// send in an empty scene. Delete and Ctrl+C, the keys of two of its
+// entries, still act on the lines chosen after the menu closed.
+TEST_F(SerifLinesFrame, TheMenuGreysWhatCanDoNothing)
+{
+    TSerifSceneMsgList empty;
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Choose;
+        // コピー, 削除, 全て選択, 上へ, 下へ, 全て送る
+        QList<bool> Enabled;
+    } cases[] = {
+        {"no line chosen", [&] { Lbox()->SetCaretIndex(-1); }, {false, false, true, false, false, true}},
+        {"the caret alone on the first line",
+         [&] {
+             Lbox()->clearSelection();
+             Lbox()->SetCaretIndex(0);
+         },
+         {true, false, true, false, true, true}},
+        {"the last line clicked", [&] { ClickListRow(Lbox(), 2); }, {true, true, true, true, false, true}},
+        {"an empty scene", [&] { FFrame->ShowList(FFolder, &empty, &FCast, &FConfig); },
+         {false, false, false, false, false, false}},
+    };
+    const TSerifMsgMenu& m = FFrame->Menu;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Choose();
+        emit FFrame->MenuPop->aboutToShow();
+        EXPECT_EQ((QList<bool>{m.MenuCopy->isEnabled(), m.MenuDel->isEnabled(), m.MenuSelectAll->isEnabled(),
+                               m.MenuVoiceUp->isEnabled(), m.MenuVoiceDown->isEnabled(), m.MenuSendAll->isEnabled()}),
+                  c.Enabled);
+        EXPECT_FALSE(m.MenuSeenMove->isEnabled());
+        EXPECT_FALSE(m.MenuCharaAdd->isEnabled());
+        emit FFrame->MenuPop->aboutToHide();
+    }
+
+    FFrame->ShowList(FFolder, FScene->Msgs(), &FCast, &FConfig);
+    Lbox()->SetCaretIndex(-1);
+    emit FFrame->MenuPop->aboutToShow();
+    ASSERT_FALSE(m.MenuDel->isEnabled());
+    emit FFrame->MenuPop->aboutToHide();
+    ClickListRow(Lbox(), 1);
+    QTest::keyClick(Lbox(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"春野＞two\r\n"_s);
+    QTest::keyClick(Lbox(), Qt::Key_Delete);
+    EXPECT_EQ(Words(), (QStringList{u"one"_s, u"three"_s}));
 }
 
 // "全て選択" selects every line, as Ctrl+A does.

@@ -1,6 +1,7 @@
 // Big voice files copied on worker threads before their take: the copy holds
 // the source's bytes and is handed to the take on the window's thread; a
-// source that changed is not handed over; a cleared copy leaves nothing.
+// source that changed is not handed over; a cancelled copy stops at once; a
+// copy that is not taken leaves nothing; only voice pairs are copied.
 // Also run under ThreadSanitizer (scripts/tsan.sh).
 #include "dialogue/SerifBackgroundCopies.h"
 #include "support/TempHome.h"
@@ -16,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -58,7 +62,7 @@ TEST_F(SerifBackgroundCopy, ABigFileIsCopiedOnAWorkerAndHandedToTheTake)
 {
     std::atomic<int> blocks{0};
     std::atomic<bool> onWindowThread{false};
-    TSerifBackgroundCopies::BlockHook = [&](const QString&) {
+    TSerifBackgroundCopies::BlockHook = [&](const QString&, const std::atomic<bool>&) {
         ++blocks;
         if (QThread::currentThread() == QCoreApplication::instance()->thread())
             onWindowThread = true;
@@ -106,25 +110,79 @@ TEST_F(SerifBackgroundCopy, ASourceThatChangedIsNotHandedOver)
     EXPECT_TRUE(FCopies.MustWait(big, Project())) << "copied again";
 }
 
-// Cleared while its worker is held at its first block (the watch stopped,
-// another project opened): nothing of the copy stays, the worker ends and
-// no result arrives afterwards.
-TEST_F(SerifBackgroundCopy, AClearedCopyLeavesNothing)
+// Cleared while its worker is at its first block (the watch stopped,
+// another project opened): the worker stops at the next block, nothing of
+// the copy stays and no result arrives afterwards.
+TEST_F(SerifBackgroundCopy, AClearedCopyStopsAtOnceAndLeavesNothing)
 {
-    QSemaphore gate;
     std::atomic<int> blocks{0};
-    TSerifBackgroundCopies::BlockHook = [&](const QString&) {
+    TSerifBackgroundCopies::BlockHook = [&](const QString&, const std::atomic<bool>& Cancelled) {
+        // The first block waits for the window's thread to cancel the copy.
         if (blocks++ == 0)
-            gate.tryAcquire(1, 60000);
+            for (int i = 0; i < 30000 && !Cancelled; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return true;
     };
     const QString big = WriteFile(u"out/big.wav"_s, Pattern(8 * TSerifBackgroundCopies::Threshold));
     ASSERT_TRUE(FCopies.MustWait(big, Project()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return blocks.load() > 0; }, 30000));
-    gate.release();
     FCopies.Clear();
+    EXPECT_EQ(blocks.load(), 1) << "the copy went on after its cancel";
     EXPECT_FALSE(FCopies.Busy());
     EXPECT_EQ(Left(), QStringList());
     QCoreApplication::processEvents();
     EXPECT_EQ(FDone, 0);
+}
+
+// A copy that ended and was not taken goes from the disk when it is
+// dropped or when every copy is cleared.
+TEST_F(SerifBackgroundCopy, AFinishedCopyThatIsNotTakenIsRemoved)
+{
+    const QString big = WriteFile(u"out/big.wav"_s, Pattern(2 * TSerifBackgroundCopies::Threshold));
+    const struct
+    {
+        const char* Name;
+        std::function<void()> End;
+    } cases[] = {{"dropped", [&] { FCopies.Drop(big); }}, {"cleared", [&] { FCopies.Clear(); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FDone = 0;
+        ASSERT_TRUE(FCopies.MustWait(big, Project()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return FDone == 1; }, 30000));
+        ASSERT_EQ(Left().size(), 1);
+        c.End();
+        EXPECT_EQ(Left(), QStringList());
+        QString ready, reason;
+        EXPECT_FALSE(FCopies.Take(big, ready, reason));
+    }
+}
+
+// What a watched folder hands over: only the halves of voice pairs are
+// copied (a big clip or a voice file without its text never is); a copy
+// whose pair is handed over without its other half, or whose source is
+// gone, is removed at once.
+TEST_F(SerifBackgroundCopy, OnlyTheFilesOfVoicePairsAreCopied)
+{
+    const qint64 big = 2 * TSerifBackgroundCopies::Threshold;
+    const QString clip = WriteFile(u"out/clip.mp4"_s, Pattern(big));
+    const QString lone = WriteFile(u"out/lone.wav"_s, Pattern(big));
+    const QString aTxt = WriteFile(u"out/a.TXT"_s, "春野＞あ");
+    const QString aWav = WriteFile(u"out/a.wav"_s, Pattern(big));
+    const QString bTxt = WriteFile(u"out/b.txt"_s, Pattern(big));
+    const QString bWav = WriteFile(u"out/b.WAV"_s, Pattern(16));
+
+    EXPECT_EQ(FCopies.Offer({clip, lone, aTxt, aWav, bTxt, bWav}, Project()), (QStringList{aWav, bTxt}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FDone == 2; }, 30000));
+    EXPECT_EQ(Left().size(), 2);
+
+    // Handed over alone: its text went.
+    EXPECT_EQ(FCopies.Offer({aWav, lone}, Project()), QStringList());
+    EXPECT_EQ(Left().size(), 1);
+    QString ready, reason;
+    EXPECT_FALSE(FCopies.Take(aWav, ready, reason));
+    // Its source gone, whatever is handed over.
+    ASSERT_TRUE(QFile::remove(bTxt));
+    EXPECT_EQ(FCopies.Offer({}, Project()), QStringList());
+    EXPECT_EQ(Left(), QStringList());
+    EXPECT_FALSE(FCopies.Busy());
 }

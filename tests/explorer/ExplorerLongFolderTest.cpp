@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using explorer_test::MakeFolder;
@@ -205,6 +206,55 @@ TEST_F(ExplorerLongFolderViewTest, AnotherFolderShownMidFillTakesNothingOfTheLon
         EXPECT_EQ(view->Items()->Count(), 2);
         EXPECT_EQ(view->FileNames(1), small + u"/b.txt"_s);
         EXPECT_FALSE(QFileInfo::exists(ExplorerListFilePath(FFolders.FolderItemOf(huge)->FFileName)));
+    }
+}
+
+// Rows of files the folder watch never reports (".tmp", ".part",
+// ".crdownload", in any case) stay after the fill of a short folder and of
+// a long one: the watch's first look reads the fill's listing by its own
+// rules. A short folder's list file keeps them; a file that goes still
+// loses its row.
+TEST_F(ExplorerLongFolderViewTest, RowsOfFilesTheWatchIgnoresStayAfterTheFill)
+{
+    const QStringList odd{u"b.tmp"_s, u"c.PART"_s, u"d.crdownload"_s};
+    const struct
+    {
+        const char* Name;
+        int Count;
+    } cases[] = {{"short", 3}, {"long", ExplorerShortFolderEntries + 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = MakeLongFolder(*this, QString::fromLatin1(c.Name), c.Count, u"v"_s, u".wav"_s);
+        for (const QString& name : odd)
+            WriteFile(QString::fromLatin1(c.Name) + u'/' + name, QByteArray());
+        auto view = std::make_unique<TExplorerListViewNormal>(FWindow.get());
+        int looks = 0;
+        view->Watch()->OnFileChange = [&](QObject*, const QStringList&, const QStringList&, const QStringList&) {
+            ++looks;
+        };
+        view->ShowList(FFolders.FolderItemOf(folder));
+        ASSERT_TRUE(WaitUntil([&] { return !view->Filling() && looks > 0; }, 60000));
+        QCoreApplication::processEvents();
+        const auto shown = [&] {
+            QStringList names;
+            for (int i = 0; i < view->Items()->Count(); ++i)
+                names << view->FileNames(i);
+            return names;
+        };
+        EXPECT_EQ(view->Items()->Count(), c.Count + 3);
+        for (const QString& name : odd)
+            EXPECT_TRUE(shown().contains(folder + u'/' + name)) << name.toStdString();
+        if (c.Count < ExplorerShortFolderEntries) {
+            TExplorerFileNormalList stored;
+            stored.SetFilename(view->Files()->Filename());
+            stored.LoadFromFile();
+            EXPECT_EQ(stored.Count(), c.Count + 3);
+            for (const QString& name : odd)
+                EXPECT_GE(stored.IndexOfFileName(folder + u'/' + name), 0) << name.toStdString();
+        }
+        ASSERT_TRUE(QFile::remove(folder + u"/v000000.wav"_s));
+        EXPECT_TRUE(WaitUntil([&] { return view->Items()->Count() == c.Count + 2; }, 60000));
+        EXPECT_FALSE(shown().contains(folder + u"/v000000.wav"_s));
     }
 }
 

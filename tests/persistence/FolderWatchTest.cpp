@@ -352,6 +352,29 @@ TEST_F(FolderWatchTest, IgnoredFilesWakeTheWorkerButAreNeverReported)
     EXPECT_TRUE(r.All(&TRecorded::updated).isEmpty());
 }
 
+// A start from the owner's listing, made without the watch's filters (as
+// the explorer lists a folder): the first look reads that listing by the
+// watch's own rules, so files the watch ignores are not reported deleted,
+// while a file of the listing that went meanwhile is.
+TEST_F(FolderWatchTest, AStartFromAnUnfilteredListingReportsNothingOfIgnoredFiles)
+{
+    for (const char* name : {"/a.txt", "/x.tmp", "/y.PART", "/z.CrDownload", "/gone.wav"})
+        Write(dir + name, "x");
+    const TFolderSnapshot listed = FolderSnapshotOf(dir, ListFolderEntries(dir + "/"), QStringList());
+    ASSERT_EQ(listed.size(), 5);
+    ASSERT_TRUE(QFile::remove(dir + "/gone.wav"));
+    TFolderWatch w;
+    TRecorder r(w);
+    w.SetFolderPath(dir);
+    w.SetFirstScanDone(true);
+    w.SetFirstSnapshot(listed);
+    w.Start();
+    ASSERT_TRUE(r.WaitBatches(1));
+    EXPECT_TRUE(r.batches[0].added.isEmpty());
+    EXPECT_EQ(r.batches[0].deleted, QStringList{dir + "/gone.wav"});
+    EXPECT_TRUE(r.batches[0].updated.isEmpty());
+}
+
 TEST_F(FolderWatchTest, AFileWrittenInStepsIsReportedWithItsFinalContent)
 {
     const QString f = dir + "/voice.txt";
