@@ -138,7 +138,7 @@ TEST(FileLockTest, ALinkInTheLockFilesPlaceIsRefusedAndNeverFollowed)
         QFile::remove(path);
         ASSERT_TRUE(QFile::link(c.Target, path));
         TFileLock lock(path);
-        EXPECT_FALSE(lock.Lock(60000));
+        EXPECT_FALSE(lock.TryLock());
         EXPECT_EQ(lock.State(), TFileLock::TState::CannotCreate);
         EXPECT_EQ(lock.Error(), ELOOP);
         EXPECT_TRUE(QFileInfo(path).isSymLink());
