@@ -2,11 +2,15 @@
 
 #include "controls/OwedSaves.h"
 #include "persistence/FolderScan.h"
+#include "persistence/RegularFileRead.h"
 #include "platform/KeyCodes.h"
+#include "platform/RegularFile.h"
 
 #include <QFileInfo>
 
 #include <exception>
+
+#include <unistd.h>
 
 TCharaPSDListView::TCharaPSDListView(QWidget* AOwner) : TPSDItemListView(AOwner, QStringLiteral("PSD/Cache"))
 {
@@ -36,15 +40,39 @@ bool TCharaPSDListView::DropANMFiles(const QStringList& FileNames)
 {
     if (!FCharas)
         return false;
-    QStringList found;
+    const QStringList psd{QStringLiteral(".psd")};
+    QStringList found, refused;
+    // Something named like a picture that is none is told, naming it, in the
+    // words of the one opening of files, instead of passed over in silence
+    // or listed as a character that never opens.
+    const auto refuse = [&](const QString& Path) {
+        try {
+            ::close(OpenRegularFile(Path));
+        } catch (const std::exception& e) {
+            refused << QString::fromUtf8(e.what());
+        }
+    };
     // A folder that vanished while it was searched keeps what was found
     // before it.
-    Guard("DropANMFiles", [&] { ScanFilesByExtension(FileNames, {QStringLiteral(".psd")}, &found); });
+    Guard("DropANMFiles", [&] {
+        for (const QString& name : FileNames) {
+            const qsizetype before = found.size();
+            ScanFilesByExtension({name}, psd, &found);
+            // A link to itself or to nothing, a folder without a picture.
+            if (found.size() == before && HasFileExtension(name, psd))
+                refuse(name);
+        }
+    });
     int added = 0;
     BeginFill(0);
     for (const QString& path : found) {
         if (FCharas->IndexOfFileName(path) >= 0 || QFileInfo(path).suffix().toLower() != QStringLiteral("psd"))
             continue;
+        // A pipe or a device.
+        if (platform::FileKindOf(path) != platform::TFileKind::Regular) {
+            refuse(path);
+            continue;
+        }
         TCharaItem* chara = FCharas->AddNew();
         chara->SetFileName(path);
         chara->SetName(chara->BaseName());
@@ -52,6 +80,9 @@ bool TCharaPSDListView::DropANMFiles(const QStringList& FileNames)
         ++added;
     }
     EndFill();
+    // A list that cannot be saved says so after (and over) the refusals.
+    if (!refused.isEmpty())
+        ReportStatus(refused.join(u'\n'));
     Save();
     return added > 0;
 }
@@ -93,6 +124,10 @@ bool TCharaPSDListView::PreparePicture(int Index)
     try {
         picture->LoadFromFile(path);
         error = picture->LoadError();
+    } catch (const EPsdFileRefused& e) {
+        // The refusal names the file itself.
+        ReportStatus(QString::fromUtf8(e.what()));
+        return false;
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }

@@ -4,9 +4,9 @@
 #include "controls/OwedSaves.h"
 #include "persistence/AppFolder.h"
 #include "platform/DebugOutput.h"
+#include "platform/RegularFile.h"
 
 #include <QBoxLayout>
-#include <QFileInfo>
 
 #include <exception>
 
@@ -14,10 +14,12 @@ namespace {
 
 // Why the picture of Path could not be read; empty when it was. A picture
 // that could not be read is emptied: the window shows nothing rather than
-// the character before.
+// the character before. A file refused before it is read (a folder, a pipe,
+// a link to itself, one too large) is told in the refusal's own words, which
+// name it.
 QString LoadPicture(TPSDImageAviUtl2& Picture, const QString& Path)
 {
-    if (!QFileInfo(Path).isFile()) {
+    if (platform::FileKindOf(Path) == platform::TFileKind::Missing) {
         Picture.Clear();
         return QStringLiteral("PSDファイルが見つかりません: ") + Path;
     }
@@ -25,6 +27,9 @@ QString LoadPicture(TPSDImageAviUtl2& Picture, const QString& Path)
     try {
         Picture.LoadFromFile(Path);
         reason = Picture.LoadError();
+    } catch (const EPsdFileRefused& e) {
+        Picture.Clear();
+        return QString::fromUtf8(e.what());
     } catch (const std::exception& e) {
         reason = Picture.LoadError().isEmpty() ? QString::fromUtf8(e.what()) : Picture.LoadError();
     }

@@ -2,19 +2,19 @@
 
 #include "music/MusicProject.h"
 #include "music/song/SongData.h"
+#include "persistence/RegularFileRead.h"
 #include "platform/DebugOutput.h"
-#include "platform/RegularFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 bool IsSongTextFile(const QString& FileName)
 {
-    const int fd = platform::OpenRegularFileForReading(FileName);
-    QFile file;
-    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        return false;
-    QByteArray head = file.read(32);
+    QByteArray head;
+    try {
+        head = ReadRegularFileHead(FileName, 32);
+    } catch (const std::exception&) {
+        return false; // nothing there, or nothing this tool wrote
+    }
     if (head.startsWith("\xEF\xBB\xBF"))
         head.remove(0, 3);
     return head.startsWith("[Info]\r\n{Root}\r\n") || head.startsWith("[Info]\n{Root}\n");

@@ -210,6 +210,51 @@ QString NotItemListText(const QString& FileName)
     return QStringLiteral("「%1」はこのプログラムのリストとして読めません（項目の見出しがひとつもありません）。").arg(FileName);
 }
 
+namespace {
+
+// A name a settings writer (this one, an older one, a hand) gives a value:
+// letters, digits, "_" and ".".
+bool IsSettingName(QStringView Name)
+{
+    return !Name.isEmpty() && std::all_of(Name.begin(), Name.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'
+               || c == u'.';
+    });
+}
+
+} // namespace
+
+bool IsSettingsText(const QObject* Instance, const QList<QStringView>& Lines)
+{
+    const QList<TPublishedProperty>& properties = PublishedProperties(Instance);
+    bool foreign = false;
+    for (const QStringView raw : Lines) {
+        QStringView line = TrimmedControls(raw);
+        // A byte-order mark left in the text (a file saved with one twice).
+        while (!line.isEmpty() && line.front() == QChar(QChar::ByteOrderMark))
+            line = TrimmedControls(line.sliced(1));
+        if (line.isEmpty())
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        const QStringView name = eq < 0 ? QStringView() : TrimmedControls(line.left(eq));
+        if (!name.isEmpty() && FindPublishedProperty(properties, name))
+            return true;
+        if (line.front() == u'[' && line.back() == u']')
+            continue; // a section header
+        if (line.front() == u';' || line.front() == u'#' || line.startsWith(u"//"))
+            continue; // a comment
+        if (IsSettingName(name))
+            continue; // a setting this class does not know (an older one)
+        foreign = true;
+    }
+    return !foreign;
+}
+
+QString NotSettingsText(const QString& FileName)
+{
+    return QStringLiteral("「%1」はこのプログラムの設定ファイルとして読めません（設定の形でない行があり、設定がひとつもありません）。").arg(FileName);
+}
+
 bool ReadStringsUtf8OrAnsi(QStringList& List, const QString& FileName)
 {
     QString text;
@@ -303,11 +348,17 @@ void CopyPersistentProperty(QObject* Dest, QObject* Source, const TPublishedProp
 bool TRTTIPersistentIni::LoadFromFile()
 {
     // No file (or a folder of that name) answers false, as does a file that
-    // cannot be read.
-    QStringList lines;
-    if (!ReadStringsUtf8OrAnsi(lines, FFilename))
+    // cannot be read, or that reads as no settings text: that one is kept
+    // aside and told, so that the next save does not write over it.
+    QString text;
+    if (!ReadTextUtf8OrAnsi(text, FFilename))
         return false;
-    DeserializeFromStrings(this, lines);
+    const QList<QStringView> lines = SplitTextLineViews(text);
+    if (!IsSettingsText(this, lines)) {
+        KeepUnreadableFile(FFilename, NotSettingsText(FFilename));
+        return false;
+    }
+    DeserializeFromLines(this, lines.constData(), lines.size());
     return true;
 }
 

@@ -34,8 +34,9 @@ public:
     void SetFilename(const QString& Value) { FFilename = Value; }
 
     // Applies the lines of Filename to the object. False when there is no
-    // such file, or when it cannot be read in either encoding; the object is
-    // then unchanged.
+    // such file, when it cannot be read in either encoding, or when it is
+    // no settings text (IsSettingsText; it is then kept aside and reported);
+    // the object is then unchanged.
     virtual bool LoadFromFile();
     // Writes the object's settings text to Filename (replacing the file in
     // one step); raises EFCreateError naming the path when it cannot.
@@ -108,6 +109,16 @@ bool ReadStringsUtf8OrAnsi(QStringList& List, const QString& FileName);
 // above MaxSettingsFileBytes is refused at once, kept aside and reported
 // like a file that cannot be read.
 bool ReadTextUtf8OrAnsi(QString& Text, const QString& FileName);
+
+// Whether the lines can be the settings text of Instance's class: blank, or
+// holding a line "name=value" whose name the class publishes, or else made
+// of nothing but section headers ("[...]"), comments (";", "#", "//") and
+// lines "name=value" whose name is letters, digits, "_" and "." (settings an
+// older writer kept). Random bytes read as text hold other lines and none of
+// the class's names.
+bool IsSettingsText(const QObject* Instance, const QList<QStringView>& Lines);
+// What the user is told of a settings file that is not settings text.
+QString NotSettingsText(const QString& FileName);
 
 // Whether the lines are list text as TRTTIPersistentIniList writes it:
 // nothing but blank lines, or at least one item header "[<number>]". Bytes

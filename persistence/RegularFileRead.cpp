@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -26,15 +27,6 @@ namespace {
         throw EFileRefused(QStringLiteral("「%1」は自分自身を指すリンクです。読み込みません。").arg(FileName).toStdString());
     throw EFileRefused(QStringLiteral("「%1」は普通のファイルではありません（フォルダ、パイプ、デバイスなど）。読み込みません。")
                            .arg(FileName)
-                           .toStdString());
-}
-
-[[noreturn]] void RaiseTooLarge(const QString& FileName, qint64 Size, qint64 MaxBytes)
-{
-    throw EFileRefused(QStringLiteral("「%1」は大きすぎます（%2 バイト、上限 %3 バイト）。読み込みません。")
-                           .arg(FileName)
-                           .arg(Size)
-                           .arg(MaxBytes)
                            .toStdString());
 }
 
@@ -80,9 +72,8 @@ QByteArray ReadRegularFileBytes(const QString& FileName, qint64 MaxBytes)
     return bytes;
 }
 
-void ReadRegularFileBytes(const QString& FileName, qint64 MaxBytes, QByteArray& Bytes)
+int OpenRegularFile(const QString& FileName)
 {
-    Bytes.resize(0);
     const platform::TFileKind kind = platform::FileKindOf(FileName);
     switch (kind) {
     case platform::TFileKind::Missing:
@@ -105,20 +96,62 @@ void ReadRegularFileBytes(const QString& FileName, qint64 MaxBytes, QByteArray& 
             RaiseMissing(FileName);
         RaiseUnreadable(FileName, error);
     }
-    const TFd guard{fd};
+    return fd;
+}
+
+QString FileSizeText(qint64 Bytes, bool RoundUp)
+{
+    constexpr qint64 MiB = qint64(1) << 20;
+    if (Bytes < MiB)
+        return QStringLiteral("%1 バイト").arg(Bytes);
+    // In tenths of a MiB, without any sum that could overflow.
+    const qint64 whole = Bytes / MiB, rest = Bytes % MiB;
+    qint64 tenths = whole * 10 + rest * 10 / MiB;
+    if (RoundUp && rest * 10 % MiB != 0)
+        ++tenths;
+    if (tenths % 10 == 0)
+        return QStringLiteral("%1 MiB").arg(tenths / 10);
+    return QStringLiteral("%1.%2 MiB").arg(tenths / 10).arg(tenths % 10);
+}
+
+void RaiseFileTooLarge(const QString& FileName, qint64 Size, qint64 MaxBytes)
+{
+    throw EFileRefused(QStringLiteral("「%1」は大きすぎます（%2、上限 %3）。読み込みません。")
+                           .arg(FileName, FileSizeText(Size, true), FileSizeText(MaxBytes, false))
+                           .toStdString());
+}
+
+QByteArray ReadRegularFileHead(const QString& FileName, qint64 Count)
+{
+    const TFd guard{OpenRegularFile(FileName)};
+    QFile file;
+    if (!file.open(guard.Fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        RaiseUnreadable(FileName, EIO);
+    const QByteArray head = file.read(std::max<qint64>(Count, 0));
+    if (file.error() != QFileDevice::NoError)
+        RaiseReadError(FileName, file);
+    return head;
+}
+
+void ReadRegularFileBytes(const QString& FileName, qint64 MaxBytes, QByteArray& Bytes)
+{
+    Bytes.resize(0);
+    const TFd guard{OpenRegularFile(FileName)};
     const qint64 limit = MaxBytes < 0 ? std::numeric_limits<qsizetype>::max() - 1 : MaxBytes;
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+    if (!file.open(guard.Fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         RaiseUnreadable(FileName, EIO);
-    // The size the file says is checked before any memory is taken; the read
-    // itself never goes past the bound either (a file that grows meanwhile),
-    // nor trusts the size (a file whose size says 0 may still hold bytes).
+    // The size the file says is checked on the opened file before any memory
+    // is taken; the read itself never goes past the bound either (a file that
+    // grows meanwhile), nor trusts the size (a file whose size says 0 may
+    // still hold bytes).
     const qint64 size = file.size();
     if (size > limit)
-        RaiseTooLarge(FileName, size, limit);
+        RaiseFileTooLarge(FileName, size, limit);
     if (size > 0) {
-        Bytes.resize(qsizetype(size));
-        const qint64 got = file.read(Bytes.data(), size);
+        const qint64 first = std::min(size, limit);
+        Bytes.resize(qsizetype(first));
+        const qint64 got = file.read(Bytes.data(), first);
         if (got < 0)
             RaiseReadError(FileName, file);
         Bytes.resize(qsizetype(got));
@@ -131,7 +164,7 @@ void ReadRegularFileBytes(const QString& FileName, qint64 MaxBytes, QByteArray& 
         if (got == 0)
             break;
         if (Bytes.size() + got > limit)
-            RaiseTooLarge(FileName, Bytes.size() + got, limit);
+            RaiseFileTooLarge(FileName, Bytes.size() + got, limit);
         Bytes.append(chunk, qsizetype(got));
     }
 }

@@ -58,7 +58,7 @@ QByteArray ReadAllBytes(const QString& FileName)
 
 void ReadAllBytes(const QString& FileName, QByteArray& Bytes)
 {
-    ReadRegularFileBytes(FileName, NoFileSizeBound, Bytes);
+    ReadRegularFileBytes(FileName, MaxOtherProgramFileBytes, Bytes);
 }
 
 QString DecodeUtf8OrAnsiCodePage(const QByteArray& Bytes)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "persistence/FileErrors.h"
+#include "persistence/RegularFileRead.h"
 
 #include <stdexcept>
 
@@ -24,10 +25,12 @@ public:
 // multi-byte sequence (C2 to F4), even when that sequence then fails.
 bool IsValidUTF8(const QByteArray& Bytes, bool& HasMultiByte);
 
-// All bytes of a file, through the one regular-file opening
-// (persistence/RegularFileRead.h). Raises EFileNotFoundException or
-// EDirectoryNotFoundException for a missing file, EFileRefused for anything
-// but a regular file, and EInOutError when it cannot be read.
+// All bytes of a file of another program (a song file), through the one
+// regular-file opening (persistence/RegularFileRead.h). Raises
+// EFileNotFoundException or EDirectoryNotFoundException for a missing file,
+// EFileRefused for anything but a regular file or one larger than
+// MaxOtherProgramFileBytes (before any of it is read), and EInOutError when
+// it cannot be read.
 QByteArray ReadAllBytes(const QString& FileName);
 // The same into Bytes, whose memory is used again where it is large enough
 // (a reader that keeps its buffer between files faults no new pages in).
@@ -53,5 +56,6 @@ QString DecodeMarkedUtf8(const QByteArray& Bytes);
 // DecodeMarkedUtf8 does.
 // Raises EFileNotFoundException or EDirectoryNotFoundException for a missing
 // file, EFileRefused for anything but a regular file or one larger than
-// MaxBytes (negative: no bound), and EInOutError when it cannot be read.
-QString LoadTextFileAutoDetect(const QString& FileName, qint64 MaxBytes = -1);
+// MaxBytes (negative: no bound; by default the bound of other programs'
+// files), and EInOutError when it cannot be read.
+QString LoadTextFileAutoDetect(const QString& FileName, qint64 MaxBytes = MaxOtherProgramFileBytes);

@@ -12,6 +12,33 @@
 
 namespace platform {
 
+namespace {
+
+// Opens (making it when missing) the lock file Name; -1 with errno set when
+// that cannot be done. Non-blocking, so that a pipe put in the lock file's
+// place cannot hold the window (anything but a regular file is refused by
+// the caller). A symbolic link at the lock's path is never followed: the
+// lock would make or lock whatever file the link names (ELOOP). A lock file
+// this user may only read (left by another user's program that was killed)
+// still carries the lock: the system's lock needs no write access.
+int OpenLockFile(const QByteArray& Name)
+{
+    constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    // For writing first: a lock taken over a network file system is held
+    // only through a file opened for writing.
+    const int fd = ::open(Name.constData(), O_RDWR | O_CREAT | Flags, 0644);
+    if (fd >= 0 || (errno != EACCES && errno != EPERM))
+        return fd;
+    const int refused = errno;
+    const int readOnly = ::open(Name.constData(), O_RDONLY | Flags);
+    // Nothing there to read: the lock file could not be made.
+    if (readOnly < 0 && errno == ENOENT)
+        errno = refused;
+    return readOnly;
+}
+
+} // namespace
+
 TFileLock::TFileLock(const QString& Path) : FPath(Path) {}
 
 TFileLock::~TFileLock()
@@ -29,9 +56,7 @@ bool TFileLock::TryLock()
     // file that now stands there. Bounded, since every round means another
     // program took and let go of the lock in the meantime.
     for (int round = 0; round < 100; ++round) {
-        // Non-blocking, so that a pipe put in the lock file's place cannot
-        // hold the window; anything but a regular file is refused below.
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+        const int fd = OpenLockFile(name);
         if (fd < 0) {
             FError = errno;
             FState = TState::CannotCreate;
@@ -56,7 +81,7 @@ bool TFileLock::TryLock()
             return false;
         }
         struct stat named{};
-        if (::stat(name.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+        if (::lstat(name.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
             FHandle = fd;
             FState = TState::Locked;
             FError = 0;

@@ -5,7 +5,9 @@
 // file's bytes decides who holds it, so an empty lock file (a program killed
 // while making it), one written on another machine, or one naming a process
 // id that now belongs to some other program is free as soon as nobody holds
-// it: no lock can shut a user out once its program is gone.
+// it: no lock can shut a user out once its program is gone. A lock file
+// this user may only read (another user's, left by a kill) carries the lock
+// all the same; a symbolic link in the lock file's place is never followed.
 #include <QString>
 
 namespace platform {
@@ -17,7 +19,9 @@ public:
         Unlocked,      // not asked for yet, or let go
         Locked,        // held by this object
         HeldElsewhere, // a running program (or another object here) holds it
-        CannotCreate,  // the lock file cannot be made or opened (Error() says why)
+        CannotCreate,  // the lock file cannot be made or opened, or something
+                       // else stands in its place: a link (ELOOP), a pipe
+                       // (EINVAL), a folder (EISDIR); Error() says which
     };
 
     explicit TFileLock(const QString& Path);

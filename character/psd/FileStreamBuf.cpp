@@ -1,6 +1,6 @@
 #include "character/psd/FileStreamBuf.h"
 
-#include "platform/RegularFile.h"
+#include "persistence/RegularFileRead.h"
 
 #include <QFile>
 
@@ -14,14 +14,19 @@ namespace {
 // of colour-mode data, image resources and layers, each by the length it
 // gives; the merged picture that fills the rest is never read. A file much
 // larger than that (a damaged one, or something else with a PSD header) is
-// then read no further. Without a PSD signature, or when a length runs past
-// the end, the whole file (the reader then raises its own message).
+// then read no further. Without a PSD signature only the header; when a
+// length runs past the end, the whole file (the reader then raises its own
+// message).
 qint64 PsdSectionsEnd(QFile& File, qint64 Size)
 {
     constexpr qint64 HeaderSize = 26;
     char head[HeaderSize];
-    if (File.read(head, HeaderSize) != HeaderSize || QByteArrayView(head, 4) != "8BPS")
+    if (File.read(head, HeaderSize) != HeaderSize)
         return Size;
+    // Something else named like a picture: its header is all the reader
+    // looks at before it says so.
+    if (QByteArrayView(head, 4) != "8BPS")
+        return HeaderSize;
     qint64 end = HeaderSize;
     for (int section = 0; section < 3; ++section) {
         uchar length[4];
@@ -32,6 +37,11 @@ qint64 PsdSectionsEnd(QFile& File, qint64 Size)
             return Size;
     }
     return end;
+}
+
+QString CannotRead(const QString& FileName, const QFile& File)
+{
+    return QStringLiteral("「%1」を読み込めません。%2").arg(FileName, File.errorString());
 }
 
 qint64 PsdBytesUsed(QFile& File, qint64 Size)
@@ -48,23 +58,28 @@ TFileStreamBuf::TFileStreamBuf(const QString& AFileName, QObject* parent) : TPer
     // Only a regular file is opened, and never in a way that waits: a pipe
     // named like a picture would otherwise hold the caller until someone
     // writes to it.
-    const int fd = platform::OpenRegularFileForReading(AFileName);
+    int fd = -1;
+    try {
+        fd = OpenRegularFile(AFileName);
+    } catch (const std::exception& e) {
+        throw EPsdFileRefused(e.what());
+    }
     QFile file;
-    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
-        throw EPsdFileError(QStringLiteral("Cannot open %1").arg(AFileName));
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw EPsdFileRefused(CannotRead(AFileName, file));
     }
     const qint64 size = file.isSequential() ? file.size() : PsdBytesUsed(file, file.size());
     if (size > 0 && !file.isSequential()) {
         // One read into memory that earlier pictures gave back.
         if (!FFile.Allocate(size))
-            throw EPsdFileError(QStringLiteral("Cannot read %1").arg(AFileName));
+            throw EPsdFileRefused(QStringLiteral("「%1」を読み込むメモリが足りません（%2）。読み込みません。")
+                                      .arg(AFileName, FileSizeText(size, true)));
         qint64 got = 0;
         while (got < size) {
             const qint64 n = file.read(reinterpret_cast<char*>(FFile.Data()) + got, size - got);
             if (n < 0)
-                throw EPsdFileError(QStringLiteral("Cannot read %1").arg(AFileName));
+                throw EPsdFileRefused(CannotRead(AFileName, file));
             if (n == 0)
                 break; // the file was cut meanwhile: what was read is the file
             got += n;
@@ -74,7 +89,7 @@ TFileStreamBuf::TFileStreamBuf(const QString& AFileName, QObject* parent) : TPer
     } else {
         FBytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
-            throw EPsdFileError(QStringLiteral("Cannot read %1").arg(AFileName));
+            throw EPsdFileRefused(CannotRead(AFileName, file));
         FData = reinterpret_cast<const quint8*>(FBytes.constData());
         FSize = FBytes.size();
     }

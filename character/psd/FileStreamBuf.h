@@ -21,6 +21,16 @@ public:
     explicit EPsdFileError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
 };
 
+// A picture file refused before its bytes are read: not a regular file (a
+// folder, a pipe, a link to itself), one that cannot be opened or read, or
+// one too large to hold. The message is the user's, in Japanese, and names
+// the file.
+class EPsdFileRefused : public EPsdFileError
+{
+public:
+    using EPsdFileError::EPsdFileError;
+};
+
 class TFileStreamBuf : public TPersistent
 {
     Q_OBJECT
@@ -28,9 +38,9 @@ public:
     // Reads the file once, allowing other programs to read and write it
     // meanwhile; position 0. A PSD file is read only as far as its header and
     // the lengths of its colour-mode, resource and layer sections reach (the
-    // merged picture after them is never used), whatever the file's size. A file that cannot be opened raises "Cannot open
-    // <path>", one that cannot be read (or held in memory) "Cannot read
-    // <path>".
+    // merged picture after them is never used), whatever the file's size;
+    // a file without the PSD signature only as far as its header. A file
+    // that cannot be opened, read or held in memory raises EPsdFileRefused.
     explicit TFileStreamBuf(const QString& AFileName, QObject* parent = nullptr);
     // A reader over bytes already in memory (FileName stays empty).
     explicit TFileStreamBuf(const QByteArray& ABuffer, QObject* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "character/psd/PsdHeader.h"
 #include "character/psd/PsdLayerRecords.h"
+#include "persistence/RegularFileRead.h"
 
 #include <QFileInfo>
 
@@ -104,7 +105,7 @@ void TPSDImage::LoadFromFile(const QString& AFileName)
     ClearPicture();
     FLoadError.clear();
     if (QFileInfo(AFileName).suffix().compare(QLatin1String("psd"), Qt::CaseInsensitive) != 0) {
-        FLoadError = QStringLiteral("Not a .psd file");
+        FLoadError = QStringLiteral("拡張子が .psd ではありません");
         return;
     }
     try {
@@ -113,7 +114,7 @@ void TPSDImage::LoadFromFile(const QString& AFileName)
         FFileName = AFileName;
         TPsdFileHeader header;
         if (!ReadPsdHeader(stream, header)) {
-            FLoadError = QStringLiteral("Not a PSD file");
+            FLoadError = QStringLiteral("PSDファイルではありません");
             return;
         }
         FVersion = header.Version;
@@ -133,7 +134,8 @@ void TPSDImage::LoadFromFile(const QString& AFileName)
         if (FFileBytes.IsEmpty() && stream.Size() > 0) {
             // A file read without knowing its size first: copied once.
             if (!FFileBytes.Allocate(stream.Size()))
-                throw EPsdFileError(QStringLiteral("Cannot read %1").arg(AFileName));
+                throw EPsdFileRefused(QStringLiteral("「%1」を読み込むメモリが足りません（%2）。読み込みません。")
+                                          .arg(AFileName, FileSizeText(stream.Size(), true)));
             std::memcpy(FFileBytes.Data(), stream.Data(), size_t(stream.Size()));
         }
         FSource = {FFileBytes.Data(), FFileBytes.Size(), FDataBit, Width(), Height()};

@@ -54,7 +54,9 @@ public:
     int AddReloadListener(TPSDImageReloadEvent Listener);
     void RemoveReloadListener(int Handle);
     // Empty after a load that read the file's layers; else why the last load
-    // did not ("Not a .psd file", "Not a PSD file" or the error's message).
+    // did not: the refusal of a file that is no PSD file (in Japanese: its
+    // name does not end in ".psd", it lacks the signature) or the error's
+    // message (EPsdFileRefused's names the file).
     QString LoadError() const { return FLoadError; }
     // Empties the picture as a failed load does (the reload listeners are
     // told first) and forgets its file name and load error: a window that

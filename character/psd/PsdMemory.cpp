@@ -267,7 +267,7 @@ QImage NewImage(int Width, int Height)
 
 QString NotEnoughMemoryMessage(qint64 Width, qint64 Height)
 {
-    return QStringLiteral("Not enough memory for a %1 x %2 picture").arg(Width).arg(Height);
+    return QStringLiteral("%1 x %2 の画像を描くメモリが足りません").arg(Width).arg(Height);
 }
 
 } // namespace psdmem

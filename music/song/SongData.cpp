@@ -208,8 +208,10 @@ void TSongData::LoadFromFile(const QString& FileName)
     if (!QFileInfo(FileName).isFile())
         return;
     // The lines are read as views into the file's text: a song of tens of
-    // thousands of notes has hundreds of thousands of lines.
-    const QString text = LoadTextFileAutoDetect(FileName);
+    // thousands of notes has hundreds of thousands of lines. The song text
+    // file is this tool's own, written from a song file that was within the
+    // bound, and several times its size: it has no bound of its own.
+    const QString text = LoadTextFileAutoDetect(FileName, NoFileSizeBound);
     const QList<QStringView> lines = SplitTextLineViews(text);
     LoadFromLines(lines.constData(), lines.size());
 }

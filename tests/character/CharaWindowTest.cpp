@@ -5,9 +5,14 @@
 #include "CharaWindowFixture.h"
 #include "support/FileSizeLimit.h"
 #include "support/InjectedWriteFailure.h"
+#include "support/PipeGuard.h"
+#include "support/ProcessReads.h"
 #include "support/TestDialogRunner.h"
 
 #include <QRandomGenerator>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +111,46 @@ TEST_F(CharaWindowTest, DroppedPSDFilesOpenTheFirstCharacterOfTheList)
     w->DropReceived(nullptr, w, {a, text});
     EXPECT_EQ(w->Charas()->Count(), 4);
     EXPECT_EQ(w->PsdImage()->FileName(), x);
+}
+
+// Things named like pictures that are none are refused at once in the
+// user's words, each naming itself: a listed character whose file became a
+// pipe opens nothing and says so; dropped on the window, a folder without a
+// picture in it, a link to itself and a pipe become no character. The pipe
+// is never opened (a window that waits on it fails the test, the guard
+// letting the pipe go). A sparse file of 256 MiB that is no PSD file is
+// told after its header: nothing more of it is read.
+TEST_F(CharaWindowTest, ThingsNamedLikePicturesThatAreNoneAreRefusedNamingThem)
+{
+    const QString folder = HomePath(u"odd/folder.psd"_s), loop = HomePath(u"odd/loop.psd"_s),
+                  pipe = HomePath(u"odd/pipe.psd"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString notRegular = u"「%1」は普通のファイルではありません（フォルダ、パイプ、デバイスなど）。読み込みません。"_s;
+    TPipeGuard guard({pipe});
+    ListCharas({pipe});
+    TFormChara* w = Open<TFormChara>();
+    EXPECT_EQ(Status(w->FrameList()), notRegular.arg(pipe));
+    EXPECT_FALSE(w->FramePSD()->isEnabled());
+    w->Charas()->Clear();
+    w->FrameList()->ShowList(w->Charas());
+    w->DropReceived(nullptr, w, {folder, loop, pipe});
+    EXPECT_TRUE(guard.Finish()) << "the window waited on the pipe";
+    EXPECT_EQ(w->Charas()->Count(), 0);
+    EXPECT_EQ(Status(w->FrameList()),
+              (QStringList{notRegular.arg(folder), u"「%1」は自分自身を指すリンクです。読み込みません。"_s.arg(loop),
+                           notRegular.arg(pipe)})
+                  .join(u'\n'));
+
+    const QString big = WriteFile(u"odd/big.psd"_s, QByteArray());
+    ASSERT_EQ(::truncate(QFile::encodeName(big).constData(), qint64(256) << 20), 0);
+    const qint64 readBefore = ProcessReadBytes();
+    ASSERT_GE(readBefore, 0) << "the system does not count the bytes read";
+    w->DropReceived(nullptr, w, {big});
+    EXPECT_LT(ProcessReadBytes() - readBefore, qint64(1) << 20) << "the file was read";
+    EXPECT_EQ(w->Charas()->Count(), 1);
+    EXPECT_EQ(Status(w->FrameList()), u"PSDファイルを読み込めません: %1 (PSDファイルではありません)"_s.arg(big));
 }
 
 // PSD files dropped while the data folder is full: the characters are
@@ -297,7 +342,7 @@ TEST_F(CharaWindowTest, AMissingOrUnreadablePictureLeavesEmptyDisabledPagesAndWr
     const QByteArray picture = PictureBytes(Picture);
     const std::vector<TCase> cases = {
         {"missing", {}, {}},
-        {"not a PSD", "not a picture at all", u" (Not a PSD file)"_s},
+        {"not a PSD", "not a picture at all", u" (PSDファイルではありません)"_s},
         {"cut short", picture.left(60), {}},
     };
     for (const TCase& c : cases) {

@@ -19,6 +19,7 @@
 #include <QMap>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
@@ -330,6 +331,42 @@ TEST_F(SerifWindow, ALineBreakPositionRebreaksTheShownSceneAndSavesBoth)
     EXPECT_EQ(line->FVoice, u"あいうえお\r\nかきくけこ"_s);
     EXPECT_TRUE(ReadFile(folder + u"Config.ini"_s).contains("EnterPos=5"));
     EXPECT_TRUE(ReadFile(folder + u"Scene.ini"_s).contains(u"Voice=あいうえお&n&aかきくけこ"_s.toUtf8()));
+}
+
+// A project's settings file ("Config.ini") of random bytes is no settings
+// text: the project opens with the default settings, the window says so
+// naming the file and its kept copy, and the next change of a setting writes
+// a settings file of its own beside the kept bytes.
+TEST_F(SerifWindow, AConfigFileOfRandomBytesIsKeptAsideToldAndWrittenAnew)
+{
+    TTestDialogRunner runner;
+    TRecordingSerif* w = Show();
+    const QString config = w->Projects()->GetAbsoluteFolderByIndex(0) + u"/Config.ini"_s;
+    QByteArray random(1200, Qt::Uninitialized);
+    QRandomGenerator generator(41);
+    for (char& c : random)
+        c = char(generator.bounded(256));
+    WriteFile(QDir(Home()).relativeFilePath(config), random);
+    runner.Messages.clear();
+
+    OpenProject(0);
+    ASSERT_EQ(w->SelectFolder(), QFileInfo(config).path() + u'/');
+    EXPECT_EQ(w->Config()->FEnterPos, 0);
+    EXPECT_DOUBLE_EQ(w->Config()->FSecEnd, 0.05);
+    const QStringList kept = QFileInfo(config).dir().entryList({u"Config.ini.unreadable-*"_s}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(ReadFile(QFileInfo(config).dir().filePath(kept[0])), random);
+    EXPECT_FALSE(QFileInfo::exists(config));
+    ASSERT_EQ(runner.Messages.size(), 1);
+    EXPECT_TRUE(runner.Messages[0].contains(u"「%1」はこのプログラムの設定ファイルとして読めません"_s.arg(config)))
+        << runner.Messages[0].toStdString();
+    EXPECT_TRUE(runner.Messages[0].contains(kept[0])) << runner.Messages[0].toStdString();
+
+    w->PageButton(TFormSerif::spConfig)->click();
+    ChooseInGridRow(w->FrameConfig()->ListView(), 2, u"5"_s);
+    EXPECT_TRUE(ReadFile(config).startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(ReadFile(config).contains("EnterPos=5\r\n"));
+    EXPECT_EQ(ReadFile(QFileInfo(config).dir().filePath(kept[0])), random);
 }
 
 TEST_F(SerifWindow, ASaveThatFailsIsReportedAndTheDataStayInMemory)

@@ -1,10 +1,14 @@
 #include "host/SoundDuration.h"
 #include "platform/MediaDuration.h"
+#include "support/PipeGuard.h"
 #include "support/TempHome.h"
 #include "support/WavBuilder.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -201,4 +205,32 @@ TEST_F(SoundDurationTest, MeasuresFilesMadeBySox)
         ASSERT_EQ(QProcess::execute(sox, args), 0);
         EXPECT_NEAR(GetSoundDuration(path), c.seconds, c.tolerance);
     }
+}
+
+// The media library reads the file through the one opening of regular files:
+// a pipe, a folder or a link to itself at the name is refused at once, never
+// opened (a library that waits on the pipe fails the test; the guard lets
+// the pipe go), while a real file is still told by its extension.
+TEST_F(SoundDurationTest, TheMediaLibraryNeverOpensWhatIsNoRegularFile)
+{
+    platform::SetMediaDurationReader(nullptr); // the real media library
+    const QString pipe = HomePath(u"pipe.flac"_s), loop = HomePath(u"loop.mp3"_s), folder = HomePath(u"folder.ogg"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(loop, loop));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TPipeGuard guard({pipe});
+    for (const QString& path : {pipe, loop, folder}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(platform::MediaDurationReader().DurationMilliseconds(path), std::nullopt);
+    }
+    EXPECT_TRUE(guard.Finish()) << "the media library waited on the pipe";
+
+    const QString sox = QStandardPaths::findExecutable(u"sox"_s);
+    if (sox.isEmpty())
+        GTEST_SKIP() << "sox is not installed (test.sh installs it)";
+    const QString flac = HomePath(u"tone.flac"_s);
+    ASSERT_EQ(QProcess::execute(sox, {u"-n"_s, u"-r"_s, u"8000"_s, u"-b"_s, u"16"_s, flac, u"synth"_s, u"0.5"_s,
+                                      u"sine"_s, u"440"_s}),
+              0);
+    EXPECT_EQ(platform::MediaDurationReader().DurationMilliseconds(flac), std::optional<qint64>(500));
 }

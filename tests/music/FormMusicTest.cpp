@@ -21,11 +21,14 @@
 #include "host/AviUtl2Plugin.h"
 #include "host/ToolMemory.h"
 #include "persistence/AppFolder.h"
+#include "persistence/RegularFileRead.h"
 #include "support/AliasManagerFixture.h"
 #include "support/DebugCapture.h"
 #include "support/SimHost.h"
 #include "support/SmfBuilder.h"
 #include "support/FileSizeLimit.h"
+#include "support/PipeGuard.h"
+#include "support/ProcessReads.h"
 #include "support/ResidentSize.h"
 #include "support/TestDialogRunner.h"
 #include "support/ToolWindowCheck.h"
@@ -42,6 +45,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QUrl>
 
@@ -73,6 +77,37 @@ TEST_F(MusicWindowTest, ReopensMaximisedWithItsNormalPlaceKept)
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(ReadFile(HomePath("Documents/Quillmar/Music/MusicWindow.ini")),
               "\xEF\xBB\xBFWindowState=2\r\nWidth=500\r\nHeight=420\r\nMonitor=1\r\nLeft=120\r\nTop=300\r\n");
+}
+
+// A window file of random bytes (a damaged disk, another program's file) is
+// no window file: the window opens where a first start puts it and says so
+// over itself, naming the file and the copy kept of it; its close writes a
+// window file of its own, and the kept copy stays as it was.
+TEST_F(MusicWindowTest, AWindowFileOfRandomBytesIsKeptAsideAndTold)
+{
+    TFakeMonitors monitors(ThreeMonitorsWithTaskBars());
+    QByteArray random(1500, Qt::Uninitialized);
+    QRandomGenerator generator(29);
+    for (char& c : random)
+        c = char(generator.bounded(256));
+    const QString file = WriteFile("Documents/Quillmar/Music/MusicWindow.ini", random);
+    TTestDialogRunner runner;
+    QPointer<TFormMusic> w = new TFormMusic(nullptr);
+    w->show();
+    QApplication::processEvents();
+    const QStringList kept = QDir(QFileInfo(file).path()).entryList({u"MusicWindow.ini.unreadable-*"_s}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(ReadFile(QFileInfo(file).dir().filePath(kept[0])), random);
+    ASSERT_EQ(runner.Messages.size(), 1);
+    EXPECT_TRUE(runner.Messages[0].contains(u"「%1」はこのプログラムの設定ファイルとして読めません"_s.arg(file)))
+        << runner.Messages[0].toStdString();
+    EXPECT_TRUE(runner.Messages[0].contains(kept[0])) << runner.Messages[0].toStdString();
+    // Centred on the primary monitor, as at a first start.
+    EXPECT_NEAR(w->geometry().center().x(), 640, 1);
+    w->close();
+    ProcessDeferredDeletes();
+    EXPECT_TRUE(ReadFile(file).startsWith("\xEF\xBB\xBFWindowState=0\r\nWidth="));
+    EXPECT_EQ(ReadFile(QFileInfo(file).dir().filePath(kept[0])), random);
 }
 
 namespace {
@@ -715,10 +750,10 @@ effect.name=Quillmar LyricTelop
 }
 
 // A pipe, a device or a link loop named like a song, dropped and opened, is
-// refused at once with a box naming it: the window never waits on it.
+// refused at once with a box naming it: the window never waits on it (a
+// window that waits fails the test; the guard lets the pipe go).
 TEST_F(MusicWindowPagesTest, ASongThatIsNoRegularFileIsRefusedAtOnce)
 {
-    const TWatchdog watchdog(CurrentTestName(), std::chrono::seconds(60));
     QDir().mkpath(HomePath(u"songs"_s));
     const QString fifo = HomePath(u"songs/x.mid"_s), device = HomePath(u"songs/y.ust"_s),
                   loop = HomePath(u"songs/z.vsqx"_s);
@@ -726,6 +761,7 @@ TEST_F(MusicWindowPagesTest, ASongThatIsNoRegularFileIsRefusedAtOnce)
     ASSERT_TRUE(QFile::link(u"/dev/zero"_s, device));
     ASSERT_TRUE(QFile::link(loop, loop));
     TTestDialogRunner runner;
+    TPipeGuard guard({fifo});
     for (const QString& song : {fifo, device, loop}) {
         SCOPED_TRACE(song.toStdString());
         runner.Messages.clear();
@@ -735,6 +771,31 @@ TEST_F(MusicWindowPagesTest, ASongThatIsNoRegularFileIsRefusedAtOnce)
         ASSERT_EQ(runner.Messages.size(), 1);
         EXPECT_TRUE(runner.Messages[0].contains(u"「%1」"_s.arg(song))) << runner.Messages[0].toStdString();
         EXPECT_TRUE(runner.Messages[0].contains(u"読み込みません"_s)) << runner.Messages[0].toStdString();
+        EXPECT_EQ(Buttons(), QStringList{u"ファイル"_s});
+    }
+    EXPECT_TRUE(guard.Finish()) << "the window waited on the pipe";
+}
+
+// A song file far larger than any real one (a sparse file of twice the
+// bound), dropped and opened, is refused at once with a box naming it, its
+// size and the bound: nothing of it is read, and the window stays on its
+// project page.
+TEST_F(MusicWindowPagesTest, ASongAboveTheBoundIsRefusedAtOnceWithoutReadingIt)
+{
+    TTestDialogRunner runner;
+    for (const QString& name : {u"big.mid"_s, u"big.ust"_s, u"big.vsqx"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString song = WriteFile(u"songs/"_s + name, QByteArray());
+        ASSERT_EQ(::truncate(QFile::encodeName(song).constData(), 2 * MaxOtherProgramFileBytes), 0);
+        runner.Messages.clear();
+        Drop({song});
+        ASSERT_EQ(FWindow->Projects()->Projects(0)->MusicFileName(), song);
+        const qint64 readBefore = ProcessReadBytes();
+        ASSERT_GE(readBefore, 0) << "the system does not count the bytes read";
+        Open(0);
+        EXPECT_LT(ProcessReadBytes() - readBefore, qint64(1) << 20) << "the song was read";
+        ASSERT_EQ(runner.Messages.size(), 1);
+        EXPECT_EQ(runner.Messages[0], u"「%1」は大きすぎます（128 MiB、上限 64 MiB）。読み込みません。"_s.arg(song));
         EXPECT_EQ(Buttons(), QStringList{u"ファイル"_s});
     }
 }

@@ -1,15 +1,20 @@
 // The reading side of the user's files: one opening that reads regular files
 // only (pipes, devices, folders and link loops are refused at once), a bound
-// on settings and list files, lists that are not list text kept aside and
-// told, and a keeping aside that never gives up silently.
+// on settings and list files, lists and settings files that are not their
+// kind of text kept aside and told, and a keeping aside that never gives up
+// silently.
 #include "SampleItems.h"
+#include "SampleSettings.h"
 
 #include "controls/FileProblemNotice.h"
+#include "controls/RTTIFormPosition.h"
 #include "persistence/RegularFileRead.h"
 #include "persistence/SectionFileManager.h"
 #include "persistence/TextAutoDetect.h"
 #include "persistence/UnreadableFile.h"
 #include "support/TempHome.h"
+#include "support/PipeGuard.h"
+#include "support/ProcessReads.h"
 #include "support/TestDialogRunner.h"
 #include "support/Watchdog.h"
 
@@ -85,12 +90,17 @@ const TOddCase OddCases[] = {
 
 // Each reader that takes outside bytes refuses what is not a regular file at
 // once, naming it, instead of waiting on a pipe or reading a device forever.
+// A reader that waits on the pipe fails the test (the guard lets the pipe go)
+// and the program goes on.
 TEST_F(FileReadingTest, EveryReaderRefusesWhatIsNotARegularFileAtOnce)
 {
-    const TWatchdog watchdog(CurrentTestName(), 60s);
+    QStringList songs;
+    for (const TOddCase& c : OddCases)
+        songs << MakeOddity(c.kind, QStringLiteral("songs/%1.mid").arg(int(c.kind)));
+    TPipeGuard guard(songs);
     for (const TOddCase& c : OddCases) {
         SCOPED_TRACE(c.why);
-        const QString song = MakeOddity(c.kind, QStringLiteral("songs/%1.mid").arg(int(c.kind)));
+        const QString song = songs[&c - OddCases];
         try {
             ReadAllBytes(song);
             ADD_FAILURE() << "read";
@@ -99,7 +109,9 @@ TEST_F(FileReadingTest, EveryReaderRefusesWhatIsNotARegularFileAtOnce)
         }
         EXPECT_THROW(LoadTextFileAutoDetect(song), EFileRefused);
         EXPECT_THROW(ReadRegularFileBytes(song, MaxSettingsFileBytes), EFileRefused);
+        EXPECT_THROW(ReadRegularFileHead(song, 32), EFileRefused);
     }
+    EXPECT_TRUE(guard.Finish()) << "a reader waited on the pipe";
     EXPECT_THROW(ReadAllBytes(HomePath("none.mid")), EFileNotFoundException);
     EXPECT_THROW(ReadAllBytes(HomePath("no/none.mid")), EDirectoryNotFoundException);
 }
@@ -109,10 +121,13 @@ TEST_F(FileReadingTest, EveryReaderRefusesWhatIsNotARegularFileAtOnce)
 // folder stays where it is and is reported. The items stay as they were.
 TEST_F(FileReadingTest, AListFileThatIsNoRegularFileIsRefusedKeptAsideAndTold)
 {
-    const TWatchdog watchdog(CurrentTestName(), 60s);
+    QStringList paths;
+    for (const TOddCase& c : OddCases)
+        paths << MakeOddity(c.kind, QStringLiteral("lists/%1/List.ini").arg(int(c.kind)));
+    TPipeGuard guard(paths);
     for (const TOddCase& c : OddCases) {
         SCOPED_TRACE(c.why);
-        const QString path = MakeOddity(c.kind, QStringLiteral("lists/%1/List.ini").arg(int(c.kind)));
+        const QString path = paths[&c - OddCases];
         TSampleList list;
         list.AddNew()->FName = QStringLiteral("kept");
         list.SetFilename(path);
@@ -132,29 +147,40 @@ TEST_F(FileReadingTest, AListFileThatIsNoRegularFileIsRefusedKeptAsideAndTold)
             EXPECT_TRUE(ReadFile(path).contains("Name=kept"));
         }
     }
+    EXPECT_TRUE(guard.Finish()) << "the list waited on the pipe";
 }
 
-// A list or section file larger than any real one (a sparse 4 GB file) is
-// refused before it is read, kept aside and told; nothing of it is held.
+// A list, section or settings file larger than any real one (a sparse 4 GB
+// file) is refused before any of it is read (the process's count of bytes
+// read does not move by a MiB), kept aside and told, naming the file and the
+// bound in MiB.
 TEST_F(FileReadingTest, ASettingsFileAboveTheBoundIsRefusedWithoutReadingIt)
 {
     const TWatchdog watchdog(CurrentTestName(), 60s);
-    for (const QString& name : {QStringLiteral("List.ini"), QStringLiteral("Sections.ini")}) {
+    for (const QString& name : {QStringLiteral("List.ini"), QStringLiteral("Sections.ini"), QStringLiteral("Window.ini")}) {
+        SCOPED_TRACE(name.toStdString());
         const QString path = WriteFile(name, "[0]\r\nName=a\r\n");
         ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), qint64(4) << 30), 0);
+        const qint64 readBefore = ProcessReadBytes();
+        ASSERT_GE(readBefore, 0) << "the system does not count the bytes read";
         if (name == QStringLiteral("List.ini")) {
             TSampleList list;
             list.SetFilename(path);
             list.LoadFromFile();
             EXPECT_EQ(list.Count(), 0);
-        } else {
+        } else if (name == QStringLiteral("Sections.ini")) {
             TSectionFileManager sections;
             EXPECT_FALSE(sections.LoadFromFile(path));
+        } else {
+            TSampleSettings settings;
+            settings.SetFilename(path);
+            EXPECT_FALSE(settings.LoadFromFile());
         }
+        EXPECT_LT(ProcessReadBytes() - readBefore, qint64(1) << 20) << "the file was read";
         const QStringList problems = TakeFileProblems();
-        ASSERT_EQ(problems.size(), 1) << name.toStdString();
-        EXPECT_TRUE(problems[0].contains(QStringLiteral("大きすぎます"))) << problems[0].toStdString();
-        EXPECT_TRUE(problems[0].contains(QString::number(MaxSettingsFileBytes))) << problems[0].toStdString();
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_TRUE(problems[0].contains(QStringLiteral("「%1」は大きすぎます（4096 MiB、上限 64 MiB）").arg(path)))
+            << problems[0].toStdString();
         ASSERT_EQ(KeptBeside(path).size(), 1);
         EXPECT_FALSE(QFileInfo::exists(path));
     }
@@ -200,6 +226,104 @@ TEST_F(FileReadingTest, AListFileThatIsNoListTextIsKeptAsideAndTold)
         EXPECT_EQ(TakeFileProblems(), QStringList());
         EXPECT_TRUE(KeptBeside(HomePath("good.ini")).isEmpty());
     }
+}
+
+// Random bytes in a settings file (read as code-page text they are lines of
+// anything) load nothing: the file is moved aside before the next save,
+// the user is told naming it and its kept copy, and the save then writes a
+// settings file of its own in its place. The same for a window file.
+TEST_F(FileReadingTest, RandomBytesAreKeptAsideAndToldAndTheSaveWritesBesideThem)
+{
+    const struct
+    {
+        const char* Why;
+        QByteArray Bytes;
+    } cases[] = {
+        {"2000 random bytes", RandomBytes(2000, 3)},
+        {"100 random bytes", RandomBytes(100, 5)},
+        {"another program's text", "<?xml version=\"1.0\"?>\n<settings left=\"5\"/>\n"},
+        {"one word", "hello"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Why);
+        const QString path = WriteFile("Sample.ini", c.Bytes);
+        TSampleSettings settings;
+        settings.FNumber = 9;
+        settings.SetFilename(path);
+        EXPECT_FALSE(settings.LoadFromFile());
+        EXPECT_EQ(settings.FNumber, 9) << "the object stays as it was";
+        const QStringList kept = KeptBeside(path);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(ReadFile(QFileInfo(path).dir().filePath(kept[0])), c.Bytes);
+        const QStringList told = TakeFileProblems();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("「%1」はこのプログラムの設定ファイルとして読めません").arg(path)))
+            << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(kept[0])) << told[0].toStdString();
+
+        settings.SaveToFile();
+        EXPECT_TRUE(ReadFile(path).contains("Number=9\r\n"));
+        QFile::remove(QFileInfo(path).dir().filePath(kept[0]));
+    }
+
+    const QByteArray random = RandomBytes(700, 17);
+    const QString window = WriteFile("Window.ini", random);
+    TRTTIFormBounds bounds;
+    bounds.SetFilename(window);
+    EXPECT_FALSE(bounds.LoadFromFile());
+    ASSERT_EQ(KeptBeside(window).size(), 1);
+    EXPECT_EQ(TakeFileProblems().size(), 1);
+}
+
+// Whatever a settings writer (this one or an older one) or a hand made is
+// read as before: nothing kept aside, nothing told, the file left as it is.
+TEST_F(FileReadingTest, EveryRealSettingsFileReadsAsBefore)
+{
+    const struct
+    {
+        const char* Why;
+        QByteArray Bytes;
+        int Number; // as read (0: the default)
+    } cases[] = {
+        {"as written: mark, CR LF", "\xEF\xBB\xBFNumber=5\r\nText=a\r\n", 5},
+        {"empty", "", 0},
+        {"blank lines", "\r\n  \r\n\t\r\n", 0},
+        {"LF, no mark", "Text=a\nNumber=5\n", 5},
+        {"CR only", "Number=5\rText=a\r", 5},
+        {"no line break at the end", "Number=5", 5},
+        {"some keys only (an older version)", "\xEF\xBB\xBFText=a\r\n", 0},
+        {"only keys this version does not know", "\xEF\xBB\xBFVolume=3\r\nOld_Name.x=1\r\n", 0},
+        {"section headers only", "[Settings]\r\n[Window]\r\n", 0},
+        {"a section header and its keys", "[Settings]\r\nNumber=5\r\n", 5},
+        {"comments", "; made by hand\r\n# a note\r\n// another\r\nNumber=5\r\n", 5},
+        {"comments only", "; nothing yet\r\n", 0},
+        {"written by hand: blanks round the name", "  Number =5\r\n", 5},
+        {"a note typed beside a setting", "Number=5\r\nchange this later!\r\n", 5},
+        {"the mark written twice", "\xEF\xBB\xBF\xEF\xBB\xBFText=a\r\nNumber=5\r\n", 5},
+        {"code page 932 text", "Number=5\r\nText=\x82\xa0\x82\xa2\r\n", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Why);
+        const QString path = WriteFile("Sample.ini", c.Bytes);
+        TSampleSettings settings;
+        settings.SetFilename(path);
+        EXPECT_TRUE(settings.LoadFromFile());
+        EXPECT_EQ(settings.FNumber, c.Number);
+        EXPECT_EQ(TakeFileProblems(), QStringList());
+        EXPECT_EQ(KeptBeside(path), QStringList());
+        EXPECT_EQ(ReadFile(path), c.Bytes);
+    }
+
+    // Every line a settings class writes reads back as its settings text.
+    TRTTIFormBounds written;
+    written.SetFilename(HomePath("Window.ini"));
+    written.SetWidth(321);
+    written.SaveToFile();
+    TRTTIFormBounds read;
+    read.SetFilename(written.Filename());
+    EXPECT_TRUE(read.LoadFromFile());
+    EXPECT_EQ(read.Width(), 321);
+    EXPECT_EQ(TakeFileProblems(), QStringList());
 }
 
 // However many copies were kept in the same second, the next one gets a name

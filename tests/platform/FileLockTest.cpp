@@ -2,16 +2,19 @@
 // the file says.
 #include "platform/FileLock.h"
 #include "support/LeftLockFile.h"
+#include "support/OtherUser.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,6 +118,79 @@ TEST(FileLockTest, ALockFileThatCannotBeMadeFailsAtOnce)
     TFileLock pipeLock(pipePath);
     EXPECT_FALSE(pipeLock.Lock(60000));
     EXPECT_EQ(pipeLock.State(), TFileLock::TState::CannotCreate);
+}
+
+// A symbolic link in the lock file's place is refused at once, like a pipe,
+// and never followed: a link to nothing makes no file where it points, a
+// link to the user's document leaves the document as it was, unlocked.
+TEST(FileLockTest, ALinkInTheLockFilesPlaceIsRefusedAndNeverFollowed)
+{
+    QTemporaryDir dir;
+    const QString victim = dir.filePath("victim"), document = dir.filePath("document.ini");
+    WriteBytes(document, "Name=mine\r\n");
+    const struct {
+        const char* Why;
+        QString Target;
+    } cases[] = {{"a link to nothing", victim}, {"a link to a document", document}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Why);
+        const QString path = dir.filePath("Serif.lock");
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(c.Target, path));
+        TFileLock lock(path);
+        EXPECT_FALSE(lock.TryLock());
+        EXPECT_EQ(lock.State(), TFileLock::TState::CannotCreate);
+        EXPECT_EQ(lock.Error(), ELOOP);
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(victim)) << "the lock made the file the link names";
+        QFile read(document);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        EXPECT_EQ(read.readAll(), "Name=mine\r\n");
+        const int fd = open(QFile::encodeName(document).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << "the document was locked through the link";
+        close(fd);
+    }
+}
+
+// A lock file this user may only read (another user's program made it and
+// was killed, or holds it) still carries the lock: while a running program
+// holds it the second user's lock is held elsewhere, not a lock that cannot
+// be made; once that program is killed the second user takes it. Two real
+// processes besides this one: the holder, and the second user (as root the
+// user "nobody", who may not write the holder's file; otherwise this user,
+// the file made read-only).
+TEST(FileLockTest, ALockFileThisUserMayOnlyReadStillCarriesTheLock)
+{
+    // The second user may pass through and read, but make nothing here.
+    const auto dir = test_support::SharedFolder(0755);
+    ASSERT_TRUE(dir);
+    const QString path = dir->filePath("Serif.lock");
+    THeldLockFile holder(path);
+    ASSERT_TRUE(holder.Held());
+    if (!test_support::RunningAsSuperUser()) {
+        ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0444), 0);
+    }
+    ASSERT_NE(access(QFile::encodeName(path).constData(), F_OK), -1);
+    const auto secondUser = [&] {
+        return test_support::RunAsSecondUser(dir->path(), [&] {
+            // 0: taken, 1: held elsewhere, 2: cannot be made.
+            TFileLock lock(path);
+            lock.TryLock();
+            switch (lock.State()) {
+            case TFileLock::TState::Locked: return 0;
+            case TFileLock::TState::HeldElsewhere: return 1;
+            default: return 2;
+            }
+        });
+    };
+    const int whileHeld = secondUser();
+    if (whileHeld == test_support::NoSecondUser) {
+        GTEST_SKIP() << "no second user can reach " << dir->path().toStdString();
+    }
+    EXPECT_EQ(whileHeld, 1) << "0: taken while another program held it, 2: the lock file could not be used";
+    holder.Release();
+    EXPECT_EQ(secondUser(), 0) << "1: held after its program was killed, 2: the lock file could not be used";
 }
 
 // Two programs taking and letting go of one lock as fast as they can: a lock

@@ -63,7 +63,7 @@ TEST_F(PsdFileTest, DamagedFilesEndAsDecided)
     };
     const DamageCase cases[] = {
         {"wrong signature", {}, [](QByteArray& f, const psd::Offsets&) { psd::PatchBytes(f, 0, "8BPX"); }, "", {},
-         [](TPSDImage& i) { EXPECT_EQ(i.LoadError(), QStringLiteral("Not a PSD file")); }},
+         [](TPSDImage& i) { EXPECT_EQ(i.LoadError(), QStringLiteral("PSDファイルではありません")); }},
         {"version 2", {}, patch16(&psd::Offsets::Version, 2), "Unsupported PSD version 2", {}, {}},
         {"depth 1", {}, patch16(&psd::Offsets::Depth, 1), "Unsupported PSD depth 1", {}, {}},
         {"depth 32", {}, patch16(&psd::Offsets::Depth, 32), "Unsupported PSD depth 32", {}, {}},

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include <malloc.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST_F(MemoryTest, PictureLargerThanMemoryGivesAnEmptyBitmapAndAMessage)
             return 12;
         if (!image.Bitmap().isNull() || !image.Rendered())
             return 13;
-        if (image.LoadError() != QLatin1String("Not enough memory for a 30000 x 30000 picture"))
+        if (image.LoadError() != QStringLiteral("30000 x 30000 の画像を描くメモリが足りません"))
             return 14;
         return 0;
     });
@@ -85,6 +86,33 @@ TEST_F(MemoryTest, CanvasOverHalfOfTheMemoryIsRefusedBeforeItIsAllocated)
     });
     EXPECT_EQ(answer, 0) << "11: raised, 12: not loaded, 13: the small canvas not composed, 14: the large one "
                             "allocated and composed, 15: wrong message";
+}
+
+// A PSD file whose sections claim more than the file holds is read whole
+// (its reader then says where it breaks); one too large to hold (a sparse
+// file of 3 GB in a child whose address space cannot take it) is refused at
+// once in the user's words, naming it and its size, and nothing is read.
+TEST_F(MemoryTest, AFileTooLargeToHoldIsRefusedNamingIt)
+{
+    QByteArray head("8BPS\0\1\0\0\0\0\0\0\0\3\0\0\0\1\0\0\0\1\0\x08\0\3", 26);
+    head += QByteArray("\0\0\0\0", 4); // no colour-mode data
+    head += QByteArray("\xff\xff\xff\xff", 4); // resources past the end
+    const QString path = Write(head, QStringLiteral("big.psd"));
+    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), qint64(3) << 30), 0);
+    psdmem::Trim();
+    const int answer = RunInChild(1536, [&] {
+        TPsdImageBitmap image;
+        try {
+            image.LoadFromFile(path);
+        } catch (const EPsdFileRefused& e) {
+            if (QString::fromStdString(e.what())
+                != QStringLiteral("「%1」を読み込むメモリが足りません（3072 MiB）。読み込みません。").arg(path))
+                return 13;
+            return image.LoadError() == QString::fromStdString(e.what()) ? 0 : 14;
+        }
+        return 12;
+    });
+    EXPECT_EQ(answer, 0) << "11: another error, 12: read, 13: another message, 14: another load error";
 }
 
 // The memory limit of a container: the smallest set on the process's control

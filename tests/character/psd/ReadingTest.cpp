@@ -33,14 +33,14 @@ TEST_F(PsdFileTest, ExtensionDecidesWhetherTheFileIsRead)
     EXPECT_EQ(Load(image, file, QStringLiteral("picture.png")), QString());
     EXPECT_EQ(image.Layers().Count(), 0);
     EXPECT_EQ(image.Width(), 0);
-    EXPECT_EQ(image.LoadError(), QStringLiteral("Not a .psd file"));
+    EXPECT_EQ(image.LoadError(), QStringLiteral("拡張子が .psd ではありません"));
     EXPECT_EQ(image.FileName(), loaded);
 
     QByteArray notPsd = file;
     psd::PatchBytes(notPsd, 0, "8BPX");
     EXPECT_EQ(Load(image, notPsd, QStringLiteral("b.psd")), QString());
     EXPECT_EQ(image.Layers().Count(), 0);
-    EXPECT_EQ(image.LoadError(), QStringLiteral("Not a PSD file"));
+    EXPECT_EQ(image.LoadError(), QStringLiteral("PSDファイルではありません"));
     EXPECT_TRUE(image.FileName().endsWith(QStringLiteral("b.psd")));
 }
 
@@ -55,8 +55,10 @@ TEST_F(PsdFileTest, PipeNamedLikeAPictureIsRefusedWithoutWaiting)
         TPsdImageBitmap image;
         try {
             image.LoadFromFile(path);
-        } catch (const EPsdFileError& e) {
-            return QString::fromStdString(e.what()) == QStringLiteral("Cannot open ") + path
+        } catch (const EPsdFileRefused& e) {
+            return QString::fromStdString(e.what())
+                            == QStringLiteral("「%1」は普通のファイルではありません（フォルダ、パイプ、デバイスなど）。読み込みません。")
+                                   .arg(path)
                     && image.LoadError() == QString::fromStdString(e.what()) && image.Layers().Count() == 0
                 ? 0
                 : 13;

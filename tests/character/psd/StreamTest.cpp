@@ -130,30 +130,53 @@ TEST(FileStreamBuf, SectionLimitStopsReadsAndComesBack)
     EXPECT_THROW(s.SectionEnd(0xFFFFFFFFu), EPsdFileError);
 }
 
-TEST(FileStreamBuf, FilesThatCannotBeReadRaiseTheirMessages)
+// A file refused before it is read says so in the user's words, naming it.
+TEST(FileStreamBuf, FilesThatCannotBeReadAreRefusedNamingThem)
 {
     auto message = [](const QString& Path) {
         try {
             TFileStreamBuf s(Path);
-        } catch (const EPsdFileError& e) {
+        } catch (const EPsdFileRefused& e) {
             return QString::fromStdString(e.what());
+        } catch (const EPsdFileError& e) {
+            return QStringLiteral("not refused: ") + QString::fromStdString(e.what());
         }
         return QStringLiteral("no error");
     };
     const QTemporaryDir dir;
-    EXPECT_EQ(message(QStringLiteral("/nonexistent/x.psd")), QStringLiteral("Cannot open /nonexistent/x.psd"));
-    EXPECT_EQ(message(dir.path()), QStringLiteral("Cannot open ") + dir.path());
+    const QString loop = dir.filePath(QStringLiteral("loop.psd"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    EXPECT_EQ(message(QStringLiteral("/nonexistent/x.psd")), QStringLiteral("「/nonexistent/x.psd」のフォルダが見つかりません。"));
+    EXPECT_EQ(message(dir.filePath(QStringLiteral("gone.psd"))),
+              QStringLiteral("「%1」が見つかりません。").arg(dir.filePath(QStringLiteral("gone.psd"))));
+    EXPECT_EQ(message(dir.path()),
+              QStringLiteral("「%1」は普通のファイルではありません（フォルダ、パイプ、デバイスなど）。読み込みません。").arg(dir.path()));
+    EXPECT_EQ(message(loop), QStringLiteral("「%1」は自分自身を指すリンクです。読み込みません。").arg(loop));
     // Opens, but every read fails: the process's memory from address 0.
-    EXPECT_EQ(message(QStringLiteral("/proc/self/mem")), QStringLiteral("Cannot read /proc/self/mem"));
+    EXPECT_TRUE(message(QStringLiteral("/proc/self/mem")).startsWith(QStringLiteral("「/proc/self/mem」を読み込めません。")))
+        << message(QStringLiteral("/proc/self/mem")).toStdString();
 }
 
-TEST(FileStreamBuf, FileIsReadWhole)
+// A PSD file whose sections claim more than it holds is read whole, for its
+// reader to say where it breaks; a file without the PSD signature only as far
+// as its header, which is all the reader looks at before it says so.
+TEST(FileStreamBuf, FileIsReadWholeOrAsFarAsItsHeaderWithoutTheSignature)
 {
     const QTemporaryDir dir;
     QByteArray bytes(3 * 1024 * 1024 + 5, '\0');
     for (qsizetype i = 0; i < bytes.size(); ++i)
         bytes[i] = char(i * 7);
     QFile f(dir.filePath(QStringLiteral("a.psd")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    {
+        TFileStreamBuf s(f.fileName());
+        ASSERT_EQ(s.Size(), 26);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(s.Data()), 26), bytes.left(26));
+    }
+    bytes.replace(0, 4, "8BPS");
+    bytes.replace(26, 4, "\xff\xff\xff\xff"); // colour-mode data past the end
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
     f.close();
