@@ -289,3 +289,43 @@ INSTANTIATE_TEST_SUITE_P(
                       TToolListCase{"FaceList", FaceFile, MakeToolList<TCharaFaceList>},
                       TToolListCase{"CostumeFile", CostumeFile, MakeToolList<TCharaPSDList>}),
     [](const ::testing::TestParamInfo<TToolListCase>& Info) { return std::string(Info.param.Name); });
+
+// One face list serves every character the window opens. Its merge's base
+// is the face file it last read: a character without a face file takes no
+// other character's faces as its base, so the plain new face added there is
+// not taken for one that another program removed.
+TEST_F(CharaListsOfTwoProgramsTest, AFaceListOpenedOnAnotherCharacterTakesNoBaseFromTheFirst)
+{
+    TCharaItem alice, bob;
+    alice.SetFileName(QStringLiteral("/a/Alice.psd"));
+    bob.SetFileName(QStringLiteral("/b/Bob.psd"));
+    const QString bobs = bob.CharaFilePath(QStringLiteral("Face"));
+    {
+        TCharaFaceList first;
+        first.SetFilename(alice.CharaFilePath(QStringLiteral("Face")));
+        first.AddNew();
+        first.SaveToFile();
+    }
+    TCharaFaceList faces;
+    alice.LoadCharaFace(&faces);
+    ASSERT_EQ(faces.Count(), 1);
+    bob.LoadCharaFace(&faces);
+    ASSERT_EQ(faces.Count(), 0);
+    ASSERT_FALSE(QFileInfo::exists(bobs));
+    // Another program gives Bob his first face meanwhile.
+    {
+        TCharaFaceList other;
+        other.SetFilename(bobs);
+        other.AddNew()->SetName(QStringLiteral("smile"));
+        other.SaveToFile();
+    }
+    faces.AddNew(); // the same plain new face Alice has
+    faces.SaveToFile();
+    TCharaFaceList written;
+    written.SetFilename(bobs);
+    written.LoadFromFile();
+    QStringList names;
+    for (const TCharaFaceItem* face : written)
+        names << face->Name();
+    EXPECT_EQ(names, (QStringList{"smile", NewFaceCaption}));
+}
