@@ -203,7 +203,9 @@ void TFrameListViewCharaPSD::DoEditChange()
             return;
         const int i = FListView->ItemIndex();
         costume->Dress()->FLayerStr = FPsdImage->CostumeLayerString();
-        costume->SetName(GetSwitchedOnLayerNames(FPsdImage));
+        // Named as a face is: a costume of the file's own parts is the plain
+        // new costume again.
+        costume->SetName(SwitchedOnLayersName(FPsdImage, NewCostumeCaption));
         FListView->Items()->Item(i)->SetCaption(costume->Name());
         ViewPreview();
         SaveList();

@@ -141,10 +141,8 @@ void TFrameListViewFace::DoEditChange()
             return;
         const int i = FListView->ItemIndex();
         // The parts the face switches on name it; a face that shows only
-        // what the file shows is the plain new face again, so that its row
-        // never goes blank.
-        const QString parts = GetSwitchedOnLayerNames(FPsdImage);
-        face->SetName(parts.isEmpty() ? NewFaceCaption : parts);
+        // what the file shows is the plain new face again.
+        face->SetName(SwitchedOnLayersName(FPsdImage, NewFaceCaption));
         ViewPreview();
         FListView->Items()->Item(i)->SetCaption(face->Name());
         FListView->Save();

@@ -39,7 +39,8 @@ using TPSDListViewStatusEvent = std::function<void(QObject* Sender, const QStrin
 // The thumbnail sides of the zoom steps 0 to 3 of the costume and face lists.
 constexpr int PSDListZoomSizes[] = {32, 64, 100, 128};
 constexpr int PSDListMaxZoomIndex = 3;
-// The name shown for a costume without a name.
+// The name shown for a costume without a name, and the name of a costume
+// whose layers give it none.
 inline const QString NewCostumeCaption = QStringLiteral("新しい立ち絵");
 
 // What a thumbnail list shows and crops: the last view of Source it drew,
@@ -270,8 +271,9 @@ public:
         this->SetItemIndex(i);
         this->Save();
     }
-    // Inserts after the selected item a copy of it named like it with
-    // "(コピー)" appended, and selects the copy.
+    // Inserts after the selected item a copy of it named as its row shows
+    // it (a costume without a name as 新しい立ち絵) with "(コピー)"
+    // appended, and selects the copy.
     void ItemCopy()
     {
         const int i = this->ItemIndex();
@@ -281,7 +283,7 @@ public:
         TItem* source = this->FModel->Items(i);
         TItem* copy = this->FModel->InsertNew(i + 1);
         copy->Assign(source);
-        copy->SetName(source->Name() + QStringLiteral("(コピー)"));
+        copy->SetName(this->RowText(i) + QStringLiteral("(コピー)"));
         this->AddFile(this->RowText(i + 1), i + 1);
         this->EndFill();
         this->SetItemIndex(i + 1);

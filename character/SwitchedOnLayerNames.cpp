@@ -33,3 +33,9 @@ QString GetSwitchedOnLayerNames(TPSDImage* Image)
         CollectSwitchedOnLayerNames(Image->Trees(), text);
     return text;
 }
+
+QString SwitchedOnLayersName(TPSDImage* Image, const QString& WhenNone)
+{
+    const QString names = GetSwitchedOnLayerNames(Image);
+    return names.isEmpty() ? WhenNone : names;
+}

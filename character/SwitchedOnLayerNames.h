@@ -17,3 +17,7 @@ QString StripLayerMarks(const QString& Name);
 void CollectSwitchedOnLayerNames(const TPsdFileTrees& List, QString& Text);
 // The names of Image's whole tree; empty for no picture.
 QString GetSwitchedOnLayerNames(TPSDImage* Image);
+// The automatic name of a costume or face shown in Image: its switched-on
+// layers, or WhenNone when it shows only what the file shows, so that its
+// row never goes blank.
+QString SwitchedOnLayersName(TPSDImage* Image, const QString& WhenNone);

@@ -6,6 +6,7 @@
 #include "persistence/WriteFailure.h"
 
 #include <QHash>
+#include <QPair>
 
 #include <cerrno>
 #include <system_error>
@@ -17,24 +18,73 @@ const QString& KeyOf(const TListMergeEntry& Entry)
     return Entry.Key.isEmpty() ? Entry.Text : Entry.Key;
 }
 
-// For each entry of List: which occurrence of its key it is (0 for the
-// first entry of a key, 1 for the second, ...).
-QList<int> Occurrences(const TListMergeEntries& List)
+// Indexes taken in their order.
+struct TQueue
 {
-    QHash<QString, int> seen;
-    QList<int> out;
-    out.reserve(List.size());
-    for (const TListMergeEntry& entry : List)
-        out.append(seen[KeyOf(entry)]++);
-    return out;
+    QList<int> At;
+    qsizetype Next = 0;
+    int Take() { return Next < At.size() ? At[Next++] : -1; }
+};
+
+// Pairs the entries FromAt of From with the entries ToAt of To that are the
+// same entry: among the entries of one key, those of equal text first (the
+// n-th with the n-th), then the rest of that key in their order. Sets
+// ToFrom[t] and FromTo[f] of each pair.
+void PairEntries(const TListMergeEntries& From, const QList<int>& FromAt, const TListMergeEntries& To,
+                 const QList<int>& ToAt, QList<int>& ToFrom, QList<int>& FromTo)
+{
+    QHash<QPair<QString, QString>, TQueue> byText;
+    for (const int f : FromAt)
+        byText[{KeyOf(From[f]), From[f].Text}].At.append(f);
+    QList<int> restTo;
+    for (const int t : ToAt) {
+        const auto found = byText.find({KeyOf(To[t]), To[t].Text});
+        const int f = found == byText.end() ? -1 : found->Take();
+        if (f < 0) {
+            restTo.append(t);
+            continue;
+        }
+        ToFrom[t] = f;
+        FromTo[f] = t;
+    }
+    if (restTo.isEmpty())
+        return;
+    QHash<QString, TQueue> byKey;
+    for (const int f : FromAt)
+        if (FromTo[f] < 0)
+            byKey[KeyOf(From[f])].At.append(f);
+    for (const int t : restTo) {
+        const auto found = byKey.find(KeyOf(To[t]));
+        const int f = found == byKey.end() ? -1 : found->Take();
+        if (f < 0)
+            continue;
+        ToFrom[t] = f;
+        FromTo[f] = t;
+    }
 }
 
-// The entries of List by key, in order.
-QHash<QString, QList<int>> ByKey(const TListMergeEntries& List)
+// The entries of one side that the other side does not hold and that are
+// written, by the other side's entry they follow on their side: [0] the
+// top, [k + 1] after the other side's entry k. PartnerOf gives an entry's
+// entry on the other side (-1: none).
+QList<QList<int>> Followers(const QList<int>& PartnerOf, const QList<bool>& Written, qsizetype OtherCount)
 {
-    QHash<QString, QList<int>> out;
-    for (int i = 0; i < List.size(); ++i)
-        out[KeyOf(List[i])].append(i);
+    QList<QList<int>> after(OtherCount + 1);
+    int anchor = -1;
+    for (qsizetype k = 0; k < PartnerOf.size(); ++k) {
+        if (PartnerOf[k] >= 0)
+            anchor = PartnerOf[k];
+        else if (Written[k])
+            after[anchor + 1].append(int(k));
+    }
+    return after;
+}
+
+QList<int> AllOf(qsizetype Count)
+{
+    QList<int> out(Count);
+    for (qsizetype i = 0; i < Count; ++i)
+        out[i] = int(i);
     return out;
 }
 
@@ -53,53 +103,103 @@ void TListMerge::Forget()
 }
 
 QList<TListMergePick> TListMerge::Merge(const QString& File, const TListMergeEntries& Mine,
-                                        const TListMergeEntries& Disk, bool DiskRead) const
+                                        const TListMergeEntries& Disk, bool DiskRead,
+                                        const TListMergeRules& Rules) const
 {
     static const TListMergeEntries NoBase;
     const TListMergeEntries& base = File == FFile ? FBase : NoBase;
-    const QHash<QString, QList<int>> baseByKey = ByKey(base);
-    const QHash<QString, QList<int>> diskByKey = ByKey(Disk);
-    const QList<int> mineNth = Occurrences(Mine);
-    const QList<int> diskNth = Occurrences(Disk);
-    // The base entry of the n-th entry of a key, or -1 (new since).
-    const auto baseOf = [&](const TListMergeEntry& Entry, int Nth) {
-        const QList<int> at = baseByKey.value(KeyOf(Entry));
-        return Nth < at.size() ? at[Nth] : -1;
-    };
+    const QList<int> allBase = AllOf(base.size());
+    QList<int> mineBase(Mine.size(), -1), baseMine(base.size(), -1);
+    PairEntries(base, allBase, Mine, AllOf(Mine.size()), mineBase, baseMine);
+    QList<int> diskBase(Disk.size(), -1), baseDisk(base.size(), -1);
+    PairEntries(base, allBase, Disk, AllOf(Disk.size()), diskBase, baseDisk);
 
-    QList<TListMergePick> merged;
-    merged.reserve(Mine.size() + Disk.size());
-    QList<int> pairOf(Disk.size(), -1); // the list's entry that is the file's entry
-    for (int i = 0; i < Mine.size(); ++i) {
-        const TListMergeEntry& mine = Mine[i];
-        const int inBase = baseOf(mine, mineNth[i]);
-        const bool unchanged = inBase >= 0 && base[inBase].Text == mine.Text;
-        // The same entry in the file: through the base, or by a natural key
-        // that both programs added.
-        int there = -1;
-        if (inBase >= 0 || !mine.Key.isEmpty()) {
-            const QList<int> at = diskByKey.value(KeyOf(mine));
-            there = mineNth[i] < at.size() ? at[mineNth[i]] : -1;
+    // The file's entry that is the list's entry: through the base, or by a
+    // natural key that both programs added.
+    QList<int> mineDisk(Mine.size(), -1), diskMine(Disk.size(), -1);
+    for (qsizetype b = 0; b < base.size(); ++b)
+        if (baseMine[b] >= 0 && baseDisk[b] >= 0) {
+            mineDisk[baseMine[b]] = baseDisk[b];
+            diskMine[baseDisk[b]] = baseMine[b];
         }
-        if (there >= 0) {
-            pairOf[there] = i;
-            merged.append({i, unchanged ? there : -1});
-        } else if (!(unchanged && DiskRead)) {
-            merged.append({i, -1}); // new or changed here; unchanged, it was removed there
+    QList<int> newMine, newDisk;
+    for (qsizetype i = 0; i < Mine.size(); ++i)
+        if (mineBase[i] < 0 && !Mine[i].Key.isEmpty())
+            newMine.append(int(i));
+    for (qsizetype j = 0; j < Disk.size(); ++j)
+        if (diskBase[j] < 0 && !Disk[j].Key.isEmpty())
+            newDisk.append(int(j));
+    if (!newMine.isEmpty() && !newDisk.isEmpty())
+        PairEntries(Disk, newDisk, Mine, newMine, mineDisk, diskMine);
+
+    // What is written, and with whose values.
+    QList<bool> keepMine(Mine.size(), true);
+    QList<int> takeDisk(Mine.size(), -1);
+    for (qsizetype i = 0; i < Mine.size(); ++i) {
+        const int b = mineBase[i];
+        const bool changed = b < 0 || base[b].Text != Mine[i].Text;
+        if (mineDisk[i] >= 0) {
+            if (!changed)
+                takeDisk[i] = mineDisk[i]; // another program's newer values
+        } else if (b >= 0 && DiskRead) {
+            // Removed there: gone unless changed here.
+            keepMine[i] = Rules.KeepRemovedThere ? Rules.KeepRemovedThere(int(i), changed) : changed;
         }
     }
-    // The entries only the file has, each after the entry it followed there.
-    int after = -1;
-    for (int j = 0; j < Disk.size(); ++j) {
-        if (pairOf[j] >= 0) {
-            for (int k = 0; k < merged.size(); ++k)
-                if (merged[k].Mine == pairOf[j])
-                    after = k;
+    QList<bool> keepDisk(Disk.size(), false);
+    for (qsizetype j = 0; j < Disk.size(); ++j)
+        if (diskMine[j] < 0 && diskBase[j] < 0) // added there; in the base, it was deleted here
+            keepDisk[j] = !Rules.TakeAddedThere || Rules.TakeAddedThere(int(j));
+
+    // Whether this list moved an entry: the entries both sides still hold
+    // stand here in another order than in the base.
+    bool moved = false;
+    int last = -1;
+    for (qsizetype i = 0; i < Mine.size() && !moved; ++i) {
+        if (mineBase[i] < 0 || mineDisk[i] < 0)
             continue;
+        moved = mineBase[i] < last;
+        last = mineBase[i];
+    }
+
+    // The order of one side, the entries only the other side has each after
+    // the entry it followed there. New entries of both sides that follow one
+    // entry: the file's first, whichever order is written.
+    QList<TListMergePick> merged;
+    merged.reserve(Mine.size() + Disk.size());
+    const auto mine = [&](int i) { merged.append({i, takeDisk[i]}); };
+    const auto disk = [&](int j) { merged.append({-1, j}); };
+    if (moved || !DiskRead) {
+        const QList<QList<int>> after = Followers(diskMine, keepDisk, Mine.size());
+        const auto flush = [&](int At) {
+            for (const int j : after[At])
+                disk(j);
+        };
+        flush(0);
+        for (qsizetype i = 0; i < Mine.size(); ++i) {
+            if (!keepMine[i])
+                continue;
+            mine(int(i));
+            if (mineDisk[i] >= 0)
+                flush(int(i) + 1);
         }
-        if (baseOf(Disk[j], diskNth[j]) >= 0)
-            continue; // deleted here
-        merged.insert(++after, {-1, j});
+    } else {
+        const QList<QList<int>> after = Followers(mineDisk, keepMine, Disk.size());
+        int pending = 0;
+        const auto flush = [&] {
+            for (const int i : after[pending])
+                mine(i);
+        };
+        for (qsizetype j = 0; j < Disk.size(); ++j) {
+            if (diskMine[j] >= 0) {
+                flush();
+                pending = int(j) + 1;
+                mine(diskMine[j]);
+            } else if (keepDisk[j]) {
+                disk(int(j));
+            }
+        }
+        flush();
     }
     return merged;
 }

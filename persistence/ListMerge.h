@@ -1,37 +1,53 @@
 #pragma once
 // Lists that two programs may write at once (the character list, the face
-// lists, the costume files, the explorer's folder and history lists): a save
-// takes the list's lock, reads the file as another program may have left it,
-// and writes this program's list merged with it, so that nothing either
-// program added is lost.
+// lists, the costume files, the explorer's folder and history lists, the
+// project indexes): a save takes the list's lock, reads the file as another
+// program may have left it, and writes this program's list merged with it,
+// so that nothing either program added is lost.
 //
 // An entry is known by its key. A list whose entries have a natural key
-// gives it (a character's PSD file, an explorer folder); an entry without one
-// (a face, a costume: names repeat and may be empty) is known by its whole
-// text, so that an edit of it is its removal and a new entry in its place.
-// The n-th entry of a key in one list is the n-th entry of that key in
-// another, so repeated keys and identical entries are counted, not folded.
+// gives it (a character's PSD file, an explorer folder, a project folder);
+// an entry without one (a face, a costume: names repeat and may be empty) is
+// known by its whole text, so that an edit of it is its removal and a new
+// entry in its place.
 //
 // The merge compares three states: the entries as this list last read or
-// wrote them (the base), the list now, and the file now.
+// wrote them (the base), the list now, and the file now. Each of the two is
+// paired with the base entry by entry: among the entries of one key, those
+// of equal text first (the n-th with the n-th), then the rest of that key in
+// their order (an edit). A key each side holds once is so one entry
+// whatever its text. A key that repeats (files written by hand or by an
+// older program) is followed occurrence by occurrence: an occurrence left
+// as it was is found by its text wherever it stands, so that an edit,
+// addition or deletion of another is not taken for its; an occurrence
+// removed and another of that key added on one side read as one edited.
 // - An entry in the list and in the file: written with this list's values
 //   when it changed here since the base, else with the file's (another
 //   program's edit is kept). The list takes those values too.
 // - An entry only in the list: written when it is new here, or changed here;
 //   not written when it was in the base unchanged and another program has
 //   removed it from the file.
-// - An entry only in the file: written when another program added it, after
-//   the entry it followed there (at the top when it was the first); not
+// - An entry only in the file: written when another program added it; not
 //   written when it was in the base and this list deleted it.
 // - Two programs that added an entry of one natural key added one entry:
 //   this list's values are written. Entries without a natural key are never
 //   taken for one another unless both came from the base.
+// The order is merged like the entries: when this list moved an entry since
+// the base (entries the file holds too stand in another order), this list's
+// order is written, else the file's, so that another program's move is kept
+// whichever program saves. The entries only one side has go after the entry
+// they followed on that side (at the top when they were first); where both
+// sides put new entries after one entry, the file's come first. A save with
+// nothing changed writes the file as it found it.
 // The list keeps its own entries in their places (views hold them by index):
-// the other program's entries are in the file and show at the next load.
+// the other program's entries and order are in the file and show at the
+// next load.
 #include "platform/FileLock.h"
 
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 struct TListMergeEntry
 {
@@ -49,6 +65,18 @@ struct TListMergePick
     int Disk = -1;
 };
 
+// What a list decides for itself where the merge would drop or take an
+// entry; a rule left empty is the merge's own.
+struct TListMergeRules
+{
+    // This list's entry Mine was in the base and the file no longer holds it:
+    // written when this answers true (the merge's own: when changed here).
+    std::function<bool(int Mine, bool ChangedHere)> KeepRemovedThere;
+    // The file's entry Disk was added by another program: written when this
+    // answers true (the merge's own: always).
+    std::function<bool(int Disk)> TakeAddedThere;
+};
+
 class TListMerge
 {
 public:
@@ -62,7 +90,7 @@ public:
     // removed by another program). A base remembered for another file is
     // no base.
     QList<TListMergePick> Merge(const QString& File, const TListMergeEntries& Mine, const TListMergeEntries& Disk,
-                                bool DiskRead) const;
+                                bool DiskRead, const TListMergeRules& Rules = {}) const;
 
 private:
     QString FFile;

@@ -1,13 +1,15 @@
 #pragma once
 // An item list whose file two programs may write at once: it is saved under
 // its lock and merged with what the other program saved (persistence/
-// ListMerge.h). The entries of the list file as last read or written are
-// the merge's base; MergeKey gives an entry's natural key, empty for lists
+// ListMerge.h). The entries of the list as last read or written are the
+// merge's base; MergeKey gives an entry's natural key, empty for lists
 // whose entries have none (they are then known by their whole text).
 #include "persistence/ListMerge.h"
 #include "persistence/RTTIPersistentIniList.h"
 
 #include <QFileInfo>
+
+#include <memory>
 
 template <class T>
 class TMergedIniList : public TRTTIPersistentIniList<T>
@@ -26,22 +28,25 @@ public:
     }
 
     // Writes the list merged with the file as it is now, under the list's
-    // lock; nothing while the list has no file name. Raises EFCreateError
-    // naming the file when the lock cannot be had or the file not written.
+    // lock; nothing while the list has no file name. The file is read as the
+    // load reads it: one that is no list now (another program or a sync tool
+    // wrote something else there) is kept aside and reported, and this list
+    // is written whole. Raises EFCreateError naming the file when the lock
+    // cannot be had or the file not written.
     void SaveToFile() override
     {
         const QString file = this->Filename();
         if (file.isEmpty())
             return;
-        const TListSaveLock lock(file);
+        const std::shared_ptr<void> lock = LockForSave(file);
         TRTTIPersistentIniList<T> disk;
-        QString text;
-        const bool read = QFileInfo::exists(file) && ReadTextUtf8OrAnsi(text, file);
-        if (read)
-            disk.DeserializeFromText(text);
+        const bool read = disk.ReadListFile(file);
         PrepareMerge(disk);
         const int stored = this->StoredCount();
-        const QList<TListMergePick> picks = FMerge.Merge(file, Entries(*this, stored), Entries(disk, disk.Count()), read);
+        TListMergeRules rules;
+        MergeRules(rules, disk);
+        const QList<TListMergePick> picks =
+            FMerge.Merge(file, Entries(*this, stored), Entries(disk, disk.Count()), read, rules);
         TRTTIPersistentIniList<T> merged;
         merged.SetOwnsObjects(false);
         merged.SetFilename(file);
@@ -76,6 +81,15 @@ protected:
     // a list may change its own new entries so that they do not clash with
     // the other program's.
     virtual void PrepareMerge(const TRTTIPersistentIniList<T>&) {}
+    // Called under the lock before the merge: a list may set rules of its
+    // own (ListMerge.h), Mine counting its entries, Disk those of the file.
+    virtual void MergeRules(TListMergeRules&, const TRTTIPersistentIniList<T>& /*Disk*/) const {}
+    // The lock held while the file is read, merged and written; raises when
+    // it cannot be had.
+    virtual std::shared_ptr<void> LockForSave(const QString& File) const
+    {
+        return std::make_shared<TListSaveLock>(File);
+    }
 
 private:
     TListMerge FMerge;

@@ -10,35 +10,31 @@
 // never the root itself) is deleted or copied. None of the operations saves
 // the index file; callers save after a change.
 //
-// Two programs may keep the same root: a save takes the index's lock file
-// ("<index>.lock" beside it), reads the index as it is on the disk now and
-// writes this list merged with it. An entry another program added (its
-// folder exists, this list neither has nor removed it) is kept in its place
-// after the entries before it; an entry another program removed (it was in
-// the index when this list last read or wrote it, it is gone from the index
-// and its folder is gone) is not written back; an entry another program
-// changed (renamed) that this list did not change since it last read or
-// wrote the index takes the other program's values, here too. When both
-// changed one entry, this save's values stand. The entries of the list in
-// memory stay where they are (windows hold them by index): the entries of
-// other programs are written to the index and appear at the next load.
-// Entries are matched by folder name, the n-th entry naming a folder with the
-// n-th entry naming it on the disk: an index whose entries name one folder
+// Two programs may keep the same root: the index is a merged list
+// (persistence/MergedIniList.h, ListMerge.h) whose entries are known by
+// their folder name. A save takes the index's lock file ("<index>.lock"
+// beside it), reads the index as it is on the disk now and writes this list
+// merged with it. Beyond the merge's own rules, a project lives as long as
+// its folder: an entry another program removed from the index is written
+// back while its folder is there, and an entry another program added is
+// taken only when its folder is there and this list did not delete it. The
+// entries of the list in memory stay where they are (windows hold them by
+// index): the entries and the order of other programs are written to the
+// index and appear at the next load. An index whose entries name one folder
 // twice (written by hand, or by an older program) keeps both entries, each
-// with its own values, rather than folding them into one.
+// followed on its own.
+#include "persistence/MergedIniList.h"
 #include "persistence/RTTIPersistent.h"
-#include "persistence/RTTIPersistentIniList.h"
 #include "persistence/TimeStampName.h"
 #include "persistence/TextAutoDetect.h"
 #include "platform/FileLock.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
+#include <memory>
 #include <type_traits>
 
 // One project: its display name (free text, may repeat) and the name of its
@@ -122,7 +118,7 @@ private:
 };
 
 template <class T>
-class TProjectManager : public TRTTIPersistentIniList<T>
+class TProjectManager : public TMergedIniList<T>
 {
     static_assert(std::is_base_of_v<TProjectInfo, T>, "project entries are TProjectInfo");
 
@@ -130,7 +126,9 @@ public:
     // Stores the root folder (with a final "/") and the index file name
     // relative to it, and loads the index file (a missing file gives an empty
     // list). The root is not created here. An empty root stays empty: the
-    // manager then has neither index file nor project folders.
+    // manager then has neither index file nor project folders. A save
+    // (TMergedIniList::SaveToFile) raises EFCreateError when the index
+    // cannot be written or its lock cannot be had (nothing is written then).
     TProjectManager(const QString& ProjectFolder, const QString& ProjectFile)
         : FProjectFolder(ProjectFolder), FProjectFile(ProjectFile)
     {
@@ -140,68 +138,6 @@ public:
             this->SetFilename(FProjectFolder + FProjectFile);
             this->LoadFromFile();
         }
-    }
-
-    // Reads the index file (see TRTTIPersistentIniList) and remembers which
-    // folders it listed, for the merge of the next save.
-    void LoadFromFile() override
-    {
-        TRTTIPersistentIniList<T>::LoadFromFile();
-        RememberOnDisk(*this);
-    }
-
-    // Writes the index merged with what other programs wrote meanwhile, under
-    // the index's lock (see above). Raises EFCreateError when the index
-    // cannot be written or its lock cannot be had (nothing is written then).
-    void SaveToFile() override
-    {
-        if (this->Filename().isEmpty())
-            return;
-        const TProjectIndexLock lock(this->Filename());
-        TRTTIPersistentIniList<T> disk;
-        disk.SetFilename(this->Filename());
-        disk.TRTTIPersistentIniList<T>::LoadFromFile();
-        TRTTIPersistentIniList<T> merged;
-        merged.SetOwnsObjects(false);
-        merged.SetFilename(this->Filename());
-        QHash<QString, int> seen;
-        for (T* item : *this) {
-            const QString& name = item->FolderName();
-            const int nth = seen[name]++;
-            const int there = MergedIndexOf(disk, name, nth);
-            const QStringList texts = FOnDisk.value(name);
-            const QString* before = nth < texts.size() ? &texts[nth] : nullptr;
-            if (there < 0) {
-                // Removed by another program, or new here.
-                if (before && (!IsPlainFolderName(name) || !ProjectFolderExists(FProjectFolder + name)))
-                    continue;
-            } else if (before && item->SerializeToText(item) == *before) {
-                // Not changed here since the last read or write: what the
-                // index holds now is newer.
-                item->Assign(disk.Items(there));
-            }
-            merged.Add(item);
-        }
-        // The entries only the disk has, each after the entry it followed there.
-        // The entries inserted here stand for the disk's earlier entries of
-        // their folder, so counting in the merged list still pairs the n-th
-        // with the n-th.
-        int after = -1;
-        QHash<QString, int> seenOnDisk;
-        for (T* item : disk) {
-            const QString& name = item->FolderName();
-            const int at = MergedIndexOf(merged, name, seenOnDisk[name]++);
-            if (at >= 0) {
-                after = at;
-                continue;
-            }
-            if (!IsPlainFolderName(name) || FRemovedFolders.contains(name)
-                || !ProjectFolderExists(FProjectFolder + name))
-                continue;
-            merged.Insert(++after, item);
-        }
-        merged.TRTTIPersistentIniList<T>::SaveToFile();
-        RememberOnDisk(merged);
     }
 
     const QString& ProjectFolder() const { return FProjectFolder; }
@@ -303,28 +239,32 @@ protected:
     QString FProjectFolder;
     QString FProjectFile;
 
+    // Entries are paired by their folder.
+    QString MergeKey(const T* Item) const override { return Item->FolderName(); }
+    // A project lives as long as its folder: an entry another program
+    // removed from the index is written while its folder is there, and
+    // another program's entry is taken when its folder is there and it is
+    // not one this list deleted.
+    void MergeRules(TListMergeRules& Rules, const TRTTIPersistentIniList<T>& Disk) const override
+    {
+        Rules.KeepRemovedThere = [this](int Mine, bool) { return HasFolder(this->Items(Mine)->FolderName()); };
+        Rules.TakeAddedThere = [this, &Disk](int Entry) {
+            const QString& name = Disk.Items(Entry)->FolderName();
+            return HasFolder(name) && !FRemovedFolders.contains(name);
+        };
+    }
+    std::shared_ptr<void> LockForSave(const QString& File) const override
+    {
+        return std::make_shared<TProjectIndexLock>(File);
+    }
+
 private:
-    // The entries of the index file when this list last read or wrote it:
-    // the settings texts of the entries naming each folder, in their order.
-    QHash<QString, QStringList> FOnDisk;
     // The folders of the entries this list deleted: never merged back.
     QSet<QString> FRemovedFolders;
 
-    void RememberOnDisk(const TRTTIPersistentIniList<T>& List)
+    bool HasFolder(const QString& Name) const
     {
-        FOnDisk.clear();
-        for (T* item : List)
-            FOnDisk[item->FolderName()].append(item->SerializeToText(item));
-    }
-
-    // The index in List of the entry naming Folder after Nth others naming
-    // it, or -1.
-    static int MergedIndexOf(const TRTTIPersistentIniList<T>& List, const QString& Folder, int Nth)
-    {
-        for (int i = 0; i < List.Count(); ++i)
-            if (List.Items(i)->FolderName() == Folder && Nth-- == 0)
-                return i;
-        return -1;
+        return IsPlainFolderName(Name) && ProjectFolderExists(FProjectFolder + Name);
     }
 
     // Names a new folder by the clock and creates it below the root. A name

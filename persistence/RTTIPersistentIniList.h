@@ -71,17 +71,22 @@ public:
     // that cannot be read (see ReadTextUtf8OrAnsi) or is no list text
     // (IsItemListText), leaves the items as they are; a file that is there
     // but not read is kept aside and reported (KeepUnreadableFile).
-    virtual void LoadFromFile()
+    virtual void LoadFromFile() { ReadListFile(FFilename); }
+
+    // The same from FileName; true when the items are the file's, false when
+    // it was not read (none there, or kept aside and reported).
+    bool ReadListFile(const QString& FileName)
     {
         QString text;
-        if (!ReadTextUtf8OrAnsi(text, FFilename))
-            return;
+        if (!ReadTextUtf8OrAnsi(text, FileName))
+            return false;
         const QList<QStringView> lines = SplitTextLineViews(text);
         if (!IsItemListText(lines)) {
-            KeepUnreadableFile(FFilename, NotItemListText(FFilename));
-            return;
+            KeepUnreadableFile(FileName, NotItemListText(FileName));
+            return false;
         }
         LoadFromLines(lines.constData(), lines.size());
+        return true;
     }
 
     // Writes the list text to the list file, replacing it; nothing when the

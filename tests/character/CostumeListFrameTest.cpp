@@ -201,6 +201,26 @@ TEST_F(CostumeListFrameTest, ShowListOfAnEmptyListAppendsANewCostumeWithoutSavin
     EXPECT_EQ(FFrame->FFrameEdit->Config(), other.PSDs(0));
 }
 
+// 追加 makes a costume without a name, which its row shows as 新しい立ち絵; a
+// copy of it is named after what the row shows, not "(コピー)" alone.
+TEST_F(CostumeListFrameTest, ACopyIsNamedAfterWhatItsRowShows)
+{
+    AddCostume(u"plain"_s, FFileLayers);
+    ShowCostumes();
+    View()->SetItemIndex(0);
+    QTest::mouseClick(FFrame->tsAdd, Qt::LeftButton);
+    ASSERT_EQ(Names(), (QStringList{QString(), u"plain"_s}));
+    QTest::mouseClick(FFrame->tbCopy, Qt::LeftButton);
+    const QString copy = u"新しい立ち絵(コピー)"_s;
+    EXPECT_EQ(Names(), (QStringList{QString(), copy, u"plain"_s}));
+    EXPECT_EQ(Captions(), (QStringList{u"新しい立ち絵"_s, copy, u"plain"_s}));
+    EXPECT_TRUE(SavedFile().contains(u"Name="_s + copy + u"\r\n"_s));
+    // A named costume's copy keeps its name.
+    View()->SetItemIndex(2);
+    QTest::mouseClick(FFrame->tbCopy, Qt::LeftButton);
+    EXPECT_EQ(Captions(), (QStringList{u"新しい立ち絵"_s, copy, u"plain"_s, u"plain(コピー)"_s}));
+}
+
 TEST_F(CostumeListFrameTest, ViewChangeSwitchesPanelsAndThePreview)
 {
     AddCostume(u"a"_s, FFileLayers);
@@ -311,7 +331,9 @@ TEST_F(CostumeListFrameTest, AnEditorChangeStoresLayersAndAutomaticNameAndSaves)
              p.SetElementPart(u"hair"_s, u"+*ribbon"_s);
          },
          u"ribbon shut"_s},
-        {"the file's own visibility", FShut, [](TPSDImageAviUtl2& p) { p.VisibleInit(); }, QString()},
+        // Nothing switched on to be named after: the plain new costume's
+        // name, as a face of the file's own parts is named.
+        {"the file's own visibility", FShut, [](TPSDImageAviUtl2& p) { p.VisibleInit(); }, u"新しい立ち絵"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

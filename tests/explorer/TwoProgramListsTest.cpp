@@ -1,11 +1,14 @@
-// Two real programs adding to one of the explorer's lists at once: every
-// folder either added is listed afterwards.
+// Two real programs on one of the explorer's lists: every folder either added
+// is listed afterwards, a move of one stays through the other's save, and
+// text written over a list is kept aside at the next save.
 #include "ExplorerFixtures.h"
 #include "explorer/ExplorerFolderList.h"
 #include "explorer/ExplorerHist.h"
+#include "support/ListTurnedToText.h"
 #include "support/TwoPrograms.h"
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -136,3 +139,178 @@ INSTANTIATE_TEST_SUITE_P(
                          },
                          [] { return ListedFolders<TExplorerHistList>(ExplorerDataTest::HistFile()); }}),
     [](const ::testing::TestParamInfo<TTwoProgramsCase>& Info) { return std::string(Info.param.Name); });
+
+namespace {
+
+QString FolderNamed(const QString& Name)
+{
+    return QString::fromLocal8Bit(qgetenv("HOME")) + QStringLiteral("/f/") + Name;
+}
+
+// One of the explorer's merged lists, changed as its window changes it;
+// each change saves the list.
+class TExplorerList
+{
+public:
+    virtual ~TExplorerList() = default;
+    virtual void Load() = 0;
+    // A folder comes in: shown in the file pane, or opened into the history.
+    virtual void Add(const QString& Name) = 0;
+    // An entry goes to the top.
+    virtual void MoveToTop(const QString& Name) = 0;
+    // The last parts of the folders listed, in order.
+    virtual QStringList Names() const = 0;
+
+protected:
+    template <class TList>
+    static QStringList NamesIn(const TList& List)
+    {
+        QStringList out;
+        for (const auto* item : List) {
+            QString folder = item->FFolderName;
+            while (folder.endsWith(u'/'))
+                folder.chop(1);
+            out << folder.section(u'/', -1);
+        }
+        return out;
+    }
+};
+
+class TFolderIndex : public TExplorerList
+{
+public:
+    void Load() override
+    {
+        FList.SetFilename(FolderListFile());
+        FList.LoadFromFile();
+    }
+    void Add(const QString& Name) override { FList.FolderItemOf(FolderNamed(Name)); }
+    // No window moves an index entry; another program's list may hold any
+    // order all the same.
+    void MoveToTop(const QString& Name) override
+    {
+        FList.Move(FList.IndexOfFolderName(FolderNamed(Name) + u'/'), 0);
+        FList.SaveToFile();
+    }
+    QStringList Names() const override { return NamesIn(FList); }
+
+private:
+    TExplorerFolderList FList;
+};
+
+class THistory : public TExplorerList
+{
+public:
+    void Load() override
+    {
+        FList.SetFilename(ExplorerDataTest::HistFile());
+        FList.LoadFromFile();
+    }
+    void Add(const QString& Name) override
+    {
+        if (!FList.AddHist(FolderNamed(Name)))
+            throw std::runtime_error("not added");
+    }
+    // A folder opened again goes to the top.
+    void MoveToTop(const QString& Name) override { Add(Name); }
+    QStringList Names() const override { return NamesIn(FList); }
+
+private:
+    TExplorerHistList FList;
+};
+
+struct TExplorerListCase
+{
+    const char* Name;
+    QString (*File)();
+    std::function<std::unique_ptr<TExplorerList>()> Make;
+    // Read back after x and y were added and w came in: the list whole.
+    QStringList AfterAdding;
+    // Read back after x, y and z were added, one program moved the last
+    // entry to the top and the other then added w.
+    QStringList AfterMoving;
+};
+
+void PrintTo(const TExplorerListCase& Case, std::ostream* Os)
+{
+    *Os << Case.Name;
+}
+
+class ExplorerListsOfTwoProgramsInTurnTest : public ExplorerDataTest,
+                                             public ::testing::WithParamInterface<TExplorerListCase>
+{
+protected:
+    void SetUp() override
+    {
+        ExplorerDataTest::SetUp();
+        for (const char* name : {"x", "y", "z", "w"})
+            QDir().mkpath(FolderNamed(QString::fromLatin1(name)));
+    }
+    void Start(const QStringList& Names) const
+    {
+        const auto list = GetParam().Make();
+        list->Load();
+        for (const QString& name : Names)
+            list->Add(name);
+    }
+    QStringList Written() const
+    {
+        const auto list = GetParam().Make();
+        list->Load();
+        return list->Names();
+    }
+};
+
+} // namespace
+
+// A sync tool (a program of its own) writes a line of text over the list
+// between the window's read and its next save: the save keeps the text
+// aside, tells the user, and writes the window's list whole.
+TEST_P(ExplorerListsOfTwoProgramsInTurnTest, AListThatBecameTextIsKeptAsideAndWrittenWhole)
+{
+    Start({"x", "y"});
+    const QString file = GetParam().File();
+    const std::array<int, 2> codes = test_support::RunSyncToolBetweenReadAndSave(file, [&] {
+        std::shared_ptr<TExplorerList> list = GetParam().Make();
+        list->Load();
+        return [list] { list->Add("w"); };
+    });
+    EXPECT_EQ(codes[0], 0);
+    EXPECT_EQ(codes[1], 0) << "23: the user was not told";
+    EXPECT_EQ(Written(), GetParam().AfterAdding);
+    const QStringList kept = test_support::KeptAsideCopies(file);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(ReadFile(kept[0]), test_support::SyncToolText);
+}
+
+// One program moves an entry; the other, which read the list before and
+// moved nothing, adds a folder after it: the move stays, and the new entry
+// follows the entry it followed in its program.
+TEST_P(ExplorerListsOfTwoProgramsInTurnTest, AMoveInOneProgramStaysThroughTheOthersSave)
+{
+    Start({"x", "y", "z"});
+    const std::array<int, 2> codes = test_support::RunTwoPrograms(
+        [&](int Program, const std::function<void()>& Ready) {
+            const auto list = GetParam().Make();
+            list->Load();
+            Ready();
+            if (Program == 0)
+                list->MoveToTop(list->Names().last());
+            else
+                list->Add("w");
+        },
+        true);
+    EXPECT_EQ(codes[0], 0);
+    EXPECT_EQ(codes[1], 0);
+    EXPECT_EQ(Written(), GetParam().AfterMoving);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ExplorerListsOfTwoProgramsInTurnTest,
+    ::testing::Values(
+        TExplorerListCase{"FolderList", FolderListFile, [] { return std::unique_ptr<TExplorerList>(new TFolderIndex); },
+                          {"x", "y", "w"}, {"z", "w", "x", "y"}},
+        // The history holds the newest first.
+        TExplorerListCase{"HistoryList", ExplorerDataTest::HistFile, [] { return std::unique_ptr<TExplorerList>(new THistory); },
+                          {"w", "y", "x"}, {"w", "x", "z", "y"}}),
+    [](const ::testing::TestParamInfo<TExplorerListCase>& Info) { return std::string(Info.param.Name); });

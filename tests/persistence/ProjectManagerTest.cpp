@@ -6,6 +6,7 @@
 #include "support/QtPrinters.h"
 #include "support/RawNames.h"
 #include "support/TempHome.h"
+#include "support/TwoPrograms.h"
 
 #include <QDir>
 #include <QFile>
@@ -600,6 +601,71 @@ TEST_F(ProjectManagerTest, AProjectDeletedHereDoesNotComeBackFromAnotherPrograms
     here.SaveToFile();
     TSampleProjects after(root, "SerifProject.Ini");
     EXPECT_EQ(Names(after), QStringList{"kept, renamed there"});
+}
+
+// The index's order is merged like its entries: a project moved in one
+// program stays where it went when another program, which read the index
+// before and moved nothing, adds a project and saves after it. The new
+// project follows the one it followed in its program.
+TEST_F(ProjectManagerTest, AMoveInOneProgramStaysThroughTheOthersSave)
+{
+    {
+        TSampleProjects m(root, "SerifProject.Ini");
+        for (const char* name : {"x", "y", "z"})
+            m.ProjectAdd()->SetProjectName(name);
+        m.SaveToFile();
+    }
+    const std::array<int, 2> codes = test_support::RunTwoPrograms(
+        [&](int Program, const std::function<void()>& Ready) {
+            TSampleProjects m(root, "SerifProject.Ini");
+            Ready();
+            if (Program == 0) {
+                m.Exchange(2, 1); // z up twice, to the top
+                m.Exchange(1, 0);
+            } else {
+                m.ProjectAdd()->SetProjectName("w");
+            }
+            m.SaveToFile();
+        },
+        true);
+    EXPECT_EQ(codes[0], 0);
+    EXPECT_EQ(codes[1], 0);
+    EXPECT_EQ(Names(TSampleProjects(root, "SerifProject.Ini")), (QStringList{"z", "w", "x", "y"}));
+}
+
+// A project lives as long as its folder: an entry another program's index
+// no longer holds is written again while its folder is there, and goes
+// once the folder is gone. A project deleted here is not taken back from
+// the other program's index even when its folder was made again there.
+TEST_F(ProjectManagerTest, AnEntryGoesWithItsFolderAndOneDeletedHereStaysDeleted)
+{
+    {
+        TSampleProjects m(root, "SerifProject.Ini");
+        for (const char* name : {"a", "b", "c"})
+            m.ProjectAdd()->SetProjectName(name);
+        m.SaveToFile();
+    }
+    TSampleProjects here(root, "SerifProject.Ini"), other(root, "SerifProject.Ini");
+    // The other program's index lost b (its folder stays) and deleted c
+    // with its folder.
+    other.Delete(1);
+    ASSERT_TRUE(other.ProjectDelete(1));
+    other.SaveToFile();
+    here.ProjectAdd()->SetProjectName("d");
+    here.SaveToFile();
+    EXPECT_EQ(Names(TSampleProjects(root, "SerifProject.Ini")), (QStringList{"a", "b", "d"}));
+
+    // Deleted here; another program, which still lists it, takes a voice
+    // pair into its folder and saves it back.
+    TSampleProjects holder(root, "SerifProject.Ini");
+    const QString gone = here.Projects(1)->FolderName();
+    ASSERT_TRUE(here.ProjectDelete(1));
+    here.SaveToFile();
+    ASSERT_TRUE(QDir().mkpath(root + "/" + gone + "/voice"));
+    holder.Projects(0)->SetProjectName("a, renamed there");
+    holder.SaveToFile();
+    here.SaveToFile();
+    EXPECT_EQ(Names(TSampleProjects(root, "SerifProject.Ini")), (QStringList{"a, renamed there", "d"}));
 }
 
 TEST_F(ProjectManagerTest, TwoProgramsAddingAndDeletingAtOnceLoseNothing)

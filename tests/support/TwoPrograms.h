@@ -16,7 +16,10 @@ namespace test_support {
 
 using TProgramBody = std::function<void(int Program, const std::function<void()>& Ready)>;
 
-inline std::array<int, 2> RunTwoPrograms(const TProgramBody& Body)
+// InTurn: Program 0 works and ends before Program 1 starts its work (both
+// did their setup first): the second saves over what the first saved while
+// it held what both read.
+inline std::array<int, 2> RunTwoPrograms(const TProgramBody& Body, bool InTurn = false)
 {
     struct TChild
     {
@@ -33,6 +36,12 @@ inline std::array<int, 2> RunTwoPrograms(const TProgramBody& Body)
         if (pid == 0) {
             close(gate[1]);
             close(ready[0]);
+            // The ends of the earlier child's pipes: held here, its gate
+            // would never read as closed.
+            for (int earlier = 0; earlier < program; ++earlier) {
+                close(children[earlier].Ready);
+                close(children[earlier].Gate);
+            }
             const auto waitForBoth = [&] {
                 char c = 'r';
                 if (write(ready[1], &c, 1) != 1 || read(gate[0], &c, 1) < 0)
@@ -57,15 +66,24 @@ inline std::array<int, 2> RunTwoPrograms(const TProgramBody& Body)
         }
         close(child.Ready);
     }
+    std::array<int, 2> codes{-1, -1};
+    const auto wait = [&](int Program) {
+        int status = 0;
+        if (children[Program].Pid > 0 && waitpid(children[Program].Pid, &status, 0) == children[Program].Pid
+            && WIFEXITED(status))
+            codes[Program] = WEXITSTATUS(status);
+    };
+    if (InTurn) {
+        for (int program = 0; program < 2; ++program) {
+            close(children[program].Gate);
+            wait(program);
+        }
+        return codes;
+    }
     for (const TChild& child : children)
         close(child.Gate); // both start
-    std::array<int, 2> codes{-1, -1};
-    for (int program = 0; program < 2; ++program) {
-        int status = 0;
-        if (children[program].Pid > 0 && waitpid(children[program].Pid, &status, 0) == children[program].Pid
-            && WIFEXITED(status))
-            codes[program] = WEXITSTATUS(status);
-    }
+    for (int program = 0; program < 2; ++program)
+        wait(program);
     return codes;
 }
 
