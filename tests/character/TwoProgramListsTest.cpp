@@ -5,6 +5,7 @@
 #include "character/CharaList.h"
 #include "character/CharaPSDList.h"
 #include "character/CharaPSDListView.h"
+#include "controls/OwedSaves.h"
 #include "persistence/AppFolder.h"
 #include "support/ListTurnedToText.h"
 #include "support/TempHome.h"
@@ -80,6 +81,9 @@ void DropCharacters(int Program, const std::function<void()>& Ready)
     for (int i = 0; i < kEach; ++i)
         if (!view.DropANMFiles({QStringLiteral("%1/psd/p%2_%3.psd").arg(home).arg(Program).arg(i)}))
             throw std::runtime_error("not added");
+    // A drop never waits for the other program's lock: what it could not
+    // save then stays owed, and the tool's end writes it.
+    FinishOwedSaves();
 }
 
 // New faces and costumes are alike until the user changes them: entries
