@@ -106,10 +106,13 @@ std::atomic<qint64> AllReaderBytes{0};
 std::atomic<qint64> PeakAllReaderBytes{0};
 std::atomic<qint64> AllInflatedBytes{0};
 
+// The counts order nothing between threads (relaxed), so that they hide no
+// missing order from ThreadSanitizer either.
 void CountReaderBytes(qint64 Bytes)
 {
-    const qint64 now = AllReaderBytes += Bytes;
-    for (qint64 peak = PeakAllReaderBytes; now > peak && !PeakAllReaderBytes.compare_exchange_weak(peak, now);) {
+    const qint64 now = AllReaderBytes.fetch_add(Bytes, std::memory_order_relaxed) + Bytes;
+    for (qint64 peak = PeakAllReaderBytes.load(std::memory_order_relaxed);
+         now > peak && !PeakAllReaderBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed);) {
     }
 }
 
@@ -190,22 +193,22 @@ bool TPsdZipBlocks::Give(void* Block, size_t Bytes)
 
 qint64 TPsdChannelRows::ReaderBytes()
 {
-    return AllReaderBytes;
+    return AllReaderBytes.load(std::memory_order_relaxed);
 }
 
 qint64 TPsdChannelRows::PeakReaderBytes()
 {
-    return PeakAllReaderBytes;
+    return PeakAllReaderBytes.load(std::memory_order_relaxed);
 }
 
 void TPsdChannelRows::ResetPeakReaderBytes()
 {
-    PeakAllReaderBytes = qint64(AllReaderBytes);
+    PeakAllReaderBytes.store(AllReaderBytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 qint64 TPsdChannelRows::InflatedBytes()
 {
-    return AllInflatedBytes;
+    return AllInflatedBytes.load(std::memory_order_relaxed);
 }
 
 bool TPsdChannelRows::IsZip(const quint8* File, qint64 FileSize, const TPsdFileChannel& Channel)
@@ -357,7 +360,7 @@ void TPsdChannelRows::ReadZip(TPlaneSink& Sink)
         if (FZip.avail_out > 0)
             FEnded = true; // the stream ended, failed or ran out of input
     }
-    AllInflatedBytes += inflated;
+    AllInflatedBytes.fetch_add(inflated, std::memory_order_relaxed);
 }
 
 void TPsdChannelDecoder::Unload(TPsdFileChannel& Channel)

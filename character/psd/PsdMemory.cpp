@@ -45,10 +45,13 @@ constexpr qint64 KeptCap = 256 * 1024 * 1024;
 std::atomic<qint64> LiveTotal{0};
 std::atomic<qint64> PeakLiveTotal{0};
 
+// The counts order nothing between threads (relaxed), so that they hide no
+// missing order from ThreadSanitizer either.
 void CountLive(qint64 Bytes)
 {
-    const qint64 now = LiveTotal += Bytes;
-    for (qint64 peak = PeakLiveTotal; now > peak && !PeakLiveTotal.compare_exchange_weak(peak, now);) {
+    const qint64 now = LiveTotal.fetch_add(Bytes, std::memory_order_relaxed) + Bytes;
+    for (qint64 peak = PeakLiveTotal.load(std::memory_order_relaxed);
+         now > peak && !PeakLiveTotal.compare_exchange_weak(peak, now, std::memory_order_relaxed);) {
     }
 }
 
@@ -274,17 +277,17 @@ qint64 KeptBytes()
 
 qint64 LiveBytes()
 {
-    return LiveTotal;
+    return LiveTotal.load(std::memory_order_relaxed);
 }
 
 qint64 PeakLiveBytes()
 {
-    return PeakLiveTotal;
+    return PeakLiveTotal.load(std::memory_order_relaxed);
 }
 
 void ResetPeakLiveBytes()
 {
-    PeakLiveTotal = qint64(LiveTotal);
+    PeakLiveTotal.store(LiveTotal.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 QImage NewImage(int Width, int Height)

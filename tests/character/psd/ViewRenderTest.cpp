@@ -21,62 +21,77 @@ QImage Solid(QSize Size, QRgb Colour)
     return image;
 }
 
-// Two views of one picture (of layers in every compression, one of them
-// drawn from planes of its own, large enough that the bands are shared out
-// to helpers) drawn into two compositions by two threads at once, each view
-// switched back and forth so that regions are composed again too: each
-// thread gets the pixels the view gives when drawn alone, and the picture
-// is left as it was. ThreadSanitizer (scripts/tsan.sh) reports any write to
-// the picture the drawing makes.
-TEST_F(ViewRenderTest, TwoThreadsDrawOnePictureIntoTwoCompositionsAtOnce)
+// A picture of layers in every compression, one of them drawn from planes
+// of its own (a user mask's record first: the layer's colours do not reach
+// its last rows), Scale times 60 x 40.
+QByteArray EveryKindOfLayer(int Scale)
 {
     psd::Builder b;
-    b.Width = 600;
-    b.Height = 400;
+    b.Width = 60 * Scale;
+    b.Height = 40 * Scale;
     const int compressions[] = {psd::Raw, psd::PackBits, psd::Zip, psd::ZipPredicted};
     for (int i = 0; i < 8; ++i) {
-        QImage art(500, 300, QImage::Format_ARGB32);
+        QImage art(50 * Scale, 30 * Scale, QImage::Format_ARGB32);
         for (int y = 0; y < art.height(); ++y)
             for (int x = 0; x < art.width(); ++x)
                 art.setPixel(x, y, qRgba((x + 30 * i) % 256, (y * 3 + i) % 256, (x ^ y) % 256, (x + y) % 3 ? 255 : 90));
-        b.Layers << psd::ImageLayer(art, i * 13, i * 11, compressions[i % 4], 8, "l" + QByteArray::number(i));
+        b.Layers << psd::ImageLayer(art, i * Scale, i * Scale, compressions[i % 4], 8, "l" + QByteArray::number(i));
     }
-    // A user mask's record first: the layer's colours do not reach its last
-    // rows, and it is drawn from planes.
-    psd::Layer masked = psd::ImageLayer(Solid({200, 100}, qRgba(200, 10, 10, 255)), 50, 50, psd::Zip, 8, "masked");
-    masked.Channels.prepend(psd::Channel{65534, psd::EncodeChannel(QByteArray(200 * 100, '\x80'), 200, 100, 8, psd::Raw), {}});
-    masked.Mask = psd::I32(100) + psd::I32(50) + psd::I32(200) + psd::I32(250) + QByteArray(4, '\0');
+    const QRect colours(5 * Scale, 5 * Scale, 20 * Scale, 10 * Scale);
+    psd::Layer masked = psd::ImageLayer(Solid(colours.size(), qRgba(200, 10, 10, 255)), colours.left(), colours.top(),
+                                        psd::Zip, 8, "masked");
+    const QRect mask = colours.translated(0, colours.height() / 2);
+    masked.Channels.prepend(psd::Channel{
+        65534, psd::EncodeChannel(QByteArray(mask.width() * mask.height(), '\x80'), mask.width(), mask.height(), 8, psd::Raw),
+        {}});
+    masked.Mask = psd::I32(mask.top()) + psd::I32(mask.left()) + psd::I32(mask.bottom() + 1)
+                  + psd::I32(mask.right() + 1) + QByteArray(4, '\0');
     b.Layers << masked;
-    TPsdImageBitmap image;
-    ASSERT_EQ(Load(image, b.Build()), QString());
-    const TPSDImageView shown = image.View();
-    std::array<TPSDImageView, 2> views{shown, shown};
-    // Each view hides other layers.
-    for (int i = 0; i < image.Layers().Count(); ++i)
-        views[size_t(i % 2)].Visible[image.Layers()[i]->Tree()->ListIndex()] = false;
-    std::array<QImage, 2> alone;
-    for (size_t v = 0; v < 2; ++v) {
-        TPsdComposition own;
-        alone[v] = image.Render(views[v], own);
-        ASSERT_FALSE(alone[v].isNull());
-    }
-    ASSERT_NE(alone[0], alone[1]);
+    return b.Build();
+}
 
-    std::array<std::array<QImage, 4>, 2> drawn;
-    std::array<std::thread, 2> threads;
-    for (size_t t = 0; t < 2; ++t)
-        threads[t] = std::thread([&, t] {
-            TPsdComposition mine;
+// Two views of one picture drawn into two compositions by two threads at
+// once, each view switched back and forth so that regions are composed
+// again too: each thread gets the pixels the view gives when drawn alone,
+// and the picture is left as it was. ThreadSanitizer (scripts/tsan.sh)
+// reports any write to the picture the drawing makes: the small picture is
+// decoded by the two threads alone (nothing ordered between them), the
+// large one also shares its bands out to the pool's helpers.
+TEST_F(ViewRenderTest, TwoThreadsDrawOnePictureIntoTwoCompositionsAtOnce)
+{
+    for (const int scale : {1, 10}) {
+        SCOPED_TRACE(scale);
+        TPsdImageBitmap image;
+        ASSERT_EQ(Load(image, EveryKindOfLayer(scale)), QString());
+        const TPSDImageView shown = image.View();
+        std::array<TPSDImageView, 2> views{shown, shown};
+        // Each view hides other layers.
+        for (int i = 0; i < image.Layers().Count(); ++i)
+            views[size_t(i % 2)].Visible[image.Layers()[i]->Tree()->ListIndex()] = false;
+        std::array<QImage, 2> alone;
+        for (size_t v = 0; v < 2; ++v) {
+            TPsdComposition own;
+            alone[v] = image.Render(views[v], own);
+            ASSERT_FALSE(alone[v].isNull());
+        }
+        ASSERT_NE(alone[0], alone[1]);
+
+        std::array<std::array<QImage, 4>, 2> drawn;
+        std::array<std::thread, 2> threads;
+        for (size_t t = 0; t < 2; ++t)
+            threads[t] = std::thread([&, t] {
+                TPsdComposition mine;
+                for (size_t step = 0; step < 4; ++step)
+                    drawn[t][step] = image.Render(views[(t + step) % 2], mine).copy();
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (size_t t = 0; t < 2; ++t)
             for (size_t step = 0; step < 4; ++step)
-                drawn[t][step] = image.Render(views[(t + step) % 2], mine).copy();
-        });
-    for (std::thread& thread : threads)
-        thread.join();
-    for (size_t t = 0; t < 2; ++t)
-        for (size_t step = 0; step < 4; ++step)
-            EXPECT_EQ(drawn[t][step], alone[(t + step) % 2]) << "thread " << t << ", step " << step;
-    EXPECT_EQ(image.View(), shown);
-    EXPECT_FALSE(image.Rendered());
+                EXPECT_EQ(drawn[t][step], alone[(t + step) % 2]) << "thread " << t << ", step " << step;
+        EXPECT_EQ(image.View(), shown);
+        EXPECT_FALSE(image.Rendered());
+    }
 }
 
 // A composition made from an earlier load of the picture (the same layers
