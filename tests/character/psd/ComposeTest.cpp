@@ -687,9 +687,10 @@ TEST_F(ComposeTest, RowsDecodedBandByBandEqualThePlainComposition)
 // the bytes inflated are exactly the rows of each ZIP channel from its first
 // row down to its last one on the region composed (ZIP data cannot start in
 // the middle), never again for a band further down. Counted by the readers,
-// not timed. Cases: layers over one another thick enough that a band holds
-// a few rows (each stream crosses many bands), wide 16-bit rows, layers
-// reaching far above the picture, layers standing out on every side.
+// not timed. Cases: layers whose rows the composition decodes over many
+// bands, over one another, far wider than the picture at 16 bits, reaching
+// far above and below it, standing out on every side; and thousands deep
+// on a small picture (composed a few layers at a time).
 TEST_F(ComposeTest, EveryZipRowIsInflatedOncePerComposition)
 {
     struct Case
@@ -698,13 +699,14 @@ TEST_F(ComposeTest, EveryZipRowIsInflatedOncePerComposition)
         psd::Shapes Shape;
     };
     const Case cases[] = {
-        {"40 full layers over one another", {QSize(64, 64), 40, QSize(64, 64), {}, {}, 1, 8, psd::Zip}},
-        {"predicted, shifted down", {QSize(64, 64), 40, QSize(64, 64), QPoint(0, 3), QPoint(0, 1), 40, 8,
+        {"full layers over one another", {QSize(512, 512), 10, QSize(512, 512), {}, {}, 1, 8, psd::Zip}},
+        {"predicted, shifted down", {QSize(512, 512), 10, QSize(512, 512), QPoint(0, 3), QPoint(0, 1), 10, 8,
                                      psd::ZipPredicted}},
-        {"16-bit rows far wider than the picture", {QSize(16, 6), 300, QSize(3000, 6), {}, {}, 1, 16, psd::Zip}},
-        {"reaching far above and below", {QSize(32, 32), 60, QSize(32, 400), QPoint(0, -200), {}, 1, 8, psd::Zip}},
-        {"standing out on every side", {QSize(96, 96), 80, QSize(60, 60), QPoint(-30, -30), QPoint(41, 37), 5, 8,
-                                         psd::Zip}},
+        {"16-bit rows far wider than the picture", {QSize(16, 600), 30, QSize(3000, 600), {}, {}, 1, 16, psd::Zip}},
+        {"reaching far above and below", {QSize(64, 1024), 10, QSize(64, 3000), QPoint(0, -1000), {}, 1, 8, psd::Zip}},
+        {"standing out on every side", {QSize(512, 512), 20, QSize(300, 300), QPoint(-150, -150), QPoint(241, 237),
+                                         3, 8, psd::Zip}},
+        {"thousands deep on a small picture", {QSize(64, 64), 2000, QSize(64, 64), {}, {}, 1, 8, psd::Zip}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
