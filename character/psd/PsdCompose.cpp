@@ -651,13 +651,14 @@ bool ComposeLayers(const QList<const TPsdFileLayer*>& Layers, Target& T, const T
                     if (const TPsdFileChannel* c = d.Channels[k]) {
                         jobs.push_back({&d, c, k, at});
                         at += qint64(window.width()) * window.height();
-                        // Compressed rows are decoded whole, whatever of
-                        // them lies on the picture, and a ZIP stream's rows
-                        // above the first one drawn are inflated first.
-                        qint64 rows = window.height();
-                        if (!readers[size_t(d.Slot + k)] && TPsdChannelRows::IsZip(source.Bytes, source.Size, *c))
-                            rows += window.top() - c->Top();
-                        work += rows * c->Width() * (source.Depth == 16 ? 2 : 1);
+                        work += qint64(window.width()) * window.height();
+                        // A ZIP stream inflates its rows whole, whatever of
+                        // them lies on the picture, and its rows above the
+                        // first one drawn first: far slower than unpacking.
+                        if (TPsdChannelRows::IsZip(source.Bytes, source.Size, *c)) {
+                            const qint64 rows = window.height() + (readers[size_t(d.Slot + k)] ? 0 : window.top() - c->Top());
+                            work += rows * c->Width() * (source.Depth == 16 ? 2 : 1);
+                        }
                     }
             }
             const int helpers = work < HelperWorkBytes ? 0 : int(std::min<size_t>(jobs.size(), 16)) - 1;
