@@ -220,6 +220,9 @@ bool TPsdChannelRows::IsZip(const quint8* File, qint64 FileSize, const TPsdFileC
     return compression == 2 || compression == 3;
 }
 
+// A composition reckons its readers kept between bands by these sizes.
+static_assert(sizeof(TPsdChannelRows) <= TPsdChannelRows::KeptPlainBytes);
+
 TPsdChannelRows::TPsdChannelRows(const quint8* File, qint64 FileSize, const TPsdFileChannel& Channel, int Depth,
                                  TPsdZipBlocks* ZipBlocks)
     : FZipBlocks(ZipBlocks), FLeft(Channel.Left()), FTop(Channel.Top()), FWidth(Channel.Width()), FHeight(Channel.Height()),

@@ -282,11 +282,10 @@ void DrawLayer(const TPsdFileLayer& Layer, const TPlaneView* Planes, TPsdBlendFu
 }
 
 // What a composition may hold in decoded rows and readers kept between bands
-// at a time: a quarter of the picture's 32-bit pixels, within these limits
-// (a small picture's bands still hold enough rows of many layers to be
-// shared out to helpers). A quarter of it is for the readers kept open from
-// one band to the next (ZIP streams, some 40 KB each), the rest for the
-// band's rows.
+// at a time: a quarter of the picture's 32-bit pixels, within these limits.
+// Where there are ZIP streams (some 40 KB each) a quarter of it is for the
+// readers kept open from one band to the next, the rest for the band's
+// rows; readers of other data are a few hundred bytes each.
 constexpr qint64 MinBandBytes = 64 * 1024;
 constexpr qint64 MaxBandBytes = 2 * 1024 * 1024;
 // A band's decoding is shared out to helper threads from this much work on
@@ -412,9 +411,9 @@ std::vector<TPass> PlanPasses(const std::vector<TDrawnLayer>& Drawn, const QRect
         pass = TPass{pass.End, pass.End};
         fullest = 0;
         height = oneBand;
-        kept.assign(1, 0);
+        kept.assign(size_t(rows / height + 1), 0);
     };
-    kept.assign(1, 0);
+    kept.assign(size_t(rows / height + 1), 0);
     for (size_t i = 0; i < Drawn.size(); ++i) {
         const TDrawnLayer& d = Drawn[i];
         if (d.Planes) {
@@ -451,8 +450,6 @@ std::vector<TPass> PlanPasses(const std::vector<TDrawnLayer>& Drawn, const QRect
                 kept = std::move(keptThen);
                 height = h;
             } else {
-                if (kept.size() < size_t(rows / height + 1))
-                    kept.assign(size_t(rows / height + 1), 0);
                 const auto [first, last] = spanned(d, height);
                 for (int j = first; j <= last; ++j)
                     kept[size_t(j)] += d.KeptBytes;
@@ -572,8 +569,7 @@ bool ComposeLayers(const QList<const TPsdFileLayer*>& Layers, Target& T, const T
         drawn[0].Straight = true;
 
     // The budget holds the band and the readers that stay open from one band
-    // to the next; where there are ZIP streams (some 40 KB each), a quarter
-    // of it is theirs.
+    // to the next.
     const qint64 budget = std::clamp<qint64>(qint64(T.Width()) * T.Height(), MinBandBytes, MaxBandBytes);
     const qint64 keptBudget = budget / 4;
     const std::vector<TPass> passes = PlanPasses(drawn, Region, anyZip ? budget - keptBudget : budget, keptBudget);
