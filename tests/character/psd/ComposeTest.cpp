@@ -572,13 +572,13 @@ TEST_F(ComposeTest, BandsEqualTheWholeCompositionForEveryOrderOfChannelRecords)
     EXPECT_EQ(orders, 120);
 }
 
-TEST_F(ComposeTest, ZipReadersClosedBetweenBandsStartAgainWhereTheyStood)
+TEST_F(ComposeTest, ZipLayersDrawnInRunsOverTheRegionEqualThePlainComposition)
 {
-    // 24 see-through ZIP layers over a 64 x 64 picture are composed in bands
-    // of 10 rows; the readers kept from one band to the next may hold only
-    // the band's share (64 KB, less than two ZIP streams), so most
-    // layers' streams are closed after a band and inflated again from their
-    // start for the next one.
+    // 24 see-through ZIP layers over a 64 x 64 picture, in normal and screen
+    // modes: the readers kept from one band to the next may hold only their
+    // share of the budget (16 KB, less than one ZIP stream), so the layers
+    // are drawn a few at a time, each run over the whole picture before the
+    // next.
     QRandomGenerator random(10);
     Builder b;
     b.Width = 64;

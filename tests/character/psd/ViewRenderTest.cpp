@@ -52,29 +52,25 @@ QByteArray EveryKindOfLayer(int Scale)
 
 // Two views of one picture drawn into two compositions by two threads at
 // once, each view switched back and forth so that regions are composed
-// again too: each thread gets the pixels the view gives when drawn alone,
-// and the picture is left as it was. ThreadSanitizer (scripts/tsan.sh)
-// reports any write to the picture the drawing makes: the small picture is
-// decoded by the two threads alone (nothing ordered between them), the
-// large one also shares its bands out to the pool's helpers.
+// again too: each thread gets the pixels the view gives when drawn alone
+// (by a picture of its own), and the picture is left as it was, its layers
+// holding no planes. ThreadSanitizer (scripts/tsan.sh) reports any write to
+// the picture the drawing makes: the small picture is decoded by the two
+// threads alone (nothing ordered between them), the large one also shares
+// its bands out to the pool's helpers.
 TEST_F(ViewRenderTest, TwoThreadsDrawOnePictureIntoTwoCompositionsAtOnce)
 {
     for (const int scale : {1, 10}) {
         SCOPED_TRACE(scale);
-        TPsdImageBitmap image;
-        ASSERT_EQ(Load(image, EveryKindOfLayer(scale)), QString());
+        const QByteArray file = EveryKindOfLayer(scale);
+        TPsdImageBitmap image, alone;
+        ASSERT_EQ(Load(image, file), QString());
+        ASSERT_EQ(Load(alone, file, QStringLiteral("alone.psd")), QString());
         const TPSDImageView shown = image.View();
         std::array<TPSDImageView, 2> views{shown, shown};
         // Each view hides other layers.
         for (int i = 0; i < image.Layers().Count(); ++i)
             views[size_t(i % 2)].Visible[image.Layers()[i]->Tree()->ListIndex()] = false;
-        std::array<QImage, 2> alone;
-        for (size_t v = 0; v < 2; ++v) {
-            TPsdComposition own;
-            alone[v] = image.Render(views[v], own);
-            ASSERT_FALSE(alone[v].isNull());
-        }
-        ASSERT_NE(alone[0], alone[1]);
 
         std::array<std::array<QImage, 4>, 2> drawn;
         std::array<std::thread, 2> threads;
@@ -86,11 +82,21 @@ TEST_F(ViewRenderTest, TwoThreadsDrawOnePictureIntoTwoCompositionsAtOnce)
             });
         for (std::thread& thread : threads)
             thread.join();
+
+        std::array<QImage, 2> expected;
+        for (size_t v = 0; v < 2; ++v) {
+            TPsdComposition own;
+            expected[v] = alone.Render(views[v], own);
+            ASSERT_FALSE(expected[v].isNull());
+        }
+        ASSERT_NE(expected[0], expected[1]);
         for (size_t t = 0; t < 2; ++t)
             for (size_t step = 0; step < 4; ++step)
-                EXPECT_EQ(drawn[t][step], alone[(t + step) % 2]) << "thread " << t << ", step " << step;
+                EXPECT_EQ(drawn[t][step], expected[(t + step) % 2]) << "thread " << t << ", step " << step;
         EXPECT_EQ(image.View(), shown);
         EXPECT_FALSE(image.Rendered());
+        for (const TPsdFileLayer* layer : image.Layers())
+            EXPECT_FALSE(layer->ImageLoaded()) << layer->Name().toStdString();
     }
 }
 
