@@ -576,9 +576,9 @@ TEST_F(ComposeTest, ZipLayersDrawnInRunsOverTheRegionEqualThePlainComposition)
 {
     // 24 see-through ZIP layers over a 64 x 64 picture, in normal and screen
     // modes: the readers kept from one band to the next may hold only their
-    // share of the budget (16 KB, less than one ZIP stream), so the layers
-    // are drawn a few at a time, each run over the whole picture before the
-    // next.
+    // share of the budget (16 KB, less than one ZIP stream), so each layer
+    // is drawn in a run of its own, over the whole picture before the next,
+    // its stream open across the bands of its run.
     QRandomGenerator random(10);
     Builder b;
     b.Width = 64;
