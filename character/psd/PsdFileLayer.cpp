@@ -80,11 +80,6 @@ const TPsdChannelSource NoSource;
 
 TPsdFileLayer::TPsdFileLayer(TPSDImage* AOwner) : FOwner(AOwner), FSource(&NoSource) {}
 
-void TPsdFileLayer::SetSource(const TPsdChannelSource* Value)
-{
-    FSource = Value ? Value : &NoSource;
-}
-
 QString TPsdFileLayer::AnmGroup() const
 {
     // A pixel layer's innermost group, or its own name at the top level.

@@ -254,7 +254,6 @@ public:
     // Every layer of a picture shares its picture's source, which outlives
     // them; a layer of none has an empty source.
     const TPsdChannelSource& Source() const { return *FSource; }
-    void SetSource(const TPsdChannelSource* Value);
     // Frees the decoded planes; the next LoadImage decodes them again.
     void UnloadImage();
     // This layer alone, drawn into Bitmap sized to the layer (white, alpha 0,
