@@ -155,7 +155,8 @@ TEST_F(MemoryTest, FileFarLargerThanItsSectionsIsReadOnlyAsFarAsTheyReach)
 // streams hold at once stays within the picture's bytes (and a megabyte for
 // the streams read at the same moment), whatever the number of layers (the
 // same picture in one layer per ZIP stream held 112 MB and more). The
-// streams' memory is counted by the allocator zlib is given.
+// streams' memory is counted by the allocator zlib is given, the readers'
+// own where they are made (TPsdChannelRows::ReaderBytes).
 TEST_F(MemoryTest, ZipStreamsOfThousandsOfLayersHoldNoMoreThanThePicture)
 {
     struct Case
