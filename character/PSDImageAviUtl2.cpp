@@ -111,26 +111,6 @@ TPSDImageView TPSDImageAviUtl2::PartIndexView(TPSDImageView View, qint32 Index) 
     return PartView(std::move(View), element, part);
 }
 
-void TPSDImageAviUtl2::SetElementPart(const QString& ElementName, const QString& PartName)
-{
-    SetView(PartView(View(), ElementName, PartName));
-}
-
-void TPSDImageAviUtl2::SetElementIndexPartIndex(int ElementIndex, int PartIndex)
-{
-    if (ElementIndex < 0 || ElementIndex >= FElements->Count())
-        return;
-    const TPSDElementItem* element = FElements->Items(ElementIndex);
-    if (PartIndex < 1 || PartIndex > element->Parts()->Count())
-        return;
-    SetElementPart(element->Name(), element->Parts()->Items(PartIndex - 1)->Name());
-}
-
-void TPSDImageAviUtl2::SetElementPartIndex(qint32 Index)
-{
-    SetView(PartIndexView(View(), Index));
-}
-
 void TPSDImageAviUtl2::ShowNode(TPsdFileTree* Node, QList<bool>& Visible)
 {
     TPsdFileTree::SwitchVisible(

@@ -62,21 +62,15 @@ public:
     // what ShowCostume(Layers, Flip) would make the picture show.
     TPSDImageView CostumeView(const QString& Layers, qint32 Flip) const;
 
-    // Switches on the part PartName of the element ElementName: first among
-    // visible nodes, then also among hidden ones whose name has no "*", then
-    // among all. Element names are compared with case, part names without;
-    // both with blanks and control characters trimmed off. Names that do not
-    // occur switch nothing.
-    void SetElementPart(const QString& ElementName, const QString& PartName);
-    // The same for the element at ElementIndex (from 0) and its part at
-    // PartIndex (from 1); nothing for an index outside.
-    void SetElementIndexPartIndex(int ElementIndex, int PartIndex);
+    // View with the part PartName of the element ElementName switched on:
+    // searched first among visible nodes, then also among hidden ones whose
+    // name has no "*", then among all. Element names are compared with
+    // case, part names without; both with blanks and control characters
+    // trimmed off. Names that do not occur switch nothing. The picture stays
+    // as it is: the program switches parts on only in views.
+    TPSDImageView PartView(TPSDImageView View, const QString& ElementName, const QString& PartName) const;
     // The same for the part that carries Index in the node listing; nothing
     // when none does.
-    void SetElementPartIndex(qint32 Index);
-    // View with the part switched on as SetElementPart and
-    // SetElementPartIndex switch it on in the picture, which stays as it is.
-    TPSDImageView PartView(TPSDImageView View, const QString& ElementName, const QString& PartName) const;
     TPSDImageView PartIndexView(TPSDImageView View, qint32 Index) const;
 
 private:

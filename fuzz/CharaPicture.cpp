@@ -8,6 +8,7 @@
 #include "fuzz/support/FuzzSupport.h"
 
 #include "character/PSDImageAviUtl2.h"
+#include "character/PSDImageAviUtl2_p.h"
 
 #include <QTemporaryDir>
 
@@ -18,15 +19,14 @@ QString gFolder;
 class TFuzzPicture : public TPSDImageAviUtl2
 {
 public:
-    using TPSDImageAviUtl2::RenderAll;
-
-    // Composes what changed, then the whole picture again; both must agree.
+    // Composes what changed, then the whole picture into a composition of
+    // its own; both must agree.
     void CheckRegionRender()
     {
         Render();
-        const QImage region = Bitmap().copy();
-        RenderAll();
-        fuzz::Require(region == QImage(Bitmap()), "a region composition differs from a whole one");
+        TPsdComposition whole;
+        fuzz::Require(QImage(Bitmap()) == QImage(Render(View(), whole)),
+                      "a region composition differs from a whole one");
     }
 };
 
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     image.Bitmap();
     for (int e = 0; e < image.Elements()->Count(); ++e)
         for (int p = 1; p <= image.Elements()->Items(e)->Parts()->Count(); ++p)
-            image.SetElementIndexPartIndex(e, p);
+            TPictureParts::SetElementIndexPartIndex(image, e, p);
     image.CheckRegionRender();
     for (qint32 mode = -1; mode <= 4; ++mode) {
         image.ApplyFlip(mode);
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::Require(image.View() == before, "drawing a view changed the picture's visibility");
     fuzz::Require(shown == QImage(image.Bitmap()), "drawing a view changed the picture's bitmap");
     image.SetView(view);
-    image.RenderAll();
+    image.CheckRegionRender();
     fuzz::Require(drawn == QImage(image.Bitmap()), "a view draws other pixels than the picture showing it");
     image.SetLayerVisibleString(QString::fromLatin1(bytes.right(40)));
     image.CheckRegionRender();

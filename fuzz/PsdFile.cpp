@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     image.Render();
     std::vector<quint8> buffer(size_t(image.Width()) * size_t(image.Height()) * 4);
     image.RenderAviUtlFilter(buffer.data());
-    // Then from planes decoded whole.
+    // Then every layer's planes decoded whole, none larger than the
+    // picture, and the picture composed again beside them.
     for (TPsdFileLayer* layer : image.Layers()) {
         layer->LoadImage();
         for (const TPsdFileChannel* channel : layer->Channels())

@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class TPSDImage;
 
@@ -128,10 +129,13 @@ public:
     virtual void Render();
     // Composes View the same way into Into, a composition its caller owns,
     // and answers Into's bitmap: again only where it can differ from what
-    // Into holds of this load of the picture. The picture's own bitmap, the
-    // nodes' visibility and the flip mode are neither read nor changed, so
-    // any number of callers draw their views from one decoded picture.
-    const TBitmapEx& Render(const TPSDImageView& View, TPsdComposition& Into);
+    // Into holds of this load of the picture (a new composition is composed
+    // whole). Nothing of the picture is read but its layers as loaded, and
+    // nothing of it is changed, so any number of callers draw their views
+    // from one decoded picture, also on several threads at once (while no
+    // load runs). A composition that does not fit into memory leaves Into
+    // with an empty bitmap.
+    const TBitmapEx& Render(const TPSDImageView& View, TPsdComposition& Into) const;
     bool Rendered() const { return FRendered; }
     const TPsdBlendTable& BlendModeBMPFuncs() const { return FBlendModeBMPFuncs; }
     const TPsdBlendTable& BlendModeFilterFuncs() const { return FBlendModeFilterFuncs; }
@@ -153,14 +157,8 @@ protected:
     // Frees the layers and the tree and forgets the header values and the
     // file's bytes.
     void ClearPicture();
-    // Composes the whole bitmap afresh from the picture's own visibility.
-    void RenderAll();
     // The part of Layer that lies on the picture.
     QRect LayerCanvasRect(const TPsdFileLayer& Layer) const;
-    // Whether composition draws Layer with the tree as it is now: the
-    // layer, its groups and the root are visible (the root is hidden only by
-    // a visibility string, never by the switching rules).
-    bool IsDrawn(const TPsdFileLayer& Layer) const;
     // Gives Layer a new (Unicode) name and the path that goes with it.
     static void RenameLayer(TPsdFileLayer& Layer, const QString& Name);
 
@@ -210,22 +208,21 @@ private:
     };
     QList<TReloadListener> FReloadListeners;
     int FNextReloadHandle = 1;
-    // Marks every node drawn whose groups, itself and the root are visible
-    // by Visible (one flag per node of the flat list).
-    void MarkDrawn(const QList<bool>& Visible);
-    // Composes the pixel layers drawn by Visible, bottom first (each group's
-    // contents before it), with ComposeLayers(list); false when memory ran
-    // out.
-    template <class Compose>
-    bool DrawVisible(const QList<bool>& Visible, const Compose& ComposeLayers);
-    bool ComposeRegion(const QRect& Region, const QList<bool>& Visible, TPsdComposition& Into);
+    // Per node of the flat list: the node, its groups and the root are
+    // visible by Visible (one flag per node), so that its layer is drawn.
+    std::vector<char> DrawnNodes(const QList<bool>& Visible) const;
+    static bool IsLayerDrawn(const TPsdFileLayer& Layer, const std::vector<char>& Nodes);
+    // The pixel layers of the drawn nodes, bottom first (each group's
+    // contents before it).
+    QList<const TPsdFileLayer*> DrawnLayers(const std::vector<char>& Nodes) const;
+    bool ComposeRegion(const QRect& Region, const std::vector<char>& Nodes, TPsdComposition& Into) const;
     // Brings Into to the composition of Visible, again only where it can
-    // differ from the last one it holds of this load.
-    void ComposeView(const QList<bool>& Visible, TPsdComposition& Into);
-    void ComposeAll(const QList<bool>& Visible, TPsdComposition& Into);
-    // Ends a composition that ran out of memory: an empty bitmap, the
-    // message as the load error, the layers' planes freed.
-    void FailForMemory(TPsdComposition& Into);
+    // differ from the last one it holds of this load; false when memory ran
+    // out (Into is left empty).
+    bool ComposeView(const QList<bool>& Visible, TPsdComposition& Into) const;
+    bool ComposeAll(const QList<bool>& Visible, TPsdComposition& Into) const;
+    // Ends a composition that ran out of memory: an empty bitmap. False.
+    static bool FailForMemory(TPsdComposition& Into);
     // The paths AnmGroup2, AnmText and AnmGroup of every layer.
     void BuildLayerPaths();
     void BuildTree();

@@ -1,7 +1,5 @@
 #include "character/psd/PsdChannelDecode.h"
 
-#include <new>
-
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -98,12 +96,37 @@ void UndoPrediction(quint8* Row, qint64 Bytes, int Bps)
     }
 }
 
-// zlib's allocations for one stream, counted into the stream's reader and
-// into the process's count, and taken from and given to the reader's shared
-// blocks when it has them: each block keeps its size in front of it.
+// zlib's allocations for one stream, counted into the process's count of
+// the readers' memory, and taken from and given to the reader's shared
+// blocks when it has them: each block keeps its size in front of it. A
+// block counts from its allocation to its freeing, also while it waits among
+// the shared blocks.
 constexpr size_t ZipBlockHeader = alignof(std::max_align_t);
-std::atomic<qint64> AllStreamBytes{0};
-std::atomic<qint64> PeakAllStreamBytes{0};
+std::atomic<qint64> AllReaderBytes{0};
+std::atomic<qint64> PeakAllReaderBytes{0};
+std::atomic<qint64> AllInflatedBytes{0};
+
+// The counts order nothing between threads (relaxed), so that they hide no
+// missing order from ThreadSanitizer either.
+void CountReaderBytes(qint64 Bytes)
+{
+    const qint64 now = AllReaderBytes.fetch_add(Bytes, std::memory_order_relaxed) + Bytes;
+    for (qint64 peak = PeakAllReaderBytes.load(std::memory_order_relaxed);
+         now > peak && !PeakAllReaderBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed);) {
+    }
+}
+
+// A row's bytes where a row cannot be decoded straight into its target (a
+// 16-bit row, a row of which only some columns are drawn, a row above the
+// ones asked for): one buffer per thread, as long as the longest row it
+// decoded, so that thousands of readers kept open hold none of their own.
+quint8* RowBuffer(qint64 Bytes)
+{
+    thread_local std::vector<quint8> buffer;
+    if (qint64(buffer.size()) < Bytes)
+        buffer.resize(size_t(Bytes));
+    return buffer.data();
+}
 
 } // namespace
 
@@ -112,15 +135,13 @@ voidpf TPsdChannelRows::ZipAlloc(voidpf Opaque, uInt Items, uInt Size)
     auto* rows = static_cast<TPsdChannelRows*>(Opaque);
     const size_t bytes = size_t(Items) * Size;
     auto* block = static_cast<quint8*>(rows->FZipBlocks ? rows->FZipBlocks->Take(bytes + ZipBlockHeader) : nullptr);
-    if (!block)
+    if (!block) {
         block = static_cast<quint8*>(std::malloc(bytes + ZipBlockHeader));
-    if (!block)
-        return Z_NULL;
-    std::memcpy(block, &bytes, sizeof bytes);
-    rows->FZipBytes += qint64(bytes);
-    const qint64 now = AllStreamBytes += qint64(bytes);
-    for (qint64 peak = PeakAllStreamBytes; now > peak && !PeakAllStreamBytes.compare_exchange_weak(peak, now);) {
+        if (!block)
+            return Z_NULL;
+        CountReaderBytes(qint64(bytes + ZipBlockHeader));
     }
+    std::memcpy(block, &bytes, sizeof bytes);
     return block + ZipBlockHeader;
 }
 
@@ -132,16 +153,18 @@ void TPsdChannelRows::ZipFree(voidpf Opaque, voidpf Address)
     quint8* block = static_cast<quint8*>(Address) - ZipBlockHeader;
     size_t bytes = 0;
     std::memcpy(&bytes, block, sizeof bytes);
-    rows->FZipBytes -= qint64(bytes);
-    AllStreamBytes -= qint64(bytes);
-    if (!rows->FZipBlocks || !rows->FZipBlocks->Give(block, bytes + ZipBlockHeader))
+    if (!rows->FZipBlocks || !rows->FZipBlocks->Give(block, bytes + ZipBlockHeader)) {
         std::free(block);
+        CountReaderBytes(-qint64(bytes + ZipBlockHeader));
+    }
 }
 
 TPsdZipBlocks::~TPsdZipBlocks()
 {
-    for (const auto& [bytes, block] : FSpares)
+    for (const auto& [bytes, block] : FSpares) {
         std::free(block);
+        CountReaderBytes(-qint64(bytes));
+    }
 }
 
 void* TPsdZipBlocks::Take(size_t Bytes)
@@ -168,30 +191,44 @@ bool TPsdZipBlocks::Give(void* Block, size_t Bytes)
     return true;
 }
 
-namespace {
-
-} // namespace
-
-qint64 TPsdChannelRows::StreamBytes()
+qint64 TPsdChannelRows::ReaderBytes()
 {
-    return AllStreamBytes;
+    return AllReaderBytes.load(std::memory_order_relaxed);
 }
 
-qint64 TPsdChannelRows::PeakStreamBytes()
+qint64 TPsdChannelRows::PeakReaderBytes()
 {
-    return PeakAllStreamBytes;
+    return PeakAllReaderBytes.load(std::memory_order_relaxed);
 }
 
-void TPsdChannelRows::ResetPeakStreamBytes()
+void TPsdChannelRows::ResetPeakReaderBytes()
 {
-    PeakAllStreamBytes = qint64(AllStreamBytes);
+    PeakAllReaderBytes.store(AllReaderBytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
+
+qint64 TPsdChannelRows::InflatedBytes()
+{
+    return AllInflatedBytes.load(std::memory_order_relaxed);
+}
+
+bool TPsdChannelRows::IsZip(const quint8* File, qint64 FileSize, const TPsdFileChannel& Channel)
+{
+    const qint64 at = Channel.ImageAdr();
+    if (!File || Channel.IsEmptyRect() || at < 0 || Channel.ImageLength() < 2 || at + 2 > FileSize)
+        return false;
+    const int compression = File[at] << 8 | File[at + 1];
+    return compression == 2 || compression == 3;
+}
+
+// A composition reckons its readers kept between bands by these sizes.
+static_assert(sizeof(TPsdChannelRows) <= TPsdChannelRows::KeptPlainBytes);
 
 TPsdChannelRows::TPsdChannelRows(const quint8* File, qint64 FileSize, const TPsdFileChannel& Channel, int Depth,
                                  TPsdZipBlocks* ZipBlocks)
     : FZipBlocks(ZipBlocks), FLeft(Channel.Left()), FTop(Channel.Top()), FWidth(Channel.Width()), FHeight(Channel.Height()),
       FBps(Depth == 16 ? 2 : 1)
 {
+    CountReaderBytes(qint64(sizeof *this));
     if (Channel.IsEmptyRect())
         return;
     FRowBytes = FWidth * FBps;
@@ -212,22 +249,28 @@ TPsdChannelRows::TPsdChannelRows(const quint8* File, qint64 FileSize, const TPsd
         // not decoded.
         FCountsAvailable = std::min<qint64>(FHeight, (FEnd - FData) / 2);
         FPackedRow = FData + 2 * FHeight;
-        FBuffer.resize(size_t(FRowBytes));
         break;
     case 2:
-    case 3:
+    case 3: {
+        // A zlib stream: its header is checked here as zlib checks it (the
+        // deflate method, a window of at most 32 KB, no preset dictionary,
+        // the header's check number), and the deflate data after it is
+        // inflated raw, without the running checksum of every byte, which
+        // would come too late to change any row it covers.
+        const bool header = FEnd - FData >= 2 && (FData[0] & 0x0F) == 8 && (FData[0] >> 4) <= 7
+                            && (FData[1] & 0x20) == 0 && (FData[0] << 8 | FData[1]) % 31 == 0;
         FZip.zalloc = &ZipAlloc;
         FZip.zfree = &ZipFree;
         FZip.opaque = this;
-        if (inflateInit(&FZip) != Z_OK) {
+        if (!header || inflateInit2(&FZip, -MAX_WBITS) != Z_OK) {
             FCompression = -1;
             break;
         }
         FZipOpen = true;
-        FZip.next_in = const_cast<Bytef*>(FData);
-        FZip.avail_in = uInt(FEnd - FData);
-        FBuffer.resize(size_t(FRowBytes));
+        FZip.next_in = const_cast<Bytef*>(FData + 2);
+        FZip.avail_in = uInt(FEnd - FData - 2);
         break;
+    }
     default: FCompression = -1; break; // an unknown compression: zero samples
     }
 }
@@ -236,6 +279,7 @@ TPsdChannelRows::~TPsdChannelRows()
 {
     if (FZipOpen)
         inflateEnd(&FZip);
+    CountReaderBytes(-qint64(sizeof *this));
 }
 
 void TPsdChannelRows::Read(const TPsdRowsTarget& Target)
@@ -274,7 +318,7 @@ void TPsdChannelRows::ReadPackBits(TPlaneSink& Sink)
         const quint8* rowEnd = (end - FPackedRow) > count ? FPackedRow + count : end;
         if (FRow >= Sink.FirstRow()) {
             quint8* direct = Sink.DirectRow(FRow);
-            quint8* into = direct ? direct : FBuffer.data();
+            quint8* into = direct ? direct : RowBuffer(FRowBytes);
             qint64 out = 0;
             const quint8* q = FPackedRow;
             while (q < rowEnd) {
@@ -302,21 +346,24 @@ void TPsdChannelRows::ReadPackBits(TPlaneSink& Sink)
 
 void TPsdChannelRows::ReadZip(TPlaneSink& Sink)
 {
+    qint64 inflated = 0;
     for (; !FEnded && FRow < std::min(FHeight, Sink.EndRow()); ++FRow) {
         quint8* direct = Sink.DirectRow(FRow);
-        quint8* into = direct ? direct : FBuffer.data();
+        quint8* into = direct ? direct : RowBuffer(FRowBytes);
         FZip.next_out = into;
         FZip.avail_out = uInt(FRowBytes);
         int rc = Z_OK;
         while (FZip.avail_out > 0 && rc == Z_OK)
             rc = inflate(&FZip, Z_NO_FLUSH);
         const qint64 got = FRowBytes - FZip.avail_out;
+        inflated += got;
         if (FCompression == 3)
             UndoPrediction(into, got, FBps);
         Sink.PutRow(FRow, into, got);
         if (FZip.avail_out > 0)
             FEnded = true; // the stream ended, failed or ran out of input
     }
+    AllInflatedBytes.fetch_add(inflated, std::memory_order_relaxed);
 }
 
 void TPsdChannelDecoder::Unload(TPsdFileChannel& Channel)
@@ -341,11 +388,28 @@ bool TPsdChannelDecoder::Decode(const quint8* File, qint64 FileSize, TPsdFileCha
                                 int CanvasHeight, int Depth, bool MayRefer)
 {
     Unload(Channel);
+    std::unique_ptr<TPsdChannelPlane> plane =
+        DecodePlane(File, FileSize, Channel, CanvasWidth, CanvasHeight, Depth, MayRefer);
+    if (!plane)
+        return false;
+    if (!plane->Rect.isEmpty())
+        Channel.FPlane = std::move(plane);
+    return true;
+}
+
+std::unique_ptr<TPsdChannelPlane> TPsdChannelDecoder::DecodePlane(const quint8* File, qint64 FileSize,
+                                                                  const TPsdFileChannel& Channel, int CanvasWidth,
+                                                                  int CanvasHeight, int Depth, bool MayRefer)
+{
+    auto plane = std::unique_ptr<TPsdChannelPlane>(new (std::nothrow) TPsdChannelPlane);
+    if (!plane)
+        return nullptr;
     const QRect planeRect = CanvasRect(Channel, CanvasWidth, CanvasHeight);
     if (planeRect.isEmpty())
-        return true;
+        return plane;
     const qint64 width = Channel.Width();
     const qint64 height = Channel.Height();
+    plane->Rect = planeRect;
 
     // Uncompressed 8-bit rows wholly on the picture are the plane already.
     const qint64 start = Channel.ImageAdr();
@@ -353,16 +417,13 @@ bool TPsdChannelDecoder::Decode(const quint8* File, qint64 FileSize, TPsdFileCha
         && planeRect.width() == width && planeRect.height() == height && start >= 0 && start + 2 <= FileSize
         && File[start] == 0 && File[start + 1] == 0 && qint64(Channel.ImageLength()) >= 2 + width * height
         && FileSize - start >= 2 + width * height) {
-        Channel.FPlane.reset(new (std::nothrow) TPsdChannelPlane{planeRect, File + start + 2, {}});
-        return Channel.FPlane != nullptr;
+        plane->Data = File + start + 2;
+        return plane;
     }
 
-    auto plane = std::unique_ptr<TPsdChannelPlane>(new (std::nothrow) TPsdChannelPlane);
-    if (!plane || !plane->Buffer.Allocate(qint64(planeRect.width()) * planeRect.height()))
-        return false;
-    plane->Rect = planeRect;
+    if (!plane->Buffer.Allocate(qint64(planeRect.width()) * planeRect.height()))
+        return nullptr;
     plane->Data = plane->Buffer.Data();
     TPsdChannelRows(File, FileSize, Channel, Depth).Read({plane->Buffer.Data(), qsizetype(planeRect.width()), planeRect});
-    Channel.FPlane = std::move(plane);
-    return true;
+    return plane;
 }

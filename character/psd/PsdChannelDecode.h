@@ -9,6 +9,7 @@
 
 #include <zlib.h>
 
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -30,7 +31,8 @@ struct TPsdRowsTarget
 // either runs, so that the composition holds about as much as the streams
 // open at once hold (each thread would otherwise keep its own freed blocks).
 // Thread-safe; frees the blocks left when destroyed, which must be after
-// every reader that uses it.
+// every reader that uses it. The blocks left here still count as the
+// readers' memory (TPsdChannelRows::ReaderBytes) until they are freed.
 class TPsdZipBlocks
 {
 public:
@@ -53,10 +55,11 @@ private:
 // Reads one channel's rows from its bytes in File from the top down, a band
 // of rows at a time, so that a layer can be drawn without planes of its own:
 // only the rows asked for are decoded (rows above them are skipped, which for
-// ZIP data means inflating them), and nothing but a row's worth of buffer is
-// held between bands. Reads only the channel's own bytes and never raises:
-// data that ends early, row counts past the data, a stream that does not
-// inflate or an unknown compression give zero samples.
+// ZIP data means inflating them), and nothing but a ZIP stream's state is
+// held between bands (rows that cannot be decoded where they go pass through
+// a buffer of the thread's). Reads only the channel's own bytes and never
+// raises: data that ends early, row counts past the data, a stream that does
+// not inflate or an unknown compression give zero samples.
 class TPsdChannelRows
 {
 public:
@@ -73,19 +76,23 @@ public:
     // the window is written once.
     void Read(const TPsdRowsTarget& Target);
 
-    // The memory it holds between reads: the inflate state and window of a
-    // ZIP stream, and the row buffer.
-    qint64 HeldBytes() const { return FZipBytes + qint64(FBuffer.capacity()); }
-    // What reading the next row again from a new reader would cost first:
-    // the bytes of the rows before it (inflated again for ZIP data, which
-    // cannot start in the middle); 0 for data that starts anywhere.
-    qint64 RestartBytes() const { return FZipOpen ? FRow * FRowBytes : 0; }
+    // The channel's data is a ZIP stream (with or without prediction), whose
+    // state a reader holds from one read to the next.
+    static bool IsZip(const quint8* File, qint64 FileSize, const TPsdFileChannel& Channel);
+    // What a reader kept from one read to the next holds at most: itself,
+    // and for ZIP data zlib's inflate state and window.
+    static constexpr qint64 KeptPlainBytes = 256;
+    static constexpr qint64 KeptZipBytes = 40 * 1024 + KeptPlainBytes;
 
-    // What the ZIP streams of every reader of this process hold now, and the
-    // most they held at once since ResetPeakStreamBytes (thread-safe).
-    static qint64 StreamBytes();
-    static qint64 PeakStreamBytes();
-    static void ResetPeakStreamBytes();
+    // What the readers of this process hold now (their zlib blocks, also
+    // those left for the next stream, and the readers themselves), and the
+    // most they held at once since ResetPeakReaderBytes (thread-safe).
+    static qint64 ReaderBytes();
+    static qint64 PeakReaderBytes();
+    static void ResetPeakReaderBytes();
+    // The bytes every ZIP stream of this process has inflated so far
+    // (thread-safe): what a composition decodes is counted by it.
+    static qint64 InflatedBytes();
 
 private:
     static voidpf ZipAlloc(voidpf Opaque, uInt Items, uInt Size);
@@ -106,8 +113,6 @@ private:
     qint64 FCountsAvailable = 0;
     z_stream FZip{};
     bool FZipOpen = false;
-    qint64 FZipBytes = 0; // what zlib allocated for the stream
-    std::vector<quint8> FBuffer; // a row decoded where it cannot go straight
 };
 
 struct TPsdChannelDecoder
@@ -120,6 +125,12 @@ struct TPsdChannelDecoder
     // had.
     static bool Decode(const quint8* File, qint64 FileSize, TPsdFileChannel& Channel, int CanvasWidth,
                        int CanvasHeight, int Depth, bool MayRefer);
+    // The same plane, made apart from the channel (which is left as it is):
+    // null when the memory for it cannot be had. A channel without pixels on
+    // the picture gives a plane of an empty rectangle.
+    static std::unique_ptr<TPsdChannelPlane> DecodePlane(const quint8* File, qint64 FileSize,
+                                                         const TPsdFileChannel& Channel, int CanvasWidth,
+                                                         int CanvasHeight, int Depth, bool MayRefer);
     // Frees the plane.
     static void Unload(TPsdFileChannel& Channel);
     // The part of the channel's rectangle on a CanvasWidth x CanvasHeight

@@ -178,25 +178,32 @@ auto CoveredRowFunc(const T* const Present[4], TPsdBlendFunc Blend, bool OntoCle
                 : (normal ? &DrawCoveredRow<false, true, Target> : &DrawCoveredRow<false, false, Target>);
 }
 
-// Where a layer's merge of channels stands when it is drawn in parts (band
-// by band): the source pixel as merged so far and the next pixel of the
-// layer's drawn rectangle, in row order, that the merge has not reached.
-struct TCarriedSource
+// The decoded pixels of one channel as a drawing reads them: the part of its
+// rectangle on the picture, rows of Rect.width() bytes from Data; an empty
+// rectangle for a channel without a plane.
+struct TPlaneView
 {
-    quint32 Source = 0xFF000000u;
-    qint64 X = 0, Y = 0;
-    bool Started = false;
+    QRect Rect;
+    const quint8* Data = nullptr;
+    const quint8* ScanLine(int Row) const { return Data + qsizetype(Row) * Rect.width(); }
 };
 
-// Draws Layer (planes decoded) onto Target whose origin stands at OriginX,
-// OriginY of the picture; only the part of the layer on the picture exists.
-// With Clip only the pixels inside it are drawn, and each is drawn as a
-// drawing of the whole layer draws it: where a merge carries components from
-// the pixel before, Carry (when given) keeps that merge between the parts
-// drawn, so that parts drawn in row order need no pixel merged twice.
+// The planes a layer holds itself (after LoadImage), one per channel.
+std::vector<TPlaneView> OwnPlanes(const TPsdFileLayer& Layer)
+{
+    std::vector<TPlaneView> planes;
+    for (const TPsdFileChannel* c : Layer.Channels())
+        planes.push_back(c->PlaneRect().isEmpty() ? TPlaneView() : TPlaneView{c->PlaneRect(), c->ScanLine(0)});
+    return planes;
+}
+
+// Draws Layer from Planes (one per channel, in the channels' order) onto
+// Target whose origin stands at OriginX, OriginY of the picture; only the
+// part of the layer on the picture exists. With Clip only the pixels inside
+// it are drawn, each as a drawing of the whole layer draws it.
 template <class Target>
-void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int OriginX, int OriginY,
-               const QRect& Clip = QRect(), TCarriedSource* Carry = nullptr)
+void DrawLayer(const TPsdFileLayer& Layer, const TPlaneView* Planes, TPsdBlendFunc Blend, Target& T, int OriginX,
+               int OriginY, const QRect& Clip = QRect())
 {
     const TPsdFileChannels& channels = Layer.Channels();
     if (channels.Count() == 0)
@@ -220,19 +227,19 @@ void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int O
 
     // Usually every colour and alpha plane covers all of the layer that is
     // drawn: then each pixel is read straight from the planes' rows.
-    const TPsdFileChannel* planes[4] = {}; // per component (shift / 8)
+    const TPlaneView* planes[4] = {}; // per component (shift / 8)
     bool covered = true;
-    for (const TPsdFileChannel* c : channels) {
-        const int shift = ComponentShift(c->ColorType());
+    for (int i = 0; i < channels.Count(); ++i) {
+        const int shift = ComponentShift(channels[i]->ColorType());
         if (shift < 0)
             continue;
-        const QRect r = c->PlaneRect();
+        const QRect r = Planes[i].Rect;
         if (r.isEmpty() || r.left() > X0 || r.top() > Y0 || qint64(r.left()) + r.width() < X1
             || qint64(r.top()) + r.height() < Y1) {
             covered = false;
             break;
         }
-        planes[shift / 8] = c;
+        planes[shift / 8] = &Planes[i];
     }
     if (covered) {
         const auto draw = CoveredRowFunc<Target>(planes, Blend);
@@ -240,7 +247,7 @@ void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int O
             const quint8* p[4] = {};
             for (int k = 0; k < 4; ++k)
                 if (planes[k])
-                    p[k] = planes[k]->ScanLine(int(y) - planes[k]->PlaneRect().top()) + (x0 - planes[k]->PlaneRect().left());
+                    p[k] = planes[k]->ScanLine(int(y) - planes[k]->Rect.top()) + (x0 - planes[k]->Rect.left());
             draw(p, x1 - x0, Blend, T.RowAt(int(y - OriginY)), int(x0 - OriginX));
         }
         return;
@@ -248,27 +255,22 @@ void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int O
 
     // Otherwise a channel whose plane does not reach a pixel ends the merge
     // for it, and the components not yet merged keep the value of the pixel
-    // before in the whole rectangle's row order. The merge runs from where
-    // the carried one stands (from the rectangle's start when it stands past
-    // the clip's first pixel) up to the clip's last pixel.
-    TCarriedSource own;
-    TCarriedSource& at = Carry ? *Carry : own;
-    if (!at.Started || at.Y > y0 || (at.Y == y0 && at.X > x0))
-        at = TCarriedSource{0xFF000000u, X0, Y0, true};
-    quint32 source = at.Source;
-    for (qint64 y = at.Y, x = at.X; y < y1; ++y, x = X0) {
+    // before in the whole rectangle's row order: the merge runs from the
+    // rectangle's start up to the clip's last pixel.
+    quint32 source = 0xFF000000u;
+    for (qint64 y = Y0; y < y1; ++y) {
         const bool drawn = y >= y0;
         const typename Target::Row row = drawn ? T.RowAt(int(y - OriginY)) : typename Target::Row();
         const qint64 end = y == y1 - 1 ? x1 : X1;
-        for (; x < end; ++x) {
-            for (const TPsdFileChannel* c : channels) {
-                const int shift = ComponentShift(c->ColorType());
+        for (qint64 x = X0; x < end; ++x) {
+            for (int i = 0; i < channels.Count(); ++i) {
+                const int shift = ComponentShift(channels[i]->ColorType());
                 if (shift < 0)
                     continue;
-                const QRect r = c->PlaneRect();
+                const QRect r = Planes[i].Rect;
                 if (!r.contains(int(x), int(y)))
                     break;
-                const quint32 v = c->ScanLine(int(y) - r.top())[x - r.left()];
+                const quint32 v = Planes[i].ScanLine(int(y) - r.top())[x - r.left()];
                 source = (source & ~(0xFFu << shift)) | v << shift;
             }
             if (drawn && x >= x0 && x < x1) {
@@ -276,47 +278,40 @@ void DrawLayer(const TPsdFileLayer& Layer, TPsdBlendFunc Blend, Target& T, int O
                 Target::Set(row, tx, Blend(source, Target::Get(row, tx)));
             }
         }
-        at.Source = source;
-        at.X = end == X1 ? X0 : end;
-        at.Y = end == X1 ? y + 1 : y;
     }
 }
 
 // What a composition may hold in decoded rows and readers kept between bands
 // at a time: a quarter of the picture's 32-bit pixels, within these limits.
+// Where there are ZIP streams (some 40 KB each) a quarter of it is for the
+// readers kept open from one band to the next, the rest for the band's
+// rows; readers of other data are a few hundred bytes each.
 constexpr qint64 MinBandBytes = 64 * 1024;
 constexpr qint64 MaxBandBytes = 2 * 1024 * 1024;
-// The most rows (in bytes) a ZIP reader closed between bands inflates again.
-constexpr qint64 MaxRestartBytes = 256 * 1024;
-// What a ZIP reader kept between bands is reckoned to hold: its inflate
-// state and window, and a row.
-constexpr qint64 KeptReaderBytes = 48 * 1024;
-
-// The channel's data is ZIP, with or without prediction.
-bool IsZipData(const TPsdChannelSource& Source, const TPsdFileChannel& Channel)
-{
-    const qint64 at = Channel.ImageAdr();
-    if (!Source.Bytes || at < 0 || Channel.ImageLength() < 2 || at + 2 > Source.Size)
-        return false;
-    const int compression = Source.Bytes[at] << 8 | Source.Bytes[at + 1];
-    return compression == 2 || compression == 3;
-}
+// A band's decoding is shared out to helper threads from this much work on
+// (smaller bands are decoded faster than a thread wakes).
+constexpr qint64 HelperWorkBytes = 512 * 1024;
 
 // A layer of one composition. Kept small: a composition holds one for each
 // layer it draws, thousands of them.
 struct TDrawnLayer
 {
-    TPsdFileLayer* Layer = nullptr;
+    const TPsdFileLayer* Layer = nullptr;
     QRect Rect; // what is drawn of it: the layer on the picture inside the region
-    // Streamed: the first of its four readers' places in the table of open
-    // readers while it has any (from the first band that reaches it to the
-    // last one), else -1. From planes: its place in the table of carried
-    // merges.
+    // The channel of each component (shift / 8), none for a component the
+    // layer lacks (streamed layers only).
+    const TPsdFileChannel* Channels[4] = {};
+    // The first of its four readers' places in the table of open readers
+    // while it has any (from the first band that reaches it to the last
+    // one), else -1.
     int Slot = -1;
-    // Its rows decoded a band at a time from the file's bytes, else drawn
-    // from its planes (a layer whose planes are decoded already, or one
-    // whose channels do not all reach over what is drawn).
-    bool Streamed = false;
+    // What one row of it takes in a band, and what its readers hold from
+    // one band to the next.
+    qint32 RowBytes = 0;
+    qint32 KeptBytes = 0;
+    // Drawn from planes decoded for it alone: a colour or alpha channel does
+    // not cover what is drawn. Else its rows are decoded a band at a time.
+    bool Planes = false;
     // Written straight as the picture's pixels, without clearing or
     // blending (the bottom layer, normal, covering the whole region).
     bool Straight = false;
@@ -324,7 +319,7 @@ struct TDrawnLayer
 
 // The channel of each component (shift / 8) of a layer, none for a
 // component the layer lacks. False when a colour or alpha channel does not
-// cover Rect: such a layer is drawn from its planes.
+// cover Rect: such a layer is drawn from planes.
 bool CoveringChannels(const TPsdFileLayer& Layer, const QRect& Rect, const TPsdFileChannel* (&Channels)[4])
 {
     std::fill(std::begin(Channels), std::end(Channels), nullptr);
@@ -340,31 +335,183 @@ bool CoveringChannels(const TPsdFileLayer& Layer, const QRect& Rect, const TPsdF
     return true;
 }
 
-// The most bytes one row of the picture takes in the streamed layers' rows:
-// what a band of rows needs per row.
-qint64 MaxRowBytes(const std::vector<TDrawnLayer>& Drawn)
+// A run of drawn layers [First, End) composed over the region before the
+// next run: a layer drawn from planes alone, or streamed layers decoded in
+// bands of BandHeight rows from the region's top (bands of BandBytes).
+struct TPass
 {
-    std::vector<std::pair<int, qint64>> edges; // a row, and the bytes that start (or end) there
-    for (const TDrawnLayer& d : Drawn) {
-        if (!d.Streamed)
+    size_t First = 0, End = 0;
+    int BandHeight = 0;
+    qint64 BandBytes = 0;
+    bool Planes = false;
+};
+
+// Splits the drawn layers, bottom first, into runs drawn one after the other
+// over the region, so that a composition holds a bounded band and bounded
+// readers however many layers lie over one another: in each run of streamed
+// layers no row takes more than BandBudget in the band (one layer alone
+// excepted), and the readers kept open across any boundary of its bands
+// (whose height is a power of two, as tall as BandBudget allows for the
+// run's fullest row) hold no more than KeptBudget (one layer alone
+// excepted). A layer drawn from planes is a run of its own. Each layer's
+// rows are decoded once, whatever the split.
+std::vector<TPass> PlanPasses(const std::vector<TDrawnLayer>& Drawn, const QRect& Region, qint64 BandBudget,
+                              qint64 KeptBudget)
+{
+    const int rows = Region.height();
+    int oneBand = 1; // a power of two holding every row: one band
+    while (oneBand < rows)
+        oneBand *= 2;
+    std::vector<TPass> passes;
+    std::vector<qint64> rowBytes(size_t(rows), 0); // per row of the region, for the run being made
+    std::vector<qint64> kept;                      // per band boundary (boundary j at row j * height)
+    TPass pass;
+    qint64 fullest = 0; // the run's fullest row
+    int height = oneBand;
+    const auto top = [&](const TDrawnLayer& d) { return d.Rect.top() - Region.top(); };
+    const auto bottom = [&](const TDrawnLayer& d) { return d.Rect.bottom() - Region.top(); };
+    // The boundaries of bands of Height that a layer's readers are kept
+    // across: First to Last.
+    const auto spanned = [&](const TDrawnLayer& d, int Height) {
+        return std::pair<int, int>(top(d) / Height + 1, bottom(d) / Height);
+    };
+    const auto heightFor = [&](qint64 Fullest) {
+        const qint64 fit = Fullest > 0 ? std::max<qint64>(BandBudget / Fullest, 1) : oneBand;
+        int h = 1;
+        while (h * 2 <= std::min<qint64>(fit, oneBand))
+            h *= 2;
+        return h;
+    };
+    // The readers kept across the boundaries of bands of Height by the
+    // layers of the run and (when given) Extra; false when they hold more
+    // than the budget anywhere.
+    const auto keptAt = [&](int Height, const TDrawnLayer* Extra, std::vector<qint64>& Kept) {
+        Kept.assign(size_t(rows / Height + 1), 0);
+        bool fits = true;
+        const auto add = [&](const TDrawnLayer& d) {
+            const auto [first, last] = spanned(d, Height);
+            for (int j = first; j <= last; ++j)
+                fits = (Kept[size_t(j)] += d.KeptBytes) <= KeptBudget && fits;
+        };
+        for (size_t i = pass.First; i < pass.End; ++i)
+            add(Drawn[i]);
+        if (Extra)
+            add(*Extra);
+        return fits;
+    };
+    const auto close = [&] {
+        if (pass.End == pass.First)
+            return;
+        pass.BandHeight = std::min(height, rows);
+        pass.BandBytes = fullest * pass.BandHeight;
+        passes.push_back(pass);
+        for (size_t i = pass.First; i < pass.End; ++i)
+            for (int r = top(Drawn[i]); r <= bottom(Drawn[i]); ++r)
+                rowBytes[size_t(r)] -= Drawn[i].RowBytes;
+        pass = TPass{pass.End, pass.End};
+        fullest = 0;
+        height = oneBand;
+        kept.assign(size_t(rows / height + 1), 0);
+    };
+    kept.assign(size_t(rows / height + 1), 0);
+    for (size_t i = 0; i < Drawn.size(); ++i) {
+        const TDrawnLayer& d = Drawn[i];
+        if (d.Planes) {
+            close();
+            passes.push_back(TPass{i, i + 1, 0, 0, true});
+            pass = TPass{i + 1, i + 1};
             continue;
-        const TPsdFileChannel* channels[4];
-        CoveringChannels(*d.Layer, d.Rect, channels);
-        qint64 bytes = 0;
-        for (const TPsdFileChannel* c : channels)
-            if (c)
-                bytes += d.Rect.width();
-        edges.emplace_back(d.Rect.top(), bytes);
-        edges.emplace_back(d.Rect.bottom() + 1, -bytes);
+        }
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const bool alone = pass.End == pass.First;
+            qint64 rowMost = fullest;
+            for (int r = top(d); r <= bottom(d); ++r)
+                rowMost = std::max(rowMost, rowBytes[size_t(r)] + d.RowBytes);
+            if (!alone && rowMost > BandBudget) {
+                close();
+                continue;
+            }
+            const int h = heightFor(rowMost);
+            std::vector<qint64> keptThen;
+            bool fits = true;
+            if (h < height) {
+                fits = keptAt(h, &d, keptThen);
+            } else {
+                const auto [first, last] = spanned(d, height);
+                for (int j = first; j <= last; ++j)
+                    fits = fits && kept[size_t(j)] + d.KeptBytes <= KeptBudget;
+            }
+            if (!alone && !fits) {
+                close();
+                continue;
+            }
+            // Taken into the run.
+            if (h < height) {
+                kept = std::move(keptThen);
+                height = h;
+            } else {
+                const auto [first, last] = spanned(d, height);
+                for (int j = first; j <= last; ++j)
+                    kept[size_t(j)] += d.KeptBytes;
+            }
+            for (int r = top(d); r <= bottom(d); ++r)
+                rowBytes[size_t(r)] += d.RowBytes;
+            fullest = rowMost;
+            pass.End = i + 1;
+            break;
+        }
     }
-    // Ends before starts on the same row.
-    std::sort(edges.begin(), edges.end());
-    qint64 now = 0, most = 0;
-    for (const auto& [row, bytes] : edges) {
-        now += bytes;
-        most = std::max(most, now);
+    close();
+    return passes;
+}
+
+// Clears rows Rows of T inside Region to Cleared.
+template <class Target>
+void ClearRows(Target& T, const QRect& Rows, quint32 Cleared)
+{
+    for (int y = Rows.top(); y <= Rows.bottom(); ++y) {
+        const typename Target::Row row = T.RowAt(y);
+        for (int x = Rows.left(); x <= Rows.right(); ++x)
+            Target::Set(row, x, Cleared);
     }
-    return most;
+}
+
+// Draws the layer of a run of planes: its channels decoded into planes of
+// its own (side by side on the threads Qt's pool has free), drawn over
+// Region and freed. False when memory ran out.
+template <class Target>
+bool DrawFromPlanes(const TDrawnLayer& D, Target& T, TPsdBlendFunc Blend, const QRect& Region)
+{
+    const TPsdFileLayer& layer = *D.Layer;
+    const TPsdChannelSource& s = layer.Source();
+    const int count = layer.Channels().Count();
+    std::vector<std::unique_ptr<TPsdChannelPlane>> decoded(static_cast<size_t>(count));
+    qint64 work = 0;
+    for (const TPsdFileChannel* c : layer.Channels())
+        if (ComponentShift(c->ColorType()) >= 0) {
+            const QRect on = TPsdChannelDecoder::CanvasRect(*c, s.CanvasWidth, s.CanvasHeight);
+            work += qint64(on.width()) * on.height();
+        }
+    std::atomic<bool> failed{false};
+    RunWithFreeHelpers(QThreadPool::globalInstance(), work < HelperWorkBytes ? 0 : std::min(count, 16) - 1,
+                       size_t(count), [&](size_t i) {
+                           const TPsdFileChannel& c = *layer.Channels()[int(i)];
+                           // Masks and unknown channels are not drawn.
+                           if (ComponentShift(c.ColorType()) < 0)
+                               return;
+                           decoded[i] = TPsdChannelDecoder::DecodePlane(s.Bytes, s.Size, c, s.CanvasWidth,
+                                                                        s.CanvasHeight, s.Depth, true);
+                           if (!decoded[i])
+                               failed = true;
+                       });
+    if (failed)
+        return false;
+    std::vector<TPlaneView> planes(static_cast<size_t>(count));
+    for (size_t i = 0; i < decoded.size(); ++i)
+        if (decoded[i] && !decoded[i]->Rect.isEmpty())
+            planes[i] = TPlaneView{decoded[i]->Rect, decoded[i]->Data};
+    DrawLayer(layer, planes.data(), Blend, T, 0, 0, Region);
+    return true;
 }
 
 // Composes Layers (drawn ones, bottom first) into Region of T (origin at the
@@ -372,21 +519,22 @@ qint64 MaxRowBytes(const std::vector<TDrawnLayer>& Drawn)
 // Clear. A layer is decoded a band of rows at a time from the file's bytes
 // and drawn band by band, so that no layer keeps planes for it: the
 // composition holds the picture, the file, a small entry per drawn layer, a
-// band of decoded rows and the readers of the layers the band reaches, the
-// band and the readers kept from one band to the next within one budget.
-// The band's channels are decoded side by side on the threads Qt's pool has
-// free. False when memory ran out.
+// band of decoded rows and the readers of the layers the band reaches. Where
+// more layers lie over one another than one band and the readers' share of
+// the budget hold, the layers are drawn in runs, one run over the region
+// after the other, each row of each layer still decoded once. The band's
+// channels are decoded side by side on the threads Qt's pool has free.
+// False when memory ran out.
 template <class Target>
-bool ComposeLayers(const QList<TPsdFileLayer*>& Layers, Target& T, const TPsdBlendTable& Table, const QRect& Region,
-                   bool Clear, quint32 Cleared)
+bool ComposeLayers(const QList<const TPsdFileLayer*>& Layers, Target& T, const TPsdBlendTable& Table,
+                   const QRect& Region, bool Clear, quint32 Cleared)
 {
     if (Region.isEmpty())
         return true;
     std::vector<TDrawnLayer> drawn;
     drawn.reserve(size_t(Layers.size()));
-    std::vector<TCarriedSource> carries; // the merges of the layers drawn from planes
-    QList<TPsdFileLayer*> fromPlanes;
-    for (TPsdFileLayer* layer : Layers) {
+    bool anyZip = false;
+    for (const TPsdFileLayer* layer : Layers) {
         const TPsdFileChannels& channels = layer->Channels();
         if (channels.Count() == 0)
             continue;
@@ -401,60 +549,49 @@ bool ComposeLayers(const QList<TPsdFileLayer*>& Layers, Target& T, const TPsdBle
         TDrawnLayer& d = drawn.emplace_back();
         d.Layer = layer;
         d.Rect = QRect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
-        const TPsdFileChannel* covering[4];
-        d.Streamed = !layer->ImageLoaded() && CoveringChannels(*layer, d.Rect, covering);
-        if (!d.Streamed) {
-            d.Slot = int(carries.size());
-            carries.emplace_back();
-            if (!layer->ImageLoaded())
-                fromPlanes.append(layer);
-        }
+        d.Planes = !CoveringChannels(*layer, d.Rect, d.Channels);
+        if (d.Planes)
+            continue;
+        for (const TPsdFileChannel* c : d.Channels)
+            if (c) {
+                const bool zip = TPsdChannelRows::IsZip(source.Bytes, source.Size, *c);
+                anyZip = anyZip || zip;
+                d.RowBytes += d.Rect.width();
+                d.KeptBytes += qint32(zip ? TPsdChannelRows::KeptZipBytes : TPsdChannelRows::KeptPlainBytes);
+            }
     }
-    if (!TPsdFileLayer::LoadImages(fromPlanes))
-        return false;
-    for (TPsdFileLayer* layer : fromPlanes)
-        if (!layer->LoadImage())
-            return false;
 
     // The bottom layer, when it is normal and covers the region, is written
     // into the picture as its pixels: there is nothing under it to blend
     // with, so the region is not cleared first.
-    if (Clear && Cleared == ClearedPixel && !drawn.empty() && drawn[0].Streamed
+    if (Clear && Cleared == ClearedPixel && !drawn.empty() && !drawn[0].Planes
         && Table[size_t(drawn[0].Layer->BlendMode())] == &psdblend::Normal && drawn[0].Rect == Region)
         drawn[0].Straight = true;
 
     // The budget holds the band and the readers that stay open from one band
-    // to the next (ZIP streams, some 40 KB each): room for those of the
-    // streamed ZIP channels, up to a quarter of it (a band of small layers
-    // is read faster when it is tall than when their streams stay open), and
-    // the band the rest. A
-    // reader that finds that room taken when its band is read is closed and
-    // starts from its data's beginning at the next band, when that costs
-    // little (a small layer's rows, as thousands of small layers have); a
-    // reader with more rows behind it stays open, so that a few large layers
-    // are not inflated again band after band.
+    // to the next.
     const qint64 budget = std::clamp<qint64>(qint64(T.Width()) * T.Height(), MinBandBytes, MaxBandBytes);
-    qint64 zipChannels = 0;
-    for (const TDrawnLayer& d : drawn)
-        if (d.Streamed && zipChannels * KeptReaderBytes < budget / 4)
-            for (const TPsdFileChannel* c : d.Layer->Channels())
-                zipChannels += ComponentShift(c->ColorType()) >= 0 && IsZipData(d.Layer->Source(), *c);
-    const qint64 keptBudget = std::min(budget / 4, zipChannels * KeptReaderBytes);
-    // A band holds the rows of the streamed layers it reaches, one after the
-    // other: as many rows as its share has room for where the layers lie
-    // thickest.
-    const qint64 rowBytes = MaxRowBytes(drawn);
-    const int bandHeight = rowBytes == 0
-                               ? Region.height()
-                               : int(std::clamp<qint64>((budget - keptBudget) / rowBytes, 1, Region.height()));
+    const qint64 keptBudget = budget / 4;
+    const std::vector<TPass> passes = PlanPasses(drawn, Region, anyZip ? budget - keptBudget : budget, keptBudget);
+    qint64 bandBytes = 0;
+    for (const TPass& pass : passes)
+        bandBytes = std::max(bandBytes, pass.BandBytes);
     TPsdBuffer band;
-    if (!band.Allocate(rowBytes * bandHeight))
+    if (!band.Allocate(bandBytes))
         return false;
-    std::atomic<qint64> kept{0};
 
+    // Clearing goes band by band with the first run of streamed layers,
+    // while the band's rows are at hand; before anything else when there is
+    // no such run first.
+    bool toClear = Clear;
+    if (Clear && (passes.empty() || passes[0].Planes)) {
+        ClearRows(T, Region, Cleared);
+        toClear = false;
+    }
+
+    TPsdZipBlocks zipBlocks; // before the readers, which give their blocks back to it
     // The readers of the layers that have any open, four places a layer;
     // the places of a layer done are taken again.
-    TPsdZipBlocks zipBlocks; // before the readers, which give their blocks back to it
     std::vector<std::unique_ptr<TPsdChannelRows>> readers;
     std::vector<int> freeSlots;
     struct TJob
@@ -465,96 +602,110 @@ bool ComposeLayers(const QList<TPsdFileLayer*>& Layers, Target& T, const TPsdBle
         qint64 BandAt; // where its rows stand in the band
     };
     std::vector<TJob> jobs;
-    for (int bandTop = Region.top(); bandTop <= Region.bottom(); bandTop += bandHeight) {
-        const QRect bandRect(Region.left(), bandTop, Region.width(), std::min(bandHeight, Region.bottom() + 1 - bandTop));
-        jobs.clear();
-        qint64 bandBytes = 0;
-        for (TDrawnLayer& d : drawn) {
-            if (!d.Streamed || !d.Rect.intersects(bandRect))
-                continue;
-            if (d.Slot < 0) {
-                if (freeSlots.empty()) {
-                    d.Slot = int(readers.size());
-                    readers.resize(readers.size() + 4);
-                } else {
-                    d.Slot = freeSlots.back();
-                    freeSlots.pop_back();
-                }
-            }
-            const TPsdFileChannel* channels[4];
-            CoveringChannels(*d.Layer, d.Rect, channels);
-            const QRect window = d.Rect & bandRect;
-            for (int k = 0; k < 4; ++k)
-                if (channels[k]) {
-                    jobs.push_back({&d, channels[k], k, bandBytes});
-                    bandBytes += qint64(window.width()) * window.height();
-                }
+    for (const TPass& pass : passes) {
+        if (pass.Planes) {
+            const TDrawnLayer& d = drawn[pass.First];
+            if (!DrawFromPlanes(d, T, Table[size_t(d.Layer->BlendMode())], Region))
+                return false;
+            continue;
         }
-        // The readers kept from the band before count again as they are read.
-        kept = 0;
-        // Small bands are decoded faster than a thread wakes.
-        const int helpers = bandBytes < 512 * 1024 ? 0 : int(std::min<size_t>(jobs.size(), 16)) - 1;
-        RunWithFreeHelpers(QThreadPool::globalInstance(), helpers, jobs.size(), [&](size_t i) {
-            const TJob& job = jobs[i];
-            const TDrawnLayer& d = *job.Layer;
-            const TPsdChannelSource& source = d.Layer->Source();
-            std::unique_ptr<TPsdChannelRows>& rows = readers[size_t(d.Slot + job.Component)];
-            if (!rows)
-                rows = std::make_unique<TPsdChannelRows>(source.Bytes, source.Size, *job.Channel, source.Depth,
-                                                         &zipBlocks);
-            const QRect window = d.Rect & bandRect;
-            rows->Read({band.Data() + job.BandAt, qsizetype(d.Rect.width()), window});
-            // The layer's last rows: its reader is done. Else it stays open
-            // while the share has room for it.
-            if (window.bottom() == d.Rect.bottom()) {
-                rows.reset();
-            } else if (const qint64 restart = rows->RestartBytes(); restart > 0) {
-                const qint64 held = rows->HeldBytes();
-                if (kept.fetch_add(held) + held > keptBudget && restart <= MaxRestartBytes) {
-                    kept -= held;
-                    rows.reset();
+        // The run's bands stand where the plan put their boundaries: every
+        // BandHeight rows from the region's top. A run that does not clear
+        // starts at the band of its topmost layer and ends with its
+        // lowest.
+        int from = Region.top(), to = Region.bottom();
+        if (!toClear) {
+            from = Region.bottom();
+            to = Region.top();
+            for (size_t i = pass.First; i < pass.End; ++i) {
+                from = std::min(from, drawn[i].Rect.top());
+                to = std::max(to, drawn[i].Rect.bottom());
+            }
+            from = Region.top() + (from - Region.top()) / pass.BandHeight * pass.BandHeight;
+        }
+        for (int bandTop = from; bandTop <= to; bandTop += pass.BandHeight) {
+            const QRect bandRect(Region.left(), bandTop, Region.width(),
+                                 std::min(pass.BandHeight, Region.bottom() + 1 - bandTop));
+            jobs.clear();
+            qint64 at = 0, work = 0;
+            for (size_t i = pass.First; i < pass.End; ++i) {
+                TDrawnLayer& d = drawn[i];
+                if (!d.Rect.intersects(bandRect))
+                    continue;
+                if (d.Slot < 0) {
+                    if (freeSlots.empty()) {
+                        d.Slot = int(readers.size());
+                        readers.resize(readers.size() + 4);
+                    } else {
+                        d.Slot = freeSlots.back();
+                        freeSlots.pop_back();
+                    }
                 }
-            }
-        });
-
-        const bool straight = !drawn.empty() && drawn[0].Straight;
-        if (Clear && !straight)
-            for (int y = bandRect.top(); y <= bandRect.bottom(); ++y) {
-                const typename Target::Row row = T.RowAt(y);
-                for (int x = bandRect.left(); x <= bandRect.right(); ++x)
-                    Target::Set(row, x, Cleared);
-            }
-        // The jobs stand in the order of the layers and their components.
-        size_t job = 0;
-        for (TDrawnLayer& d : drawn) {
-            const QRect window = d.Rect & bandRect;
-            if (window.isEmpty())
-                continue;
-            const TPsdBlendFunc blend = Table[size_t(d.Layer->BlendMode())];
-            if (!d.Streamed) {
-                DrawLayer(*d.Layer, blend, T, 0, 0, window, &carries[size_t(d.Slot)]);
-                continue;
-            }
-            qint64 bandAt[4] = {};
-            const quint8* present[4] = {};
-            for (; job < jobs.size() && jobs[job].Layer == &d; ++job) {
-                bandAt[jobs[job].Component] = jobs[job].BandAt;
-                present[jobs[job].Component] = band.Data();
-            }
-            const auto draw = CoveredRowFunc<Target>(present, blend, d.Straight);
-            for (int y = window.top(); y <= window.bottom(); ++y) {
-                const quint8* p[4] = {};
+                const QRect window = d.Rect & bandRect;
+                const TPsdChannelSource& source = d.Layer->Source();
                 for (int k = 0; k < 4; ++k)
-                    if (present[k])
-                        p[k] = band.Data() + bandAt[k] + qint64(y - window.top()) * d.Rect.width();
-                draw(p, window.width(), blend, T.RowAt(y), window.left());
+                    if (const TPsdFileChannel* c = d.Channels[k]) {
+                        jobs.push_back({&d, c, k, at});
+                        at += qint64(window.width()) * window.height();
+                        work += qint64(window.width()) * window.height();
+                        // A ZIP stream inflates its rows whole, whatever of
+                        // them lies on the picture, and its rows above the
+                        // first one drawn first: far slower than unpacking.
+                        if (TPsdChannelRows::IsZip(source.Bytes, source.Size, *c)) {
+                            const qint64 rows = window.height() + (readers[size_t(d.Slot + k)] ? 0 : window.top() - c->Top());
+                            work += rows * c->Width() * (source.Depth == 16 ? 2 : 1);
+                        }
+                    }
             }
-            // Its last band: its places are free for the layers below.
-            if (window.bottom() == d.Rect.bottom()) {
-                freeSlots.push_back(d.Slot);
-                d.Slot = -1;
+            const int helpers = work < HelperWorkBytes ? 0 : int(std::min<size_t>(jobs.size(), 16)) - 1;
+            RunWithFreeHelpers(QThreadPool::globalInstance(), helpers, jobs.size(), [&](size_t i) {
+                const TJob& job = jobs[i];
+                const TDrawnLayer& d = *job.Layer;
+                const TPsdChannelSource& source = d.Layer->Source();
+                std::unique_ptr<TPsdChannelRows>& rows = readers[size_t(d.Slot + job.Component)];
+                if (!rows)
+                    rows = std::make_unique<TPsdChannelRows>(source.Bytes, source.Size, *job.Channel, source.Depth,
+                                                             &zipBlocks);
+                const QRect window = d.Rect & bandRect;
+                rows->Read({band.Data() + job.BandAt, qsizetype(d.Rect.width()), window});
+                // The layer's last rows: its reader is done.
+                if (window.bottom() == d.Rect.bottom())
+                    rows.reset();
+            });
+
+            const bool straight = pass.First == 0 && drawn[0].Straight;
+            if (toClear && !straight)
+                ClearRows(T, bandRect, Cleared);
+            // The jobs stand in the order of the layers and their components.
+            size_t job = 0;
+            for (size_t i = pass.First; i < pass.End; ++i) {
+                TDrawnLayer& d = drawn[i];
+                const QRect window = d.Rect & bandRect;
+                if (window.isEmpty())
+                    continue;
+                const TPsdBlendFunc blend = Table[size_t(d.Layer->BlendMode())];
+                qint64 bandAt[4] = {};
+                const quint8* present[4] = {};
+                for (; job < jobs.size() && jobs[job].Layer == &d; ++job) {
+                    bandAt[jobs[job].Component] = jobs[job].BandAt;
+                    present[jobs[job].Component] = band.Data();
+                }
+                const auto draw = CoveredRowFunc<Target>(present, blend, d.Straight);
+                for (int y = window.top(); y <= window.bottom(); ++y) {
+                    const quint8* p[4] = {};
+                    for (int k = 0; k < 4; ++k)
+                        if (present[k])
+                            p[k] = band.Data() + bandAt[k] + qint64(y - window.top()) * d.Rect.width();
+                    draw(p, window.width(), blend, T.RowAt(y), window.left());
+                }
+                // Its last band: its places are free for the layers below.
+                if (window.bottom() == d.Rect.bottom()) {
+                    freeSlots.push_back(d.Slot);
+                    d.Slot = -1;
+                }
             }
         }
+        toClear = false;
     }
     return true;
 }
@@ -566,7 +717,8 @@ void TPsdFileLayer::DrawToBitmap(QImage& Target, const TPsdBlendTable& Table, in
     if (!LoadImage())
         return;
     TImageTarget t(Target);
-    DrawLayer(*this, Table[size_t(FBlendMode)], t, Left, Top, Clip);
+    const std::vector<TPlaneView> planes = OwnPlanes(*this);
+    DrawLayer(*this, planes.data(), Table[size_t(FBlendMode)], t, Left, Top, Clip);
 }
 
 void TPsdFileLayer::DrawAviUtlFilter(quint8* Buffer, int Width, int Height, int Left, int Top)
@@ -574,7 +726,8 @@ void TPsdFileLayer::DrawAviUtlFilter(quint8* Buffer, int Width, int Height, int 
     if (!Buffer || !FOwner || !LoadImage())
         return;
     TFilterTarget t{Buffer, Width, Height};
-    DrawLayer(*this, FOwner->BlendModeFilterFuncs()[size_t(FBlendMode)], t, Left, Top);
+    const std::vector<TPlaneView> planes = OwnPlanes(*this);
+    DrawLayer(*this, planes.data(), FOwner->BlendModeFilterFuncs()[size_t(FBlendMode)], t, Left, Top);
 }
 
 bool TPsdFileLayer::ImageToBitmap(TBitmapEx& Bitmap)
@@ -603,27 +756,36 @@ bool TPsdFileLayer::ImageToBitmap(TBitmapEx& Bitmap)
     return h != 0;
 }
 
-void TPSDImage::MarkDrawn(const QList<bool>& Visible)
+std::vector<char> TPSDImage::DrawnNodes(const QList<bool>& Visible) const
 {
     // The list holds each group after its contents and the root last: walked
-    // backwards, a node's group is marked before the node.
-    TPsdFileTree* root = FTrees.Count() > 0 ? FTrees[0] : nullptr;
+    // backwards, a node's group is decided before the node.
+    std::vector<char> drawn(size_t(FTreeLists.Count()), 0);
+    const TPsdFileTree* root = FTrees.Count() > 0 ? FTrees[0] : nullptr;
+    const bool rootDrawn = root && root->FListIndex >= 0 && Visible.value(root->FListIndex);
     for (int i = FTreeLists.Count() - 1; i >= 0; --i) {
-        TPsdFileTree* node = FTreeLists[i];
-        const bool above = node->FParent ? node->FParent->FDrawn : node == root || (root && root->FDrawn);
-        node->FDrawn = Visible.value(i) && above;
+        const TPsdFileTree* node = FTreeLists[i];
+        const bool above = node->FParent ? drawn[size_t(node->FParent->FListIndex)] != 0 : node == root || rootDrawn;
+        drawn[size_t(i)] = Visible.value(i) && above;
     }
+    return drawn;
 }
 
-template <class Compose>
-bool TPSDImage::DrawVisible(const QList<bool>& Visible, const Compose& ComposeLayers)
+bool TPSDImage::IsLayerDrawn(const TPsdFileLayer& Layer, const std::vector<char>& Nodes)
 {
-    MarkDrawn(Visible);
-    QList<TPsdFileLayer*> drawn;
-    for (TPsdFileTree* node : FTreeLists)
-        if (node->FDrawn && node->Layer() && node->Layer()->LayerType() == 0)
-            drawn.append(node->Layer());
-    return ComposeLayers(drawn);
+    return Layer.LayerType() == 0 && Layer.Tree() && Layer.Tree()->FListIndex >= 0
+           && size_t(Layer.Tree()->FListIndex) < Nodes.size() && Nodes[size_t(Layer.Tree()->FListIndex)];
+}
+
+QList<const TPsdFileLayer*> TPSDImage::DrawnLayers(const std::vector<char>& Nodes) const
+{
+    QList<const TPsdFileLayer*> drawn;
+    for (int i = 0; i < FTreeLists.Count(); ++i) {
+        const TPsdFileLayer* layer = FTreeLists[i]->Layer();
+        if (Nodes[size_t(i)] && layer && layer->LayerType() == 0)
+            drawn.append(layer);
+    }
+    return drawn;
 }
 
 const TBitmapEx& TPSDImage::Bitmap()
@@ -631,12 +793,6 @@ const TBitmapEx& TPSDImage::Bitmap()
     if (!FRendered)
         Render();
     return FComposition.Bitmap;
-}
-
-bool TPSDImage::IsDrawn(const TPsdFileLayer& Layer) const
-{
-    return Layer.LayerType() == 0 && Layer.Tree() && FTrees.Count() > 0 && FTrees[0]->Visible()
-        && TPsdFileTree::IsTreeEffectivelyVisible(Layer.Tree());
 }
 
 QRect TPSDImage::LayerCanvasRect(const TPsdFileLayer& Layer) const
@@ -655,46 +811,40 @@ QRect TPSDImage::LayerCanvasRect(const TPsdFileLayer& Layer) const
 
 void TPSDImage::Render()
 {
-    ComposeView(FTreeLists.VisibleFlags(), FComposition);
+    if (!ComposeView(FTreeLists.VisibleFlags(), FComposition))
+        FLoadError = psdmem::NotEnoughMemoryMessage(Width(), Height());
     FRendered = true;
 }
 
-const TBitmapEx& TPSDImage::Render(const TPSDImageView& View, TPsdComposition& Into)
+const TBitmapEx& TPSDImage::Render(const TPSDImageView& View, TPsdComposition& Into) const
 {
     ComposeView(View.Visible, Into);
     return Into.Bitmap;
 }
 
-void TPSDImage::ComposeView(const QList<bool>& Visible, TPsdComposition& Into)
+bool TPSDImage::ComposeView(const QList<bool>& Visible, TPsdComposition& Into) const
 {
     if (Into.LoadSerial != FLoadSerial || Into.ComposedVisible.size() != FLayers.Count()
-        || Into.Bitmap.size() != QSize(Width(), Height())) {
-        ComposeAll(Visible, Into);
-        return;
-    }
+        || Into.Bitmap.size() != QSize(Width(), Height()))
+        return ComposeAll(Visible, Into);
     // Only where a layer appeared or disappeared can the result differ; the
     // layers are drawn pixel by pixel, so drawing them again inside that
     // region gives the same bytes as a whole composition.
-    MarkDrawn(Visible);
+    const std::vector<char> nodes = DrawnNodes(Visible);
     QRect region;
     for (int i = 0; i < FLayers.Count(); ++i) {
         const TPsdFileLayer& layer = *FLayers[i];
-        const bool drawn = layer.LayerType() == 0 && layer.Tree() && layer.Tree()->FDrawn;
+        const bool drawn = IsLayerDrawn(layer, nodes);
         if (drawn != Into.ComposedVisible[i])
             region |= LayerCanvasRect(layer);
         Into.ComposedVisible[i] = drawn;
     }
-    if (!region.isEmpty() && !ComposeRegion(region, Visible, Into))
+    if (!region.isEmpty() && !ComposeRegion(region, nodes, Into))
         return FailForMemory(Into);
+    return true;
 }
 
-void TPSDImage::RenderAll()
-{
-    ComposeAll(FTreeLists.VisibleFlags(), FComposition);
-    FRendered = true;
-}
-
-void TPSDImage::ComposeAll(const QList<bool>& Visible, TPsdComposition& Into)
+bool TPSDImage::ComposeAll(const QList<bool>& Visible, TPsdComposition& Into) const
 {
     Into.ComposedVisible.clear();
     Into.LoadSerial = FLoadSerial;
@@ -709,30 +859,27 @@ void TPSDImage::ComposeAll(const QList<bool>& Visible, TPsdComposition& Into)
                 return FailForMemory(Into);
         }
     }
-    if (!ComposeRegion(bitmap.rect(), Visible, Into))
+    const std::vector<char> nodes = DrawnNodes(Visible);
+    if (!ComposeRegion(bitmap.rect(), nodes, Into))
         return FailForMemory(Into);
-    MarkDrawn(Visible);
     for (const TPsdFileLayer* layer : FLayers)
-        Into.ComposedVisible.append(layer->LayerType() == 0 && layer->Tree() && layer->Tree()->FDrawn);
+        Into.ComposedVisible.append(IsLayerDrawn(*layer, nodes));
+    return true;
 }
 
-void TPSDImage::FailForMemory(TPsdComposition& Into)
+bool TPSDImage::FailForMemory(TPsdComposition& Into)
 {
     static_cast<QImage&>(Into.Bitmap) = QImage();
     Into.ComposedVisible.clear();
-    for (TPsdFileLayer* layer : FLayers)
-        layer->UnloadImage();
-    FLoadError = psdmem::NotEnoughMemoryMessage(Width(), Height());
+    return false;
 }
 
-bool TPSDImage::ComposeRegion(const QRect& Region, const QList<bool>& Visible, TPsdComposition& Into)
+bool TPSDImage::ComposeRegion(const QRect& Region, const std::vector<char>& Nodes, TPsdComposition& Into) const
 {
     if (Region.isEmpty())
         return true;
     TImageTarget target(Into.Bitmap);
-    return DrawVisible(Visible, [&](const QList<TPsdFileLayer*>& Layers) {
-        return ComposeLayers(Layers, target, FBlendModeBMPFuncs, Region, true, 0x00FFFFFFu);
-    });
+    return ComposeLayers(DrawnLayers(Nodes), target, FBlendModeBMPFuncs, Region, true, ClearedPixel);
 }
 
 TPsdImageBitmap::TPsdImageBitmap(QObject* parent) : TPSDImage(parent)
@@ -752,12 +899,11 @@ void TPSDImageAviUtl2Filter::RenderAviUtlFilter(quint8* Buffer)
     const size_t bytes = size_t(Width()) * size_t(Height()) * 4;
     std::memset(Buffer, 0, bytes);
     // The bitmap is not touched here, so it is not marked as composed either:
-    // a Bitmap read afterwards still composes it. Planes that do not fit
-    // into memory leave the buffer empty rather than half drawn.
+    // a Bitmap read afterwards still composes it. A composition that does
+    // not fit into memory leaves the buffer empty rather than half drawn.
     TFilterTarget target{Buffer, Width(), Height()};
-    if (!DrawVisible(FTreeLists.VisibleFlags(), [&](const QList<TPsdFileLayer*>& Layers) {
-            return ComposeLayers(Layers, target, FBlendModeFilterFuncs, QRect(0, 0, Width(), Height()), false, 0u);
-        })) {
+    if (!ComposeLayers(DrawnLayers(DrawnNodes(FTreeLists.VisibleFlags())), target, FBlendModeFilterFuncs,
+                       QRect(0, 0, Width(), Height()), false, 0u)) {
         std::memset(Buffer, 0, bytes);
         FLoadError = psdmem::NotEnoughMemoryMessage(Width(), Height());
     }

@@ -3,14 +3,9 @@
 #include "character/psd/PsdChannelDecode.h"
 #include "character/psd/PsdFileTree.h"
 #include "platform/AnsiCodePage.h"
-#include "platform/HelperThreads.h"
-
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
-#include <vector>
 
 const std::array<const char*, PsdBlendTypeCount> PsdBlendKeys = {
     "",     "pass", "norm", "diss", "dark", "mul ", "idiv", "lbrn", "dkCl", "lite",
@@ -85,11 +80,6 @@ const TPsdChannelSource NoSource;
 
 TPsdFileLayer::TPsdFileLayer(TPSDImage* AOwner) : FOwner(AOwner), FSource(&NoSource) {}
 
-void TPsdFileLayer::SetSource(const TPsdChannelSource* Value)
-{
-    FSource = Value ? Value : &NoSource;
-}
-
 QString TPsdFileLayer::AnmGroup() const
 {
     // A pixel layer's innermost group, or its own name at the top level.
@@ -155,60 +145,6 @@ bool TPsdFileLayer::LoadFromBitmap(const TFileStreamBuf& Stream)
 bool TPsdFileLayer::LoadImage()
 {
     return DecodeFrom(FSource->Bytes, FSource->Size, true);
-}
-
-bool TPsdFileLayer::LoadImages(const QList<TPsdFileLayer*>& Layers)
-{
-    struct TJob
-    {
-        TPsdFileLayer* Layer;
-        TPsdFileChannel* Channel;
-        qint64 Pixels;
-    };
-    std::vector<TJob> jobs;
-    for (TPsdFileLayer* layer : Layers)
-        if (!layer->FImageLoaded)
-            for (TPsdFileChannel* channel : layer->FChannels)
-                jobs.push_back({layer, channel, channel->IsEmptyRect() ? 0 : channel->Width() * channel->Height()});
-    if (jobs.empty())
-        return true;
-    // The largest first, so that the threads end together.
-    std::sort(jobs.begin(), jobs.end(), [](const TJob& a, const TJob& b) { return a.Pixels > b.Pixels; });
-    std::vector<char> failed(jobs.size(), 0);
-    const qint64 total = std::accumulate(jobs.begin(), jobs.end(), qint64(0),
-                                         [](qint64 n, const TJob& j) { return n + j.Pixels; });
-    // Small pictures are decoded faster than a thread wakes.
-    const int helpers = total < 512 * 1024 ? 0 : int(std::min<size_t>(jobs.size(), 16)) - 1;
-    try {
-        RunWithFreeHelpers(QThreadPool::globalInstance(), helpers, jobs.size(), [&](size_t i) {
-            const TPsdChannelSource& s = *jobs[i].Layer->FSource;
-            failed[i] = !TPsdChannelDecoder::Decode(s.Bytes, s.Size, *jobs[i].Channel, s.CanvasWidth, s.CanvasHeight,
-                                                    s.Depth, true);
-        });
-    } catch (...) {
-        // Raised once every helper has finished: no layer is left half
-        // decoded for the next call.
-        for (TPsdFileLayer* layer : Layers)
-            if (!layer->FImageLoaded)
-                layer->UnloadImage();
-        throw;
-    }
-    bool ok = true;
-    for (size_t i = 0; i < jobs.size(); ++i)
-        ok = ok && !failed[i];
-    for (TPsdFileLayer* layer : Layers) {
-        if (layer->FImageLoaded)
-            continue;
-        bool layerOk = true;
-        for (size_t i = 0; i < jobs.size(); ++i)
-            if (jobs[i].Layer == layer && failed[i])
-                layerOk = false;
-        if (layerOk)
-            layer->FImageLoaded = true;
-        else
-            layer->UnloadImage();
-    }
-    return ok;
 }
 
 void TPsdFileLayer::UnloadImage()

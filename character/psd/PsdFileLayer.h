@@ -251,14 +251,9 @@ public:
     bool LoadFromBitmap(const TFileStreamBuf& Stream);
     // The same from the layer's source.
     bool LoadImage();
-    // LoadImage for every layer of Layers, their channels decoded side by
-    // side on the threads Qt's pool has free. False when memory ran out for
-    // any of them (those keep no planes).
-    static bool LoadImages(const QList<TPsdFileLayer*>& Layers);
     // Every layer of a picture shares its picture's source, which outlives
     // them; a layer of none has an empty source.
     const TPsdChannelSource& Source() const { return *FSource; }
-    void SetSource(const TPsdChannelSource* Value);
     // Frees the decoded planes; the next LoadImage decodes them again.
     void UnloadImage();
     // This layer alone, drawn into Bitmap sized to the layer (white, alpha 0,

@@ -75,7 +75,6 @@ private:
     qint32 FLevel = 0;
     qint32 FListIndex = -1;
     bool FVisible = false;
-    bool FDrawn = false; // the composition's scratch: this node and its groups are visible
 };
 
 template <class TShown, class TShow>

@@ -4,11 +4,13 @@
 #include <QMutex>
 #include <QString>
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -37,10 +39,27 @@ constexpr qint64 HugePage = 2 * 1024 * 1024;
 // layer-megapixels reloads without touching fresh memory.
 constexpr qint64 KeptCap = 256 * 1024 * 1024;
 
+// The blocks handed out: small ones by the allocator's size of them, large
+// ones by the size asked for (the rest of a large block's capacity is never
+// touched).
+std::atomic<qint64> LiveTotal{0};
+std::atomic<qint64> PeakLiveTotal{0};
+
+// The counts order nothing between threads (relaxed), so that they hide no
+// missing order from ThreadSanitizer either.
+void CountLive(qint64 Bytes)
+{
+    const qint64 now = LiveTotal.fetch_add(Bytes, std::memory_order_relaxed) + Bytes;
+    for (qint64 peak = PeakLiveTotal.load(std::memory_order_relaxed);
+         now > peak && !PeakLiveTotal.compare_exchange_weak(peak, now, std::memory_order_relaxed);) {
+    }
+}
+
 struct TPool
 {
     QMutex Mutex;
-    std::unordered_map<quint8*, qint64> Live; // large blocks handed out, by capacity
+    // Large blocks handed out: their capacity and the size asked for.
+    std::unordered_map<quint8*, std::pair<qint64, qint64>> Live;
     std::vector<std::pair<quint8*, qint64>> Kept;
     qint64 KeptTotal = 0;
 };
@@ -161,8 +180,12 @@ quint8* Acquire(qint64 Size)
 {
     if (Size <= 0)
         return nullptr;
-    if (Size < LargeBlock)
-        return static_cast<quint8*>(std::malloc(size_t(Size)));
+    if (Size < LargeBlock) {
+        auto* block = static_cast<quint8*>(std::malloc(size_t(Size)));
+        if (block)
+            CountLive(qint64(malloc_usable_size(block)));
+        return block;
+    }
     const qint64 capacity = (Size + HugePage - 1) / HugePage * HugePage;
     if (capacity < Size || !FitsInMemory(Size))
         return nullptr;
@@ -180,8 +203,9 @@ quint8* Acquire(qint64 Size)
             const auto block = *best;
             pool.Kept.erase(best);
             pool.KeptTotal -= block.second;
-            pool.Live.emplace(block.first, block.second);
+            pool.Live.emplace(block.first, std::pair(block.second, Size));
             Poison(block.first, block.second, false);
+            CountLive(Size);
             return block.first;
         }
     }
@@ -194,7 +218,8 @@ quint8* Acquire(qint64 Size)
             return nullptr;
     }
     QMutexLocker lock(&pool.Mutex);
-    pool.Live.emplace(block, capacity);
+    pool.Live.emplace(block, std::pair(capacity, Size));
+    CountLive(Size);
     return block;
 }
 
@@ -207,11 +232,13 @@ void Release(quint8* Block)
     const auto live = pool.Live.find(Block);
     if (live == pool.Live.end()) {
         lock.unlock();
+        CountLive(-qint64(malloc_usable_size(Block)));
         std::free(Block);
         return;
     }
-    const qint64 capacity = live->second;
+    const auto [capacity, size] = live->second;
     pool.Live.erase(live);
+    CountLive(-size);
     if (capacity > KeptCap) {
         lock.unlock();
         std::free(Block);
@@ -246,6 +273,21 @@ qint64 KeptBytes()
     TPool& pool = Pool();
     QMutexLocker lock(&pool.Mutex);
     return pool.KeptTotal;
+}
+
+qint64 LiveBytes()
+{
+    return LiveTotal.load(std::memory_order_relaxed);
+}
+
+qint64 PeakLiveBytes()
+{
+    return PeakLiveTotal.load(std::memory_order_relaxed);
+}
+
+void ResetPeakLiveBytes()
+{
+    PeakLiveTotal.store(LiveTotal.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 QImage NewImage(int Width, int Height)

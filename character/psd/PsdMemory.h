@@ -28,6 +28,12 @@ void Release(quint8* Block);
 void Trim();
 // Bytes held in kept blocks.
 qint64 KeptBytes();
+// Bytes of the blocks handed out and not given back now (thread-safe), and
+// the most there were at once since ResetPeakLiveBytes: what pictures hold
+// in files, planes, bands and bitmaps, counted where they get it.
+qint64 LiveBytes();
+qint64 PeakLiveBytes();
+void ResetPeakLiveBytes();
 
 // A Width x Height picture of 32 bits per pixel (Format_ARGB32, rows of
 // Width * 4 bytes) whose pixels come from the kept blocks and go back when

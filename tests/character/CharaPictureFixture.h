@@ -3,6 +3,7 @@
 // groups (top first) and written by the test-side PSD writer into the
 // temporary home.
 #include "character/PSDImageAviUtl2.h"
+#include "psd/PsdFixture.h"
 #include "support/PsdBuilder.h"
 #include "support/TempHome.h"
 
@@ -74,12 +75,8 @@ inline QList<TLayerNode> Crowd(const QString& Prefix, int Count)
     return nodes;
 }
 
-// A picture whose whole composition a test can ask for.
-class TTestPicture : public TPSDImageAviUtl2
-{
-public:
-    using TPSDImage::RenderAll;
-};
+// The character picture the tests load.
+using TTestPicture = TPSDImageAviUtl2;
 
 class CharaPictureTest : public TempHomeTest
 {

@@ -3,6 +3,7 @@
 #include "ThumbnailListFixture.h"
 #include "character/CharaListView.h"
 #include "character/ListViewFace.h"
+#include "character/PSDImageAviUtl2_p.h"
 #include "host/AviUtl2Plugin.h"
 
 #include <QLineEdit>
@@ -40,7 +41,7 @@ protected:
         TPSDImageAviUtl2 picture;
         picture.LoadFromFile(FPsd);
         FOpen = picture.LayerVisibleString();
-        picture.SetElementPart(u"eyes"_s, u"*shut"_s);
+        TPictureParts::SetElementPart(picture, u"eyes"_s, u"*shut"_s);
         FShut = picture.LayerVisibleString();
         ASSERT_NE(FOpen, FShut);
         FCostumes.SetFileName(GetAppFilePath(u"Chara"_s, u"Alice.Ini"_s));

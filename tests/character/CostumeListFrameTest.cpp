@@ -5,6 +5,7 @@
 #include "PSDListFrameFixture.h"
 #include "character/FrameListViewCharaPSD.h"
 #include "character/FramePSDPreview.h"
+#include "character/PSDImageAviUtl2_p.h"
 #include "host/AliasBuilders.h"
 #include "host/AviUtl2Plugin.h"
 #include "host/PluginOnlyCommand.h"
@@ -79,7 +80,7 @@ protected:
     {
         TPSDImageAviUtl2 p;
         p.LoadFromFile(FPsd);
-        p.SetElementPart(Element, Part);
+        TPictureParts::SetElementPart(p, Element, Part);
         return p.LayerVisibleString();
     }
     TCharaPSDItem* AddCostume(const QString& Name, const QString& Layers)
@@ -324,11 +325,11 @@ TEST_F(CostumeListFrameTest, AnEditorChangeStoresLayersAndAutomaticNameAndSaves)
     };
     const QList<Case> cases = {
         {"a file-hidden layer with markers shown", FFileLayers,
-         [](TPSDImageAviUtl2& p) { p.SetElementPart(u"hair"_s, u"+*ribbon"_s); }, u"ribbon"_s},
+         [](TPSDImageAviUtl2& p) { TPictureParts::SetElementPart(p, u"hair"_s, u"+*ribbon"_s); }, u"ribbon"_s},
         {"two hidden layers, in tree order", FFileLayers,
          [](TPSDImageAviUtl2& p) {
-             p.SetElementPart(u"eyes"_s, u"*shut"_s);
-             p.SetElementPart(u"hair"_s, u"+*ribbon"_s);
+             TPictureParts::SetElementPart(p, u"eyes"_s, u"*shut"_s);
+             TPictureParts::SetElementPart(p, u"hair"_s, u"+*ribbon"_s);
          },
          u"ribbon shut"_s},
         // Nothing switched on to be named after: the plain new costume's
@@ -370,7 +371,7 @@ TEST_F(CostumeListFrameTest, AnEditorDataChangeOnlySaves)
     View()->SetItemIndex(0);
     // A picture that shows other layers than the costume's, and a value
     // changed on a page: only the value is the costume's.
-    FPicture.SetElementPart(u"eyes"_s, u"*shut"_s);
+    TPictureParts::SetElementPart(FPicture, u"eyes"_s, u"*shut"_s);
     FCostumes.PSDs(0)->EyeSyncBlink()->FEye0 = 7;
     ASSERT_TRUE(FFrame->FFrameEdit->OnDataChange);
     FFrame->FFrameEdit->OnDataChange(FFrame->FFrameEdit);
@@ -404,7 +405,7 @@ TEST_F(CostumeListFrameTest, CostumesThatCannotBeSavedAreShownAndTheNextSaveKeep
         EXPECT_EQ(runner.Messages, QStringList{shown});
         View()->SetItemIndex(0);
         FFrame->ListClick();
-        FPicture.SetElementPart(u"hair"_s, u"+*ribbon"_s);
+        TPictureParts::SetElementPart(FPicture, u"hair"_s, u"+*ribbon"_s);
         EditorChange();
         QApplication::processEvents();
         EXPECT_EQ(runner.Messages, QStringList{shown});
@@ -441,7 +442,7 @@ TEST_F(CostumeListFrameTest, AnF2RenameIsReplacedByTheNextChange)
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
     ASSERT_EQ(FCostumes.PSDs(0)->Name(), u"typed"_s);
-    FPicture.SetElementPart(u"hair"_s, u"+*ribbon"_s);
+    TPictureParts::SetElementPart(FPicture, u"hair"_s, u"+*ribbon"_s);
     EditorChange();
     EXPECT_EQ(FCostumes.PSDs(0)->Name(), u"ribbon"_s);
 }
@@ -496,7 +497,7 @@ effect.name=服装設定@Quillmar_Script
         for (TToolButton* b : {FFrame->tbPSD, FFrame->tbWear, FFrame->tbPicture})
             b->SetDown(b == c.Road);
         // The editor shows something else at the moment.
-        FPicture.SetElementPart(u"hair"_s, u"+*ribbon"_s);
+        TPictureParts::SetElementPart(FPicture, u"hair"_s, u"+*ribbon"_s);
         View()->SetItemIndex(1);
         PressRow(View(), 0);
         EXPECT_EQ(View()->ItemIndex(), 0);

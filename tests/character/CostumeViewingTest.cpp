@@ -7,6 +7,7 @@
 #include "CharaWindowFixture.h"
 #include "character/CharaPSDList.h"
 #include "character/FramePSDPreview.h"
+#include "character/PSDImageAviUtl2_p.h"
 
 #include <QTest>
 #include <QTimer>
@@ -122,7 +123,7 @@ protected:
         picture.LoadFromFile(Psd);
         picture.ShowCostume(Layers, 1);
         for (const QStringList& p : Parts)
-            picture.SetElementPart(p[0], p[1]);
+            TPictureParts::SetElementPart(picture, p[0], p[1]);
         const QImage& bitmap = picture.Bitmap();
         QImage out(Preview()->Picture().size(), QImage::Format_ARGB32);
         TFramePSDPreview::PaintCheckerboard(out);

@@ -3,6 +3,7 @@
 // holds, and the face object a press on a face writes for a drag.
 #include "PSDListFrameFixture.h"
 #include "character/FrameListViewFace.h"
+#include "character/PSDImageAviUtl2_p.h"
 #include "support/InjectedWriteFailure.h"
 #include "support/TestDialogRunner.h"
 #include "support/TestWindow.h"
@@ -210,7 +211,7 @@ TEST_F(FaceListFrameTest, EditFaceStartsFromTheFilesVisibilityAndAppliesThePairs
     AddFace(u"shut"_s, {{u"eyes"_s, u"*shut"_s}});
     ShowFaces();
     // The shared picture shows something else before.
-    FPicture.SetElementPart(u"mouth"_s, u"*i"_s);
+    TPictureParts::SetElementPart(FPicture, u"mouth"_s, u"*i"_s);
     Edit(1);
     EXPECT_TRUE(FFrame->PanelEdit->isVisible());
     EXPECT_FALSE(FFrame->PanelView->isVisible());
@@ -219,7 +220,7 @@ TEST_F(FaceListFrameTest, EditFaceStartsFromTheFilesVisibilityAndAppliesThePairs
     EXPECT_EQ(FFrame->FFormPreview->PsdImage(), &FPicture);
     TPSDImageAviUtl2 expected;
     expected.LoadFromFile(FPsd);
-    expected.SetElementPart(u"eyes"_s, u"*shut"_s);
+    TPictureParts::SetElementPart(expected, u"eyes"_s, u"*shut"_s);
     EXPECT_EQ(FPicture.LayerVisibleString(), expected.LayerVisibleString());
     EXPECT_EQ(FFrame->FFrameEdit->Faces(), FFaces.Faces(1)->Faces());
     ASSERT_EQ(Rows()->RowCount(), 2);

@@ -1,6 +1,7 @@
 // The character picture: virtual star, part switching by names and
 // indexes, flipping, and what a load leaves behind.
 #include "CharaPictureFixture.h"
+#include "character/PSDImageAviUtl2_p.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST_F(CharaPicture, VirtualStarMakesElementsOfPlainGroups)
     LoadPicture(image, {G("face", {G("eyes", {L("open"), L("shut", false)}), L("nose")}), L("body")});
     EXPECT_TRUE(image.HasStarLayer());
     EXPECT_EQ(Elements(*image.Elements()), QStringList({"eyes: *open, *shut"}));
-    image.SetElementPart(QStringLiteral("eyes"), QStringLiteral("*SHUT"));
+    TPictureParts::SetElementPart(image, QStringLiteral("eyes"), QStringLiteral("*SHUT"));
     EXPECT_TRUE(Shows(image, "face/eyes/*shut"));
     EXPECT_FALSE(Shows(image, "face/eyes/*open"));
 }
@@ -101,7 +102,7 @@ TEST_F(CharaPicture, SetElementPartByNames)
         SCOPED_TRACE(c.What);
         TPSDImageAviUtl2 image;
         LoadPicture(image, c.Tree);
-        image.SetElementPart(c.Element, c.Part);
+        TPictureParts::SetElementPart(image, c.Element, c.Part);
         EXPECT_EQ(Shown(image), c.Shown);
     }
 }
@@ -118,21 +119,21 @@ TEST_F(CharaPicture, SetElementPartByIndexes)
         int Element, Part;
     } nothing[] = {{0, 0}, {-1, 1}, {2, 1}, {0, 3}};
     for (const auto& c : nothing) {
-        image.SetElementIndexPartIndex(c.Element, c.Part);
+        TPictureParts::SetElementIndexPartIndex(image, c.Element, c.Part);
         EXPECT_EQ(Shown(image), start) << c.Element << "," << c.Part;
     }
     image.Bitmap();
-    image.SetElementIndexPartIndex(1, 2);
+    TPictureParts::SetElementIndexPartIndex(image, 1, 2);
     EXPECT_TRUE(Shows(image, "face/mouth/*i"));
     EXPECT_FALSE(Shows(image, "face/mouth/*a"));
 
     const qint32 shut = image.Elements()->Items(0)->Parts()->Items(1)->ElementPartIndex();
-    image.SetElementPartIndex(shut);
+    TPictureParts::SetElementPartIndex(image, shut);
     EXPECT_TRUE(Shows(image, "face/eyes/*shut"));
     EXPECT_FALSE(Shows(image, "face/eyes/*open"));
     const QStringList now = Shown(image);
-    image.SetElementPartIndex(0);    // the root's place: no part
-    image.SetElementPartIndex(9999); // no part carries it
+    TPictureParts::SetElementPartIndex(image, 0);    // the root's place: no part
+    TPictureParts::SetElementPartIndex(image, 9999); // no part carries it
     EXPECT_EQ(Shown(image), now);
 
     // The bitmap stays as it was until it is composed again; a region
@@ -141,8 +142,7 @@ TEST_F(CharaPicture, SetElementPartByIndexes)
     image.Render();
     const QImage region = image.Bitmap().copy();
     EXPECT_NE(region, before);
-    image.RenderAll();
-    EXPECT_EQ(region, QImage(image.Bitmap()));
+    EXPECT_EQ(region, WholeComposition(image));
 }
 
 // The visibility string with the bit of node Index inverted.
@@ -169,9 +169,7 @@ TEST_F(CharaPicture, RenderAfterAStringWriteOrAFlipEqualsAWholeComposition)
     EXPECT_FALSE(Shows(image, "g/*hat"));
     EXPECT_TRUE(image.Rendered()); // not composed by the flip
     image.Render();
-    QImage region = image.Bitmap().copy();
-    image.RenderAll();
-    EXPECT_EQ(region, QImage(image.Bitmap()));
+    EXPECT_EQ(QImage(image.Bitmap()), WholeComposition(image));
 
     // The flat list still holds the mode of the last string: reading the
     // string encodes it and takes it back as the picture's.
@@ -186,14 +184,11 @@ TEST_F(CharaPicture, RenderAfterAStringWriteOrAFlipEqualsAWholeComposition)
     image.Render();
     EXPECT_EQ(image.Bitmap().pixel(2, 2), 0x00FFFFFFu); // the bottom layer c lies here
     image.Render();
-    region = image.Bitmap().copy();
-    image.RenderAll();
-    EXPECT_EQ(region, QImage(image.Bitmap()));
+    EXPECT_EQ(QImage(image.Bitmap()), WholeComposition(image));
     image.SetLayerVisibleString(start);
     image.Render();
-    region = image.Bitmap().copy();
-    image.RenderAll();
-    EXPECT_EQ(region, QImage(image.Bitmap()));
+    const QImage region = image.Bitmap().copy();
+    EXPECT_EQ(region, WholeComposition(image));
 
     // Invalidate: the next Bitmap composes again.
     image.Invalidate();

@@ -2,6 +2,7 @@
 // whatever was drawn before it, and drawing one leaves the picture's own
 // visibility (the costume being edited) and flip mode as they were.
 #include "CharaPictureFixture.h"
+#include "character/PSDImageAviUtl2_p.h"
 
 namespace {
 
@@ -34,7 +35,6 @@ QImage Reference(const QString& File, const TPSDImageView& View)
     TTestPicture picture;
     picture.LoadFromFile(File);
     picture.SetView(View);
-    picture.RenderAll();
     return QImage(picture.Bitmap()).copy();
 }
 
@@ -100,10 +100,10 @@ TEST_F(PictureView, ViewsFollowTheRulesThePictureFollows)
 {
     TPSDImageAviUtl2 switched;
     switched.LoadFromFile(file);
-    switched.SetElementPart("mouth", "*u");
+    TPictureParts::SetElementPart(switched, "mouth", "*u");
     EXPECT_EQ(image.PartView(own, "mouth", "*u"), switched.View());
     const QString uLayers = switched.LayerVisibleString();
-    switched.SetElementPart("nothing", "*u"); // names that do not occur switch nothing
+    TPictureParts::SetElementPart(switched, "nothing", "*u"); // names that do not occur switch nothing
     EXPECT_EQ(image.PartView(own, "nothing", "*u"), own);
 
     // A costume string read into a view gives what the picture shows after

@@ -1,6 +1,7 @@
 // The automatic name of costumes and faces: the layers switched on that the
 // file hides, in tree order, without their marker characters.
 #include "CharaPictureFixture.h"
+#include "character/PSDImageAviUtl2_p.h"
 #include "character/SwitchedOnLayerNames.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST_F(SwitchedOnLayerNamesTest, NamesTheLayersShownThatTheFileHides)
     EXPECT_EQ(GetSwitchedOnLayerNames(&picture), QString()) << "the file's own visibility";
     EXPECT_EQ(GetSwitchedOnLayerNames(nullptr), QString());
 
-    picture.SetElementPart(u"hair"_s, u"+*ribbon"_s);
+    TPictureParts::SetElementPart(picture, u"hair"_s, u"+*ribbon"_s);
     EXPECT_EQ(GetSwitchedOnLayerNames(&picture), u"ribbon"_s);
 
     // A group hidden in the file and shown now counts, before its children.

@@ -1,6 +1,7 @@
 #include "support/PsdBuilder.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -208,6 +209,40 @@ Builder ManySmallLayers(QSize Canvas, int Count, QSize LayerSize, int Compressio
             b.Layers += Group(QStringLiteral("parts %1").arg(i / 100), group);
             group.clear();
         }
+    }
+    return b;
+}
+
+Builder ShapesFile(const Shapes& S)
+{
+    Builder b;
+    b.Width = quint32(S.Canvas.width());
+    b.Height = quint32(S.Canvas.height());
+    b.Channels = 4;
+    b.Depth = quint16(S.Depth);
+    // Each plane of one value is encoded once: thousands of layers share a
+    // few dozen.
+    QHash<int, QByteArray> encoded;
+    const auto plane = [&](int Value) {
+        auto it = encoded.find(Value);
+        if (it == encoded.end()) {
+            const QByteArray samples(qsizetype(S.Size.width()) * S.Size.height(), char(Value));
+            it = encoded.insert(Value, EncodeChannel(S.Depth == 16 ? Widen(samples) : samples, S.Size.width(),
+                                                     S.Size.height(), S.Depth, S.Compression));
+        }
+        return it.value();
+    };
+    for (int i = 0; i < S.Count; ++i) {
+        const QPoint at = S.Origin + S.Step * (i % std::max(1, S.Cycle));
+        Layer l;
+        l.Left = at.x();
+        l.Top = at.y();
+        l.Right = at.x() + S.Size.width();
+        l.Bottom = at.y() + S.Size.height();
+        l.Name = "shape";
+        l.Channels = {Channel{65535, plane(i % 2 ? 255 : 128), {}}, Channel{0, plane(i % 7 * 36), {}},
+                      Channel{1, plane(i % 5 * 50 + 1), {}}, Channel{2, plane(i % 3 * 80 + 2), {}}};
+        b.Layers << l;
     }
     return b;
 }

@@ -90,6 +90,25 @@ QList<Layer> Group(const QString& Name, const QList<Layer>& Children, bool Open 
 struct Builder;
 Builder ManySmallLayers(QSize Canvas, int Count, QSize LayerSize, int Compression);
 
+// Count layers of one shape, each of one colour (seven reds, five greens,
+// three blues, opaque or half transparent, so that its rows compress as
+// a painting program's flat areas do): layer i stands at Origin + (i %
+// Cycle) * Step, anywhere on or off the picture of Canvas; at Depth bits in
+// Compression. What a generator of layer shapes (wide, tall, clipped,
+// thousands deep) makes for the composition's memory and time.
+struct Shapes
+{
+    QSize Canvas;
+    int Count = 1;
+    QSize Size;
+    QPoint Origin;
+    QPoint Step;
+    int Cycle = 1;
+    int Depth = 8;
+    int Compression = Raw;
+};
+Builder ShapesFile(const Shapes& S);
+
 struct Resource
 {
     QByteArray Signature = "8BIM";

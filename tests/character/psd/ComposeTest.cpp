@@ -1,4 +1,5 @@
 #include "PsdFixture.h"
+#include "character/psd/PsdChannelDecode.h"
 
 #include <QRandomGenerator>
 
@@ -215,13 +216,6 @@ TEST_F(ComposeTest, ImageToBitmap)
     EXPECT_FALSE(image.Layers()[0]->ImageLoaded());
 }
 
-// A picture whose whole composition the test can ask for.
-class TFullRenderImage : public TPsdImageBitmap
-{
-public:
-    using TPSDImage::RenderAll;
-};
-
 TEST_F(ComposeTest, RegionCompositionEqualsAWholeOne)
 {
     // 30 layers of random rectangles (some off the picture), modes and
@@ -259,7 +253,7 @@ TEST_F(ComposeTest, RegionCompositionEqualsAWholeOne)
     b.Width = 48;
     b.Height = 24;
     b.Layers = layers;
-    TFullRenderImage image;
+    TPsdImageBitmap image;
     ASSERT_EQ(Load(image, b.Build()), QString());
     image.Render();
     QList<TPsdFileTree*> nodes;
@@ -269,9 +263,7 @@ TEST_F(ComposeTest, RegionCompositionEqualsAWholeOne)
     for (int step = 0; step < 200; ++step) {
         nodes[random.bounded(int(nodes.size()))]->SetVisible(random.bounded(2));
         image.Render();
-        const QImage region = image.Bitmap().copy();
-        image.RenderAll();
-        ASSERT_EQ(region, QImage(image.Bitmap())) << "step " << step;
+        ASSERT_EQ(QImage(image.Bitmap()), WholeComposition(image)) << "step " << step;
     }
 }
 
@@ -580,13 +572,13 @@ TEST_F(ComposeTest, BandsEqualTheWholeCompositionForEveryOrderOfChannelRecords)
     EXPECT_EQ(orders, 120);
 }
 
-TEST_F(ComposeTest, ZipReadersClosedBetweenBandsStartAgainWhereTheyStood)
+TEST_F(ComposeTest, ZipLayersDrawnInRunsOverTheRegionEqualThePlainComposition)
 {
-    // 24 see-through ZIP layers over a 64 x 64 picture are composed in bands
-    // of 10 rows; the readers kept from one band to the next may hold only
-    // the band's share (64 KB, less than two ZIP streams), so most
-    // layers' streams are closed after a band and inflated again from their
-    // start for the next one.
+    // 24 see-through ZIP layers over a 64 x 64 picture, in normal and screen
+    // modes: the readers kept from one band to the next may hold only their
+    // share of the budget (16 KB, less than one ZIP stream), so each layer
+    // is drawn in a run of its own, over the whole picture before the next,
+    // its stream open across the bands of its run.
     QRandomGenerator random(10);
     Builder b;
     b.Width = 64;
@@ -663,7 +655,7 @@ TEST_F(ComposeTest, RowsDecodedBandByBandEqualThePlainComposition)
                     psd::ImageLayer(art(QSize(50, 50), 0), 400, 10, psd::PackBits, c.Depth, "off the picture")};
         b.Layers[4].BlendKey = "scrn";
         const QByteArray file = b.Build();
-        TFullRenderImage image;
+        TPsdImageBitmap image;
         TPsdImageBitmap plain; // composed by the reference from planes
         ASSERT_EQ(Load(image, file), QString());
         ASSERT_EQ(Load(plain, file), QString());
@@ -688,6 +680,68 @@ TEST_F(ComposeTest, RowsDecodedBandByBandEqualThePlainComposition)
         filter.RenderAviUtlFilter(reinterpret_cast<quint8*>(buffer.data()));
         EXPECT_EQ(FromFilterBuffer(buffer, size.width(), size.height()),
                   ReferenceComposition(filter, file, filter.BlendModeFilterFuncs(), 0u));
+    }
+}
+
+// Each ZIP row is inflated once per composition, however the layers lie:
+// the bytes inflated are exactly the rows of each ZIP channel from its first
+// row down to its last one on the region composed (ZIP data cannot start in
+// the middle), never again for a band further down. Counted by the readers,
+// not timed. Cases: layers whose rows the composition decodes over many
+// bands, over one another, far wider than the picture at 16 bits, reaching
+// far above and below it, standing out on every side; and thousands deep
+// on a small picture (composed a few layers at a time).
+TEST_F(ComposeTest, EveryZipRowIsInflatedOncePerComposition)
+{
+    struct Case
+    {
+        const char* Name;
+        psd::Shapes Shape;
+    };
+    const Case cases[] = {
+        {"full layers over one another", {QSize(512, 512), 10, QSize(512, 512), {}, {}, 1, 8, psd::Zip}},
+        {"predicted, shifted down", {QSize(512, 512), 10, QSize(512, 512), QPoint(0, 3), QPoint(0, 1), 10, 8,
+                                     psd::ZipPredicted}},
+        {"16-bit rows far wider than the picture", {QSize(16, 600), 30, QSize(3000, 600), {}, {}, 1, 16, psd::Zip}},
+        {"reaching far above and below", {QSize(64, 1024), 10, QSize(64, 3000), QPoint(0, -1000), {}, 1, 8, psd::Zip}},
+        {"standing out on every side", {QSize(512, 512), 20, QSize(300, 300), QPoint(-150, -150), QPoint(241, 237),
+                                         3, 8, psd::Zip}},
+        {"thousands deep on a small picture", {QSize(64, 64), 2000, QSize(64, 64), {}, {}, 1, 8, psd::Zip}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPsdImageBitmap image;
+        ASSERT_EQ(Load(image, psd::ShapesFile(c.Shape).Build()), QString());
+        // Per channel: its rows from its first to its last one on Region.
+        const auto expected = [&](const QRect& Region) {
+            qint64 bytes = 0;
+            for (const TPsdFileLayer* layer : image.Layers()) {
+                if (!layer->TreeVisible())
+                    continue;
+                const TPsdFileChannel* c0 = layer->Channels()[0];
+                const QRect rect(c0->Left(), c0->Top(), int(c0->Width()), int(c0->Height()));
+                const QRect drawn = rect & Region;
+                if (drawn.isEmpty())
+                    continue;
+                bytes += layer->Channels().Count() * qint64(drawn.bottom() + 1 - rect.top()) * rect.width()
+                         * (c.Shape.Depth / 8);
+            }
+            return bytes;
+        };
+        qint64 before = TPsdChannelRows::InflatedBytes();
+        ASSERT_FALSE(image.Bitmap().isNull());
+        EXPECT_EQ(TPsdChannelRows::InflatedBytes() - before, expected(QRect(0, 0, image.Width(), image.Height())));
+        // A layer switched off: only the layers over its part of the picture
+        // are drawn again, their rows inflated down to its last row.
+        TPsdFileLayer* off = image.Layers()[image.Layers().Count() / 2];
+        const TPsdFileChannel* c0 = off->Channels()[0];
+        const QRect region = QRect(c0->Left(), c0->Top(), int(c0->Width()), int(c0->Height()))
+                             & QRect(0, 0, image.Width(), image.Height());
+        off->Tree()->SetVisible(false);
+        before = TPsdChannelRows::InflatedBytes();
+        image.Render();
+        EXPECT_EQ(TPsdChannelRows::InflatedBytes() - before, expected(region));
+        EXPECT_EQ(QImage(image.Bitmap()), WholeComposition(image));
     }
 }
 

@@ -118,27 +118,32 @@ TEST_F(HelperDecodeTest, ZipLayersEndingInEveryBandComposeAlikeWithAndWithoutHel
     EXPECT_EQ(WrongPixels(composed[0], composed[1]), 0);
 }
 
-// Layers decoded into planes side by side on the pool before they are
-// composed give the picture the streamed composition gives.
-TEST_F(HelperDecodeTest, PlanesDecodedOnThePoolComposeAsTheStreamedLayers)
+// Layers whose colours do not cover what is drawn (a user mask's record
+// first gives the layer the mask's rectangle, below the colours' last row)
+// are drawn from planes of their own, decoded side by side on the pool: the
+// same picture whether helpers are free or not.
+TEST_F(HelperDecodeTest, LayersDrawnFromPlanesComposeAlikeWithAndWithoutHelpers)
 {
     const int compressions[] = {psd::Raw, psd::PackBits, psd::Zip, psd::ZipPredicted};
     Builder b;
     b.Width = 800;
     b.Height = 600;
-    for (int i = 0; i < 12; ++i)
-        b.Layers << psd::ImageLayer(Band(500, 300, i), i * 23, i * 19, compressions[i % 4], 8, "l");
-    const QByteArray bytes = b.Build();
-    const auto streamed = ComposedFreeAndBusy(*this, bytes);
-    const auto fromPlanes = ComposedFreeAndBusy(*this, bytes, [](TPsdImageBitmap& Image) {
-        QList<TPsdFileLayer*> layers;
-        for (int i = 0; i < Image.Layers().Count(); ++i)
-            layers << Image.Layers()[i];
-        ASSERT_TRUE(TPsdFileLayer::LoadImages(layers));
-        for (TPsdFileLayer* layer : layers)
-            EXPECT_TRUE(layer->ImageLoaded());
+    for (int i = 0; i < 8; ++i) {
+        psd::Layer l = psd::ImageLayer(Band(500, 300, i), i * 23, i * 19, compressions[i % 4], 8, "l");
+        const QRect mask(i * 23, i * 19 + 100, 500, 300);
+        l.Channels.prepend(psd::Channel{
+            65534, psd::EncodeChannel(QByteArray(500 * 300, '\x80'), 500, 300, 8, compressions[i % 4]), {}});
+        l.Mask = psd::I32(mask.top()) + psd::I32(mask.left()) + psd::I32(mask.bottom() + 1)
+                 + psd::I32(mask.right() + 1) + QByteArray(4, '\0');
+        b.Layers << l;
+    }
+    const auto composed = ComposedFreeAndBusy(*this, b.Build(), [](TPsdImageBitmap& Image) {
+        for (const TPsdFileLayer* layer : Image.Layers())
+            ASSERT_EQ(layer->Channels()[0]->ColorType(), TPsdFileColorType::ctMask);
     });
-    ASSERT_FALSE(streamed[0].isNull());
-    for (const QImage& bitmap : {streamed[1], fromPlanes[0], fromPlanes[1]})
-        EXPECT_EQ(WrongPixels(bitmap, streamed[0]), 0);
+    ASSERT_FALSE(composed[0].isNull());
+    // Below the colours' last row the colours carry over from the row
+    // before: the picture is not blank there.
+    EXPECT_NE(composed[0].pixel(100, 450), 0x00FFFFFFu);
+    EXPECT_EQ(WrongPixels(composed[0], composed[1]), 0);
 }

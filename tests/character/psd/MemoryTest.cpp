@@ -183,7 +183,8 @@ TEST_F(MemoryTest, FileFarLargerThanItsSectionsIsReadOnlyAsFarAsTheyReach)
 // streams hold at once stays within the picture's bytes (and a megabyte for
 // the streams read at the same moment), whatever the number of layers (the
 // same picture in one layer per ZIP stream held 112 MB and more). The
-// streams' memory is counted by the allocator zlib is given.
+// streams' memory is counted by the allocator zlib is given, the readers'
+// own where they are made (TPsdChannelRows::ReaderBytes).
 TEST_F(MemoryTest, ZipStreamsOfThousandsOfLayersHoldNoMoreThanThePicture)
 {
     struct Case
@@ -214,11 +215,11 @@ TEST_F(MemoryTest, ZipStreamsOfThousandsOfLayersHoldNoMoreThanThePicture)
         TPsdImageBitmap image;
         ASSERT_EQ(Load(image, b.Build()), QString());
         ASSERT_EQ(image.Layers().Count(), c.Count);
-        TPsdChannelRows::ResetPeakStreamBytes();
-        const qint64 before = TPsdChannelRows::StreamBytes();
+        TPsdChannelRows::ResetPeakReaderBytes();
+        const qint64 before = TPsdChannelRows::ReaderBytes();
         ASSERT_FALSE(image.Bitmap().isNull());
-        EXPECT_LE(TPsdChannelRows::PeakStreamBytes() - before, bound);
-        EXPECT_EQ(TPsdChannelRows::StreamBytes(), before);
+        EXPECT_LE(TPsdChannelRows::PeakReaderBytes() - before, bound);
+        EXPECT_EQ(TPsdChannelRows::ReaderBytes(), before);
     }
 }
 
@@ -234,37 +235,81 @@ qint64 StatusBytes(const char* Name)
     return -1;
 }
 
-// The child's side of the test below: opens the file and composes it once as
-// the first picture of a fresh process and prints what the records held
-// after the load and the growth of the resident memory at its peak.
-constexpr const char* PeakChildVariable = "QUILLMAR_PSD_PEAK_CHILD";
+// The child's side of the tests below: opens the file and composes it once
+// as the first picture of a fresh process and prints what it held: the
+// growth of the resident memory at its peak (-1 where the peak cannot be
+// reset), the heap's bytes in use that the load added (the layer records),
+// and at their peaks the picture memory's blocks (file, bitmap, band,
+// planes) and the readers' memory (ZIP streams and readers) that the open
+// and the composition added.
+constexpr const char* OpenChildVariable = "QUILLMAR_PSD_OPEN_CHILD";
 
-void PrintFirstOpenPeak(const QString& Path)
+void PrintFirstOpen(const QString& Path)
 {
     QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
-        return; // no peak to measure from here: the parent skips
+    const bool peakReset = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
     reset.close();
-    const qint64 before = StatusBytes("VmRSS:");
+    const qint64 residentBefore = StatusBytes("VmRSS:");
+    psdmem::ResetPeakLiveBytes();
+    TPsdChannelRows::ResetPeakReaderBytes();
+    const qint64 blocksBefore = psdmem::LiveBytes(), readersBefore = TPsdChannelRows::ReaderBytes();
     const struct mallinfo2 heapBefore = mallinfo2();
     TPsdImageBitmap image;
     image.LoadFromFile(Path);
     const struct mallinfo2 heapLoaded = mallinfo2();
     const bool composed = !image.Bitmap().isNull();
-    std::printf("PSD-PEAK %d %lld %lld\n", composed ? image.Layers().Count() : 0,
-                (long long)(heapLoaded.uordblks - heapBefore.uordblks), (long long)(StatusBytes("VmHWM:") - before));
+    std::printf("PSD-OPEN %d %lld %lld %lld %lld\n", composed ? image.Layers().Count() : 0,
+                (long long)(peakReset ? StatusBytes("VmHWM:") - residentBefore : -1),
+                (long long)(heapLoaded.uordblks - heapBefore.uordblks),
+                (long long)(psdmem::PeakLiveBytes() - blocksBefore),
+                (long long)(TPsdChannelRows::PeakReaderBytes() - readersBefore));
     std::fflush(stdout);
 }
 
+struct TFirstOpen
+{
+    int Layers = 0; // 0: not composed
+    qint64 Peak = -1, Records = 0, Blocks = 0, Readers = 0;
+};
+
+// Runs the running test once more in a fresh child process that opens Path
+// (the test starts with PrintFirstOpen when the child's variable is set).
+TFirstOpen FirstOpen(const QString& Path)
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(OpenChildVariable), Path);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
+                                                              QLatin1String(test->name()))});
+    EXPECT_TRUE(child.waitForFinished(120000));
+    const QByteArray out = child.readAllStandardOutput();
+    const qsizetype at = out.indexOf("PSD-OPEN ");
+    EXPECT_GE(at, 0) << "the child printed no figures";
+    const QList<QByteArray> figures = out.mid(at + 9, out.indexOf('\n', at) - at - 9).split(' ');
+    if (at < 0 || figures.size() != 5)
+        return {};
+    return {figures[0].toInt(), figures[1].toLongLong(), figures[2].toLongLong(), figures[3].toLongLong(),
+            figures[4].toLongLong()};
+}
+
 // Thousands of small layers of ZIP data, opened and composed as the first
-// picture of a fresh process: the resident memory grows by no more than
-// twice the picture's 32-bit pixels and the file, the layer records
-// included (the records of 12,000 layers as objects of Qt's with a heap
-// object per channel took half the picture's bytes again).
+// picture of a fresh process, hold no more than twice the picture's 32-bit
+// pixels and the file, the layer records included (the records of 12,000
+// layers as objects of Qt's with a heap object per channel took half the
+// picture's bytes again). What the open holds is counted where it is
+// allocated, not read off the resident memory, which the helper threads'
+// own memory and the machine's load move by megabytes: the records by the
+// heap's bytes in use that the load added, the file, the bitmap and the
+// band by the picture memory's blocks, the ZIP streams and readers by their
+// own count, each at its peak. The sum stays within the bound with a
+// margin smaller than any of the parts a break would make grow.
 TEST_F(MemoryTest, FirstOpenOfThousandsOfZipLayersStaysWithinTwiceThePictureAndTheFile)
 {
-    if (qEnvironmentVariableIsSet(PeakChildVariable))
-        return PrintFirstOpenPeak(qEnvironmentVariable(PeakChildVariable));
+    if (qEnvironmentVariableIsSet(OpenChildVariable))
+        return PrintFirstOpen(qEnvironmentVariable(OpenChildVariable));
     struct Case
     {
         int Count;
@@ -274,29 +319,66 @@ TEST_F(MemoryTest, FirstOpenOfThousandsOfZipLayersStaysWithinTwiceThePictureAndT
     for (const Case& c : {Case{4000, psd::Zip}, Case{4000, psd::ZipPredicted}, Case{12000, psd::Zip}}) {
         SCOPED_TRACE(testing::Message() << c.Count << " layers, compression " << c.Compression);
         const QByteArray file = psd::ManySmallLayers(canvas, c.Count, QSize(32, 32), c.Compression).Build();
-        const QString path = Write(file);
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(PeakChildVariable), path);
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=MemoryTest.FirstOpenOfThousandsOfZipLayersStaysWithinTwiceThePictureAndTheFile")});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const QByteArray out = child.readAllStandardOutput();
-        const qsizetype at = out.indexOf("PSD-PEAK ");
-        if (at < 0)
-            GTEST_SKIP() << "the peak of the resident memory cannot be reset here";
-        const QList<QByteArray> figures = out.mid(at + 9, out.indexOf('\n', at) - at - 9).split(' ');
-        ASSERT_EQ(figures.size(), 3);
-        const int layers = figures[0].toInt();
-        const qint64 records = figures[1].toLongLong(), peak = figures[2].toLongLong();
-        ASSERT_GT(layers, c.Count) << "not composed"; // the groups count as layers too
+        const TFirstOpen open = FirstOpen(Write(file));
+        ASSERT_GT(open.Layers, c.Count) << "not composed"; // the groups count as layers too
+        const qint64 held = open.Records + open.Blocks + open.Readers;
         const qint64 bound = 2 * qint64(canvas.width()) * canvas.height() * 4 + file.size();
-        EXPECT_LE(peak, bound) << "records " << records / layers << " bytes a layer";
-        std::printf("%d layers (%d records, %lld bytes of file): peak %.2f MB, bound %.2f MB, records %lld bytes a "
-                    "layer\n",
-                    c.Count, layers, (long long)file.size(), peak / 1048576.0, bound / 1048576.0,
-                    (long long)(records / layers));
+        EXPECT_LE(held, bound) << "records " << open.Records / open.Layers << " bytes a layer";
+        std::printf("%d layers (%d records, %lld bytes of file): held %.2f MB (records %.2f, blocks %.2f, readers "
+                    "%.2f), bound %.2f MB, records %lld bytes a layer\n",
+                    c.Count, open.Layers, (long long)file.size(), held / 1048576.0, open.Records / 1048576.0,
+                    open.Blocks / 1048576.0, open.Readers / 1048576.0, bound / 1048576.0,
+                    (long long)(open.Records / open.Layers));
+    }
+}
+
+// Layers of every shape a generator makes, each file opened and composed as
+// the first picture of a fresh process: the resident memory grows by no
+// more than twice the picture's 32-bit pixels, four times the file and
+// 16 MB, however wide, tall, deep, clipped or compressed the layers are (a
+// reader open per channel for the whole composition once took 1.57 GB for
+// the first file here, 6.3 MB).
+TEST_F(MemoryTest, EveryLayerShapeComposesWithinTwiceThePictureFourTimesTheFileAnd16MB)
+{
+    if (qEnvironmentVariableIsSet(OpenChildVariable))
+        return PrintFirstOpen(qEnvironmentVariable(OpenChildVariable));
+    struct Case
+    {
+        const char* Name;
+        psd::Shapes Shape;
+    };
+    const Case cases[] = {
+        {"4,000 16-bit ZIP layers of 30000 x 6 on 16 x 6",
+         {QSize(16, 6), 4000, QSize(30000, 6), {}, {}, 1, 16, psd::Zip}},
+        {"4,000 ZIP layers of 30000 x 16 on 16 x 16", {QSize(16, 16), 4000, QSize(30000, 16), {}, {}, 1, 8, psd::Zip}},
+        {"2,000 predicted ZIP layers of 30000 x 16 reaching out left on 16 x 16",
+         {QSize(16, 16), 2000, QSize(30000, 16), QPoint(-29990, 0), {}, 1, 8, psd::ZipPredicted}},
+        {"1,000 16-bit RLE layers of 30000 x 6 on 16 x 6",
+         {QSize(16, 6), 1000, QSize(30000, 6), {}, {}, 1, 16, psd::PackBits}},
+        {"200 16-bit raw layers of 1000 x 8 on 16 x 8", {QSize(16, 8), 200, QSize(1000, 8), {}, {}, 1, 16, psd::Raw}},
+        {"1,000 ZIP layers of 64 x 4000 reaching out above and below 64 x 64",
+         {QSize(64, 64), 1000, QSize(64, 4000), QPoint(0, -2000), {}, 1, 8, psd::Zip}},
+        {"200 RLE layers of 16 x 4000 reaching out above and below 64 x 64",
+         {QSize(64, 64), 200, QSize(16, 4000), QPoint(-8, -2000), QPoint(1, 0), 64, 8, psd::PackBits}},
+        {"2,000 ZIP layers of 400 x 400 standing out on every side of 512 x 512",
+         {QSize(512, 512), 2000, QSize(400, 400), QPoint(-200, -200), QPoint(103, 97), 5, 8, psd::Zip}},
+        {"1,000 full ZIP layers over one another on 256 x 256",
+         {QSize(256, 256), 1000, QSize(256, 256), {}, {}, 1, 8, psd::Zip}},
+        {"10,000 ZIP layers of 8 x 8 on 64 x 64",
+         {QSize(64, 64), 10000, QSize(8, 8), {}, QPoint(7, 5), 8, 8, psd::Zip}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray file = psd::ShapesFile(c.Shape).Build();
+        const TFirstOpen open = FirstOpen(Write(file));
+        if (open.Peak < 0)
+            GTEST_SKIP() << "the peak of the resident memory cannot be reset here";
+        ASSERT_EQ(open.Layers, c.Shape.Count) << "not composed";
+        const qint64 bound =
+            2 * qint64(c.Shape.Canvas.width()) * c.Shape.Canvas.height() * 4 + 4 * file.size() + (16 << 20);
+        EXPECT_LE(open.Peak, bound);
+        std::printf("%s (%lld bytes of file): peak %.2f MB, bound %.2f MB\n", c.Name, (long long)file.size(),
+                    open.Peak / 1048576.0, bound / 1048576.0);
     }
 }
 

@@ -103,6 +103,15 @@ protected:
     QTemporaryDir FDir;
 };
 
+// The picture's own visibility composed whole, into a composition of its own
+// (a new composition is always composed whole), to hold a composition of
+// only what changed against.
+inline QImage WholeComposition(const TPSDImage& Image)
+{
+    TPsdComposition whole;
+    return Image.Render(Image.View(), whole);
+}
+
 // A small layer of one colour, named Name.
 inline psd::Layer SolidLayer(const QByteArray& Name, QRect Rect = QRect(1, 1, 4, 3), int Compression = psd::Raw)
 {
