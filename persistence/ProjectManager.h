@@ -142,6 +142,23 @@ public:
         }
     }
 
+    // No root: neither index file nor project folders (a copy made by
+    // AssignWithBase takes them).
+    TProjectManager() = default;
+
+    // Takes Source's entries, root, index file and merge base: a copy whose
+    // next save merges as Source's would (a change still owed to the index
+    // is kept in such a copy when its window lets go of the list).
+    void AssignWithBase(const TProjectManager& Source)
+    {
+        this->Assign(&Source);
+        this->SetFilename(Source.Filename());
+        FProjectFolder = Source.FProjectFolder;
+        FProjectFile = Source.FProjectFile;
+        FOnDisk = Source.FOnDisk;
+        FRemovedFolders = Source.FRemovedFolders;
+    }
+
     // Reads the index file (see TRTTIPersistentIniList) and remembers which
     // folders it listed, for the merge of the next save.
     void LoadFromFile() override
