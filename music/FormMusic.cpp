@@ -72,8 +72,11 @@ void TFormMusic::FormCreate()
     // A list a closed window still owes comes back with what it owes. The
     // list is owed as the project manager its list box saves.
     TProjectManager<TMusicProjectItem>& projects = *FProjects;
+    const bool owed = IsSaveOwed(projects.Filename());
     ReadOwed(this, projects.Filename(), projects, [&] {
-        platform::Guarded("LoadMusicProjects", [&] { projects.LoadFromFile(); });
+        // Read again only when what was owed may have been written now.
+        if (owed)
+            platform::Guarded("LoadMusicProjects", [&] { projects.LoadFromFile(); });
     });
     FSongData = std::make_unique<TSongData>();
 

@@ -521,14 +521,16 @@ protected:
 // Row 1 and 5 for the project list: songs dropped while the data folder
 // cannot be written give one message however many drops, and the status
 // line marks the list while it is owed. The close names it once; the songs
-// are in the list after the tool's end and a new window, or shown by a
-// window opened meanwhile (still marked), which writes them when it can.
+// are in the list after the tool's end and a new window; a window opened
+// meanwhile shows them, and writes them at once when it can, or (still
+// marked) at its close.
 TEST_F(MusicWindowOwedSavesTest, SongsDroppedWhileReadOnlyAreToldOnceAndSurviveACloseAndARestart)
 {
     const QString a = WriteFile(u"songs/a.mid"_s, TwoNoteSong(60));
     const QString b = WriteFile(u"songs/b.mid"_s, TwoNoteSong(62));
-    for (const bool reopened : {false, true}) {
-        SCOPED_TRACE(reopened ? "a window opened again" : "the tool ends");
+    enum class TAfter { ToolEnds, ReopenedReadOnly, ReopenedWritable };
+    for (const TAfter after : {TAfter::ToolEnds, TAfter::ReopenedReadOnly, TAfter::ReopenedWritable}) {
+        SCOPED_TRACE(int(after));
         CloseWindow();
         QFile::remove(Index());
         OpenWindow();
@@ -545,16 +547,21 @@ TEST_F(MusicWindowOwedSavesTest, SongsDroppedWhileReadOnlyAreToldOnceAndSurviveA
             CloseWindow();
             EXPECT_EQ(runner.Messages, (QStringList{Told({Index()}, Denied), Told({Index()}, Denied) + ClosedUnsaved}));
             EXPECT_FALSE(QFileInfo::exists(Index()));
-            if (reopened) {
+            if (after == TAfter::ReopenedReadOnly) {
                 OpenWindow();
                 EXPECT_EQ(Rows(), (QStringList{u"b"_s, u"a"_s})) << "the owed list comes back";
                 EXPECT_EQ(Status(), Marked(Index(), Denied));
             }
         }
-        if (reopened)
-            CloseWindow();
-        else
+        if (after == TAfter::ReopenedWritable) {
+            OpenWindow();
+            EXPECT_EQ(Rows(), (QStringList{u"b"_s, u"a"_s}));
+            EXPECT_EQ(SavedSongs(), (QStringList{u"b.mid"_s, u"a.mid"_s})) << "written when the window opened";
+        }
+        if (after == TAfter::ToolEnds)
             FinishOwedSaves();
+        else
+            CloseWindow();
         EXPECT_EQ(SavedSongs(), (QStringList{u"b.mid"_s, u"a.mid"_s}));
         EXPECT_TRUE(OwedSaveFiles().isEmpty());
         OpenWindow(); // the next start
