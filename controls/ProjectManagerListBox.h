@@ -4,7 +4,8 @@
 // commands (new, copy, delete, rename, up, down) work on the manager, its
 // folders and its index file, from the owner's tool-bar buttons or from the
 // keys Ctrl+D, Ctrl+C, Delete, F2, Ctrl+Up and Ctrl+Down. Every command that
-// changes the list saves the index file at once. A rename ends by storing the
+// changes the list saves the index file at once; a save that fails stays
+// owed to the index (controls/OwedSaves.h). A rename ends by storing the
 // edited name however it ends (Enter, Escape or leaving the edit box).
 //
 // The owner sets Projects, fills the rows (one per entry, in list order, the
@@ -14,6 +15,7 @@
 // TProjectManagerListBoxBase is the interface the owning pages program against.
 #include "controls/FormConfirmDialog.h"
 #include "controls/ListBoxEdit.h"
+#include "controls/OwedSaves.h"
 #include "controls/ShortcutAction.h"
 #include "persistence/ProjectManager.h"
 #include "platform/DebugOutput.h"
@@ -141,10 +143,16 @@ public:
         const int i = ItemIndex();
         if (i < 0)
             return;
+        const QString folder = FProjects->GetAbsoluteFolderByIndex(i);
         if (!FProjects->ProjectDelete(i)) {
             platform::OutputDebugString(QStringLiteral("project not deleted: %1").arg(ItemText(i)));
             return;
         }
+        // Deleted on purpose: what its pages still owe is never written.
+        if (!folder.isEmpty())
+            for (const QString& file : OwedSaveFiles())
+                if (file.startsWith(folder + u'/'))
+                    DropOwedSaves(file);
         DeleteItem(i);
         SetItemIndex(i - 1);
         ShowSelection();
@@ -199,10 +207,12 @@ protected:
     }
 
 private:
+    // A failure stays owed to the index and is shown once over the window
+    // (controls/OwedSaves.h); the list keeps the change.
     void Save()
     {
         if (FProjects)
-            FProjects->SaveToFile();
+            SaveOrOwe(this, FProjects->Filename(), *FProjects);
     }
 
     void ShowSelection()

@@ -11,13 +11,14 @@
 #include "controls/ListViewThumbnail.h"
 #include "controls/RowPressSelect.h"
 #include "controls/ShortcutAction.h"
-#include "controls/SaveFailure.h"
+#include "controls/OwedSaves.h"
 #include "explorer/ExplorerFileItem.h"
 #include "explorer/ExplorerFolderRead.h"
 #include "explorer/ExplorerFolderList.h"
 #include "controls/DragAgent.h"
 #include "persistence/FolderList.h"
 #include "persistence/FolderWatch.h"
+#include "persistence/TextFile.h"
 #include "platform/DebugOutput.h"
 
 #include <QFileInfo>
@@ -37,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 using TExplorerListViewZoomChangeEvent = std::function<void(QObject* Sender, int ZoomIndex)>;
@@ -108,6 +110,11 @@ public:
     virtual void ZoomIn() = 0;
     virtual void ZoomOut() = 0;
     virtual void SaveToFile() = 0;
+    // Saves the rows as SaveToFile does, for a step of the user's: a failure
+    // stays owed to the list file and is shown once over the window
+    // (controls/OwedSaves.h); the next save, leaving the folder, the
+    // window's close or the tool's end writes it. False when it failed.
+    virtual bool Save() = 0;
 
     // True from ShowList until the last row of its folder is in the view.
     bool Filling() const { return FFilling; }
@@ -167,6 +174,10 @@ public:
     ~TExplorerListView() override
     {
         CancelFill();
+        // The rows leave their folder: what they still owe is written now, or
+        // kept owed to the list file.
+        if (FFiles)
+            LeaveOwedDocument(FFiles.get());
         FShortcuts.reset();
         FWatch->Stop();
         FWatch->OnFileAdd = nullptr;
@@ -208,11 +219,18 @@ public:
         CancelFill();
         // The pictures of the folder shown before are not made any more.
         DropThumbnailJobs();
-        FFiles->Clear();
         // A stored list-file name that is not one plain name is never read
         // or written.
         const QString listFile = ExplorerListFilePath(Item->FFileName);
-        FFiles->SetFilename(listFile);
+        // What the rows still owe the folder shown before is written, or kept
+        // owed to its list file; rows still owed to this folder's list file
+        // (it could not be written) come back in place of the file.
+        FOwedRows.reset();
+        ReadOwedDocument(this, listFile, OwedRows(), [&] {
+            FFiles->Clear();
+            FFiles->SetFilename(listFile);
+        });
+        const QStringList* owed = FOwedRows ? &*FOwedRows : nullptr;
         FFolder = ExplorerWithTrailingDelimiter(Item->FFolderName);
         FReadFailed = false;
         FListed.clear();
@@ -226,7 +244,7 @@ public:
         if (FFolder.isEmpty() || !QFileInfo(FFolder).isDir()) {
             // The rows stay as read; the view shows none of them and the
             // list file is left as it is.
-            if (!listFile.isEmpty())
+            if (!owed && !listFile.isEmpty())
                 FFiles->LoadFromFile();
             return;
         }
@@ -234,7 +252,7 @@ public:
         if (!FolderHasMoreEntriesThan(FFolder, ExplorerShortFolderEntries) &&
             QFileInfo(listFile).size() <= ExplorerShortListFileBytes) {
             bool listed = false;
-            platform::Guarded("ShowList", [&] { listed = ReadRows(*FFiles, FFolder, nullptr, &FListed); });
+            platform::Guarded("ShowList", [&] { listed = ReadRows(*FFiles, FFolder, nullptr, &FListed, owed); });
             if (listed)
                 FillStep(true);
             else
@@ -252,8 +270,9 @@ public:
         QThread* home = thread();
         FRead = TExplorerFolderRead::Start(
             this,
-            [result, folder = FFolder, home](const std::atomic<bool>& Cancelled) {
-                result->Ok = ReadRows(result->Rows, folder, &Cancelled, &result->Listed);
+            [result, folder = FFolder, home, owedRows = FOwedRows](const std::atomic<bool>& Cancelled) {
+                result->Ok = ReadRows(result->Rows, folder, &Cancelled, &result->Listed,
+                                      owedRows ? &*owedRows : nullptr);
                 // The rows were made here; they live on with the view.
                 for (T* row : result->Rows)
                     row->moveToThread(home);
@@ -298,6 +317,13 @@ public:
             FFiles->SaveToFile();
     }
 
+    bool Save() override
+    {
+        if (FRead || FReadFailed)
+            return true;
+        return SaveOrOweDocument(this, FFiles->Filename(), OwedRows());
+    }
+
     // Moves the selected row one up (list and view), saves, and keeps it
     // selected and in view; nothing on the first row.
     void ItemUp() override { MoveSelected(-1); }
@@ -328,7 +354,7 @@ public:
                 present.insert(path);
             }
             EndFill();
-            FFiles->SaveToFile();
+            SaveQuietly();
         });
     }
 
@@ -342,7 +368,7 @@ public:
                 if (it != last.cend())
                     ReLoadThumbnail(it.value());
             }
-            FFiles->SaveToFile();
+            SaveQuietly();
         });
     }
 
@@ -370,26 +396,29 @@ public:
                 Items()->Delete(i);
             }
             EndFill();
-            FFiles->SaveToFile();
+            SaveQuietly();
         });
     }
 
 protected:
     void SetFiles(std::unique_ptr<TExplorerFileList<T>> Value) { FFiles = std::move(Value); }
 
-    // Rows reads the list file named by its Filename and is brought in line
-    // with Folder's entries: rows new to the list come in the order a user
-    // looks for them; rows already there keep the order the user gave them.
-    // Listed gets the files of the listing, which the folder watch starts
-    // from by its own rules: files it ignores (".tmp", ...) keep their rows.
-    // False, and Rows as the list file gave them, when the folder cannot be
-    // listed. Runs on any thread; touches nothing but Rows and Listed. A
-    // cancelled read stops between its parts.
+    // Rows reads the list file named by its Filename (or Owed, the list text
+    // of rows still owed to it) and is brought in line with Folder's
+    // entries: rows new to the list come in the order a user looks for them;
+    // rows already there keep the order the user gave them. Listed gets the
+    // files of the listing, which the folder watch starts from by its own
+    // rules: files it ignores (".tmp", ...) keep their rows. False, and Rows
+    // as the list file gave them, when the folder cannot be listed. Runs on
+    // any thread; touches nothing but Rows and Listed. A cancelled read stops
+    // between its parts.
     static bool ReadRows(TExplorerFileList<T>& Rows, const QString& Folder, const std::atomic<bool>* Cancelled,
-                         TFolderSnapshot* Listed)
+                         TFolderSnapshot* Listed, const QStringList* Owed = nullptr)
     {
         const auto cancelled = [Cancelled] { return Cancelled && Cancelled->load(); };
-        if (!Rows.Filename().isEmpty())
+        if (Owed)
+            Rows.LoadFromStrings(*Owed);
+        else if (!Rows.Filename().isEmpty())
             Rows.LoadFromFile();
         if (cancelled())
             return false;
@@ -438,8 +467,8 @@ protected:
         }
         FFilling = false;
         // The rows stay as they are when the list file cannot be written: the
-        // user hears of it, and the next save of the list writes them.
-        SaveOrShowFailure(this, "ShowList", [this] { FFiles->SaveToFile(); });
+        // user hears of it, and the rows stay owed to it.
+        Save();
         FWatch->SetFolderPath(FFolder);
         FWatch->SetFirstScanDone(true);
         FWatch->SetFirstSnapshot(std::move(FListed));
@@ -447,6 +476,41 @@ protected:
         FWatch->Start();
         if (OnFilled)
             OnFilled(this);
+    }
+
+    // The rows as an owed save sees them: their save, and a copy of what the
+    // list file would hold, as its text, so that a view of another style over
+    // the same list file takes it back.
+    TOwedDocument OwedRows()
+    {
+        TExplorerFileList<T>* rows = FFiles.get();
+        return {rows, [rows] { rows->SaveToFile(); },
+                [rows] {
+                    QStringList lines;
+                    rows->SaveToStrings(lines, rows->StoredCount());
+                    const QString file = rows->Filename();
+                    return TOwedCopy{[file, lines] {
+                                         if (!file.isEmpty())
+                                             SaveStringsUtf8Bom(lines, file);
+                                     },
+                                     std::any(lines)};
+                },
+                [this, rows](const std::any& Kept) {
+                    if (const auto* lines = std::any_cast<QStringList>(&Kept)) {
+                        rows->LoadFromStrings(*lines);
+                        FOwedRows = *lines;
+                    }
+                }};
+    }
+
+    // A save the user did not ask for (the folder watch) keeps quiet, unless
+    // the list file still owes a change: then it is that change's next save.
+    void SaveQuietly()
+    {
+        if (IsSaveOwed(FFiles->Filename()))
+            SaveOrOweDocument(this, FFiles->Filename(), OwedRows(), TOwedNotice::StatusLine);
+        else
+            FFiles->SaveToFile();
     }
 
     // The shown folder could not be listed: the fill ends with no row.
@@ -546,7 +610,7 @@ protected:
             return;
         FFiles->Exchange(i, j);
         Exchange(i, j);
-        SaveOrShowFailure(this, "ItemMove", [this] { FFiles->SaveToFile(); });
+        Save();
         SelectClear();
         if (TListItem* item = Items()->Item(j)) {
             item->SetSelected(true);
@@ -599,7 +663,7 @@ protected:
         if (!Accept || !Item || Item->Index() < 0 || Item->Index() >= FFiles->Count())
             return;
         FFiles->Files(Item->Index())->FName = NewCaption;
-        SaveOrShowFailure(this, "CaptionEdited", [this] { FFiles->SaveToFile(); });
+        Save();
     }
 
     std::unique_ptr<TFolderWatch> FWatch;
@@ -614,6 +678,9 @@ protected:
     TFolderSnapshot FListed;
     // Brings the next step of a long folder's fill.
     QTimer FFillTimer;
+    // The list text of rows still owed to the shown folder's list file, which
+    // the rows were read from instead of the file.
+    std::optional<QStringList> FOwedRows;
 };
 
 // Folders of any files: report style, no pictures; a drag offers the file.

@@ -1,11 +1,13 @@
 #include "explorer/FormExplorer.h"
 
 #include "controls/FillLayout.h"
-#include "controls/SaveFailure.h"
+#include "controls/OwedSaveMarkLine.h"
+#include "controls/OwedSaves.h"
 #include "explorer/ExplorerFolderList.h"
 #include "explorer/ExplorerListView.h"
 #include "host/ToolTitles.h"
 #include "persistence/AppFolder.h"
+#include "persistence/LockWait.h"
 #include "platform/DebugOutput.h"
 #include "platform/KnownFolders.h"
 
@@ -38,8 +40,12 @@ void TFormExplorer::FormCreate()
     // The window base has fixed the data folder and named the bounds' file.
     const QString folder = ExplorerDataFolder();
     FHists = std::make_unique<TExplorerHistList>();
-    FHists->SetFilename(folder.isEmpty() ? QString() : folder + QStringLiteral("ExplorerHist.Ini"));
-    platform::Guarded("FormCreate", [this] { FHists->LoadFromFile(); });
+    const QString hists = folder.isEmpty() ? QString() : folder + QStringLiteral("ExplorerHist.Ini");
+    // A history a closed window still owes comes back with what it owes.
+    ReadOwed(this, hists, *FHists, [&] {
+        FHists->SetFilename(hists);
+        platform::Guarded("FormCreate", [this] { FHists->LoadFromFile(); });
+    });
 
     auto* layout = FillLayout(this);
     PanelHist = new QFrame(this);
@@ -61,6 +67,8 @@ void TFormExplorer::FormCreate()
 
     FFrameExplorer = new TFrameExplorerListView(this);
     layout->addWidget(FFrameExplorer, 1);
+    LabelStatus = NewOwedSaveMarkLine(this);
+    layout->addWidget(LabelStatus);
     // Clicks and edits of the pane's rows need nothing of the window.
     FFrameExplorer->OnListClick = nullptr;
     FFrameExplorer->OnDataChange = nullptr;
@@ -82,6 +90,10 @@ void TFormExplorer::FormCreate()
 
 TFormExplorer::~TFormExplorer()
 {
+    // What the lists still owe is written or kept before they go (a window
+    // closed has done so already).
+    LetGoOwedSaves(this);
+    SetOwedSaveMark(this, nullptr);
     // The frames hold the history: they go first, the history after them.
     FDrop.reset();
     delete FFrameHist;
@@ -91,14 +103,17 @@ TFormExplorer::~TFormExplorer()
     FHists.reset();
 }
 
-void TFormExplorer::SaveHists(const char* Where)
+void TFormExplorer::SaveHists()
 {
-    SaveOrShowFailure(this, Where, [this] { FHists->SaveToFile(); });
+    SaveOrOwe(this, FHists->Filename(), *FHists);
 }
 
 TExplorerHistItem* TFormExplorer::AddHistEntry(const QString& Folder)
 {
-    platform::Guarded("AddHist", [&] { FHists->AddHist(Folder); });
+    platform::Guarded("AddHist", [&] {
+        const TNoLockWait noWait;
+        FHists->AddHist(Folder);
+    });
     const int i = FHists->IndexOfFolderName(Folder);
     return i == 0 ? FHists->Hists(0) : nullptr;
 }
@@ -113,7 +128,7 @@ void TFormExplorer::FormShow()
             // added beside it.
             if (TExplorerHistItem* item = pictures.isEmpty() ? nullptr : AddHistEntry(pictures))
                 item->FStyle = ExplorerStyleAlias;
-            SaveHists("FormShow");
+            SaveHists();
         }
         if (FHists->IndexOfStyle(ExplorerStyleAlias) == -1) {
             // The folder of copied objects enters as an alias folder whatever
@@ -121,7 +136,7 @@ void TFormExplorer::FormShow()
             // normal folder, added at the top again at every show.
             if (TExplorerHistItem* item = AddHistEntry(GetAppSubFolder(QStringLiteral("Alias"))))
                 item->FStyle = ExplorerStyleAlias;
-            SaveHists("FormShow");
+            SaveHists();
         }
     });
     FFrameHist->ShowList(FHists.get());
@@ -160,7 +175,7 @@ void TFormExplorer::HistStyleChange(QObject*, const QString& FolderName, int Sty
         return;
     TExplorerHistItem* entry = FHists->Hists(i);
     entry->FStyle = Style;
-    SaveHists("HistStyleChange");
+    SaveHists();
     FFrameHist->ViewList();
     FFrameExplorer->ShowList(entry);
 }
@@ -182,7 +197,7 @@ void TFormExplorer::ExplorerZoomChange(QObject*, int ZoomIndex)
 
 void TFormExplorer::ExplorerStyleChange(QObject*)
 {
-    SaveHists("ExplorerStyleChange");
+    SaveHists();
 }
 
 void TFormExplorer::TimerDandDTimer()
@@ -223,8 +238,8 @@ void TFormExplorer::OpenFolder(const QString& Folder)
         FFrameExplorer->ShowList(entry);
         return;
     }
-    platform::Guarded("OpenFolder", [&] { FHists->AddHist(Folder); });
-    SaveHists("OpenFolder");
+    AddHistEntry(Folder);
+    SaveHists();
     FFrameHist->ShowList(FHists.get());
     const int i = FHists->IndexOfFolderName(Folder);
     if (i >= 0)

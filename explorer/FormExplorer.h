@@ -2,7 +2,8 @@
 // The explorer tool window (tool 4, "Explorer"): the folder history above
 // the file pane. It owns the history, remembers its bounds and the picture
 // zoom step, opens folders dropped on it and wires the events of its two
-// frames.
+// frames. A line at the bottom marks what the window could not save while it
+// is owed (controls/OwedSaves.h).
 #include "explorer/ExplorerHist.h"
 #include "explorer/FrameExplorerHist.h"
 #include "explorer/FrameExplorerListView.h"
@@ -11,6 +12,7 @@
 #include "controls/RTTIFormPosition.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QString>
 #include <QTimer>
 
@@ -62,6 +64,8 @@ public:
 
     // The controls, as the layout names them.
     QFrame* PanelHist;
+    // The owed-save mark; hidden while nothing is owed.
+    QLabel* LabelStatus;
     QTimer* TimerDandD;
 
     TFormExplorerBound* Bound() const { return FBound; }
@@ -80,10 +84,11 @@ private:
     // Drops are ignored from now until the timer runs out; a running pause
     // starts again.
     void PauseDrops();
-    void SaveHists(const char* Where);
-    // FHists->AddHist, whose own save may fail: the entry stays either way
-    // (the SaveHists after it shows the failure). The new entry, or nil when
-    // its folder is gone.
+    // Saves the history; a failure stays owed and is shown once.
+    void SaveHists();
+    // FHists->AddHist, whose own save neither waits for another program's
+    // lock nor tells: the entry stays either way (the SaveHists after it
+    // shows the failure). The new entry, or nil when its folder is gone.
     TExplorerHistItem* AddHistEntry(const QString& Folder);
 
     TFormExplorerBound* FBound; // owned by the window base

@@ -2,7 +2,7 @@
 
 #include "controls/FillLayout.h"
 #include "controls/FrameToolBarAction.h"
-#include "controls/SaveFailure.h"
+#include "controls/OwedSaves.h"
 #include "explorer/ExplorerHistIcons.h"
 #include "explorer/ExplorerListView.h"
 
@@ -96,9 +96,10 @@ TFrameExplorerHist::~TFrameExplorerHist()
     FListBox = nullptr;
 }
 
-void TFrameExplorerHist::SaveHists(const char* Where)
+void TFrameExplorerHist::SaveHists()
 {
-    SaveOrShowFailure(this, Where, [this] { FHists->SaveToFile(); });
+    // A failure stays owed to the history's file and is shown once.
+    SaveOrOwe(this, FHists->Filename(), *FHists);
 }
 
 TExplorerHistItem* TFrameExplorerHist::SelectedEntry() const
@@ -150,7 +151,7 @@ void TFrameExplorerHist::MoveSelected(int Step)
         return;
     FHists->Exchange(i, j);
     FListBox->ExchangeItems(i, j);
-    SaveHists(Step < 0 ? "ItemUp" : "ItemDown");
+    SaveHists();
     FListBox->SetItemIndex(j);
     FListBox->SetTopIndex(j);
 }
@@ -174,7 +175,7 @@ void TFrameExplorerHist::ItemDelete()
     DoListDelete(entry->FFolderName);
     FListBox->DeleteItem(i);
     FHists->DeleteHist(FHists->IndexOf(entry));
-    SaveHists("ItemDelete");
+    SaveHists();
     const int row = i;
     const int next = row < FListBox->Count() ? row : FListBox->Count() - 1;
     FListBox->SetItemIndex(next);
@@ -237,7 +238,7 @@ void TFrameExplorerHist::ListEdited(int Index, const QString& Text)
         return;
     if (TExplorerHistItem* entry = FListBox->Entry(Index)) {
         entry->FName = Text;
-        SaveHists("ListEdited");
+        SaveHists();
     }
 }
 

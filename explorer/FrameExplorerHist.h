@@ -117,7 +117,8 @@ private:
     // The selected row's entry, when a row is selected and a history is set.
     TExplorerHistItem* SelectedEntry() const;
     void MoveSelected(int Step);
-    void SaveHists(const char* Where);
+    // Saves the history; a failure stays owed and is shown once.
+    void SaveHists();
 
     TExplorerHistList* FHists = nullptr;
     TListBoxExplorerHist* FListBox;

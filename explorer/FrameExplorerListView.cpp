@@ -4,7 +4,8 @@
 #include "explorer/ExplorerListViewPicture.h"
 
 #include "controls/FrameToolBarAction.h"
-#include "controls/SaveFailure.h"
+#include "controls/OwedSaves.h"
+#include "persistence/LockWait.h"
 #include "platform/DebugOutput.h"
 
 #include <QFile>
@@ -75,8 +76,12 @@ TFrameExplorerListView::TFrameExplorerListView(QWidget* AOwner)
     layout->addWidget(Splitter1, 1);
 
     const QString folder = ExplorerDataFolder();
-    FFolders->SetFilename(folder.isEmpty() ? QString() : folder + QStringLiteral("Folders.ini"));
-    FFolders->LoadFromFile();
+    const QString folders = folder.isEmpty() ? QString() : folder + QStringLiteral("Folders.ini");
+    // An index a closed window still owes comes back with what it owes.
+    ReadOwed(this, folders, *FFolders, [&] {
+        FFolders->SetFilename(folders);
+        FFolders->LoadFromFile();
+    });
 
     FListViewConfig = new TListViewRTTI(PanelConfig);
     configLayout->addWidget(FListViewConfig);
@@ -106,15 +111,21 @@ void TFrameExplorerListView::ShowList(TExplorerHistItem* Hist)
     FStyle = style;
     TExplorerFolderItem* item = nullptr;
     platform::Guarded("ShowList", [&] {
+        // The index's own save of a folder new to it neither waits for
+        // another program's lock nor tells: what it could not write is the
+        // owed save's below, whose failure is shown once.
+        bool saved = true;
         try {
+            const TNoLockWait noWait;
             item = FFolders->FolderItemOf(FFolder);
-        } catch (const EFCreateError& e) {
-            // The folder's row stays in the list for the next save; the
-            // folder is shown.
-            ShowSaveFailure(this, "ShowList", e);
+        } catch (const EFCreateError&) {
+            // The folder's row stays in the list; the folder is shown.
+            saved = false;
             const int i = FFolders->IndexOfFolderName(FFolder);
             item = i >= 0 ? FFolders->Folders(i) : nullptr;
         }
+        if (!saved || IsSaveOwed(FFolders->Filename()))
+            SaveOrOwe(this, FFolders->Filename(), *FFolders);
     });
     if (!item)
         return;
@@ -281,10 +292,13 @@ void TFrameExplorerListView::DeleteHistItem(const QString& HistFolderName)
         if (i < 0)
             return;
         const QString listFile = ExplorerListFilePath(FFolders->Folders(i)->FFileName);
+        // Forgotten on purpose: rows still owed to it are never written.
+        if (!listFile.isEmpty())
+            DropOwedSaves(listFile);
         if (!listFile.isEmpty() && QFile::exists(listFile))
             QFile::remove(listFile);
         FFolders->Delete(i);
-        SaveOrShowFailure(this, "DeleteHistItem", [this] { FFolders->SaveToFile(); });
+        SaveOrOwe(this, FFolders->Filename(), *FFolders);
     });
 }
 
@@ -365,7 +379,7 @@ void TFrameExplorerListView::ExplorerClick()
 void TFrameExplorerListView::ConfigDataChange()
 {
     if (FExplorer)
-        SaveOrShowFailure(this, "ConfigDataChange", [this] { FExplorer->SaveToFile(); });
+        FExplorer->Save();
     DoDataChange();
 }
 

@@ -1,7 +1,8 @@
 #include "music/FormMusic.h"
 
 #include "controls/FillLayout.h"
-#include "controls/SaveFailure.h"
+#include "controls/OwedSaveMarkLine.h"
+#include "controls/OwedSaves.h"
 #include "host/AliasList.h"
 #include "host/Application.h"
 #include "host/ToolTitles.h"
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QVBoxLayout>
+
+#include <utility>
 
 bool MusicOpen = false;
 
@@ -66,6 +69,15 @@ void TFormMusic::FormCreate()
     // The window base has fixed the data folder and named the bounds' file.
     FMusicFolder = GetAppSubFolder(kToolFolder);
     FProjects = std::make_unique<TMusicProjectList>(FMusicFolder);
+    // A list a closed window still owes comes back with what it owes. The
+    // list is owed as the project manager its list box saves.
+    TProjectManager<TMusicProjectItem>& projects = *FProjects;
+    const bool owed = IsSaveOwed(projects.Filename());
+    ReadOwed(this, projects.Filename(), projects, [&] {
+        // Read again only when what was owed may have been written now.
+        if (owed)
+            platform::Guarded("LoadMusicProjects", [&] { projects.LoadFromFile(); });
+    });
     FSongData = std::make_unique<TSongData>();
 
     DlgOpen = new TOpenDialog(this);
@@ -124,6 +136,9 @@ void TFormMusic::FormCreate()
         platform::Guarded("MusicPageChanged", [&] { MusicPageChanged(Sender, Index); });
     };
 
+    LabelStatus = NewOwedSaveMarkLine(this);
+    layout->addWidget(LabelStatus);
+
     FDrop = std::make_unique<TDropFile>();
     FDrop->OnDropReceived = [this](QObject* Sender, QWidget* Control, const QStringList& FileNames) {
         platform::Guarded("MusicFilesDropped", [&] { MusicFilesDropped(Sender, Control, FileNames); });
@@ -145,6 +160,10 @@ QFrame* TFormMusic::AddPage(const char* Name)
 
 void TFormMusic::FormDestroy()
 {
+    // What the pages and the list still owe is written or kept before they
+    // go (a window closed has done so already).
+    LetGoOwedSaves(this);
+    SetOwedSaveMark(this, nullptr);
     // The pages show the projects and the song: they go first.
     for (QWidget* frame : std::initializer_list<QWidget*>{FFrameProject, FFrameLipSync, FFrameAliasSync,
                                                           FFrameLyricTelop, FFramePianoRoll})
@@ -174,6 +193,9 @@ void TFormMusic::FormShow()
 
 void TFormMusic::FormClose(TCloseAction& Action)
 {
+    // The lyric typed since the last save is saved with the rest; what
+    // still cannot be written is named once by the window base.
+    platform::Guarded("music close", [this] { LeaveProject(); });
     TToolForm::FormClose(Action);
 }
 
@@ -204,10 +226,19 @@ bool TFormMusic::LoadProjectSong(TMusicProjectItem* Project, const char* Where)
     return false;
 }
 
+void TFormMusic::LeaveProject()
+{
+    FFrameLyricTelop->LeaveProject();
+    LeaveOwed(*FFrameLipSync->LipSyncs());
+    LeaveOwed(*FFrameAliasSync->AliasSync());
+    LeaveOwed(*FFramePianoRoll->PianoRoll());
+}
+
 void TFormMusic::OpenMusicProject(QObject*, int Index)
 {
     if (Index < 0 || Index >= FProjects->Count())
         return;
+    LeaveProject();
     FProject = FProjects->Projects(Index);
     if (!LoadProjectSong(FProject, "OpenMusicProject"))
         return;
@@ -226,11 +257,12 @@ void TFormMusic::AddMusicProject(const QString& FileName)
     SetProjectMusicFile(FProjects->ProjectInsert(0), FileName);
 }
 
-void TFormMusic::SaveProjects(const char* Where)
+void TFormMusic::SaveProjects()
 {
     // A project list that cannot be written (a full disk) is shown; the
-    // projects stay in the list, and the next change saves them.
-    SaveOrShowFailure(this, Where, [this] { FProjects->SaveToFile(); });
+    // projects stay in the list, owed to its file, and the next save, a
+    // close or the tool's end writes them.
+    FFrameProject->FListBox->SaveToFile();
 }
 
 void TFormMusic::AddMusicProjectFromDialog(QObject*)
@@ -239,7 +271,7 @@ void TFormMusic::AddMusicProjectFromDialog(QObject*)
         return;
     AddMusicProject(DlgOpen->FileName());
     FFrameProject->ShowList();
-    SaveProjects("AddMusicProjectFromDialog");
+    SaveProjects();
 }
 
 void TFormMusic::ReplaceProjectMusicFile(QObject* Sender)
@@ -249,7 +281,7 @@ void TFormMusic::ReplaceProjectMusicFile(QObject* Sender)
         return;
     SetProjectMusicFile(FProjects->Projects(index), DlgOpen->FileName());
     FFrameProject->ShowList();
-    SaveProjects("ReplaceProjectMusicFile");
+    SaveProjects();
     OpenMusicProject(Sender, index);
 }
 
@@ -270,11 +302,14 @@ void TFormMusic::MusicFilesDropped(QObject*, QWidget*, const QStringList& FileNa
         if (QFileInfo(name).fileName() != TempAliasFileName)
             AddMusicProject(name);
     FFrameProject->ShowList();
-    SaveProjects("MusicFilesDropped");
+    SaveProjects();
 }
 
 void TFormMusic::MusicPageChanged(QObject*, qint32 Index)
 {
+    // The lyric typed is saved when the user goes to another page.
+    if (std::exchange(FShownPage, Index) == mpLyricTelop && Index != mpLyricTelop)
+        FFrameLyricTelop->SaveLyricTelop();
     // A page's preview windows belong to that page only.
     FFrameLyricTelop->PreviewHide();
     FFramePianoRoll->PreviewHide();

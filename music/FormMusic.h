@@ -4,7 +4,8 @@
 // projects; opening one loads its song into the window's one song (the song
 // text file beside the music file serves as its cache) and unlocks the other
 // pages: lip sync, beat sync, lyric telop and piano roll. Files dropped on
-// the window become new projects.
+// the window become new projects. A line at the bottom marks what the window
+// could not save while it is owed (controls/OwedSaves.h).
 #include "controls/CommonDialogs.h"
 #include "controls/ToolBar.h"
 #include "controls/ToolBarPanelManager.h"
@@ -20,6 +21,7 @@
 #include "controls/RTTIFormPosition.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QString>
 #include <QStringList>
 
@@ -79,6 +81,8 @@ public:
     QFrame* PanelAliasSync;
     QFrame* PanelLyricTelop;
     QFrame* PanelPianoRoll;
+    // The owed-save mark; hidden while nothing is owed.
+    QLabel* LabelStatus;
     TOpenDialog* DlgOpen;
 
 protected:
@@ -100,9 +104,13 @@ private:
     bool LoadProjectSong(TMusicProjectItem* Project, const char* Where);
     // Inserts a project for FileName at the top of the list.
     void AddMusicProject(const QString& FileName);
+    // The pages leave the project they show: what they still owe its files
+    // is written, or kept owed to them.
+    void LeaveProject();
     // Names Project after FileName.
     static void SetProjectMusicFile(TMusicProjectItem* Project, const QString& FileName);
-    void SaveProjects(const char* Where);
+    // Saves the project list; a failure stays owed and is shown once.
+    void SaveProjects();
 
     QString FMusicFolder;
     std::unique_ptr<TMusicProjectList> FProjects;
@@ -115,6 +123,8 @@ private:
     TFrameMusicAliasSync* FFrameAliasSync = nullptr;
     TFrameMusicLyricTelop* FFrameLyricTelop = nullptr;
     TFrameMusicPianoRoll* FFramePianoRoll = nullptr;
+    // The page shown (TMusicPage), -1 before the first.
+    int FShownPage = -1;
 };
 
 // True from the music window's show handler to its close handler.

@@ -3,7 +3,7 @@
 #include "controls/FillLayout.h"
 #include "controls/GuideText.h"
 #include "controls/ListViewEditPluginDialog.h"
-#include "controls/SaveFailure.h"
+#include "controls/OwedSaves.h"
 #include "host/AviUtl2Plugin.h"
 #include "host/HostEdit.h"
 #include "music/MusicConfigRows.h"
@@ -56,12 +56,17 @@ void TFrameMusicAliasSync::ShowItem(const QString& ProjectFolder, TMusicProjectI
 {
     FSongData = SongData;
     // Each project starts from its own file alone: values of the project
-    // shown before must not pass into this one on the next save.
-    TMusicAliasSync defaults;
-    FAliasSync->Assign(&defaults);
-    FAliasSync->SetFilename(MusicProjectPageFile(ProjectFolder, Project, QStringLiteral("AliasSync.Ini")));
-    if (!FAliasSync->Filename().isEmpty())
-        FAliasSync->LoadFromFile();
+    // shown before must not pass into this one on the next save. What the
+    // settings still owe the project shown before is written or kept for
+    // it, and a change still owed to this project's file comes back.
+    const QString file = MusicProjectPageFile(ProjectFolder, Project, QStringLiteral("AliasSync.Ini"));
+    ReadOwed(this, file, *FAliasSync, [&] {
+        TMusicAliasSync defaults;
+        FAliasSync->Assign(&defaults);
+        FAliasSync->SetFilename(file);
+        if (!file.isEmpty())
+            FAliasSync->LoadFromFile();
+    });
 
     TListViewRTTI* grid = FPaneConfig->ListView();
     grid->Clear();
@@ -88,9 +93,9 @@ void TFrameMusicAliasSync::SettingInstance(QObject* Sender)
 
 void TFrameMusicAliasSync::ConfigChange()
 {
-    // Runs inside the grid's commit: a file that cannot be written is
-    // shown, never thrown into the event loop.
-    SaveOrShowFailure(this, "beat-sync settings", [this] { FAliasSync->SaveToFile(); });
+    // Runs inside the grid's commit: a file that cannot be written stays
+    // owed and is shown, never thrown into the event loop.
+    SaveOrOwe(this, FAliasSync->Filename(), *FAliasSync);
 }
 
 void TFrameMusicAliasSync::btnExecuteClick()

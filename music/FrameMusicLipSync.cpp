@@ -4,7 +4,7 @@
 #include "controls/FrameToolBarAction.h"
 #include "controls/GuideText.h"
 #include "controls/RowPressSelect.h"
-#include "controls/SaveFailure.h"
+#include "controls/OwedSaves.h"
 #include "host/AliasManager.h"
 #include "music/MusicConfigRows.h"
 #include "music/song/SongData.h"
@@ -16,6 +16,22 @@
 namespace {
 
 QString DefaultLipSyncCaption() { return QStringLiteral("新しい同期データ"); }
+
+// The list box of the page: a copy or a delete saves the list as a change
+// of the settings does, owed to its file when it cannot be written.
+class TListBoxMusicLipSync : public TListBoxRTTIEditColor<TMusicLipSyncItem>
+{
+public:
+    using TListBoxRTTIEditColor::TListBoxRTTIEditColor;
+
+protected:
+    void ListSaveToFile() override
+    {
+        // The page binds its TMusicLipSyncList only.
+        if (auto* list = static_cast<TMusicLipSyncList*>(List()))
+            SaveOrOwe(this, list->Filename(), *list);
+    }
+};
 
 } // namespace
 
@@ -43,7 +59,7 @@ TFrameListViewMusicLipSync::TFrameListViewMusicLipSync(QWidget* AOwner) : QFrame
                                     [this] { tbDownClick(); });
     layout->addWidget(ToolBar1);
 
-    FListBox = new TListBoxRTTIEditColor<TMusicLipSyncItem>(this);
+    FListBox = new TListBoxMusicLipSync(this);
     FListBox->SetMultiSelect(true);
     FListBox->SetItemHeight(24);
     FListBox->SetMinItemCount(1);
@@ -197,11 +213,16 @@ void TFrameMusicLipSync::ShowList(const QString& ProjectFolder, TMusicProjectIte
     FPaneConfig->ShowConfig(nullptr);
     // Each project starts from its own file alone: a project without one
     // must not show (and on the next save take over) the items of the
-    // project shown before.
-    FLipSyncs->Clear();
-    FLipSyncs->SetFilename(MusicProjectPageFile(ProjectFolder, Project, QStringLiteral("LipSync.Ini")));
-    if (!FLipSyncs->Filename().isEmpty())
-        FLipSyncs->LoadFromFile();
+    // project shown before. What the list still owes the project shown
+    // before is written or kept for it, and a change still owed to this
+    // project's file comes back.
+    const QString file = MusicProjectPageFile(ProjectFolder, Project, QStringLiteral("LipSync.Ini"));
+    ReadOwed(this, file, *FLipSyncs, [&] {
+        FLipSyncs->Clear();
+        FLipSyncs->SetFilename(file);
+        if (!file.isEmpty())
+            FLipSyncs->LoadFromFile();
+    });
     if (FLipSyncs->Count() == 0)
         FLipSyncs->AddNew()->SetCaption(DefaultLipSyncCaption());
 
@@ -236,9 +257,9 @@ void TFrameMusicLipSync::ShowItem(TMusicLipSyncItem* LipSync)
 
 void TFrameMusicLipSync::ConfigChange()
 {
-    // Runs inside the grid's commit: a file that cannot be written is
-    // shown, never thrown into the event loop.
-    SaveOrShowFailure(this, "lip-sync settings", [this] { FLipSyncs->SaveToFile(); });
+    // Runs inside the grid's commit: a file that cannot be written stays
+    // owed and is shown, never thrown into the event loop.
+    SaveOrOwe(this, FLipSyncs->Filename(), *FLipSyncs);
     platform::Guarded("lip-sync settings", [this] {
         const int i = FFrameList->ItemIndex();
         if (i >= 0 && i < FLipSyncs->Count())

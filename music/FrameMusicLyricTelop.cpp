@@ -1,7 +1,7 @@
 #include "music/FrameMusicLyricTelop.h"
 
 #include "controls/FillLayout.h"
-#include "controls/SaveFailure.h"
+#include "controls/OwedSaves.h"
 #include "music/render/MusicLyricTelop.h"
 #include "music/render/MusicLyricTelopLayout.h"
 #include "persistence/UnreadableFile.h"
@@ -78,18 +78,9 @@ TFrameMusicLyricTelop::~TFrameMusicLyricTelop()
 {
     FFrameLyric->OnLyricChange = nullptr;
     FTBarManager->OnChange = nullptr;
-    // What was typed since the save timer last fired must not be lost.
-    platform::Guarded("lyric telop close", [this] { TakeLyric(); });
-    SaveDocument("lyric telop close");
-    // And what other projects could not save when the page left them.
-    for (auto unsaved = FUnsaved.cbegin(); unsaved != FUnsaved.cend(); ++unsaved) {
-        TMusicLyricTelop document;
-        document.SetFilename(unsaved.key());
-        SaveOrShowFailure(this, "lyric telop close", [&] {
-            document.LoadFromStrings(&unsaved.value());
-            document.SaveToFile();
-        });
-    }
+    // What was typed since the save timer last fired must not be lost: it is
+    // written, or stays owed to its file after the document is gone.
+    platform::Guarded("lyric telop close", [this] { LeaveProject(); });
     platform::Guarded("lyric telop close", [this] {
         FFrameLyric->PreviewHide();
         FFrameSync->PreviewHide();
@@ -127,31 +118,19 @@ void TFrameMusicLyricTelop::ShowItem(const QString& ProjectFolder, TMusicProject
 {
     // The document shown so far keeps what was edited since its last save:
     // the style and row edits and the lyric typed since.
-    if (!FLyricTelop->Filename().isEmpty()) {
-        platform::Guarded("lyric telop switch", [this] { TakeLyric(); });
-        // What could not be written stays with its project.
-        if (!SaveDocument("lyric telop switch"))
-            platform::Guarded("lyric telop switch", [this] {
-                QStringList lines;
-                FLyricTelop->SaveToStrings(lines);
-                FUnsaved.insert(FLyricTelop->Filename(), lines);
-            });
-    }
+    SaveLyricTelop();
 
     FProject = Project;
     FSongData = SongData;
     FFrameSync->SetSongData(SongData);
 
-    FLyricTelop->SetFilename(MusicProjectPageFile(ProjectFolder, Project, QLatin1String(DocumentFileName)));
-    if (const auto unsaved = FUnsaved.constFind(FLyricTelop->Filename()); unsaved != FUnsaved.cend()) {
-        const QStringList lines = *unsaved;
-        FUnsaved.erase(unsaved);
-        ShowStatus(QString());
-        platform::Guarded("lyric telop unsaved", [&] { FLyricTelop->LoadFromStrings(&lines); });
-        SaveDocument("lyric telop unsaved");
-    } else {
+    // What could not be written stays owed to the project shown before; a
+    // change still owed to this project's file is shown instead of the file.
+    const QString file = MusicProjectPageFile(ProjectFolder, Project, QLatin1String(DocumentFileName));
+    ReadOwed(this, file, *FLyricTelop, [&] {
+        FLyricTelop->SetFilename(file);
         LoadDocument();
-    }
+    });
     FFrameLyric->SetLyric(FLyricTelop->Base()->Lyric());
 
     FFrameSync->OnLyricReset = [this](QObject*) { FLyricTelop->Clear(); };
@@ -205,6 +184,21 @@ void TFrameMusicLyricTelop::PreviewHide()
     FFRameRow->PreviewHide();
 }
 
+void TFrameMusicLyricTelop::SaveLyricTelop()
+{
+    if (FLyricTelop->Filename().isEmpty())
+        return;
+    platform::Guarded("lyric telop save", [this] { TakeLyric(); });
+    SaveDocument();
+}
+
+void TFrameMusicLyricTelop::LeaveProject()
+{
+    SaveLyricTelop();
+    LeaveOwed(*FLyricTelop);
+    FLyricTelop->SetFilename(QString());
+}
+
 void TFrameMusicLyricTelop::TBarManagerChange(int Index)
 {
     PreviewHide();
@@ -222,10 +216,13 @@ void TFrameMusicLyricTelop::TBarManagerChange(int Index)
         FFrameSync->ShowLyric();
         break;
     case 2:
+        // Every sub-page change saves what the sub-page left holds.
+        SaveLyricTelop();
         FFrameStyle->ShowStyles(FLyricTelop->Styles(), FLyricTelop->Rows());
         FFrameStyle->PreviewShow();
         break;
     case 3:
+        SaveLyricTelop();
         FFRameRow->ShowRows(FLyricTelop->Styles(), FLyricTelop->Rows());
         FFRameRow->PreviewShow();
         break;
@@ -234,7 +231,7 @@ void TFrameMusicLyricTelop::TBarManagerChange(int Index)
         // other sub-pages changed and have not saved yet (a sync edit still
         // waiting for its delayed save, style and row edits).
         FFrameSync->FlushSave();
-        SaveDocument("lyric telop send");
+        SaveLyricTelop();
         FFrameSend->ShowSend(FProject ? FProject->MusicFileName() : QString(), FLyricTelop.get());
         break;
     default:
@@ -262,14 +259,14 @@ void TFrameMusicLyricTelop::UpdateLyricTelop()
     FLyricTelop->UpdateFromLyrics(SplitLyricLines(FLyricTelop->Base()->Lyric()));
     FFrameSync->MakeLyricSync();
     FLyricTelop->UpdateTime();
-    SaveDocument("lyric telop save");
+    SaveDocument();
 }
 
-bool TFrameMusicLyricTelop::SaveDocument(const char* Where)
+bool TFrameMusicLyricTelop::SaveDocument()
 {
     const QString file = FLyricTelop->Filename();
     // A project deleted meanwhile keeps its folder deleted.
     if (file.isEmpty() || !QFileInfo(file).absoluteDir().exists())
         return true;
-    return SaveOrShowFailure(this, Where, [this] { FLyricTelop->SaveToFile(); });
+    return SaveOrOwe(this, file, *FLyricTelop);
 }

@@ -4,7 +4,10 @@
 // five sub-pages on a tool bar: the lyric, its sync with the song, the text
 // styles, the row settings and the send page. Choosing the lyric or the sync
 // sub-page brings the document up to date with the lyric text and saves it;
-// leaving the project or the page saves it as well.
+// choosing another sub-page, leaving the project or the page saves it as
+// well. A save that fails stays owed to the project's file until it is
+// written (controls/OwedSaves.h): the document shows it again when the
+// project comes back.
 #include "controls/ToolBar.h"
 #include "controls/ToolBarPanelManager.h"
 #include "music/FrameMusicLyricTelopLyric.h"
@@ -15,7 +18,6 @@
 #include "music/MusicProject.h"
 
 #include <QFrame>
-#include <QHash>
 #include <QLabel>
 #include <QStringList>
 
@@ -32,17 +34,25 @@ public:
     static constexpr const char* DocumentFileName = "LyricTelopData.Ini";
 
     explicit TFrameMusicLyricTelop(QWidget* AOwner = nullptr);
-    // Takes the lyric over into the document, saves it (a failure goes to
-    // the debugger output) and hides the previews, then frees the
-    // sub-pages, the panel manager, the layout and the document.
+    // Leaves the project (LeaveProject) and hides the previews, then frees
+    // the sub-pages, the panel manager, the layout and the document.
     ~TFrameMusicLyricTelop() override;
 
     // Saves the document shown so far (lyric included), then shows Project:
     // its document is read from its folder below ProjectFolder (empty when
-    // there is none), SongData (not owned) goes to the sync page and the
-    // lyric sub-page is activated. A document file that cannot be read is
-    // named in the status line and the page goes on with an empty document.
+    // there is none), or is the change still owed to that file; SongData
+    // (not owned) goes to the sync page and the lyric sub-page is activated.
+    // A document file that cannot be read is named in the status line and
+    // the page goes on with an empty document.
     void ShowItem(const QString& ProjectFolder, TMusicProjectItem* Project, TSongData* SongData);
+    // Takes the lyric typed over into the document and saves it; a failure
+    // stays owed to the document's file and is shown once over the window.
+    // Nothing without a project.
+    void SaveLyricTelop();
+    // The page leaves its project (another project opened, the window
+    // closing): SaveLyricTelop, then what still cannot be written stays owed
+    // to the project's file, and the page holds no file until ShowItem.
+    void LeaveProject();
     // Hides the preview windows of the lyric, sync, style and row pages.
     void PreviewHide();
 
@@ -88,17 +98,15 @@ private:
     // Copies the lyric page's text into the document.
     void TakeLyric();
     // Saves the document when it has a file name and its folder still
-    // exists; a failure is shown over the page. False when it failed.
-    bool SaveDocument(const char* Where);
+    // exists; a failure stays owed and is shown over the window. False when
+    // it failed.
+    bool SaveDocument();
     // Reads the document from its file; on failure empties it and says so.
     void LoadDocument();
     void ShowStatus(const QString& Text);
 
     std::unique_ptr<TToolBarPanelManager> FTBarManager;
     std::unique_ptr<TMusicLyricTelop> FLyricTelop;
-    // Documents that could not be saved when the page went to another
-    // project, by file: shown and saved again when their project comes back.
-    QHash<QString, QStringList> FUnsaved;
     TSongData* FSongData = nullptr;
     std::unique_ptr<TMusicLyricTelopLayout> FLayout;
     TMusicProjectItem* FProject = nullptr;

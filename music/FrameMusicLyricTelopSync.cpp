@@ -1,7 +1,7 @@
 #include "music/FrameMusicLyricTelopSync.h"
 
 #include "controls/FillLayout.h"
-#include "controls/SaveFailure.h"
+#include "controls/OwedSaves.h"
 #include "music/LyricTelopSamplePreview.h"
 #include "music/render/MusicLyricTelop.h"
 #include "music/render/MusicLyricTelopLayout.h"
@@ -289,7 +289,7 @@ void TFrameMusicLyricTelopSync::TimerDelayTimer()
 {
     TimerDelay->stop();
     if (FLyricTelop && !FLyricTelop->Filename().isEmpty())
-        SaveOrShowFailure(this, "telop sync save", [this] { FLyricTelop->SaveToFile(); });
+        SaveOrOwe(this, FLyricTelop->Filename(), *FLyricTelop);
 }
 
 void TFrameMusicLyricTelopSync::FlushSave()

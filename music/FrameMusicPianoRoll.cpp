@@ -3,7 +3,7 @@
 #include "controls/FillLayout.h"
 #include "controls/GuideText.h"
 #include "controls/ListViewEditPlugin.h"
-#include "controls/SaveFailure.h"
+#include "controls/OwedSaves.h"
 #include "host/AliasFilters.h"
 #include "host/AliasManager.h"
 #include "music/song/SongData.h"
@@ -233,25 +233,29 @@ void TFrameMusicPianoRoll::ShowItem(const QString& ProjectFolder, TMusicProjectI
 {
     const QString file = MusicProjectPageFile(ProjectFolder, Project, QStringLiteral("PianoRoll.Ini"));
     FSongData = SongData;
-    // Each project starts from its own file alone: the settings of the
-    // project shown before must not pass into this one's file.
-    TMusicPianoRollBase base;
-    FPianoRoll->Base()->Assign(&base);
-    TMusicPianoRollConfig config;
-    FPianoRoll->Config()->Assign(&config);
-    FPianoRoll->SetFilename(file);
     bool made = false;
-    platform::Guarded("piano-roll file", [&] {
-        if (!file.isEmpty() && QFileInfo::exists(file)) {
-            FPianoRoll->LoadFromFile();
-        } else {
-            FPianoRoll->LoadFromSong(SongData);
-            made = !file.isEmpty();
-        }
+    // Each project starts from its own file alone: the settings of the
+    // project shown before must not pass into this one's file. What the
+    // document still owes the project shown before is written or kept for
+    // it, and a change still owed to this project's file comes back.
+    ReadOwed(this, file, *FPianoRoll, [&] {
+        TMusicPianoRollBase base;
+        FPianoRoll->Base()->Assign(&base);
+        TMusicPianoRollConfig config;
+        FPianoRoll->Config()->Assign(&config);
+        FPianoRoll->SetFilename(file);
+        platform::Guarded("piano-roll file", [&] {
+            if (!file.isEmpty() && QFileInfo::exists(file)) {
+                FPianoRoll->LoadFromFile();
+            } else {
+                FPianoRoll->LoadFromSong(SongData);
+                made = !file.isEmpty();
+            }
+        });
     });
     // The song as first seen stays the source from now on.
     if (made)
-        SaveOrShowFailure(this, "piano-roll file", [this] { FPianoRoll->SaveToFile(); });
+        SaveOrOwe(this, file, *FPianoRoll);
 
     FFrameConfig->ShowConfig(FPianoRoll.get());
     ShowPreview();
@@ -294,9 +298,9 @@ void TFrameMusicPianoRoll::TBarManagerChange(int Index)
 void TFrameMusicPianoRoll::ConfigChange()
 {
     // Runs inside the grid's commit: nothing may be thrown into the event
-    // loop from here; a file that cannot be written is shown.
+    // loop from here; a file that cannot be written stays owed and is shown.
     if (!FPianoRoll->Filename().isEmpty())
-        SaveOrShowFailure(this, "piano-roll settings", [this] { FPianoRoll->SaveToFile(); });
+        SaveOrOwe(this, FPianoRoll->Filename(), *FPianoRoll);
     platform::Guarded("piano-roll settings", [this] {
         // Rebuilds the layout from the new settings and shows them.
         ShowPreview();

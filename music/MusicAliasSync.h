@@ -35,6 +35,14 @@ public:
     int AliasSyncLayer() const { return FAliasSyncLayer; }
     void SetAliasSyncLayer(int Value) { FAliasSyncLayer = Value; }
 
+    // Takes Source's settings and file (a change still owed to the file is
+    // kept in such a copy when the page lets go of the settings).
+    void AssignWithBase(const TMusicAliasSync& Source)
+    {
+        Assign(const_cast<TMusicAliasSync*>(&Source)); // Assign only reads its source
+        SetFilename(Source.Filename());
+    }
+
 private:
     int FTrackIndex = 0;
     int FSyncStyle = 0;

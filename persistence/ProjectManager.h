@@ -140,6 +140,21 @@ public:
         }
     }
 
+    // No root: neither index file nor project folders (a copy made by
+    // AssignWithBase takes them).
+    TProjectManager() = default;
+
+    // Takes Source's entries, root, index file and merge base: a copy whose
+    // next save merges as Source's would (a change still owed to the index
+    // is kept in such a copy when its window lets go of the list).
+    void AssignWithBase(const TProjectManager& Source)
+    {
+        TMergedIniList<T>::AssignWithBase(Source);
+        FProjectFolder = Source.FProjectFolder;
+        FProjectFile = Source.FProjectFile;
+        FRemovedFolders = Source.FRemovedFolders;
+    }
+
     const QString& ProjectFolder() const { return FProjectFolder; }
     const QString& ProjectFile() const { return FProjectFile; }
 

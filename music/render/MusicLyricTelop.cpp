@@ -414,7 +414,17 @@ bool TMusicLyricTelop::SaveToFile()
     return true;
 }
 
-void TMusicLyricTelop::SaveToStrings(QStringList& Dest)
+void TMusicLyricTelop::AssignWithBase(const TMusicLyricTelop& Source)
+{
+    if (&Source == this)
+        return;
+    QStringList lines;
+    Source.SaveToStrings(lines);
+    LoadFromStrings(&lines);
+    SetFilename(Source.Filename());
+}
+
+void TMusicLyricTelop::SaveToStrings(QStringList& Dest) const
 {
     const QString left = QStringLiteral("[");
     const QString right = QStringLiteral("]");

@@ -220,7 +220,11 @@ public:
     // replacing the file in one step; raises EFCreateError when it cannot.
     bool SaveToFile() override;
     // Appends the text of the document file to Dest.
-    void SaveToStrings(QStringList& Dest);
+    void SaveToStrings(QStringList& Dest) const;
+    // Takes Source's whole document, through its text, and its file (a
+    // change still owed to the file is kept in such a copy when the page lets
+    // go of the document).
+    void AssignWithBase(const TMusicLyricTelop& Source);
 
     // Brings the lines in line with new text lines: a line whose text (and
     // occurrence number) is still there keeps its object, groups, times and

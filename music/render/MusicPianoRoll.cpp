@@ -146,6 +146,18 @@ bool TMusicPianoRoll::SaveToFile()
     return true;
 }
 
+void TMusicPianoRoll::AssignWithBase(const TMusicPianoRoll& Source)
+{
+    if (&Source == this)
+        return;
+    FBase->Assign(Source.Base());
+    FNotes->Assign(Source.Notes());
+    FBeats->Assign(Source.Beats());
+    FConfig->Assign(Source.Config());
+    SetFilename(Source.Filename());
+    BuildData();
+}
+
 QString TMusicPianoRoll::SerializeToConfigStr()
 {
     TSectionFileManager sections;

@@ -154,6 +154,10 @@ public:
     // Writes the four sections to Filename in one step; true (a file that
     // cannot be written raises EFCreateError).
     bool SaveToFile() override;
+    // Takes Source's settings, notes, beat points and file: what its save
+    // writes (a change still owed to the file is kept in such a copy when the
+    // page lets go of the document).
+    void AssignWithBase(const TMusicPianoRoll& Source);
     // The settings alone ("Base" and "ConfigV") as one section text.
     QString SerializeToConfigStr();
     // The reverse; an empty text does nothing.

@@ -24,4 +24,12 @@ public:
     // The item at Index; an index outside the list raises the list's range
     // error.
     TMusicLipSyncItem* GetLipSyncs(int Index) const { return Items(Index); }
+
+    // Takes Source's items and file (a change still owed to the file is kept
+    // in such a copy when the page lets go of the list).
+    void AssignWithBase(const TMusicLipSyncList& Source)
+    {
+        Assign(&Source);
+        SetFilename(Source.Filename());
+    }
 };

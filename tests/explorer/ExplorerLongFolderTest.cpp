@@ -6,12 +6,15 @@
 #include "ExplorerFixtures.h"
 #include "ExplorerWindowFixture.h"
 #include "explorer/ExplorerListView.h"
+#include "support/InjectedWriteFailure.h"
+#include "support/TestDialogRunner.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSemaphore>
+#include <QTest>
 #include <QThreadPool>
 
 #include <fcntl.h>
@@ -330,6 +333,44 @@ TEST_F(ExplorerWindowRunTest, ALongFolderKeepsWhatTheUserSetAndNoMore)
     EXPECT_EQ(view->Files(0)->FFileName, voices.Folder + u"/new.wav"_s);
     EXPECT_EQ(view->Files(41)->FVolume, 55);
     EXPECT_EQ(storedRows(), 702);
+}
+
+// A long folder's row moved while the data folder cannot be written (told
+// once) stays owed when the user leaves the folder: entered again, its rows
+// read on the pool come in the order the user gave them, and leaving it once
+// the data folder can be written writes that order.
+TEST_F(ExplorerWindowRunTest, ALongFolderLeftWithRowsOwedShowsThemWhenEnteredAgain)
+{
+    TLongVoices voices(*this);
+    ASSERT_TRUE(voices.Enter(voices.Folder));
+    const QString moved = voices.Folder + u"/v000003.wav"_s;
+    const QString listFile = voices.ListFile();
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+        TExplorerListViewSound* view = voices.Sounds();
+        ASSERT_NE(view, nullptr);
+        view->SelectClear();
+        view->Items()->Item(3)->SetSelected(true);
+        QTest::mouseClick(voices.Pane->tbUp, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(runner.Messages.size(), 1);
+        ASSERT_TRUE(voices.Enter(voices.Other));
+        ASSERT_TRUE(voices.Enter(voices.Folder));
+        view = voices.Sounds();
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->Files()->Count(), TLongVoices::Count);
+        EXPECT_EQ(view->Files(2)->FFileName, moved);
+        EXPECT_EQ(view->Items()->Item(2)->Caption(), u"v000003"_s);
+        EXPECT_TRUE(IsSaveOwed(listFile));
+    }
+    ASSERT_TRUE(voices.Enter(voices.Other));
+    TExplorerFileSoundList stored;
+    stored.SetFilename(listFile);
+    stored.LoadFromFile();
+    ASSERT_GE(stored.Count(), 3);
+    EXPECT_EQ(stored.Files(2)->FFileName, moved);
+    EXPECT_EQ(runner.Messages.size(), 1);
 }
 
 // A long folder that goes away while its rows are read: the view shows no

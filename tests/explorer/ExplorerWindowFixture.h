@@ -1,6 +1,7 @@
 #pragma once
 // The explorer window as a test makes and shows it.
 #include "ExplorerFixtures.h"
+#include "controls/OwedSaves.h"
 #include "controls/Startup.h"
 #include "explorer/FormExplorer.h"
 #include "support/AliasManagerFixture.h"
@@ -25,6 +26,8 @@ protected:
     }
     void TearDown() override
     {
+        // What a test left owed is not written nor told at the close below.
+        ForgetOwedSaves();
         // Closed as the user closes it, so that its open flag is cleared.
         if (FForm) {
             FForm->close();

@@ -164,8 +164,8 @@ TEST_F(ExplorerWindowRunTest, FirstShowWithoutAPicturesFolderAddsTheAliasFolderO
 }
 
 // The first show while the data folder cannot be written: the history's
-// failed save is shown, and the pictures folder stays as an alias folder for
-// the next save.
+// failed save is shown (in the one message of the show), and the pictures
+// folder stays as an alias folder for the next save.
 TEST_F(ExplorerWindowRunTest, AFirstShowThatCannotSaveTheHistoryShowsItAndKeepsItsEntry)
 {
     MakeFolder(*this, u"Pictures"_s, {u"a.png"_s});
@@ -173,9 +173,12 @@ TEST_F(ExplorerWindowRunTest, AFirstShowThatCannotSaveTheHistoryShowsItAndKeepsI
     {
         const TInjectedWriteFailure denied(EACCES, HomePath(u"Documents/Quillmar"_s));
         Open();
+        QApplication::processEvents();
     }
     const QString hists = FForm->Hists()->Filename();
-    EXPECT_TRUE(runner.Messages.contains(u"保存できませんでした。\n%1\n書き込む権限がありません"_s.arg(hists)));
+    ASSERT_EQ(runner.Messages.size(), 1);
+    EXPECT_TRUE(runner.Messages[0].startsWith(u"保存できませんでした。\n%1\n"_s.arg(hists))) << qPrintable(runner.Messages[0]);
+    EXPECT_TRUE(runner.Messages[0].endsWith(u"\n書き込む権限がありません"_s));
     EXPECT_EQ(History(), QStringList{u"Pictures:3"_s});
     EXPECT_FALSE(QFileInfo::exists(hists));
 }
@@ -382,11 +385,11 @@ TEST_F(ExplorerWindowRunTest, TheZoomStepIsKeptInTheWindowFile)
 }
 
 // A folder dropped on the history while the data folder cannot be written:
-// the window says which files were not saved and why, in Japanese (the
-// history, the folder list, the folder's own list file; the style chosen
-// next); the folder is listed with its rows
-// and shown, and the next save once the data folder can be written keeps
-// all of it.
+// the window says in one message which files were not saved and why, in
+// Japanese (the history, the folder list, the folder's own list file); the
+// style chosen next, failing for the same reason, adds none; the folder is
+// listed with its rows and shown, and the next saves once the data folder
+// can be written keep all of it.
 TEST_F(ExplorerWindowRunTest, AHistoryThatCannotBeSavedIsShownAndTheNextSaveKeepsIt)
 {
     const QString a = MakeFolder(*this, u"E/A"_s, {u"a.png"_s});
@@ -398,7 +401,9 @@ TEST_F(ExplorerWindowRunTest, AHistoryThatCannotBeSavedIsShownAndTheNextSaveKeep
     {
         const TInjectedWriteFailure denied(EACCES, HomePath(u"Documents/Quillmar"_s));
         FForm->DropReceived(nullptr, FForm, {a});
+        QApplication::processEvents();
         FForm->FrameHist()->tbSound->click();
+        QApplication::processEvents();
     }
     TExplorerFolderList* shownFolders = FForm->FrameExplorer()->Folders();
     const int row = shownFolders->IndexOfFolderName(a + u'/');
@@ -406,9 +411,8 @@ TEST_F(ExplorerWindowRunTest, AHistoryThatCannotBeSavedIsShownAndTheNextSaveKeep
     // The folder's own list file (its row order and captions) is written
     // when its rows are filled, once per style shown.
     const QString list = ExplorerListFilePath(shownFolders->Folders(row)->FFileName);
-    const QString denied = u"保存できませんでした。\n%1\n書き込む権限がありません"_s;
-    EXPECT_EQ(runner.Messages, (QStringList{denied.arg(hists), denied.arg(folders), denied.arg(list),
-                                            denied.arg(hists), denied.arg(list)}));
+    EXPECT_EQ(runner.Messages,
+              QStringList{u"保存できませんでした。\n%1\n%2\n%3\n書き込む権限がありません"_s.arg(hists, folders, list)});
     EXPECT_EQ(History(), (QStringList{u"E/A:2"_s, AliasFolder() + u":3"_s}));
     EXPECT_EQ(Shown(), u"E/A/ TExplorerListViewSound"_s);
     EXPECT_EQ(FForm->FrameExplorer()->Explorer()->Items()->Count(), 1);
@@ -416,7 +420,8 @@ TEST_F(ExplorerWindowRunTest, AHistoryThatCannotBeSavedIsShownAndTheNextSaveKeep
 
     FForm->TimerDandDTimer();
     FForm->DropReceived(nullptr, FForm, {b});
-    EXPECT_EQ(runner.Messages.size(), 5);
+    QApplication::processEvents();
+    EXPECT_EQ(runner.Messages.size(), 1);
     FForm->OpenFolder(a);
     EXPECT_TRUE(ReadFile(list).contains("a.png"));
     TExplorerHistList saved;

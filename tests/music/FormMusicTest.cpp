@@ -17,6 +17,7 @@
 #include "music/song/SongNoteList.h"
 #include "music/song/SongReaderSMF.h"
 
+#include "controls/OwedSaves.h"
 #include "controls/Startup.h"
 #include "host/AviUtl2Plugin.h"
 #include "host/ToolMemory.h"
@@ -26,9 +27,14 @@
 #include "support/DebugCapture.h"
 #include "support/SimHost.h"
 #include "support/SmfBuilder.h"
+#include "support/FileDrop.h"
 #include "support/FileSizeLimit.h"
 #include "support/PipeGuard.h"
 #include "support/ProcessReads.h"
+#include "support/InjectedWriteFailure.h"
+#include "support/LockHolder.h"
+#include "support/OwedSaveRetries.h"
+#include "support/ModalAnswer.h"
 #include "support/ResidentSize.h"
 #include "support/TestDialogRunner.h"
 #include "support/ToolWindowCheck.h"
@@ -40,14 +46,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QDragEnterEvent>
-#include <QDropEvent>
+#include <QLocale>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QTest>
-#include <QUrl>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,6 +137,8 @@ protected:
     }
     void TearDown() override
     {
+        // What a test left owed is not written nor told at the close below.
+        ForgetOwedSaves();
         if (FWindow)
             FWindow->close();
         ProcessDeferredDeletes();
@@ -145,18 +150,7 @@ protected:
 
 public:
     // Drags Files from the file manager and drops them on the window.
-    void Drop(const QStringList& Files)
-    {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString& f : Files)
-            urls << QUrl::fromLocalFile(f);
-        data.setUrls(urls);
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(FWindow.data(), &enter);
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(FWindow.data(), &drop);
-    }
+    void Drop(const QStringList& Files) { DropFilesOn(FWindow.data(), Files); }
     TListBox* List() const { return FWindow->FrameProject()->FListBox; }
     QStringList Rows() const
     {
@@ -468,6 +462,7 @@ TEST_F(MusicWindowPagesTest, AProjectListThatCannotBeSavedIsShownAndTheProjectSt
         const TFileSizeLimit full;
         ASSERT_TRUE(full.Active());
         Drop({a});
+        QApplication::processEvents();
     }
     ASSERT_EQ(shown.size(), 1);
     // The file, and the system's reason beside our words.
@@ -480,6 +475,323 @@ TEST_F(MusicWindowPagesTest, AProjectListThatCannotBeSavedIsShownAndTheProjectSt
     TMusicProjectList saved(MusicFolder());
     ASSERT_EQ(saved.Count(), 2);
     EXPECT_EQ(saved.Projects(1)->MusicFileName(), a);
+}
+
+namespace {
+
+const QString Denied = u"書き込む権限がありません"_s;
+
+// The message of a step's failed saves, and the status line's mark.
+QString Told(const QStringList& Files, const QString& Reason)
+{
+    return u"保存できませんでした。\n"_s + Files.join(u'\n') + u'\n' + Reason;
+}
+QString Marked(const QString& File, const QString& Reason)
+{
+    return u"保存できませんでした: "_s + File + u"（"_s + Reason + u"）"_s;
+}
+const QString ClosedUnsaved = u"\n閉じたウィンドウの変更は保存されていません。"_s;
+
+// The window's saves while its data folder cannot be written (or another
+// program holds a list's lock).
+class MusicWindowOwedSavesTest : public MusicWindowPagesTest
+{
+protected:
+    QString Status() const { return FWindow->LabelStatus->isVisible() ? FWindow->LabelStatus->text() : QString(); }
+    QString Index() const { return MusicFolder() + MusicProjectFileName(); }
+    // The window closed as the user closes it.
+    void CloseWindow()
+    {
+        FWindow->close();
+        ProcessDeferredDeletes();
+        ASSERT_TRUE(FWindow.isNull());
+    }
+    void OpenWindow()
+    {
+        FWindow = new TFormMusic(nullptr);
+        ASSERT_TRUE(ShowAndWait(FWindow.data()));
+    }
+    QString PageFile(int Project, const QString& Name) const
+    {
+        return FWindow->Projects()->GetAbsoluteFolderByIndex(Project) + u'/' + Name;
+    }
+    // The projects' music files, as the index on the disk lists them.
+    QStringList SavedSongs() const
+    {
+        TMusicProjectList saved(MusicFolder());
+        QStringList songs;
+        for (const TMusicProjectItem* p : saved)
+            songs << QFileInfo(p->MusicFileName()).fileName();
+        return songs;
+    }
+    static QString StoredLyric(const QString& File)
+    {
+        TMusicLyricTelop doc;
+        doc.SetFilename(File);
+        doc.LoadFromFile();
+        return doc.Base()->Lyric();
+    }
+    void TypeLyric(const QString& Text)
+    {
+        TMusicLyricTelopMemo* memo = FWindow->FrameLyricTelop()->FFrameLyric->MemoLyric();
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo, Text);
+    }
+    // A click on a page button, and the step's message shown.
+    void Step(TToolButton* Button)
+    {
+        ClickPage(Button);
+        QApplication::processEvents();
+    }
+    void OpenProject(int Index)
+    {
+        Step(FWindow->tbProject);
+        Open(Index);
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+// Row 1 and 5 for the project list: songs dropped while the data folder
+// cannot be written give one message however many drops, and the status
+// line marks the list while it is owed. The close names it once; the songs
+// are in the list after the tool's end and a new window; a window opened
+// meanwhile shows them, and writes them at once when it can, or (still
+// marked) at its close.
+TEST_F(MusicWindowOwedSavesTest, SongsDroppedWhileReadOnlyAreToldOnceAndSurviveACloseAndARestart)
+{
+    const QString a = WriteFile(u"songs/a.mid"_s, TwoNoteSong(60));
+    const QString b = WriteFile(u"songs/b.mid"_s, TwoNoteSong(62));
+    enum class TAfter { ToolEnds, ReopenedReadOnly, ReopenedWritable };
+    for (const TAfter after : {TAfter::ToolEnds, TAfter::ReopenedReadOnly, TAfter::ReopenedWritable}) {
+        SCOPED_TRACE(int(after));
+        CloseWindow();
+        QFile::remove(Index());
+        OpenWindow();
+        TTestDialogRunner runner;
+        {
+            const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+            Drop({a});
+            QApplication::processEvents();
+            Drop({b});
+            QApplication::processEvents();
+            EXPECT_EQ(runner.Messages, QStringList{Told({Index()}, Denied)});
+            EXPECT_EQ(Status(), Marked(Index(), Denied));
+            EXPECT_EQ(Rows(), (QStringList{u"b"_s, u"a"_s}));
+            CloseWindow();
+            EXPECT_EQ(runner.Messages, (QStringList{Told({Index()}, Denied), Told({Index()}, Denied) + ClosedUnsaved}));
+            EXPECT_FALSE(QFileInfo::exists(Index()));
+            if (after == TAfter::ReopenedReadOnly) {
+                OpenWindow();
+                EXPECT_EQ(Rows(), (QStringList{u"b"_s, u"a"_s})) << "the owed list comes back";
+                EXPECT_EQ(Status(), Marked(Index(), Denied));
+            }
+        }
+        if (after == TAfter::ReopenedWritable) {
+            OpenWindow();
+            EXPECT_EQ(Rows(), (QStringList{u"b"_s, u"a"_s}));
+            EXPECT_EQ(SavedSongs(), (QStringList{u"b.mid"_s, u"a.mid"_s})) << "written when the window opened";
+        }
+        if (after == TAfter::ToolEnds)
+            FinishOwedSaves();
+        else
+            CloseWindow();
+        EXPECT_EQ(SavedSongs(), (QStringList{u"b.mid"_s, u"a.mid"_s}));
+        EXPECT_TRUE(OwedSaveFiles().isEmpty());
+        OpenWindow(); // the next start
+        EXPECT_EQ(Rows(), (QStringList{u"b"_s, u"a"_s}));
+        EXPECT_EQ(Status(), QString());
+        QApplication::processEvents();
+        EXPECT_EQ(runner.Messages.size(), 2);
+    }
+}
+
+// Rows 3 and 5 for the lyric page: a lyric typed while the data folder
+// cannot be written is told once when the user goes to another page
+// (ファイル); opening another project and coming back adds no message while
+// it still cannot be written: the lyric is there again and the status line
+// marks it. Once the folder can be written the next page change writes it
+// and the mark goes. A lyric typed just before the window closes is saved
+// by the close, and named by it when it cannot be.
+TEST_F(MusicWindowOwedSavesTest, ALyricThatCannotBeSavedIsToldOnceAndComesBackWithItsProject)
+{
+    Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
+    Drop({WriteFile(u"songs/b.mid"_s, TwoNoteSong(62))});
+    ASSERT_EQ(Rows(), (QStringList{u"b"_s, u"a"_s}));
+    const QString lyric = PageFile(1, u"LyricTelopData.Ini"_s);
+    OpenProject(1);
+    Step(FWindow->tbLyricTelop);
+    ASSERT_TRUE(QFileInfo::exists(lyric));
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+        TypeLyric(u"lalala"_s);
+        Step(FWindow->tbProject);
+        EXPECT_EQ(runner.Messages, QStringList{Told({lyric}, Denied)});
+        EXPECT_EQ(Status(), Marked(lyric, Denied));
+        Open(0);
+        QApplication::processEvents();
+        OpenProject(1);
+        Step(FWindow->tbLyricTelop);
+        EXPECT_EQ(FWindow->FrameLyricTelop()->FFrameLyric->Lyric(), u"lalala"_s);
+        EXPECT_EQ(runner.Messages.size(), 1) << "no message again while it still cannot be written";
+        EXPECT_EQ(Status(), Marked(lyric, Denied));
+        EXPECT_EQ(StoredLyric(lyric), QString());
+    }
+    Step(FWindow->tbProject);
+    EXPECT_EQ(StoredLyric(lyric), u"lalala"_s);
+    EXPECT_EQ(Status(), QString());
+    EXPECT_EQ(runner.Messages.size(), 1);
+
+    Open(1);
+    Step(FWindow->tbLyricTelop);
+    {
+        const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+        TypeLyric(u" again"_s);
+        CloseWindow();
+    }
+    EXPECT_EQ(runner.Messages, (QStringList{Told({lyric}, Denied), Told({lyric}, Denied) + ClosedUnsaved}));
+    FinishOwedSaves();
+    EXPECT_EQ(StoredLyric(lyric), u"lalala again"_s);
+}
+
+// Row 1 for the pages' settings: a setting changed while the data folder
+// cannot be written (told once) stays owed to its project when another
+// project is opened: its page shows it again when the project comes back,
+// and it is written when the user leaves the project once the folder can
+// be written.
+TEST_F(MusicWindowOwedSavesTest, APageSettingThatCannotBeSavedStaysWithItsProjectUntilWritten)
+{
+    Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
+    Drop({WriteFile(u"songs/b.mid"_s, TwoNoteSong(62))});
+    struct Case
+    {
+        const char* Page;
+        TToolButton* Button;
+        QString File;
+        std::function<void()> Change;
+        std::function<QString()> Shown;
+        QString Written;
+    };
+    const QString half = QLocale().toString(0.5);
+    const Case cases[] = {
+        {"口パク", FWindow->tbLipSync, u"LipSync.Ini"_s, [&] { ChooseLipSyncTrack(FWindow->FrameLipSync(), 6); },
+         [&] { return QString::number(FWindow->FrameLipSync()->LipSyncs()->GetLipSyncs(0)->TrackIndex()); },
+         u"TrackIndex=6"_s},
+        {"同期", FWindow->tbAliasSync, u"AliasSync.Ini"_s,
+         [&] { ChooseGridRowChoice(FWindow->FrameAliasSync()->FPaneConfig->ListView(), 0, 6); },
+         [&] { return QString::number(FWindow->FrameAliasSync()->AliasSync()->TrackIndex()); }, u"TrackIndex=6"_s},
+        {"ピアノ", FWindow->tbPianoRoll, u"PianoRoll.Ini"_s,
+         [&] {
+             Step(FWindow->FramePianoRoll()->tbConfig);
+             TypeIntoGridRow(FWindow->FramePianoRoll()->FFrameConfig->FFrameV->FPanelConfig->ListView(), 0, half);
+         },
+         [&] { return QString::number(FWindow->FramePianoRoll()->PianoRoll()->Config()->Scale()); }, u"Scale=0.5"_s},
+    };
+    TTestDialogRunner runner;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Page);
+        const QString file = PageFile(1, c.File);
+        OpenProject(1);
+        Step(c.Button);
+        const qsizetype told = runner.Messages.size();
+        {
+            const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+            c.Change();
+            QApplication::processEvents();
+            const QString changed = c.Shown();
+            EXPECT_EQ(runner.Messages.size(), told + 1);
+            EXPECT_EQ(runner.Messages.last(), Told({file}, Denied));
+            OpenProject(0);
+            OpenProject(1);
+            Step(c.Button);
+            EXPECT_EQ(c.Shown(), changed) << "the change shows again with its project";
+            EXPECT_EQ(Status(), Marked(file, Denied));
+            EXPECT_FALSE(QString::fromUtf8(ReadFile(file)).contains(c.Written));
+        }
+        OpenProject(0);
+        EXPECT_TRUE(QString::fromUtf8(ReadFile(file)).contains(c.Written)) << ReadFile(file).toStdString();
+        EXPECT_EQ(Status(), QString());
+        EXPECT_EQ(runner.Messages.size(), told + 1);
+    }
+}
+
+// A project deleted on purpose while its lyric is still owed: nothing of it
+// is written again, and the close names only the list it could not save.
+TEST_F(MusicWindowOwedSavesTest, ADeletedProjectOwesNothing)
+{
+    Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
+    Drop({WriteFile(u"songs/b.mid"_s, TwoNoteSong(62))});
+    const QString folder = FWindow->Projects()->GetAbsoluteFolderByIndex(1);
+    const QString lyric = PageFile(1, u"LyricTelopData.Ini"_s);
+    OpenProject(1);
+    Step(FWindow->tbLyricTelop);
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+        TypeLyric(u"lalala"_s);
+        Step(FWindow->tbProject);
+        ASSERT_EQ(runner.Messages, QStringList{Told({lyric}, Denied)});
+        ClickRow(List(), 1);
+        TModalAnswer answer(Qt::Key_Return);
+        Press(u"削除"_s);
+        QApplication::processEvents();
+        ASSERT_EQ(answer.Shown(), 1);
+        EXPECT_EQ(Rows(), QStringList{u"b"_s});
+        EXPECT_FALSE(IsSaveOwed(lyric));
+        CloseWindow();
+    }
+    EXPECT_EQ(runner.Messages, (QStringList{Told({lyric}, Denied), Told({Index()}, Denied) + ClosedUnsaved}));
+    FinishOwedSaves();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(SavedSongs(), QStringList{u"b.mid"_s});
+}
+
+// Row 7: another program keeps the project list's lock. A drop does not
+// wait for it on the window's thread: the list is owed, marked as waiting,
+// and written from the event loop once the holder lets go, with no message.
+// A holder that never lets go: after the wait's tries one message, and the
+// next drop after the holder ended writes every song.
+TEST_F(MusicWindowOwedSavesTest, AProjectListLockAnotherProgramKeepsNeverHoldsTheWindow)
+{
+    const QString a = WriteFile(u"songs/a.mid"_s, TwoNoteSong(60));
+    const QString b = WriteFile(u"songs/b.mid"_s, TwoNoteSong(62));
+    const QString c = WriteFile(u"songs/c.mid"_s, TwoNoteSong(64));
+    const QString busy = u"ほかのプログラムが保存中です"_s;
+    TTestDialogRunner runner;
+    {
+        // A save tries the index's lock twice; the holder lets go at the
+        // first retry's first try.
+        TLockHolder slow(Index() + u".lock"_s, 3);
+        ASSERT_TRUE(slow.Held());
+        Drop({a});
+        QApplication::processEvents();
+        EXPECT_FALSE(QFileInfo::exists(Index())) << "the drop waited for the lock on the window's thread";
+        EXPECT_EQ(Rows(), QStringList{u"a"_s});
+        EXPECT_TRUE(Status().startsWith(u"保存を待っています: "_s + Index() + u"（"_s + busy)) << qPrintable(Status());
+        FireOwedSaveRetry();
+        ASSERT_TRUE(slow.WaitUntilGone());
+        RetryOwedSavesOf(Index());
+        EXPECT_EQ(SavedSongs(), QStringList{u"a.mid"_s});
+        EXPECT_EQ(Status(), QString());
+    }
+    TLockHolder stopped(Index() + u".lock"_s);
+    ASSERT_TRUE(stopped.Held());
+    Drop({b});
+    RetryOwedSavesToTheEnd();
+    QApplication::processEvents();
+    ASSERT_EQ(runner.Messages.size(), 1);
+    EXPECT_TRUE(runner.Messages[0].startsWith(u"保存できませんでした。\n"_s + Index() + u'\n' + busy))
+        << qPrintable(runner.Messages[0]);
+    EXPECT_TRUE(Status().startsWith(u"保存できませんでした: "_s + Index())) << qPrintable(Status());
+    EXPECT_EQ(SavedSongs(), QStringList{u"a.mid"_s});
+    stopped.Kill();
+    Drop({c});
+    QApplication::processEvents();
+    EXPECT_EQ(SavedSongs(), (QStringList{u"c.mid"_s, u"b.mid"_s, u"a.mid"_s}));
+    EXPECT_EQ(Status(), QString());
+    EXPECT_EQ(runner.Messages.size(), 1);
 }
 
 TEST_F(MusicWindowPagesTest, ABrokenSongIsShownOnceAndWritesNoCache)

@@ -1,6 +1,7 @@
 // The lip-sync page: its items per project, the lyric line of the chosen
 // track, saving on a grid change, the list commands and the drag's object.
 #include "controls/ListViewEditPlugin.h"
+#include "controls/OwedSaves.h"
 #include "controls/Startup.h"
 #include "music/FrameMusicLipSync.h"
 #include "music/song/SongData.h"
@@ -14,6 +15,7 @@
 #include "LipSyncGridDriver.h"
 #include "../controls/ListBoxTestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -44,6 +46,8 @@ protected:
     }
     void TearDown() override
     {
+        // What a test left owed is not written at the page's end below.
+        ForgetOwedSaves();
         FFrame.reset();
         ControlsShutdown();
         AliasManagerTest::TearDown();
@@ -205,6 +209,30 @@ TEST_F(FrameMusicLipSyncTest, AGridChangeThatCannotBeSavedIsShownAndTheNextSaveW
     saved.LoadFromFile();
     ASSERT_EQ(saved.Count(), 2);
     EXPECT_EQ(saved.GetLipSyncs(0)->TrackIndex(), 6);
+}
+
+// A copy made while the disk is full: the page says which file and why,
+// the copy stays in the list, owed to its file, and the tool's end writes
+// it once there is room.
+TEST_F(FrameMusicLipSyncTest, ACopyThatCannotBeSavedIsShownAndStaysOwed)
+{
+    auto project = Project(u"locked"_s);
+    FFrame->ShowList(FMusic, project.get(), &FSong);
+    const QString file = LipSyncFile(u"locked"_s);
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure full(ENOSPC, FMusic);
+        QTest::mouseClick(FFrame->FFrameList->tbCopy, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(runner.Messages, QStringList{u"保存できませんでした。\n"_s + file + u"\nディスクの空き容量が足りません"_s});
+    EXPECT_EQ(FFrame->LipSyncs()->Count(), 2);
+    EXPECT_TRUE(IsSaveOwed(file));
+    FinishOwedSaves();
+    TMusicLipSyncList saved;
+    saved.SetFilename(file);
+    saved.LoadFromFile();
+    EXPECT_EQ(saved.Count(), 2);
 }
 
 TEST_F(FrameMusicLipSyncTest, ListCommandsKeepAtLeastOneItem)

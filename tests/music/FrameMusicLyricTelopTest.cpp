@@ -3,6 +3,7 @@
 // saves on leaving a project or the page.
 #include "music/FrameMusicLyricTelop.h"
 
+#include "controls/OwedSaves.h"
 #include "controls/Startup.h"
 #include "music/render/MusicLyricTelop.h"
 #include "music/song/SongData.h"
@@ -60,6 +61,8 @@ protected:
     }
     void TearDown() override
     {
+        // What a test left owed is not written at the page's end below.
+        ForgetOwedSaves();
         FPage.reset();
         ControlsShutdown();
         ClearAppFolderRoot();
@@ -115,6 +118,26 @@ public:
     {
         QTest::mouseClick(Button, Qt::LeftButton);
         QApplication::processEvents();
+    }
+    // Project A's karaoke song with two lines typed, then the sync
+    // sub-page's line list, as the user reaches it.
+    void OpenSyncLines()
+    {
+        LoadKaraokeSong(1);
+        Show(FProjectA);
+        Type(u"あい\nう"_s);
+        Choose(FPage->tbSync);
+        FPage->FFrameSync->TBarManager()->Activate(0);
+        QApplication::processEvents();
+    }
+    // A click on line Line of the sync lines, then the row key Key, which
+    // starts the delayed save.
+    void RowKey(int Line, Qt::Key Key)
+    {
+        TListBox* lines = FPage->FFrameSync->FFrameLine->LBoxLyric;
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, Qt::NoModifier, lines->ItemRect(Line).center());
+        lines->setFocus();
+        QTest::keyClick(lines, Key);
     }
 
     // Loads a format-1 song in the manner of karaoke files: track 0 holds
@@ -298,7 +321,8 @@ TEST_F(LyricTelopPageTest, ADeletedProjectIsNotSavedBackAndItsFolderStaysGone)
 
 // Lyrics typed while the project folder cannot be written: going to another
 // sub-page says which file and why; the lyric stays, and the next save, once
-// the folder can be written, writes it. The same when the page goes.
+// the folder can be written, writes it. When the page goes, what it could
+// not write stays owed to its file.
 TEST_F(LyricTelopPageTest, FailedSavesAreShownAndTheNextSaveWritesTheWork)
 {
     Show(FProjectA);
@@ -317,18 +341,35 @@ TEST_F(LyricTelopPageTest, FailedSavesAreShownAndTheNextSaveWritesTheWork)
     EXPECT_EQ(runner.Messages.size(), 1);
     EXPECT_EQ(Stored("a")->Base()->Lyric(), u"なに\r\n"_s);
 
-    // The page going while the folder cannot be written says so as well.
+    // The page going while the folder cannot be written: the lyric stays
+    // owed to its file, and the tool's end writes it once it can.
     Type(u"ぬね\n"_s);
     {
         const TInjectedWriteFailure denied(EACCES, FMusic);
         FPage.reset();
+        EXPECT_TRUE(IsSaveOwed(File("a")));
     }
-    ASSERT_EQ(runner.Messages.size(), 2);
-    EXPECT_EQ(runner.Messages[1], runner.Messages[0]);
+    FinishOwedSaves();
+    EXPECT_EQ(Stored("a")->Base()->Lyric(), u"なに\r\nぬね\r\n"_s);
+    EXPECT_EQ(runner.Messages.size(), 1);
+}
+
+// Every sub-page the user goes to saves the lyric typed on the lyric page.
+TEST_F(LyricTelopPageTest, EachSubPageChosenSavesTheLyricTyped)
+{
+    Show(FProjectA);
+    for (TToolButton* page : {FPage->tbStyle, FPage->tbRow, FPage->tbSend}) {
+        SCOPED_TRACE(page->Caption().toStdString());
+        Choose(FPage->tbLyric);
+        Type(u"か"_s);
+        const QString typed = FPage->FFrameLyric->Lyric();
+        Choose(page);
+        EXPECT_EQ(Stored("a")->Base()->Lyric(), typed);
+    }
 }
 
 // A lyric that cannot be saved when the page goes to another project stays
-// with its project: shown again when it comes back, and written then.
+// owed to its project: shown again when it comes back, and written then.
 TEST_F(LyricTelopPageTest, ALyricThatCannotBeSavedAtASwitchStaysWithItsProject)
 {
     Show(FProjectA);
@@ -337,6 +378,7 @@ TEST_F(LyricTelopPageTest, ALyricThatCannotBeSavedAtASwitchStaysWithItsProject)
     {
         const TInjectedWriteFailure denied(EACCES, FMusic + u"a"_s);
         Show(FProjectB);
+        QApplication::processEvents();
     }
     ASSERT_EQ(runner.Messages.size(), 1);
     EXPECT_TRUE(runner.Messages[0].contains(File("a")));
@@ -346,16 +388,46 @@ TEST_F(LyricTelopPageTest, ALyricThatCannotBeSavedAtASwitchStaysWithItsProject)
     EXPECT_EQ(Stored("a")->Base()->Lyric(), u"なに\r\n"_s);
     EXPECT_EQ(runner.Messages.size(), 1);
 
-    // Left again unsaved, then the page closed: written at the close.
+    // Left again unsaved (a failure after a save that worked is told
+    // again), then the page goes: written at the tool's end.
     Type(u"ぬ\n"_s);
     {
         const TInjectedWriteFailure denied(EACCES, FMusic + u"a"_s);
         Show(FProjectB);
+        QApplication::processEvents();
     }
     ASSERT_EQ(runner.Messages.size(), 2);
     FPage.reset();
+    FinishOwedSaves();
     EXPECT_EQ(Stored("a")->Base()->Lyric(), u"なに\r\nぬ\r\n"_s);
     EXPECT_EQ(runner.Messages.size(), 2);
+}
+
+// Sync edits made while the project folder cannot be written: their
+// delayed saves are told once, and the first one once the folder can be
+// written writes them all.
+TEST_F(LyricTelopPageTest, DelayedSyncSavesThatFailAreToldOnce)
+{
+    OpenSyncLines();
+    TFrameMusicLyricTelopSync* sync = FPage->FFrameSync;
+    const auto rowKey = [&](int Line, Qt::Key Key) {
+        RowKey(Line, Key);
+        ASSERT_TRUE(sync->TimerDelay->isActive());
+        QMetaObject::invokeMethod(sync->TimerDelay, "timeout");
+        QApplication::processEvents();
+    };
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, FMusic);
+        rowKey(0, Qt::Key_3);
+        rowKey(1, Qt::Key_2);
+    }
+    EXPECT_EQ(runner.Messages, QStringList{u"保存できませんでした。\n"_s + File("a") + u"\n書き込む権限がありません"_s});
+    EXPECT_EQ(Stored("a")->Lines()->GetLines(0)->Row(), 0);
+    rowKey(1, Qt::Key_3);
+    EXPECT_EQ(Stored("a")->Lines()->GetLines(0)->Row(), 2);
+    EXPECT_EQ(Stored("a")->Lines()->GetLines(1)->Row(), 2);
+    EXPECT_EQ(runner.Messages.size(), 1);
 }
 
 TEST_F(LyricTelopPageTest, TheDocumentTheSendPageNamesIsSynchronisedWithTheFirstTrackWithNotes)
@@ -399,18 +471,10 @@ TEST_F(LyricTelopPageTest, TracksAreListedByTheNamesTheSongGivesThem)
 
 TEST_F(LyricTelopPageTest, ASyncEditWaitingForItsSaveIsSavedBeforeTheSendPageShows)
 {
-    LoadKaraokeSong(1);
-    Show(FProjectA);
-    Type(u"あい\nう"_s);
-    Choose(FPage->tbSync);
+    OpenSyncLines();
     TFrameMusicLyricTelopSync* sync = FPage->FFrameSync;
     // The row key on the first line starts the delayed save.
-    sync->TBarManager()->Activate(0);
-    QApplication::processEvents();
-    TListBox* lines = sync->FFrameLine->LBoxLyric;
-    QTest::mouseClick(lines->viewport(), Qt::LeftButton, Qt::NoModifier, lines->ItemRect(0).center());
-    lines->setFocus();
-    QTest::keyClick(lines, Qt::Key_3);
+    RowKey(0, Qt::Key_3);
     ASSERT_TRUE(sync->TimerDelay->isActive());
     ASSERT_EQ(Stored("a")->Lines()->GetLines(0)->Row(), 0);
     Choose(FPage->tbSend);

@@ -13,6 +13,7 @@
 #include "support/SimHost.h"
 #include "support/TestDialogRunner.h"
 #include "support/TestWindow.h"
+#include "LipSyncGridDriver.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,20 +86,7 @@ public:
         ASSERT_TRUE(FPage->PanelConfig->isVisible());
         TypeIntoShownRow(Index, Text);
     }
-    void TypeIntoShownRow(int Index, const QString& Text)
-    {
-        TListViewRTTI* g = Grid();
-        g->SelectClear();
-        g->Items()->Item(Index)->SetSelected(true);
-        g->setFocus();
-        g->EditBegin(1);
-        QApplication::processEvents();
-        auto* edit = qobject_cast<QLineEdit*>(g->ComponentEdit());
-        ASSERT_NE(edit, nullptr) << "row " << Index << " has no text editor";
-        edit->setText(Text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QApplication::processEvents();
-    }
+    void TypeIntoShownRow(int Index, const QString& Text) { TypeIntoGridRow(Grid(), Index, Text); }
     // The lines of one section of the document's file.
     QStringList Section(const QString& Name) const
     {

@@ -1,0 +1,316 @@
+// The explorer window when its saves fail, as a user meets it: a data folder
+// that cannot be written, and a history lock another program keeps. What
+// was to be saved stays owed and is written by the next save, a close or the
+// tool's end; one step's failures are one message, in Japanese, and the
+// status line marks what is owed.
+#include "ExplorerWindowFixture.h"
+#include "../controls/ListBoxTestSupport.h"
+#include "explorer/ExplorerFolderList.h"
+#include "support/FileDrop.h"
+#include "support/InjectedWriteFailure.h"
+#include "support/LockHolder.h"
+#include "support/OwedSaveRetries.h"
+#include "support/TestDialogRunner.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTest>
+
+#include <cerrno>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using explorer_test::MakeFolder;
+
+namespace {
+
+const QString Denied = u"書き込む権限がありません"_s;
+const QString Busy = u"ほかのプログラムが保存中です"_s;
+
+class ExplorerWindowOwedSavesTest : public ExplorerWindowRunTest
+{
+protected:
+    QString Status() const { return FForm->LabelStatus->isVisible() ? FForm->LabelStatus->text() : QString(); }
+    QString Hists() const { return HomePath(u"Documents/Quillmar/Explorer/ExplorerHist.Ini"_s); }
+    QString Folders() const { return HomePath(u"Documents/Quillmar/Explorer/Folders.ini"_s); }
+    // The list file of a folder, as the window's folder list names it.
+    QString ListOf(const QString& Folder) const
+    {
+        const TExplorerFolderList* folders = FForm->FrameExplorer()->Folders();
+        const int i = folders->IndexOfFolderName(ExplorerWithTrailingDelimiter(Folder));
+        return i < 0 ? QString() : ExplorerListFilePath(folders->Folders(i)->FFileName);
+    }
+    // The folders of the history file, top first.
+    QStringList SavedHistory() const
+    {
+        TExplorerHistList saved;
+        saved.SetFilename(Hists());
+        saved.LoadFromFile();
+        QStringList folders;
+        for (const TExplorerHistItem* item : saved)
+            folders << Short(item->FFolderName);
+        return folders;
+    }
+    bool SavedInFolders(const QString& Folder) const
+    {
+        TExplorerFolderList saved;
+        saved.SetFilename(Folders());
+        saved.LoadFromFile();
+        return saved.IndexOfFolderName(ExplorerWithTrailingDelimiter(Folder)) >= 0;
+    }
+    // The files of the shown folder's rows, in their order.
+    QStringList Rows() const
+    {
+        TExplorerListViewBase* view = FForm->FrameExplorer()->Explorer();
+        QStringList rows;
+        for (int i = 0; i < view->Items()->Count(); ++i)
+            rows << QFileInfo(view->FileNames(i)).fileName();
+        return rows;
+    }
+    // The shown folder's first row moved down with the mouse (a click on the
+    // row, then on 下へ).
+    void MoveFirstRowDown()
+    {
+        TExplorerListViewBase* view = FForm->FrameExplorer()->Explorer();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->ItemRect(0).center());
+        QTest::mouseClick(FForm->FrameExplorer()->tbDown, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // A drop on the window, and the step's message shown.
+    void DropFolder(const QString& Folder)
+    {
+        DropFilesOn(FForm, {Folder});
+        QApplication::processEvents();
+    }
+    static QString Told(const QStringList& Files, const QString& Reason)
+    {
+        return u"保存できませんでした。\n"_s + Files.join(u'\n') + u'\n' + Reason;
+    }
+    static QString Marked(const QString& File, const QString& Reason)
+    {
+        return u"保存できませんでした: "_s + File + u"（"_s + Reason + u"）"_s;
+    }
+};
+
+// Rows 1 and 5: a folder dropped while the data folder cannot be written
+// gives one message naming the history, the folder list and the folder's
+// list file, and the status line's mark; a row moved there and a click on
+// another history row add no message, and the folder shown again has its
+// rows in the order the user gave them. The close names what is still not
+// saved once; the folder and its rows' order are in the history, the folder
+// list and its list file after the tool's end and a new window; a window
+// opened meanwhile shows them (still marked) and writes them at its close
+// once it can.
+TEST_F(ExplorerWindowOwedSavesTest, AFolderDroppedWhileReadOnlyIsToldOnceAndSurvivesARowClickACloseAndARestart)
+{
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "a window opened again" : "the tool ends");
+        const QString name = reopened ? u"E/B"_s : u"E/A"_s;
+        const QString folder = MakeFolder(*this, name, {u"a.txt"_s, u"b.txt"_s});
+        if (FForm)
+            Close();
+        Open();
+        TTestDialogRunner runner;
+        {
+            const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+            DropFolder(folder);
+            const QString list = ListOf(folder);
+            ASSERT_FALSE(list.isEmpty());
+            EXPECT_EQ(runner.Messages, QStringList{Told({Hists(), Folders(), list}, Denied)});
+            EXPECT_EQ(Status(), Marked(list, Denied) + u"（ほか2件）"_s);
+            EXPECT_EQ(History().first(), name + u":0"_s);
+            EXPECT_EQ(Shown(), name + u"/ TExplorerListViewNormal"_s);
+            MoveFirstRowDown();
+            ASSERT_EQ(Rows(), (QStringList{u"b.txt"_s, u"a.txt"_s}));
+            EXPECT_EQ(runner.Messages.size(), 1);
+
+            // Another row of the history: its folder shows, nothing more is told.
+            const int aliasRow = int(History().indexOf(AliasFolder() + u":3"_s));
+            ASSERT_GT(aliasRow, 0);
+            ClickRow(FForm->FrameHist()->ListBox(), aliasRow);
+            QApplication::processEvents();
+            EXPECT_EQ(Shown(), AliasFolder() + u" TExplorerListViewAlias"_s);
+            const QString aliasList = ListOf(HomePath(AliasFolder()));
+            ClickRow(FForm->FrameHist()->ListBox(), 0);
+            QApplication::processEvents();
+            EXPECT_EQ(Shown(), name + u"/ TExplorerListViewNormal"_s);
+            EXPECT_EQ(Rows(), (QStringList{u"b.txt"_s, u"a.txt"_s})) << "the order owed comes back";
+            EXPECT_EQ(runner.Messages.size(), 1);
+
+            Close();
+            ASSERT_EQ(runner.Messages.size(), 2);
+            EXPECT_EQ(runner.Messages[1], Told({Hists(), Folders(), list, aliasList}, Denied)
+                                              + u"\n閉じたウィンドウの変更は保存されていません。"_s);
+            EXPECT_FALSE(SavedHistory().contains(name));
+            EXPECT_FALSE(QFileInfo::exists(list));
+            if (reopened) {
+                Open();
+                EXPECT_EQ(History().first(), name + u":0"_s) << "the owed history comes back";
+                EXPECT_EQ(Rows(), (QStringList{u"b.txt"_s, u"a.txt"_s}));
+                EXPECT_TRUE(Status().startsWith(u"保存できませんでした: "_s)) << qPrintable(Status());
+            }
+        }
+        if (reopened) {
+            // Its close writes what the window took back.
+            const QString list = ListOf(folder);
+            Close();
+            EXPECT_EQ(SavedHistory().value(0), name);
+            EXPECT_TRUE(SavedInFolders(folder));
+            EXPECT_TRUE(ReadFile(list).contains("a.txt"));
+        }
+        FinishOwedSaves(); // the tool ends
+        EXPECT_TRUE(OwedSaveFiles().isEmpty()) << qPrintable(OwedSaveFiles().join(u' '));
+        EXPECT_EQ(SavedHistory().value(0), name);
+        EXPECT_TRUE(SavedInFolders(folder));
+        Open(); // the next start
+        EXPECT_EQ(History().first(), name + u":0"_s);
+        EXPECT_EQ(Rows(), (QStringList{u"b.txt"_s, u"a.txt"_s}));
+        EXPECT_EQ(Status(), QString());
+        QApplication::processEvents();
+        EXPECT_EQ(runner.Messages.size(), 2);
+    }
+}
+
+// A folder removed from the history while its list file is still owed: the
+// list file is forgotten on purpose and never written again.
+TEST_F(ExplorerWindowOwedSavesTest, AFolderRemovedFromTheHistoryOwesNothing)
+{
+    const QString folder = MakeFolder(*this, u"E/A"_s, {u"a.txt"_s});
+    Open();
+    TTestDialogRunner runner;
+    QString list;
+    {
+        const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+        DropFolder(folder);
+        list = ListOf(folder);
+        ASSERT_TRUE(IsSaveOwed(list));
+        ASSERT_EQ(History().first(), u"E/A:0"_s);
+        QTest::mouseClick(FForm->FrameHist()->tbDelete, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(History().join(u' ').contains(u"E/A"_s));
+        EXPECT_FALSE(IsSaveOwed(list));
+    }
+    FinishOwedSaves();
+    EXPECT_FALSE(QFileInfo::exists(list));
+    EXPECT_FALSE(SavedHistory().contains(u"E/A"_s));
+    EXPECT_FALSE(SavedInFolders(folder));
+    EXPECT_EQ(runner.Messages.size(), 1);
+}
+
+// History rows moved while the data folder cannot be written: one message
+// however many moves, the status line's mark, and the close writes the
+// order once the folder can be written.
+TEST_F(ExplorerWindowOwedSavesTest, HistoryMovesThatCannotBeSavedAreToldOnceAndWrittenAtTheClose)
+{
+    const QString a = MakeFolder(*this, u"E/A"_s, {u"a.txt"_s});
+    const QString b = MakeFolder(*this, u"E/B"_s, {u"b.txt"_s});
+    Open();
+    DropFolder(a);
+    DropFolder(b);
+    ASSERT_EQ(History().mid(0, 2), (QStringList{u"E/B:0"_s, u"E/A:0"_s}));
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+        ClickRow(FForm->FrameHist()->ListBox(), 0);
+        for (int move = 0; move < 2; ++move) {
+            QTest::mouseClick(FForm->FrameHist()->tbDown, Qt::LeftButton);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(runner.Messages, QStringList{Told({Hists()}, Denied)});
+        EXPECT_EQ(Status(), Marked(Hists(), Denied));
+        EXPECT_EQ(History().value(0), u"E/A:0"_s);
+        EXPECT_EQ(History().value(2), u"E/B:0"_s);
+    }
+    Close();
+    EXPECT_EQ(SavedHistory().value(0), u"E/A"_s);
+    EXPECT_EQ(SavedHistory().value(2), u"E/B"_s);
+    EXPECT_EQ(runner.Messages.size(), 1);
+}
+
+// Rows moved while the data folder cannot be written, in a folder whose
+// list file holds the order before: the folder left and shown again has
+// the order the user gave it, not the file's. A save the user did not ask
+// for (a file arriving in the folder shown) keeps quiet; as the list file
+// still owes the user's change it is that change's next save: once the file
+// can be written, it is, and the file is no longer owed nor marked.
+TEST_F(ExplorerWindowOwedSavesTest, RowsStillOwedComeBackAndAFileArrivingWritesThem)
+{
+    const QString folder = MakeFolder(*this, u"E/A"_s, {u"a.txt"_s, u"b.txt"_s});
+    Open();
+    DropFolder(folder);
+    const QString list = ListOf(folder);
+    ASSERT_TRUE(QFileInfo::exists(list));
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+        MoveFirstRowDown();
+        ASSERT_EQ(runner.Messages.size(), 1);
+        ASSERT_TRUE(IsSaveOwed(list));
+        ClickRow(FForm->FrameHist()->ListBox(), 1);
+        ClickRow(FForm->FrameHist()->ListBox(), 0);
+        QApplication::processEvents();
+        ASSERT_EQ(Shown(), u"E/A/ TExplorerListViewNormal"_s);
+        EXPECT_EQ(Rows(), (QStringList{u"b.txt"_s, u"a.txt"_s}));
+    }
+    auto* view = dynamic_cast<TExplorerListViewNormal*>(FForm->FrameExplorer()->Explorer());
+    ASSERT_NE(view, nullptr);
+    view->Watch()->Stop();
+    view->WatchFileAdd({WriteFile(u"E/A/c.txt"_s, "c")}); // the folder watch's report
+    QApplication::processEvents();
+    EXPECT_FALSE(IsSaveOwed(list));
+    EXPECT_FALSE(Status().contains(list)) << qPrintable(Status());
+    TExplorerFileNormalList saved;
+    saved.SetFilename(list);
+    saved.LoadFromFile();
+    QStringList rows;
+    for (const TExplorerFileNormalItem* row : saved)
+        rows << QFileInfo(row->FFileName).fileName();
+    EXPECT_EQ(rows, (QStringList{u"c.txt"_s, u"b.txt"_s, u"a.txt"_s}));
+    EXPECT_EQ(runner.Messages.size(), 1);
+}
+
+// Row 7: another program keeps the history's lock. A dropped folder is shown
+// at once, the history is not waited for on the window's thread: it is owed,
+// marked as waiting, and written from the event loop once the holder lets
+// go, with no message. A holder that never lets go: after the wait's tries
+// one message, and the next drop after the holder ended writes every folder.
+TEST_F(ExplorerWindowOwedSavesTest, AHistoryLockAnotherProgramKeepsNeverHoldsTheWindow)
+{
+    const QString a = MakeFolder(*this, u"E/A"_s, {u"a.png"_s});
+    const QString b = MakeFolder(*this, u"E/B"_s, {u"b.png"_s});
+    const QString c = MakeFolder(*this, u"E/C"_s, {u"c.png"_s});
+    Open();
+    TTestDialogRunner runner;
+    {
+        // A drop tries the lock twice (the history's own save, then the
+        // window's); the holder lets go at the first retry.
+        TLockHolder slow(Hists() + u".lock"_s, 3);
+        ASSERT_TRUE(slow.Held());
+        DropFolder(a);
+        EXPECT_EQ(Shown(), u"E/A/ TExplorerListViewPicture"_s);
+        EXPECT_FALSE(SavedHistory().contains(u"E/A"_s)) << "the drop waited for the lock on the window's thread";
+        EXPECT_TRUE(Status().startsWith(u"保存を待っています: "_s + Hists() + u"（"_s + Busy)) << qPrintable(Status());
+        FireOwedSaveRetry();
+        ASSERT_TRUE(slow.WaitUntilGone());
+        RetryOwedSavesOf(Hists());
+        EXPECT_EQ(SavedHistory().value(0), u"E/A"_s);
+        EXPECT_EQ(Status(), QString());
+    }
+    TLockHolder stopped(Hists() + u".lock"_s);
+    ASSERT_TRUE(stopped.Held());
+    DropFolder(b);
+    RetryOwedSavesToTheEnd();
+    QApplication::processEvents();
+    ASSERT_EQ(runner.Messages.size(), 1);
+    EXPECT_TRUE(runner.Messages[0].startsWith(u"保存できませんでした。\n"_s + Hists() + u'\n' + Busy))
+        << qPrintable(runner.Messages[0]);
+    EXPECT_TRUE(Status().startsWith(u"保存できませんでした: "_s + Hists())) << qPrintable(Status());
+    EXPECT_EQ(SavedHistory().value(0), u"E/A"_s);
+    stopped.Kill();
+    DropFolder(c);
+    EXPECT_EQ(SavedHistory().mid(0, 3), (QStringList{u"E/C"_s, u"E/B"_s, u"E/A"_s}));
+    EXPECT_EQ(Status(), QString());
+    EXPECT_EQ(runner.Messages.size(), 1);
+}
+
+} // namespace
