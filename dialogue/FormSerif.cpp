@@ -1,9 +1,11 @@
 #include "dialogue/FormSerif.h"
 
 #include "controls/FillLayout.h"
+#include "controls/SaveFailure.h"
 #include "dialogue/SerifToolBar.h"
 #include "host/ToolTitles.h"
 #include "persistence/AppFolder.h"
+#include "persistence/WriteFailure.h"
 #include "platform/DebugOutput.h"
 
 #include <QCloseEvent>
@@ -14,7 +16,7 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
-#include <system_error>
+#include <stdexcept>
 
 bool SerifOpen = false;
 
@@ -35,6 +37,13 @@ QIcon SerifIcon()
     painter.drawRoundedRect(QRectF(1, 2, 14, 10), 3, 3);
     painter.drawPolygon(QPolygonF({QPointF(4, 11), QPointF(4, 15), QPointF(8, 11)}));
     return QIcon(pixmap);
+}
+
+// Why the project's lock file cannot be made, in the words of a failed save:
+// the file and the reason in the user's language.
+EFWriteError LockFailure(const platform::TFileLock& Lock)
+{
+    return EFWriteError(std::string(), Lock.Path(), WriteFailureReason(Lock.Error()));
 }
 
 // Puts Frame into Panel, filling it.
@@ -163,6 +172,8 @@ void TFormSerif::FormCreate()
     };
 
     FFrameScenario = FillPanel(PanelScenario, new TFrameSerifScenario(PanelScenario));
+    FFrameScenario->OnCharaChange = [this](QObject*) { SaveScenarioCharas("ScenarioCharaChange"); };
+    FFrameScenario->OnMsgChange = [this](QObject*) { SaveScenarioMsgs("ScenarioMsgChange"); };
 
     FFrameScene = FillPanel(PanelSerif, new TFrameSerifScene(PanelSerif));
     FFrameScene->OnChange = [this](QObject*) { SaveScenes("SceneChange"); };
@@ -186,11 +197,11 @@ void TFormSerif::FormCreate()
     // went on under the old settings would no longer be what the page shows.
     FFrameWatcher->OnChange = [this](QObject*) {
         platform::Guarded("WatcherChange", [this] {
-            if (FReadOnly)
-                RefuseChange();
             StopWatching();
             FFrameMonitor->ShowStatus(FWatchers.get());
         });
+        // After the stop, which clears the watch text: a failed save stays said.
+        SaveWatchers("WatcherChange");
     };
 
     FFrameMonitor->OnChange = [this](QObject* Sender, const TSerifWatchState& WatchState) {
@@ -369,9 +380,9 @@ void TFormSerif::ProjectOpen(QObject*, int Index)
             ShowProblem(QStringLiteral("このプロジェクトは別のウィンドウで開かれています。\n"
                                        "読み取り専用で開きました。変更は保存されず、監視もできません。"));
         else if (!FLockProblem.isEmpty())
-            ShowProblem(QStringLiteral("このプロジェクトのロックファイルを作れません。\n%1\n"
-                                       "作れるようになるまで、保存も取り込みもせずに待ちます。")
-                            .arg(FLockProblem));
+            ShowProblem(SaveFailureText(LockFailure(*FProjectLock))
+                        + QStringLiteral("\nこのプロジェクトのロックファイルを作れるようになるまで、"
+                                         "保存も取り込みもせずに待ちます。"));
     }
     ShowPageButtons(true);
     FTBarManager->Activate(spSerif);
@@ -408,7 +419,10 @@ void TFormSerif::LoadProject(const QString& Folder)
 
 void TFormSerif::ShowProject(const QString& Folder)
 {
-    FFrameScene->ShowList(Folder, FScenes.get(), FCharas.get(), FWatchers.get(), FConfig.get());
+    // A project's first scene is saved as any change is (a read-only window
+    // keeps it in memory).
+    if (FFrameScene->ShowList(Folder, FScenes.get(), FCharas.get(), FWatchers.get(), FConfig.get()) && !FReadOnly)
+        SaveScenes("ProjectOpen");
     FFrameEdit->ShowList(FScenes.get(), FCharas.get());
     FFrameWatcher->ShowList(FWatchers.get());
     FFrameMonitor->ShowStatus(FWatchers.get());
@@ -472,8 +486,7 @@ bool TFormSerif::TakeProjectLock()
             });
         return false;
     }
-    FLockProblem = QStringLiteral("保存できません・再試行待ち（%1）")
-                       .arg(QString::fromStdString(std::generic_category().message(FProjectLock->Error())));
+    FLockProblem = SaveFailureLine(LockFailure(*FProjectLock));
     FLockRetry->start();
     ShowWatchText();
     return false;
@@ -633,28 +646,35 @@ bool TFormSerif::SaveFile(const char* Where, const std::function<void()>& Save)
     }
     if (!TakeProjectLock())
         return false;
-    QString reason;
+    return SaveOrTell(Where, Save);
+}
+
+bool TFormSerif::SaveOrTell(const char* Where, const std::function<void()>& Save)
+{
     try {
         Save();
     } catch (const std::exception& e) {
-        reason = QString::fromLocal8Bit(e.what());
+        platform::Guarded(Where, [&] { TellSaveFailure(Where, e); });
+        return false;
     } catch (...) {
-        reason = QStringLiteral("unknown exception");
+        platform::Guarded(Where, [&] { TellSaveFailure(Where, std::runtime_error("unknown exception")); });
+        return false;
     }
-    if (reason.isEmpty()) {
-        if (!FSaveProblem.isEmpty()) {
-            FSaveProblem.clear();
-            ShowWatchText();
-        }
-        return true;
-    }
-    platform::Guarded(Where, [&] {
-        platform::OutputDebugString(QStringLiteral("%1: %2").arg(QLatin1String(Where), reason));
-        FSaveProblem = QStringLiteral("保存できません・再試行待ち");
+    if (!FSaveProblem.isEmpty()) {
+        FSaveProblem.clear();
         ShowWatchText();
-        ShowProblem(QStringLiteral("保存できませんでした。\n%1").arg(reason));
-    });
-    return false;
+    }
+    return true;
+}
+
+void TFormSerif::TellSaveFailure(const char* Where, const std::exception& Error)
+{
+    // The debugger output keeps the writer's own message; the user reads the
+    // file and the reason in Japanese, as in every other tool.
+    platform::OutputDebugString(QStringLiteral("%1: %2").arg(QLatin1String(Where), QString::fromLocal8Bit(Error.what())));
+    FSaveProblem = SaveFailureLine(Error);
+    ShowWatchText();
+    ShowProblem(SaveFailureText(Error));
 }
 
 void TFormSerif::ShowProblem(const QString& Text)
@@ -683,4 +703,19 @@ bool TFormSerif::SaveCharas(const char* Where)
 bool TFormSerif::SaveConfig(const char* Where)
 {
     return SaveFile(Where, [this] { FConfig->SaveToFile(); });
+}
+
+bool TFormSerif::SaveWatchers(const char* Where)
+{
+    return SaveFile(Where, [this] { FWatchers->SaveToFile(); });
+}
+
+bool TFormSerif::SaveScenarioCharas(const char* Where)
+{
+    return SaveOrTell(Where, [this] { FScenarioCharas->SaveToFile(); });
+}
+
+bool TFormSerif::SaveScenarioMsgs(const char* Where)
+{
+    return SaveOrTell(Where, [this] { FScenarioMsgs->SaveToFile(); });
 }

@@ -160,11 +160,21 @@ private:
     // Stops every watch and shows the status bar at standby.
     void StopWatching();
     // Each save reports a failure in the status bar and the message box;
-    // true when the file was written (or nothing needed writing).
+    // true when the file was written (or nothing needed writing). A project
+    // file is saved only by the window that holds the project's lock.
     bool SaveScenes(const char* Where);
     bool SaveCharas(const char* Where);
     bool SaveConfig(const char* Where);
+    bool SaveWatchers(const char* Where);
     bool SaveFile(const char* Where, const std::function<void()>& Save);
+    // The script page's lists belong to the tool, not to the project: saved
+    // by every window.
+    bool SaveScenarioCharas(const char* Where);
+    bool SaveScenarioMsgs(const char* Where);
+    // Runs Save; a failure goes to the status bar and the message box as
+    // "保存できませんでした", the file and the reason in the user's language.
+    bool SaveOrTell(const char* Where, const std::function<void()>& Save);
+    void TellSaveFailure(const char* Where, const std::exception& Error);
     // Takes the open project's lock when it is not held yet: true when it is
     // held. Another window's lock makes this one read-only; one that cannot
     // be made is tried again later.

@@ -2,6 +2,7 @@
 #include "controls/Startup.h"
 #include "dialogue/FormSerif.h"
 #include "dialogue/SerifAviUtl2.h"
+#include "persistence/WriteFailure.h"
 #include "SerifLinesTestSupport.h"
 #include "SerifPageSupport.h"
 #include "support/AliasManagerFixture.h"
@@ -609,11 +610,11 @@ TEST_F(SerifWindow, ATakeWhoseSceneCannotBeSavedWaitsAndSaysSo)
     const QString txt = WriteFile(u"out/a.txt"_s, u"春野＞満杯"_s.toUtf8());
     const QString wav = WriteFile(u"out/a.wav"_s, voice);
     ASSERT_TRUE(WaitUntil([&] { return w->ProblemBox() && w->ProblemBox()->isVisible(); }));
-    EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), u"保存できません・再試行待ち"_s);
-    EXPECT_TRUE(w->ProblemBox()->text().contains(project + u"Scene.ini"_s)) << w->ProblemBox()->text().toStdString();
-    // The system's reason, in the user's language.
-    const QString tooLarge = QString::fromStdString(std::generic_category().message(EFBIG));
-    EXPECT_TRUE(w->ProblemBox()->text().contains(tooLarge)) << w->ProblemBox()->text().toStdString();
+    // The file and the reason, in the words of every tool.
+    const QString reason = WriteFailureReason(EFBIG);
+    EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(),
+              u"保存できませんでした: "_s + project + u"Scene.ini（"_s + reason + u"）"_s);
+    EXPECT_EQ(w->ProblemBox()->text(), u"保存できませんでした。\n"_s + project + u"Scene.ini\n"_s + reason);
     // Retried, and still the same: nothing taken, nothing lost.
     QTest::qWait(2500);
     EXPECT_EQ(ReadFile(txt), u"春野＞満杯"_s.toUtf8());
