@@ -220,8 +220,9 @@ TEST_F(SerifCastPage, DeleteAsksThenSelectsTheEntryAbove)
         else
             EXPECT_EQ(GridValue(0), c.shown);
         EXPECT_EQ(FChanges, c.changes) << "one report, so one save, per deletion";
-        if (c.changes > 0)
+        if (c.changes > 0) {
             EXPECT_EQ(SavedNames(), c.left);
+        }
     }
     EXPECT_EQ(FPage->Dialog()->PanelCaption()->text(), u"削除しますか？"_s);
 }

@@ -14,6 +14,7 @@
 #include "support/FileWrites.h"
 #include "support/InjectedWriteFailure.h"
 #include "support/ModalAnswer.h"
+#include "support/TestDialogRunner.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +58,8 @@ protected:
     }
     void TearDown() override
     {
+        // Nothing a test left owed is written or told after it.
+        ForgetOwedSaves();
         delete FWindow.data();
         ControlsShutdown();
         SerifOpen = false;
@@ -125,16 +128,19 @@ public:
         KeyOnRow(FWindow->FrameScenario()->ListViewMsg(), Row, Key, Modifiers);
     }
 
+    // Answers the messages of failed saves, and records them.
+    TTestDialogRunner FDialogs;
     QPointer<TFormSerif> FWindow;
 };
 
 } // namespace
 
 // On every page whose edits are saved, an edit whose file cannot be written
-// (a folder without write permission) is told in the box and the status bar
-// as "保存できませんでした", the file and the reason in Japanese, and nothing
-// of the file changes; once the folder can be written, the next edit writes
-// the file once, holding both edits, and the status bar is clear again.
+// (a folder without write permission) is told in one message and marked in
+// the status bar as "保存できませんでした", the file and the reason in
+// Japanese, and nothing of the file changes; once the folder can be written,
+// the next edit writes the file once, holding both edits, and the status bar
+// is clear again.
 TEST_F(SerifSaves, AFailedSaveOfEveryPageIsToldInJapaneseAndTheNextEditWritesBoth)
 {
     struct Case
@@ -165,15 +171,14 @@ TEST_F(SerifSaves, AFailedSaveOfEveryPageIsToldInJapaneseAndTheNextEditWritesBot
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const QByteArray before = ReadFile(c.File);
+        FDialogs.Messages.clear();
         {
             const TInjectedWriteFailure denied(EACCES, QFileInfo(c.File).path());
             c.First();
-            ASSERT_NE(Box(), nullptr);
-            EXPECT_TRUE(Box()->isVisible());
-            EXPECT_EQ(Box()->text(), u"保存できませんでした。\n"_s + c.File + u"\n書き込む権限がありません"_s);
+            QApplication::processEvents();
+            EXPECT_EQ(FDialogs.Messages, QStringList{u"保存できませんでした。\n"_s + c.File + u"\n書き込む権限がありません"_s});
             EXPECT_EQ(Status(), u"保存できませんでした: "_s + c.File + u"（書き込む権限がありません）"_s);
             EXPECT_EQ(ReadFile(c.File), before);
-            Box()->hide();
         }
         TFileWrites writes(c.File);
         ASSERT_TRUE(writes.Watching());
@@ -183,7 +188,8 @@ TEST_F(SerifSaves, AFailedSaveOfEveryPageIsToldInJapaneseAndTheNextEditWritesBot
         for (const QByteArray& part : c.Holds)
             EXPECT_TRUE(saved.contains(part)) << part.constData() << " not in\n" << saved.constData();
         EXPECT_EQ(Status(), QString());
-        EXPECT_FALSE(Box()->isVisible());
+        QApplication::processEvents();
+        EXPECT_EQ(FDialogs.Messages.size(), 1);
     }
 }
 
@@ -231,7 +237,8 @@ TEST_F(SerifSaves, EachEditWritesItsFileOnce)
         EXPECT_EQ(writes.Take(), 1);
         EXPECT_NE(ReadFile(c.File), before) << "the edit was not saved";
     }
-    EXPECT_EQ(FWindow->ProblemBox(), nullptr) << "nothing failed";
+    QApplication::processEvents();
+    EXPECT_EQ(FDialogs.Messages, QStringList()) << "nothing failed";
 }
 
 // A new project's first scene cannot be saved: the failure is told and the
@@ -253,8 +260,8 @@ TEST_F(SerifSaves, ANewProjectWhoseFirstSceneCannotBeSavedOpensAndSaysSo)
         EXPECT_EQ(FWindow->TBarManager()->ActiveIndex(), TFormSerif::spSerif) << "the opening was cut short";
         ASSERT_EQ(FWindow->Scenes()->Count(), 1);
         EXPECT_EQ(FWindow->FrameScene()->FrameTabs()->Tabs()->count(), 2); // "01" and "+"
-        ASSERT_NE(Box(), nullptr);
-        EXPECT_EQ(Box()->text(), u"保存できませんでした。\n"_s + scenes + u"\n書き込む権限がありません"_s);
+        QApplication::processEvents();
+        EXPECT_EQ(FDialogs.Messages, QStringList{u"保存できませんでした。\n"_s + scenes + u"\n書き込む権限がありません"_s});
         EXPECT_EQ(Status(), u"保存できませんでした: "_s + scenes + u"（書き込む権限がありません）"_s);
         EXPECT_FALSE(QFileInfo::exists(scenes));
     }
