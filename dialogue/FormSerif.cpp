@@ -347,7 +347,7 @@ void TFormSerif::FormDestroy()
         FWatchers->Stop();
     FWatchers.reset();
     FCharas.reset();
-    if (FScenes && !FScenes->Filename().isEmpty())
+    if (FScenes && !FScenes->Filename().isEmpty() && !FScenesSavedAtClose)
         SaveScenes("FormDestroy");
     LetGoOwedSaves(this);
     FScenes.reset();
@@ -413,6 +413,12 @@ void TFormSerif::FormClose(TCloseAction& Action)
     }
     if (FWatchers)
         FWatchers->Stop();
+    // The scenes are saved as the window goes (edits whose keys' quiet time
+    // has not ended yet): here, before the close names what it could not
+    // write, rather than when the window is freed.
+    if (FScenes && !FScenes->Filename().isEmpty())
+        SaveScenes("FormClose");
+    FScenesSavedAtClose = true;
     TToolForm::FormClose(Action);
     TraySerif->hide();
 }

@@ -241,6 +241,8 @@ private:
     QString FOwedMark;
     QPointer<QMessageBox> FProblemBox;
     bool FCloseRequested = false;
+    // The close saved the scenes; freeing the window does not again.
+    bool FScenesSavedAtClose = false;
     // Set by the first show; the window is freed when it closes for good.
     bool FShown = false;
 };

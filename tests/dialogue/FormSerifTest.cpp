@@ -635,6 +635,7 @@ TEST_F(SerifWindow, ATakeWhoseSceneCannotBeSavedWaitsAndSaysSo)
         EXPECT_EQ(w->Batches, batches + 1) << "the waiting pair was not offered again";
     }
     EXPECT_EQ(FDialogs.Messages.size(), 1);
+    EXPECT_TRUE(!w->ProblemBox() || !w->ProblemBox()->isVisible()) << "a second box of the window's own";
     EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), mark);
     EXPECT_EQ(ReadFile(txt), u"春野＞満杯"_s.toUtf8());
     EXPECT_EQ(ReadFile(wav), voice);

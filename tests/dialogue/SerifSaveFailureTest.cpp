@@ -13,8 +13,10 @@
 #include "support/AliasManagerFixture.h"
 #include "support/FileWrites.h"
 #include "support/InjectedWriteFailure.h"
+#include "support/LockHolder.h"
 #include "support/ModalAnswer.h"
 #include "support/TestDialogRunner.h"
+#include "support/ToolWindowCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -299,4 +301,253 @@ TEST_F(SerifSaves, ALockFileThatCannotBeMadeIsToldLikeAFailedSave)
     EXPECT_EQ(Box()->text(), u"保存できませんでした。\n"_s + lock + u"\n"_s + reason
                                  + u"\nこのプロジェクトのロックファイルを作れるようになるまで、保存も取り込みもせずに待ちます。"_s);
     ASSERT_TRUE(QDir().rmdir(lock));
+}
+
+// ---------------------------------------------------------------------------
+// What a failed save leaves owed, and how often the user hears of it.
+
+namespace {
+
+class SerifOwedSaves : public SerifSaves
+{
+public:
+    void AddProject(const QString& Name) const
+    {
+        FWindow->Projects()->ProjectAdd()->SetProjectName(Name);
+        FWindow->Projects()->SaveToFile();
+        FWindow->FrameProject()->ShowList();
+    }
+    void OpenProject(int Index) const
+    {
+        ShowPage(TFormSerif::spProject);
+        DoubleClickListRow(FWindow->FrameProject()->ListBox(), Index);
+        QApplication::processEvents();
+    }
+    int CastLayer(int Row) const { return FWindow->Charas()->Items(Row)->FLayerSerif; }
+    // The layer of cast entry Row as saved in File.
+    static int SavedLayer(const QString& File, int Row)
+    {
+        TSerifCharaList saved;
+        saved.SetFilename(File);
+        saved.LoadFromFile();
+        return Row < saved.Count() ? saved.Items(Row)->FLayerSerif : -1;
+    }
+};
+
+} // namespace
+
+// A change whose save failed is owed to its file: written when the user
+// opens another project, or, when it still cannot be written then, kept:
+// coming back shows it again, and once the folder can be written it is
+// saved. Nothing of it is told again meanwhile.
+TEST_F(SerifOwedSaves, AChangeOwedToAProjectIsWrittenWhenTheUserLeavesItOrComesBack)
+{
+    AddProject(u"二つ目"_s);
+    const QString cast = Project() + u"Charas.ini"_s;
+    for (const bool writableAtTheSwitch : {true, false}) {
+        SCOPED_TRACE(writableAtTheSwitch ? "writable again before the switch" : "still not writable at the switch");
+        OpenProject(0);
+        ASSERT_EQ(Project() + u"Charas.ini"_s, cast);
+        FDialogs.Messages.clear();
+        const int layer = writableAtTheSwitch ? 3 : 5;
+        auto denied = std::make_unique<TInjectedWriteFailure>(EACCES, Project());
+        ChooseCastLayer(1, u"レイヤー %1"_s.arg(layer));
+        QApplication::processEvents();
+        ASSERT_EQ(FDialogs.Messages.size(), 1);
+        ASSERT_NE(SavedLayer(cast, 1), layer - 1);
+        if (writableAtTheSwitch)
+            denied.reset();
+
+        OpenProject(1);
+        ASSERT_NE(Project() + u"Charas.ini"_s, cast);
+        QApplication::processEvents();
+        EXPECT_EQ(FDialogs.Messages.size(), 1) << "told again at the switch";
+        if (writableAtTheSwitch) {
+            EXPECT_EQ(SavedLayer(cast, 1), layer - 1) << "not written when the user left the project";
+            EXPECT_FALSE(IsSaveOwed(cast));
+            EXPECT_EQ(Status(), QString());
+            continue;
+        }
+        EXPECT_NE(SavedLayer(cast, 1), layer - 1);
+        EXPECT_TRUE(IsSaveOwed(cast));
+        EXPECT_EQ(Status(), u"保存できませんでした: "_s + cast + u"（書き込む権限がありません）"_s);
+
+        // Back while it still cannot be written: the change is shown, owed.
+        OpenProject(0);
+        EXPECT_EQ(CastLayer(1), layer - 1) << "the change was dropped";
+        EXPECT_TRUE(IsSaveOwed(cast));
+        OpenProject(1);
+        denied.reset();
+        // Back once it can be written: shown and saved.
+        OpenProject(0);
+        EXPECT_EQ(CastLayer(1), layer - 1);
+        EXPECT_EQ(SavedLayer(cast, 1), layer - 1);
+        EXPECT_FALSE(IsSaveOwed(cast));
+        EXPECT_EQ(Status(), QString());
+        QApplication::processEvents();
+        EXPECT_EQ(FDialogs.Messages.size(), 1);
+    }
+}
+
+// A change kept for a project the window has left is written only under
+// that project's lock: while another program has the project open, not even
+// the tool's end writes it over that program's work.
+TEST_F(SerifOwedSaves, AChangeKeptForAProjectIsNeverWrittenWhileAnotherProgramHasItOpen)
+{
+    AddProject(u"二つ目"_s);
+    const QString first = Project();
+    const QString cast = first + u"Charas.ini"_s;
+    const QByteArray before = ReadFile(cast);
+    {
+        const TInjectedWriteFailure denied(EACCES, first);
+        ChooseCastLayer(1, u"レイヤー 7"_s);
+        OpenProject(1);
+    }
+    ASSERT_TRUE(IsSaveOwed(cast));
+    TLockHolder other(first + u"Serif.lock"_s);
+    ASSERT_TRUE(other.Held());
+    ControlsShutdown();
+    ControlsStartup(TControlsDeliverable::Desktop);
+    EXPECT_EQ(ReadFile(cast), before) << "written over the project another program has open";
+}
+
+// A window closed with a change it cannot write says so once, naming the
+// file and the reason; the change is not lost: a window opened afterwards
+// shows it, and the tool's end writes it once it can.
+TEST_F(SerifOwedSaves, AWindowClosedWithAChangeItCannotWriteSaysSoOnceAndTheChangeIsKept)
+{
+    const QString cast = Project() + u"Charas.ini"_s;
+    const QString scenes = Project() + u"Scene.ini"_s;
+    const QString scenario = ToolFolder() + u"ScenarioChara.ini"_s;
+    {
+        const TInjectedWriteFailure denied(EACCES, Home());
+        ChooseCastLayer(1, u"レイヤー 4"_s);
+        KeyOnScriptCast(0, Qt::Key_Q);
+        QApplication::processEvents();
+        EXPECT_EQ(FDialogs.Messages.size(), 1);
+        FWindow->RequestClose();
+        ProcessDeferredDeletes();
+        ASSERT_TRUE(FWindow.isNull());
+        ASSERT_EQ(FDialogs.Messages.size(), 2);
+        // The scenes, saved as the window closes, could not be written either.
+        EXPECT_EQ(FDialogs.Messages[1], u"保存できませんでした。\n"_s + cast + u"\n"_s + scenario + u"\n"_s + scenes
+                                             + u"\n書き込む権限がありません\n閉じたウィンドウの変更は保存されていません。"_s);
+        EXPECT_NE(SavedLayer(cast, 1), 3);
+
+        // A window opened meanwhile shows the change, still owed, and says
+        // once that it cannot write it.
+        FWindow = new TFormSerif(nullptr);
+        ASSERT_TRUE(ShowAndWait(FWindow.data()));
+        EXPECT_EQ(FWindow->ScenarioCharas()->GetCharas(0)->FKey, u"Q"_s);
+        OpenProject(0);
+        EXPECT_EQ(CastLayer(1), 3);
+        QApplication::processEvents();
+        ASSERT_EQ(FDialogs.Messages.size(), 3);
+        EXPECT_EQ(FDialogs.Messages[2], u"保存できませんでした。\n"_s + scenes + u"\n"_s + cast + u"\n書き込む権限がありません"_s);
+        delete FWindow.data();
+    }
+    EXPECT_NE(SavedLayer(cast, 1), 3);
+    // The tool's end writes what is still owed.
+    ControlsShutdown();
+    ControlsStartup(TControlsDeliverable::Desktop);
+    EXPECT_EQ(SavedLayer(cast, 1), 3);
+    EXPECT_TRUE(ReadFile(scenario).contains(u"Name=太郎\r\nKey=Q"_s.toUtf8()));
+    EXPECT_EQ(FDialogs.Messages.size(), 3);
+}
+
+// One failure, one message: clicks on several pages while the project's
+// folder stays unwritable are told once, the first step naming each file it
+// touched; the status bar keeps the mark while anything is owed. Once all is
+// written, a new failure is told again.
+TEST_F(SerifOwedSaves, SavesThatKeepFailingForOneReasonAreToldOnce)
+{
+    const QString settings = Project() + u"Config.ini"_s;
+    const QString scenes = Project() + u"Scene.ini"_s;
+    const QString cast = Project() + u"Charas.ini"_s;
+    {
+        const TInjectedWriteFailure full(ENOSPC, Project());
+        // One step, two files: the line break position rebreaks the lines.
+        ShowPage(TFormSerif::spConfig);
+        ChooseInGridRow(FWindow->FrameConfig()->ListView(), 2, u"3"_s);
+        QApplication::processEvents();
+        ASSERT_EQ(FDialogs.Messages, QStringList{u"保存できませんでした。\n"_s + settings + u"\n"_s + scenes
+                                                 + u"\nディスクの空き容量が足りません"_s});
+        const QString mark = u"保存できませんでした: "_s;
+        EXPECT_TRUE(Status().startsWith(mark)) << qPrintable(Status());
+        // More clicks, more files, the same reason.
+        ChooseCastLayer(0, u"レイヤー 2"_s);
+        PressCastButton(1, FWindow->FrameChara()->tbDown);
+        TypeIntoLine(Qt::Key_Exclam);
+        TypeSettingsGap(0, u"1"_s);
+        QApplication::processEvents();
+        EXPECT_EQ(FDialogs.Messages.size(), 1);
+        EXPECT_TRUE(Status().startsWith(mark)) << qPrintable(Status());
+        EXPECT_TRUE(IsSaveOwed(cast));
+    }
+    // A save that works pays only its own file: the mark stays.
+    TypeSettingsGap(1, u"2"_s);
+    EXPECT_FALSE(IsSaveOwed(settings));
+    EXPECT_EQ(Status(), u"保存できませんでした: "_s + cast + u"（ディスクの空き容量が足りません）（ほか1件）"_s);
+    ChooseCastLayer(2, u"レイヤー 6"_s);
+    TypeIntoLine(Qt::Key_Question);
+    EXPECT_EQ(Status(), QString());
+    EXPECT_FALSE(IsSaveOwed(scenes));
+    EXPECT_TRUE(ReadFile(scenes).contains(u"！？"_s.toUtf8())) << "the lines typed were not saved";
+    // Everything written: the same reason once more is new.
+    {
+        const TInjectedWriteFailure full(ENOSPC, Project());
+        TypeWatchDelay(u"4"_s);
+        QApplication::processEvents();
+        EXPECT_EQ(FDialogs.Messages.size(), 2);
+    }
+}
+
+// The project list's lock held by another program that does not let it go
+// soon: 追加 answers at once (the window never waits for the lock), the
+// list waits for the lock from the event loop meanwhile and is saved as
+// soon as the other program lets go. One that never lets go is told once,
+// after the wait.
+TEST_F(SerifOwedSaves, AProjectListLockAnotherProgramHoldsNeverHoldsTheWindow)
+{
+    const QString index = HomePath(u"Documents/Quillmar/Serif/SerifProject.Ini"_s);
+    ShowPage(TFormSerif::spProject);
+    {
+        // A try of the index's lock opens its file twice: the holder lets go
+        // at the first open of the next try.
+        TLockHolder holder(index + u".lock"_s, 3);
+        ASSERT_TRUE(holder.Held());
+        QTest::mouseClick(FWindow->FrameProject()->tsAdd, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(FWindow->Projects()->Count(), 2);
+        EXPECT_EQ(TSerifProjectList().Count(), 1) << "the save waited for the lock on the window's thread";
+        EXPECT_TRUE(IsSaveOwed(index));
+        EXPECT_TRUE(FDialogs.Messages.isEmpty());
+        EXPECT_TRUE(Status().startsWith(u"保存を待っています: "_s + index)) << qPrintable(Status());
+
+        QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout"); // the next try: the holder ends
+        ASSERT_TRUE(holder.WaitUntilGone());
+        while (IsSaveOwed(index) && OwedSaveRetryTimer()->isActive())
+            QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout");
+        EXPECT_EQ(TSerifProjectList().Count(), 2);
+        EXPECT_EQ(Status(), QString());
+    }
+    {
+        TLockHolder holder(index + u".lock"_s);
+        ASSERT_TRUE(holder.Held());
+        QTest::mouseClick(FWindow->FrameProject()->tsAdd, Qt::LeftButton);
+        for (int i = 1; i < OwedSaveRetries(); ++i)
+            QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout");
+        QApplication::processEvents();
+        EXPECT_TRUE(FDialogs.Messages.isEmpty());
+        QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout");
+        QApplication::processEvents();
+        ASSERT_EQ(FDialogs.Messages.size(), 1);
+        EXPECT_TRUE(FDialogs.Messages[0].startsWith(u"保存できませんでした。\n"_s + index + u"\nほかのプログラムが保存中です"_s))
+            << qPrintable(FDialogs.Messages[0]);
+        EXPECT_EQ(TSerifProjectList().Count(), 2);
+    }
+    // The next save once the other program has ended writes it.
+    QTest::mouseClick(FWindow->FrameProject()->tsAdd, Qt::LeftButton);
+    EXPECT_EQ(TSerifProjectList().Count(), 4);
+    EXPECT_FALSE(IsSaveOwed(index));
 }
