@@ -300,7 +300,31 @@ TEST_F(SerifSaves, ALockFileThatCannotBeMadeIsToldLikeAFailedSave)
     ASSERT_NE(Box(), nullptr);
     EXPECT_EQ(Box()->text(), u"保存できませんでした。\n"_s + lock + u"\n"_s + reason
                                  + u"\nこのプロジェクトのロックファイルを作れるようになるまで、保存も取り込みもせずに待ちます。"_s);
+    Box()->hide();
+
+    // Meanwhile an edit is not written: it is owed, and told once.
+    const QString cast = first + u"Charas.ini"_s;
+    const QByteArray before = ReadFile(cast);
+    ChooseCastLayer(1, u"レイヤー 9"_s);
+    ChooseCastLayer(2, u"レイヤー 9"_s);
+    QApplication::processEvents();
+    EXPECT_EQ(ReadFile(cast), before) << "written without the project's lock";
+    EXPECT_TRUE(IsSaveOwed(cast));
+    EXPECT_EQ(FDialogs.Messages, QStringList{u"保存できませんでした。\n"_s + lock + u"\n"_s + reason});
+    // Once the lock can be made, the next save takes it and what was owed
+    // is written too.
     ASSERT_TRUE(QDir().rmdir(lock));
+    TypeSettingsGap(0, u"1"_s);
+    QApplication::processEvents();
+    EXPECT_TRUE(ReadFile(first + u"Config.ini"_s).contains("SecStart=1"));
+    EXPECT_FALSE(IsSaveOwed(cast));
+    TSerifCharaList saved;
+    saved.SetFilename(cast);
+    saved.LoadFromFile();
+    ASSERT_EQ(saved.Count(), 3);
+    EXPECT_EQ(saved.Items(1)->FLayerSerif, 8);
+    EXPECT_EQ(saved.Items(2)->FLayerSerif, 8);
+    EXPECT_EQ(Status(), QString());
 }
 
 // ---------------------------------------------------------------------------
