@@ -435,6 +435,41 @@ TEST_F(SerifOwedSaves, AChangeKeptForAProjectIsNeverWrittenWhileAnotherProgramHa
     EXPECT_EQ(ReadFile(cast), before) << "written over the project another program has open";
 }
 
+// A window that waited for the project's lock sees another program take it:
+// the project turns read-only and what the window could not save meanwhile
+// is given up, as its message says, and never written over the other
+// program's work later.
+TEST_F(SerifOwedSaves, ChangesOfAWindowThatLostItsProjectToAnotherProgramAreNotWrittenOverIt)
+{
+    const QString first = Project();
+    AddProject(u"二つ目"_s);
+    OpenProject(1);
+    const QString lock = first + u"Serif.lock"_s;
+    ASSERT_TRUE(QDir().mkdir(lock));
+    OpenProject(0);
+    ASSERT_FALSE(FWindow->ReadOnly());
+    const QString cast = first + u"Charas.ini"_s;
+    const QByteArray before = ReadFile(cast);
+    ChooseCastLayer(1, u"レイヤー 9"_s);
+    ASSERT_TRUE(IsSaveOwed(cast));
+
+    ASSERT_TRUE(QDir().rmdir(lock));
+    auto other = std::make_unique<TLockHolder>(lock);
+    ASSERT_TRUE(other->Held());
+    ChooseCastLayer(2, u"レイヤー 9"_s); // the save tries the lock again: another program has it
+    QApplication::processEvents();
+    ASSERT_TRUE(FWindow->ReadOnly());
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_TRUE(Box()->text().contains(u"読み取り専用になりました。変更は保存されず"_s)) << qPrintable(Box()->text());
+    EXPECT_FALSE(IsSaveOwed(cast));
+    EXPECT_EQ(Status(), u"読み取り専用（別のウィンドウで使用中）"_s);
+
+    other.reset();
+    ControlsShutdown();
+    ControlsStartup(TControlsDeliverable::Desktop);
+    EXPECT_EQ(ReadFile(cast), before);
+}
+
 // A window closed with a change it cannot write says so once, naming the
 // file and the reason; the change is not lost: a window opened afterwards
 // shows it, and the tool's end writes it once it can.
