@@ -16,8 +16,6 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
-#include <stdexcept>
-
 bool SerifOpen = false;
 
 namespace {

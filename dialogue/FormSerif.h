@@ -127,8 +127,9 @@ public:
     // every save and take and every LockRetryInterval until it is had.
     const platform::TFileLock* ProjectLock() const { return FProjectLock.get(); }
     static constexpr int LockRetryInterval = 1000;
-    // The message box that tells of a failed save or a read-only project;
-    // nil until one was needed.
+    // The message box that tells of a read-only project or a lock file that
+    // cannot be made (failed saves are told by the owed saves); nil until one
+    // was needed.
     QMessageBox* ProblemBox() const { return FProblemBox; }
 
     TFrameSerifProject* FrameProject() const { return FFrameProject; }
