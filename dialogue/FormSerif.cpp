@@ -760,7 +760,10 @@ bool TFormSerif::SaveFile(const char* Where, const QString& File, const TOwedDoc
         RefuseChange();
         return false;
     }
-    const bool saved = SaveOrOweDocument(this, File, Document);
+    // While the window waits for the project's lock, its box has said why
+    // nothing is saved: the saves meanwhile are only marked in the status bar.
+    const TOwedNotice notice = FLockProblem.isEmpty() ? TOwedNotice::Message : TOwedNotice::StatusLine;
+    const bool saved = SaveOrOweDocument(this, File, Document, notice);
     if (!saved)
         platform::OutputDebugString(QStringLiteral("%1: %2 not saved").arg(QLatin1String(Where), File));
     return saved;

@@ -302,7 +302,8 @@ TEST_F(SerifSaves, ALockFileThatCannotBeMadeIsToldLikeAFailedSave)
                                  + u"\nこのプロジェクトのロックファイルを作れるようになるまで、保存も取り込みもせずに待ちます。"_s);
     Box()->hide();
 
-    // Meanwhile an edit is not written: it is owed, and told once.
+    // Meanwhile an edit is not written: it is owed, marked, and not told
+    // again: the box has said it.
     const QString cast = first + u"Charas.ini"_s;
     const QByteArray before = ReadFile(cast);
     ChooseCastLayer(1, u"レイヤー 9"_s);
@@ -310,7 +311,9 @@ TEST_F(SerifSaves, ALockFileThatCannotBeMadeIsToldLikeAFailedSave)
     QApplication::processEvents();
     EXPECT_EQ(ReadFile(cast), before) << "written without the project's lock";
     EXPECT_TRUE(IsSaveOwed(cast));
-    EXPECT_EQ(FDialogs.Messages, QStringList{u"保存できませんでした。\n"_s + lock + u"\n"_s + reason});
+    EXPECT_TRUE(FDialogs.Messages.isEmpty()) << qPrintable(FDialogs.Messages.join(u'|'));
+    EXPECT_FALSE(Box()->isVisible());
+    EXPECT_EQ(Status(), u"保存できませんでした: "_s + lock + u"（"_s + reason + u"）"_s);
     // Once the lock can be made, the next save takes it and what was owed
     // is written too.
     ASSERT_TRUE(QDir().rmdir(lock));
