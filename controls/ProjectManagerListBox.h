@@ -4,8 +4,8 @@
 // commands (new, copy, delete, rename, up, down) work on the manager, its
 // folders and its index file, from the owner's tool-bar buttons or from the
 // keys Ctrl+D, Ctrl+C, Delete, F2, Ctrl+Up and Ctrl+Down. Every command that
-// changes the list saves the index file at once (controls/OwedSaves.h: a
-// save that fails is told once and stays owed). A rename ends by storing the
+// changes the list saves the index file at once; a save that fails stays
+// owed to the index (controls/OwedSaves.h). A rename ends by storing the
 // edited name however it ends (Enter, Escape or leaving the edit box).
 //
 // The owner sets Projects, fills the rows (one per entry, in list order, the
@@ -21,26 +21,6 @@
 #include "platform/DebugOutput.h"
 
 #include <memory>
-
-// The project index List as the owed saves see it (controls/OwedSaves.h):
-// saved under its lock and merged, and copied with its merge base, so that a
-// copy kept for a change still owed merges at its save as the list would.
-template <class T>
-TOwedDocument OwedProjectIndex(TProjectManager<T>& List)
-{
-    using TIndex = TProjectManager<T>;
-    return {&List, [&List] { List.SaveToFile(); },
-            [&List] {
-                // A copy without root reads nothing; it takes List's root.
-                auto copy = std::make_shared<TIndex>(QString(), QString());
-                copy->AssignWithBase(List);
-                return TOwedCopy{[copy] { copy->SaveToFile(); }, std::any(copy)};
-            },
-            [&List](const std::any& Kept) {
-                if (const auto* copy = std::any_cast<std::shared_ptr<TIndex>>(&Kept))
-                    List.AssignWithBase(**copy);
-            }};
-}
 
 class TProjectManagerListBoxBase : public TListBoxEditColor
 {
@@ -163,10 +143,16 @@ public:
         const int i = ItemIndex();
         if (i < 0)
             return;
+        const QString folder = FProjects->GetAbsoluteFolderByIndex(i);
         if (!FProjects->ProjectDelete(i)) {
             platform::OutputDebugString(QStringLiteral("project not deleted: %1").arg(ItemText(i)));
             return;
         }
+        // Deleted on purpose: what its pages still owe is never written.
+        if (!folder.isEmpty())
+            for (const QString& file : OwedSaveFiles())
+                if (file.startsWith(folder + u'/'))
+                    DropOwedSaves(file);
         DeleteItem(i);
         SetItemIndex(i - 1);
         ShowSelection();
@@ -221,13 +207,12 @@ protected:
     }
 
 private:
-    // A save that fails (a full disk, another program's lock that is not let
-    // go) is told over the window and stays owed; a lock another program
-    // holds is waited for from the event loop, never here.
+    // A failure stays owed to the index and is shown once over the window
+    // (controls/OwedSaves.h); the list keeps the change.
     void Save()
     {
         if (FProjects)
-            SaveOrOweDocument(this, FProjects->Filename(), OwedProjectIndex(*FProjects));
+            SaveOrOwe(this, FProjects->Filename(), *FProjects);
     }
 
     void ShowSelection()

@@ -157,8 +157,8 @@ void TFormSerif::FormCreate()
     FProjects = std::make_unique<TSerifProjectList>();
     // A change a window closed earlier could not write to the index comes
     // back with it (and is written now when it can be).
-    ReadOwedDocument(this, FProjects->Filename(), OwedProjectIndex(*FProjects),
-                     [this] { platform::Guarded("FormCreate", [this] { FProjects->LoadFromFile(); }); });
+    ReadOwed(this, FProjects->Filename(), ProjectIndex(),
+             [this] { platform::Guarded("FormCreate", [this] { FProjects->LoadFromFile(); }); });
     platform::Guarded("FormCreate", [this] { FProjects->SyncProjectFolders(); });
 
     FScenes = std::make_unique<TSerifSceneList>();
@@ -392,7 +392,7 @@ void TFormSerif::FormShow()
         platform::Guarded("FormShow", [this] {
             FProjects->ProjectAdd()->SetProjectName(QStringLiteral("新しいプロジェクト"));
         });
-        SaveOrOweDocument(this, FProjects->Filename(), OwedProjectIndex(*FProjects));
+        SaveOrOwe(this, FProjects->Filename(), ProjectIndex());
     }
     ShowPageButtons(false);
     FTBarManager->Attach(ToolBar1);

@@ -189,6 +189,9 @@ private:
     void LeaveProject();
     // Writes what is owed to the open project's files, once its lock is had.
     void PayOwedProjectFiles();
+    // The project list as the project page saves it (its owed saves know it
+    // by that type: a copy of it reads nothing).
+    TProjectManager<TSerifProjectItem>& ProjectIndex() const { return *FProjects; }
     // Takes the open project's lock when it is not held yet: true when it is
     // held. Another window's lock makes this one read-only; one that cannot
     // be made is tried again later.

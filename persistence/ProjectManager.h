@@ -142,6 +142,23 @@ public:
         }
     }
 
+    // No root: neither index file nor project folders (a copy made by
+    // AssignWithBase takes them).
+    TProjectManager() = default;
+
+    // Takes Source's entries, root, index file and merge base: a copy whose
+    // next save merges as Source's would (a change still owed to the index
+    // is kept in such a copy when its window lets go of the list).
+    void AssignWithBase(const TProjectManager& Source)
+    {
+        this->Assign(&Source);
+        this->SetFilename(Source.Filename());
+        FProjectFolder = Source.FProjectFolder;
+        FProjectFile = Source.FProjectFile;
+        FOnDisk = Source.FOnDisk;
+        FRemovedFolders = Source.FRemovedFolders;
+    }
+
     // Reads the index file (see TRTTIPersistentIniList) and remembers which
     // folders it listed, for the merge of the next save.
     void LoadFromFile() override
@@ -206,20 +223,6 @@ public:
 
     const QString& ProjectFolder() const { return FProjectFolder; }
     const QString& ProjectFile() const { return FProjectFile; }
-
-    // Takes Source's entries, root, index file and merge base (what the index
-    // held when Source last read or wrote it, the folders it deleted): a copy
-    // whose next save merges as Source's would, kept for a change still owed
-    // to the index when its window lets go of the list.
-    void AssignWithBase(const TProjectManager& Source)
-    {
-        this->Assign(&Source);
-        this->SetFilename(Source.Filename());
-        FProjectFolder = Source.FProjectFolder;
-        FProjectFile = Source.FProjectFile;
-        FOnDisk = Source.FOnDisk;
-        FRemovedFolders = Source.FRemovedFolders;
-    }
 
     T* GetProjects(int Index) const { return this->Items(Index); }
     T* Projects(int Index) const { return GetProjects(Index); }
