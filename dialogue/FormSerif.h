@@ -127,9 +127,8 @@ public:
     // every save and take and every LockRetryInterval until it is had.
     const platform::TFileLock* ProjectLock() const { return FProjectLock.get(); }
     static constexpr int LockRetryInterval = 1000;
-    // The message box that tells of a read-only project or a lock file that
-    // cannot be made (failed saves are told by the owed saves); nil until one
-    // was needed.
+    // The message box that tells of a failed save or a read-only project;
+    // nil until one was needed.
     QMessageBox* ProblemBox() const { return FProblemBox; }
 
     TFrameSerifProject* FrameProject() const { return FFrameProject; }
@@ -243,6 +242,8 @@ private:
     bool FRefreshQueued = false;
     // The owed saves' mark: what the window could not save yet.
     QString FOwedMark;
+    // Of the failed saves only the lock file that cannot be made: the others
+    // are told by the owed saves.
     QPointer<QMessageBox> FProblemBox;
     bool FCloseRequested = false;
     // The close saved the scenes; freeing the window does not again.
