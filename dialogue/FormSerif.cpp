@@ -1,9 +1,11 @@
 #include "dialogue/FormSerif.h"
 
 #include "controls/FillLayout.h"
+#include "controls/SaveFailure.h"
 #include "dialogue/SerifToolBar.h"
 #include "host/ToolTitles.h"
 #include "persistence/AppFolder.h"
+#include "persistence/WriteFailure.h"
 #include "platform/DebugOutput.h"
 
 #include <QCloseEvent>
@@ -13,8 +15,6 @@
 #include <QPixmap>
 #include <QScopeGuard>
 #include <QVBoxLayout>
-
-#include <system_error>
 
 bool SerifOpen = false;
 
@@ -36,6 +36,85 @@ QIcon SerifIcon()
     painter.drawPolygon(QPolygonF({QPointF(4, 11), QPointF(4, 15), QPointF(8, 11)}));
     return QIcon(pixmap);
 }
+
+// Why the project's lock file cannot be made, in the words of a failed save:
+// the file and the reason in the user's language.
+EFWriteError LockFailure(const platform::TFileLock& Lock)
+{
+    return EFWriteError("cannot make the project's lock file", Lock.Path(), WriteFailureReason(Lock.Error()));
+}
+
+// A save of a project another window has open.
+EFWriteError OpenElsewhere(const QString& LockFile)
+{
+    return EFWriteError("the project is open in another window", LockFile,
+                        QStringLiteral("このプロジェクトは別のウィンドウで開かれています"));
+}
+
+// Saves a copy kept for a project the window has left, holding the
+// project's lock meanwhile as every save of a project's files does: never
+// while another window has the project open.
+void SaveUnderProjectLock(const QString& LockFile, const std::function<void()>& Save)
+{
+    platform::TFileLock lock(LockFile);
+    if (!lock.TryLock()) {
+        if (lock.State() == platform::TFileLock::TState::HeldElsewhere)
+            throw OpenElsewhere(LockFile);
+        throw LockFailure(lock);
+    }
+    Save();
+}
+
+// Copies of the documents a window saves: everything their next save needs.
+template <class T>
+void CopySerifDocument(const TRTTIPersistentIniList<T>& From, TRTTIPersistentIniList<T>& To)
+{
+    To.Assign(&From);
+    To.SetFilename(From.Filename());
+}
+
+void CopySerifDocument(const TSerifSceneList& From, TSerifSceneList& To)
+{
+    To.AssignScenes(From);
+}
+
+void CopySerifDocument(const TSerifConfigItem& From, TSerifConfigItem& To)
+{
+    To.Assign(const_cast<TSerifConfigItem*>(&From));
+    To.SetFilename(From.Filename());
+}
+
+// Document as the owed saves see it: Guard runs before each save of it and
+// raises when it may not be written; a copy kept for it is written under the
+// lock LockFile (none: as it is).
+template <class T>
+TOwedDocument SerifDocument(T& Document, const std::function<void()>& Guard, const QString& LockFile)
+{
+    return {&Document,
+            [&Document, Guard] {
+                if (Guard)
+                    Guard();
+                Document.SaveToFile();
+            },
+            [&Document, LockFile] {
+                auto copy = std::make_shared<T>();
+                CopySerifDocument(Document, *copy);
+                return TOwedCopy{[copy, LockFile] {
+                                     if (LockFile.isEmpty())
+                                         copy->SaveToFile();
+                                     else
+                                         SaveUnderProjectLock(LockFile, [&] { copy->SaveToFile(); });
+                                 },
+                                 std::any(copy)};
+            },
+            [&Document](const std::any& Kept) {
+                if (const auto* copy = std::any_cast<std::shared_ptr<T>>(&Kept))
+                    CopySerifDocument(**copy, Document);
+            }};
+}
+
+// The files of a project folder the window reads and saves.
+const char* const kProjectFiles[] = {"Scene.ini", "Charas.ini", "Watchers.ini", "Config.ini"};
 
 // Puts Frame into Panel, filling it.
 template <class F>
@@ -76,6 +155,10 @@ void TFormSerif::FormCreate()
 {
     // The window base has fixed the data folder and named the bounds' file.
     FProjects = std::make_unique<TSerifProjectList>();
+    // A change a window closed earlier could not write to the index comes
+    // back with it (and is written now when it can be).
+    ReadOwed(this, FProjects->Filename(), ProjectIndex(),
+             [this] { platform::Guarded("FormCreate", [this] { FProjects->LoadFromFile(); }); });
     platform::Guarded("FormCreate", [this] { FProjects->SyncProjectFolders(); });
 
     FScenes = std::make_unique<TSerifSceneList>();
@@ -104,12 +187,16 @@ void TFormSerif::FormCreate()
     FConfig = std::make_unique<TSerifConfigItem>();
     FMsgs = std::make_unique<TSerifSceneMsgList>();
     FScenarioCharas = std::make_unique<TSerifScenarioCharaList>();
-    FScenarioCharas->SetFilename(GetAppFilePath(kToolFolder, QStringLiteral("ScenarioChara.ini")));
     FScenarioMsgs = std::make_unique<TSerifScenarioMsgList>();
-    FScenarioMsgs->SetFilename(GetAppFilePath(kToolFolder, QStringLiteral("ScenarioMsg.ini")));
-    platform::Guarded("FormCreate", [this] {
-        FScenarioCharas->LoadFromFile();
-        FScenarioMsgs->LoadFromFile();
+    const QString scenarioCharas = GetAppFilePath(kToolFolder, QStringLiteral("ScenarioChara.ini"));
+    ReadOwedDocument(this, scenarioCharas, SerifDocument(*FScenarioCharas, nullptr, QString()), [&] {
+        FScenarioCharas->SetFilename(scenarioCharas);
+        platform::Guarded("FormCreate", [this] { FScenarioCharas->LoadFromFile(); });
+    });
+    const QString scenarioMsgs = GetAppFilePath(kToolFolder, QStringLiteral("ScenarioMsg.ini"));
+    ReadOwedDocument(this, scenarioMsgs, SerifDocument(*FScenarioMsgs, nullptr, QString()), [&] {
+        FScenarioMsgs->SetFilename(scenarioMsgs);
+        platform::Guarded("FormCreate", [this] { FScenarioMsgs->LoadFromFile(); });
     });
 
     auto* layout = FillLayout(this);
@@ -163,6 +250,8 @@ void TFormSerif::FormCreate()
     };
 
     FFrameScenario = FillPanel(PanelScenario, new TFrameSerifScenario(PanelScenario));
+    FFrameScenario->OnCharaChange = [this](QObject*) { SaveScenarioCharas("ScenarioCharaChange"); };
+    FFrameScenario->OnMsgChange = [this](QObject*) { SaveScenarioMsgs("ScenarioMsgChange"); };
 
     FFrameScene = FillPanel(PanelSerif, new TFrameSerifScene(PanelSerif));
     FFrameScene->OnChange = [this](QObject*) { SaveScenes("SceneChange"); };
@@ -191,11 +280,11 @@ void TFormSerif::FormCreate()
     // went on under the old settings would no longer be what the page shows.
     FFrameWatcher->OnChange = [this](QObject*) {
         platform::Guarded("WatcherChange", [this] {
-            if (FReadOnly)
-                RefuseChange();
             StopWatching();
             FFrameMonitor->ShowStatus(FWatchers.get());
         });
+        // After the stop, which clears the watch text: a failed save stays said.
+        SaveWatchers("WatcherChange");
     };
 
     FFrameMonitor->OnChange = [this](QObject* Sender, const TSerifWatchState& WatchState) {
@@ -212,6 +301,12 @@ void TFormSerif::FormCreate()
     };
 
     FFrameAlias = FillPanel(PanelView, new TFrameSerifAlias(PanelView));
+
+    // While anything is owed, the status bar says so.
+    SetOwedSaveMark(this, [this](const QString& Mark) {
+        FOwedMark = Mark;
+        ShowWatchText();
+    });
 }
 
 QFrame* TFormSerif::AddPage(const char* Name)
@@ -226,6 +321,9 @@ QFrame* TFormSerif::AddPage(const char* Name)
 
 void TFormSerif::FormDestroy()
 {
+    // Nothing owed may outlive the documents freed here: what cannot be
+    // written now is kept as copies (a close has named it already).
+    LetGoOwedSaves(this);
     // The pages hold the models: they go first.
     for (QWidget* frame : std::initializer_list<QWidget*>{FFrameAlias, FFrameConfig, FFrameMonitor, FFrameWatcher,
                                                           FFrameChara, FFrameScene, FFrameEdit, FFrameScenario,
@@ -252,8 +350,9 @@ void TFormSerif::FormDestroy()
         FWatchers->Stop();
     FWatchers.reset();
     FCharas.reset();
-    if (FScenes && !FScenes->Filename().isEmpty())
+    if (FScenes && !FScenes->Filename().isEmpty() && !FScenesSavedAtClose)
         SaveScenes("FormDestroy");
+    LetGoOwedSaves(this);
     FScenes.reset();
     FProjects.reset();
     FProjectLock.reset();
@@ -294,12 +393,12 @@ void TFormSerif::FormShow()
         return;
     FShown = true;
     TToolForm::FormShow();
-    platform::Guarded("FormShow", [this] {
-        if (FProjects->Count() == 0) {
+    if (FProjects->Count() == 0) {
+        platform::Guarded("FormShow", [this] {
             FProjects->ProjectAdd()->SetProjectName(QStringLiteral("新しいプロジェクト"));
-            FProjects->SaveToFile();
-        }
-    });
+        });
+        SaveOrOwe(this, FProjects->Filename(), ProjectIndex());
+    }
     ShowPageButtons(false);
     FTBarManager->Attach(ToolBar1);
     FTBarManager->Activate(spProject);
@@ -317,6 +416,12 @@ void TFormSerif::FormClose(TCloseAction& Action)
     }
     if (FWatchers)
         FWatchers->Stop();
+    // The scenes are saved as the window goes (edits whose keys' quiet time
+    // has not ended yet): here, before the close names what it could not
+    // write, rather than when the window is freed.
+    if (FScenes && !FScenes->Filename().isEmpty())
+        SaveScenes("FormClose");
+    FScenesSavedAtClose = true;
     TToolForm::FormClose(Action);
     TraySerif->hide();
 }
@@ -351,6 +456,8 @@ void TFormSerif::ProjectOpen(QObject*, int Index)
         // Nothing of the previous project may run on, nor stay behind to be
         // saved into this one when one of its files is missing.
         StopWatching();
+        // Under the previous project's lock, still held here.
+        LeaveProject();
         // One window at a time writes a project: the others show it as it
         // was read and write nothing, so that no window writes its scenes
         // over lines another one has taken in. The lock is the system's
@@ -361,22 +468,23 @@ void TFormSerif::ProjectOpen(QObject*, int Index)
         FLockRetry->stop();
         FLockProblem.clear();
         FReadOnly = false;
-        FSaveProblem.clear();
         TakeProjectLock();
         LoadProject(folder);
         FSelectFolder = folder;
         // Copies a take left behind when the program was ended half-way.
         if (FProjectLock->IsLocked())
             RecoverCopies();
+        // A change owed to this project since the window left it.
+        PayOwedProjectFiles();
         ShowProject(folder);
         ShowWatchText();
         if (FReadOnly)
             ShowProblem(QStringLiteral("このプロジェクトは別のウィンドウで開かれています。\n"
                                        "読み取り専用で開きました。変更は保存されず、監視もできません。"));
         else if (!FLockProblem.isEmpty())
-            ShowProblem(QStringLiteral("このプロジェクトのロックファイルを作れません。\n%1\n"
-                                       "作れるようになるまで、保存も取り込みもせずに待ちます。")
-                            .arg(FLockProblem));
+            ShowProblem(SaveFailureText(LockFailure(*FProjectLock))
+                        + QStringLiteral("\nこのプロジェクトのロックファイルを作れるようになるまで、"
+                                         "保存も取り込みもせずに待ちます。"));
     }
     ShowPageButtons(true);
     FTBarManager->Activate(spSerif);
@@ -384,22 +492,31 @@ void TFormSerif::ProjectOpen(QObject*, int Index)
 
 void TFormSerif::LoadProject(const QString& Folder)
 {
-    FScenes->SetFilename(Folder + QStringLiteral("Scene.ini"));
-    FCharas->Clear();
-    FCharas->SetFilename(Folder + QStringLiteral("Charas.ini"));
-    FWatchers->Clear();
-    FWatchers->SetFilename(Folder + QStringLiteral("Watchers.ini"));
-    {
+    // Each file is read on its own: one that cannot be read leaves the
+    // others to be read. A change still owed to one of them (kept when a
+    // window left the project) comes back in its place and stays owed; a
+    // read-only window shows the files as they are saved.
+    const auto read = [&](auto& Document, const char* Name, const char* Where, const std::function<void()>& Load) {
+        const QString file = Folder + QLatin1String(Name);
+        ReadOwedDocument(this, FReadOnly ? QString() : file, ProjectDocument(Document, Folder), [&] {
+            Document.SetFilename(file);
+            platform::Guarded(Where, Load);
+        });
+    };
+    read(*FScenes, "Scene.ini", "ProjectOpen Scene.ini", [this] { FScenes->LoadFromFile(); });
+    read(*FCharas, "Charas.ini", "ProjectOpen Charas.ini", [this] {
+        FCharas->Clear();
+        FCharas->LoadFromFile();
+    });
+    read(*FWatchers, "Watchers.ini", "ProjectOpen Watchers.ini", [this] {
+        FWatchers->Clear();
+        FWatchers->LoadFromFile();
+    });
+    read(*FConfig, "Config.ini", "ProjectOpen Config.ini", [this] {
         TSerifConfigItem defaults;
         FConfig->Assign(&defaults);
-    }
-    FConfig->SetFilename(Folder + QStringLiteral("Config.ini"));
-    // Each file is read on its own: one that cannot be read leaves the
-    // others to be read.
-    platform::Guarded("ProjectOpen Scene.ini", [this] { FScenes->LoadFromFile(); });
-    platform::Guarded("ProjectOpen Charas.ini", [this] { FCharas->LoadFromFile(); });
-    platform::Guarded("ProjectOpen Watchers.ini", [this] { FWatchers->LoadFromFile(); });
-    platform::Guarded("ProjectOpen Config.ini", [this] { FConfig->LoadFromFile(); });
+        FConfig->LoadFromFile();
+    });
     if (FWatchers->Count() == 0)
         FWatchers->AddNew()->FName = QStringLiteral("音声合成ソフト");
     if (FReadOnly) {
@@ -413,7 +530,10 @@ void TFormSerif::LoadProject(const QString& Folder)
 
 void TFormSerif::ShowProject(const QString& Folder)
 {
-    FFrameScene->ShowList(Folder, FScenes.get(), FCharas.get(), FWatchers.get(), FConfig.get());
+    // A project's first scene is saved as any change is (a read-only window
+    // keeps it in memory).
+    if (FFrameScene->ShowList(Folder, FScenes.get(), FCharas.get(), FWatchers.get(), FConfig.get()) && !FReadOnly)
+        SaveScenes("ProjectOpen");
     FFrameEdit->ShowList(FScenes.get(), FCharas.get());
     FFrameWatcher->ShowList(FWatchers.get());
     FFrameMonitor->ShowStatus(FWatchers.get());
@@ -452,6 +572,11 @@ bool TFormSerif::TakeProjectLock()
             FLockRetry->stop();
             RecoverCopies();
             ShowWatchText();
+            // What could not be saved meanwhile is written, once the save or
+            // take that found the lock has ended.
+            QTimer::singleShot(0, this, [this] {
+                platform::Guarded("LockTaken", [this] { PayOwedProjectFiles(); });
+            });
         }
         return true;
     }
@@ -468,6 +593,11 @@ bool TFormSerif::TakeProjectLock()
                     if (!FReadOnly)
                         return;
                     StopWatching();
+                    // The project is the other window's now: what this one
+                    // could not save meanwhile is not written over its work
+                    // (the message says so).
+                    for (const char* name : kProjectFiles)
+                        DropOwedSaves(FSelectFolder + QLatin1String(name));
                     LoadProject(FSelectFolder);
                     ShowProject(FSelectFolder);
                     ShowWatchText();
@@ -477,8 +607,7 @@ bool TFormSerif::TakeProjectLock()
             });
         return false;
     }
-    FLockProblem = QStringLiteral("保存できません・再試行待ち（%1）")
-                       .arg(QString::fromStdString(std::generic_category().message(FProjectLock->Error())));
+    FLockProblem = SaveFailureLine(LockFailure(*FProjectLock));
     FLockRetry->start();
     ShowWatchText();
     return false;
@@ -551,8 +680,8 @@ QString TFormSerif::WatchText() const
         return QStringLiteral("読み取り専用（別のウィンドウで使用中）");
     if (!FLockProblem.isEmpty())
         return FLockProblem;
-    if (!FSaveProblem.isEmpty())
-        return FSaveProblem;
+    if (!FOwedMark.isEmpty())
+        return FOwedMark;
     if (FCopies && FCopies->Busy())
         return QStringLiteral("大きなファイルをコピー中");
     if (!FWatchers)
@@ -629,36 +758,57 @@ void TFormSerif::WatcherDetectedFiles(QObject*, QStringList& Files, int& ErrLine
     SaveCharas("WatcherDetectedFiles");
 }
 
-bool TFormSerif::SaveFile(const char* Where, const std::function<void()>& Save)
+bool TFormSerif::SaveFile(const char* Where, const QString& File, const TOwedDocument& Document)
 {
     if (FReadOnly) {
         RefuseChange();
         return false;
     }
-    if (!TakeProjectLock())
-        return false;
-    QString reason;
-    try {
-        Save();
-    } catch (const std::exception& e) {
-        reason = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        reason = QStringLiteral("unknown exception");
-    }
-    if (reason.isEmpty()) {
-        if (!FSaveProblem.isEmpty()) {
-            FSaveProblem.clear();
-            ShowWatchText();
-        }
-        return true;
-    }
-    platform::Guarded(Where, [&] {
-        platform::OutputDebugString(QStringLiteral("%1: %2").arg(QLatin1String(Where), reason));
-        FSaveProblem = QStringLiteral("保存できません・再試行待ち");
-        ShowWatchText();
-        ShowProblem(QStringLiteral("保存できませんでした。\n%1").arg(reason));
-    });
-    return false;
+    // While the window waits for the project's lock, its box has said why
+    // nothing is saved: the saves meanwhile are only marked in the status bar.
+    const TOwedNotice notice = FLockProblem.isEmpty() ? TOwedNotice::Message : TOwedNotice::StatusLine;
+    const bool saved = SaveOrOweDocument(this, File, Document, notice);
+    if (!saved)
+        platform::OutputDebugString(QStringLiteral("%1: %2 not saved").arg(QLatin1String(Where), File));
+    return saved;
+}
+
+template <class T>
+TOwedDocument TFormSerif::ProjectDocument(T& Document, const QString& Folder)
+{
+    return SerifDocument(Document, [this] { RequireProjectLock(); }, Folder + kProjectLock);
+}
+
+void TFormSerif::RequireProjectLock()
+{
+    if (TakeProjectLock())
+        return;
+    const QString lock = FProjectLock ? FProjectLock->Path() : FSelectFolder + kProjectLock;
+    if (FReadOnly || !FProjectLock)
+        throw OpenElsewhere(lock);
+    throw LockFailure(*FProjectLock);
+}
+
+void TFormSerif::LeaveProject()
+{
+    LeaveOwed(*FScenes);
+    LeaveOwed(*FCharas);
+    LeaveOwed(*FWatchers);
+    LeaveOwed(*FConfig);
+}
+
+void TFormSerif::PayOwedProjectFiles()
+{
+    if (FReadOnly || FSelectFolder.isEmpty() || !FProjectLock || !FProjectLock->IsLocked())
+        return;
+    if (IsSaveOwed(FScenes->Filename()))
+        SaveScenes("owed");
+    if (IsSaveOwed(FCharas->Filename()))
+        SaveCharas("owed");
+    if (IsSaveOwed(FWatchers->Filename()))
+        SaveWatchers("owed");
+    if (IsSaveOwed(FConfig->Filename()))
+        SaveConfig("owed");
 }
 
 void TFormSerif::ShowProblem(const QString& Text)
@@ -676,15 +826,30 @@ void TFormSerif::ShowProblem(const QString& Text)
 
 bool TFormSerif::SaveScenes(const char* Where)
 {
-    return SaveFile(Where, [this] { FScenes->SaveToFile(); });
+    return SaveFile(Where, FScenes->Filename(), ProjectDocument(*FScenes, FSelectFolder));
 }
 
 bool TFormSerif::SaveCharas(const char* Where)
 {
-    return SaveFile(Where, [this] { FCharas->SaveToFile(); });
+    return SaveFile(Where, FCharas->Filename(), ProjectDocument(*FCharas, FSelectFolder));
 }
 
 bool TFormSerif::SaveConfig(const char* Where)
 {
-    return SaveFile(Where, [this] { FConfig->SaveToFile(); });
+    return SaveFile(Where, FConfig->Filename(), ProjectDocument(*FConfig, FSelectFolder));
+}
+
+bool TFormSerif::SaveWatchers(const char* Where)
+{
+    return SaveFile(Where, FWatchers->Filename(), ProjectDocument(*FWatchers, FSelectFolder));
+}
+
+bool TFormSerif::SaveScenarioCharas(const char*)
+{
+    return SaveOrOweDocument(this, FScenarioCharas->Filename(), SerifDocument(*FScenarioCharas, nullptr, QString()));
+}
+
+bool TFormSerif::SaveScenarioMsgs(const char*)
+{
+    return SaveOrOweDocument(this, FScenarioMsgs->Filename(), SerifDocument(*FScenarioMsgs, nullptr, QString()));
 }

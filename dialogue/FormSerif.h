@@ -7,6 +7,7 @@
 // and become lines of the shown scene. While its folder watchers run,
 // closing the window only hides it and shows its tray icon; a click on the
 // icon brings it back. RequestClose closes it for good.
+#include "controls/OwedSaves.h"
 #include "controls/ToolBar.h"
 #include "controls/ToolBarPanelManager.h"
 #include "dialogue/FrameSerifAlias.h"
@@ -161,12 +162,37 @@ private:
     void ShowPageButtons(bool All);
     // Stops every watch and shows the status bar at standby.
     void StopWatching();
-    // Each save reports a failure in the status bar and the message box;
-    // true when the file was written (or nothing needed writing).
+    // Each save goes through the owed saves (controls/OwedSaves.h): a save
+    // that fails is told once over the window, marked in the status bar and
+    // owed to its file until it is written (at the next save, when the
+    // window leaves the project, closes or the tool ends). True when the
+    // file was written (or nothing needed writing). A project file is
+    // written only under the project's lock: by the window that holds it,
+    // or, for a change still owed to a project the window has left, by a
+    // save that takes that lock for itself.
     bool SaveScenes(const char* Where);
     bool SaveCharas(const char* Where);
     bool SaveConfig(const char* Where);
-    bool SaveFile(const char* Where, const std::function<void()>& Save);
+    bool SaveWatchers(const char* Where);
+    bool SaveFile(const char* Where, const QString& File, const TOwedDocument& Document);
+    // The script page's lists belong to the tool, not to the project: saved
+    // by every window.
+    bool SaveScenarioCharas(const char* Where);
+    bool SaveScenarioMsgs(const char* Where);
+    // Document, a file of the project in Folder, as the owed saves see it.
+    template <class T>
+    TOwedDocument ProjectDocument(T& Document, const QString& Folder);
+    // Raises (EFWriteError naming the lock file) unless the window holds the
+    // open project's lock.
+    void RequireProjectLock();
+    // The window lets go of the project's files (another project opens):
+    // what they owe is written now, else kept for them.
+    void LeaveProject();
+    // Writes what is owed to the open project's files, once its lock is had.
+    void PayOwedProjectFiles();
+    // The project list as the project page saves it (its owed saves know it
+    // by that type: a copy of it reads nothing).
+    TProjectManager<TSerifProjectItem>& ProjectIndex() const { return *FProjects; }
     // Takes the open project's lock when it is not held yet: true when it is
     // held. Another window's lock makes this one read-only; one that cannot
     // be made is tried again later.
@@ -216,9 +242,14 @@ private:
     QString FLockProblem;
     bool FReadOnly = false;
     bool FRefreshQueued = false;
-    QString FSaveProblem;
+    // The owed saves' mark: what the window could not save yet.
+    QString FOwedMark;
+    // Of the failed saves only the lock file that cannot be made: the others
+    // are told by the owed saves.
     QPointer<QMessageBox> FProblemBox;
     bool FCloseRequested = false;
+    // The close saved the scenes; freeing the window does not again.
+    bool FScenesSavedAtClose = false;
     // Set by the first show; the window is freed when it closes for good.
     bool FShown = false;
 };

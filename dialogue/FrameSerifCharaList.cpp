@@ -196,17 +196,10 @@ void TFrameSerifCharaList::ListClick()
     ShowItem(serifgrid::SelectedItem<TSerifCharaItem>(FListBox));
 }
 
-void TFrameSerifCharaList::SaveCharas()
-{
-    if (FCharas)
-        FCharas->SaveToFile();
-}
-
 void TFrameSerifCharaList::ListViewDataChange()
 {
     // Rows are drawn from their entries: a new name or colour shows at once.
     FListBox->viewport()->update();
-    SaveCharas();
     DoChange();
 }
 
@@ -216,7 +209,7 @@ void TFrameSerifCharaList::Exchange(int From, int To)
     FListBox->ExchangeItems(From, To);
     FListBox->SetItemIndex(To);
     FListBox->scrollToItem(FListBox->item(To));
-    SaveCharas();
+    DoChange();
 }
 
 void TFrameSerifCharaList::ItemUp()
@@ -246,16 +239,15 @@ void TFrameSerifCharaList::ItemDelete()
     FListBox->DeleteItem(i);
     if (chara)
         FCharas->DeleteItem(chara);
-    DoChange();
     // The entry above takes the selection; deleting the first leaves none.
     const int above = i - 1;
     FListBox->SetItemIndex(above);
-    if (above >= 0 && above < FListBox->Count()) {
+    if (above >= 0 && above < FListBox->Count())
         ShowItem(qobject_cast<TSerifCharaItem*>(FListBox->Objects(above)));
-        DoChange();
-    } else {
+    else
         ShowItem(nullptr);
-    }
+    // One report for the one edit: the window saves the cast once.
+    DoChange();
 }
 
 void TFrameSerifCharaList::ItemCopy()
@@ -268,7 +260,6 @@ void TFrameSerifCharaList::ItemCopy()
     copy->Assign(source);
     copy->FName += QStringLiteral("コピー");
     FListBox->InsertItem(i + 1, copy->FName, copy);
-    DoChange();
     FListBox->SetItemIndex(i + 1);
     ShowItem(copy);
     DoChange();

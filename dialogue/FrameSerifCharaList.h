@@ -2,7 +2,9 @@
 // The cast page of the dialogue window: the speakers of the open project,
 // each drawn in its own colour, with a tool bar to remove and reorder them
 // and a property grid for the selected speaker's layers, voice and colours.
-// The analyzer adds speakers; this page only adjusts them.
+// The analyzer adds speakers; this page only adjusts them. The page saves
+// nothing itself: each change fires OnChange once, and the window saves the
+// cast (once per edit, a failure shown) and redraws the lines.
 #include "controls/FormConfirmDialog.h"
 #include "controls/ListBoxEdit.h"
 #include "controls/ListViewRTTI.h"
@@ -54,12 +56,14 @@ public:
     // shown in the grid; an empty cast clears the grid.
     void ShowList(TSerifCharaList* Charas);
 
-    // Move the selected entry one place; the cast is saved, no OnChange.
+    // Move the selected entry one place; OnChange.
     void ItemUp();
     void ItemDown();
-    // Asks, then removes the selected entry and selects the one above it.
+    // Asks, then removes the selected entry and selects the one above it;
+    // OnChange.
     void ItemDelete();
-    // Inserts a copy of the selected entry after it, named with "コピー".
+    // Inserts a copy of the selected entry after it, named with "コピー";
+    // OnChange.
     void ItemCopy();
 
     TSerifCharaList* Charas() const { return FCharas; }
@@ -82,14 +86,13 @@ protected:
     virtual void DoChange();
     // The click on an entry: it goes into the grid.
     void ListClick();
-    // An edited grid value: the cast is saved.
+    // An edited grid value: OnChange.
     void ListViewDataChange();
 
 private:
     // Shows Item in the grid with the cast rows, or clears the grid for none.
     void ShowItem(TSerifCharaItem* Item);
     void Exchange(int From, int To);
-    void SaveCharas();
 
     TListBoxCharaColor* FListBox;
     TListViewRTTI* FListView;

@@ -51,11 +51,21 @@ TFrameSerifScenario::TFrameSerifScenario(QWidget* AOwner) : QFrame(AOwner)
     AddEntry(MenuPopMsg, QStringLiteral("下へ移動"), QKeySequence(Qt::CTRL | Qt::Key_Down), nullptr);
     FListViewChara->SetPopupMenu(MenuPopChara);
     FListViewMsg->SetPopupMenu(MenuPopMsg);
+    FListViewChara->OnChange = [this](QObject*) {
+        if (OnCharaChange)
+            OnCharaChange(this);
+    };
+    FListViewMsg->OnChange = [this](QObject*) {
+        if (OnMsgChange)
+            OnMsgChange(this);
+    };
 }
 
 TFrameSerifScenario::~TFrameSerifScenario()
 {
     // The views go before the menus their keys consult.
+    FListViewMsg->OnChange = nullptr;
+    FListViewChara->OnChange = nullptr;
     delete FListViewMsg;
     delete FListViewChara;
 }

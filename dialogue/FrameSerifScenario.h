@@ -2,7 +2,8 @@
 // The scenario page of the dialogue window: a script prepared before it is
 // recorded. The lines fill the page; the cast sits below a splitter. Both
 // views take their commands from popup menus whose shortcuts work while the
-// view has the focus.
+// view has the focus. A change of the cast fires OnCharaChange, one of the
+// lines OnMsgChange: the window saves that list.
 #include "controls/GuideText.h"
 #include "controls/PopupMenuBuilder.h"
 #include "dialogue/SerifScenarioListView.h"
@@ -19,6 +20,9 @@ public:
 
     // Shows the cast and the lines (neither owned).
     void ShowScenario(TSerifScenarioCharaList* Charas, TSerifScenarioMsgList* Msgs);
+
+    TNotifyEvent OnCharaChange;
+    TNotifyEvent OnMsgChange;
 
     TSerifScenarioCharaListView* ListViewChara() const { return FListViewChara; }
     TSerifScenarioMsgListView* ListViewMsg() const { return FListViewMsg; }

@@ -33,7 +33,7 @@ TFrameSerifScene::~TFrameSerifScene()
     FFrameMsgs->OnCharaChange = nullptr;
 }
 
-void TFrameSerifScene::ShowList(const QString& ProjectFolder, TSerifSceneList* Scenes, TSerifCharaList* Charas,
+bool TFrameSerifScene::ShowList(const QString& ProjectFolder, TSerifSceneList* Scenes, TSerifCharaList* Charas,
                                 TSerifWatcherList* Watchers, TSerifConfigItem* Config)
 {
     FProjectFolder = ProjectFolder;
@@ -42,13 +42,13 @@ void TFrameSerifScene::ShowList(const QString& ProjectFolder, TSerifSceneList* S
     FWatchers = Watchers;
     FConfig = Config;
     FFrameMsgs->SetScenes(Scenes);
-    if (FScenes && FScenes->Count() == 0) {
+    const bool made = FScenes && FScenes->Count() == 0;
+    if (made)
         FScenes->AddNew()->FName = QStringLiteral("01");
-        FScenes->SaveToFile();
-    }
     FFrameTabs->ShowTab(FScenes, FConfig ? FConfig->FSceneIndex : 0);
     FSelectScene = FFrameTabs->SelectSeen();
     ShowScene();
+    return made;
 }
 
 void TFrameSerifScene::ShowScene()

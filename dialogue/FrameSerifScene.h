@@ -18,10 +18,12 @@ public:
     ~TFrameSerifScene() override;
 
     // Keeps the project's folder (with its final "/") and models (not
-    // owned). A project without scenes gets the scene "01", saved at once.
+    // owned). A project without scenes gets the scene "01": answers true
+    // then, and the window saves it (the page saves nothing itself, so that
+    // a save that fails is shown and the lines are shown all the same).
     // Shows the tabs and the lines of the scene the settings' SceneIndex
     // names (the first scene when it names none).
-    void ShowList(const QString& ProjectFolder, TSerifSceneList* Scenes, TSerifCharaList* Charas,
+    bool ShowList(const QString& ProjectFolder, TSerifSceneList* Scenes, TSerifCharaList* Charas,
                   TSerifWatcherList* Watchers, TSerifConfigItem* Config);
     // Appends new lines to the selected scene (sending them while automatic
     // sending is on). With no scene selected they go to the last scene,

@@ -63,8 +63,6 @@ void TFrameSerifWatcherList::ListClick()
 
 void TFrameSerifWatcherList::ListViewDataChange()
 {
-    if (FWachers)
-        FWachers->SaveToFile();
     DoChange();
 }
 

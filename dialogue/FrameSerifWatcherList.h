@@ -1,9 +1,9 @@
 #pragma once
 // The watched-folder page of the dialogue window: the project's output
 // folders of voice-synthesis programs in a list, and the selected entry's
-// folder and settle delay in a property grid. Every edit saves the list; the
-// window then stops the watchers, which take the new values when started
-// again.
+// folder and settle delay in a property grid. Every edit fires OnChange: the
+// window saves the list (and shows a save that fails), then stops the
+// watchers, which take the new values when started again.
 #include "controls/ListBoxEx.h"
 #include "controls/ListViewRTTI.h"
 #include "dialogue/SerifWatcherList.h"
@@ -35,7 +35,7 @@ protected:
     virtual void DoChange();
     // The click on an entry: it goes into the grid.
     void ListClick();
-    // An edited grid value: the list is saved.
+    // An edited grid value: OnChange, on which the window saves the list.
     void ListViewDataChange();
 
 private:

@@ -151,8 +151,8 @@ void TSerifScenarioCharaListView::ItemPaste()
         chara->FEnabled = true;
         chara->FColor = FColorCharas->GetCharaColor(name);
     }
-    FCharas->SaveToFile();
     ShowCharas(FCharas);
+    DoChange();
 }
 
 void TSerifScenarioCharaListView::ItemDelete()
@@ -167,8 +167,7 @@ void TSerifScenarioCharaListView::ItemDelete()
         SelectRow(qMin(i, Items()->Count() - 1));
     // Saved at once: otherwise the member would come back the next time the
     // list is read.
-    if (FCharas)
-        FCharas->SaveToFile();
+    DoChange();
 }
 
 void TSerifScenarioCharaListView::AssignKey(const QString& Key)
@@ -187,9 +186,8 @@ void TSerifScenarioCharaListView::AssignKey(const QString& Key)
     }
     if (i < Items()->Count() - 1)
         SelectRow(i + 1);
-    if (FCharas)
-        FCharas->SaveToFile();
     viewport()->update();
+    DoChange();
 }
 
 void TSerifScenarioCharaListView::keyPressEvent(QKeyEvent* event)
@@ -212,6 +210,12 @@ void TSerifScenarioCharaListView::keyPressEvent(QKeyEvent* event)
 }
 
 void TSerifScenarioCharaListView::keyboardSearch(const QString&) {}
+
+void TSerifScenarioCharaListView::DoChange()
+{
+    if (FCharas && OnChange)
+        OnChange(this);
+}
 
 void TSerifScenarioCharaListView::DrawItem(QPainter* Canvas, TListItem* Item, const QRect& Rect,
                                            TOwnerDrawState State)
@@ -316,12 +320,12 @@ void TSerifScenarioMsgListView::ItemPaste()
         msg->FColor = platform::clWhite;
         msg->FSerif = t;
     }
-    FMsgs->SaveToFile();
     BeginUpdate();
     ShowRows();
     EndUpdate();
     if (Items()->Count() > 0)
         SelectRow(0);
+    DoChange();
 }
 
 void TSerifScenarioMsgListView::ItemCopy()
@@ -344,9 +348,8 @@ void TSerifScenarioMsgListView::ItemDelete()
     Items()->Delete(i);
     if (Items()->Count() > 0)
         SelectRow(qMin(i, Items()->Count() - 1));
-    if (FMsgs)
-        FMsgs->SaveToFile();
     viewport()->update();
+    DoChange();
 }
 
 bool TSerifScenarioMsgListView::AssignKey(const QString& Key)
@@ -370,7 +373,7 @@ bool TSerifScenarioMsgListView::AssignKey(const QString& Key)
     viewport()->update();
     if (i < Items()->Count() - 1)
         SelectRow(i + 1);
-    FMsgs->SaveToFile();
+    DoChange();
     return true;
 }
 
@@ -392,6 +395,12 @@ void TSerifScenarioMsgListView::keyPressEvent(QKeyEvent* event)
 }
 
 void TSerifScenarioMsgListView::keyboardSearch(const QString&) {}
+
+void TSerifScenarioMsgListView::DoChange()
+{
+    if (FMsgs && OnChange)
+        OnChange(this);
+}
 
 void TSerifScenarioMsgListView::DrawItem(QPainter* Canvas, TListItem* Item, const QRect& Rect, TOwnerDrawState State)
 {

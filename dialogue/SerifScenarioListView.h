@@ -4,7 +4,9 @@
 // speakers. Speakers and lines are pasted from the clipboard; then a digit
 // or letter pressed on a speaker gives it that key, and the same key pressed
 // on a line makes that speaker say it. Both views move the selection on after
-// an assignment, so a script is assigned by pressing one key per line.
+// an assignment, so a script is assigned by pressing one key per line. Each
+// change of a list (a paste, a deletion, a key) fires the view's OnChange
+// once; the window saves that list on it and shows a save that fails.
 //
 // Keys reach a view in this order: the entries of its popup menu that carry
 // an action (their shortcuts), Qt's own handling of the view (keyboard
@@ -41,11 +43,15 @@ public:
     void ShowCharas(TSerifScenarioCharaList* Charas);
     // Adds the speakers named in the clipboard's script, each name once.
     void ItemPaste();
-    // Removes the selected speaker and saves the cast.
+    // Removes the selected speaker; OnChange, so that the cast is saved at
+    // once.
     void ItemDelete();
     // The order is the script's own; these do nothing.
     void ItemUp() {}
     void ItemDown() {}
+
+    // Fired after each change of the cast shown.
+    TNotifyEvent OnChange;
 
     TSerifScenarioCharaList* Charas() const { return FCharas; }
     TSerifAnalyzerCharaList* ColorCharas() const { return FColorCharas.get(); }
@@ -60,10 +66,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyboardSearch(const QString& search) override;
     // Gives the selected speaker the key Key (taking it from any other
-    // speaker), selects the next row and saves.
+    // speaker), selects the next row; OnChange.
     void AssignKey(const QString& Key);
 
 private:
+    void DoChange();
+
     TSerifScenarioCharaList* FCharas = nullptr;
     std::unique_ptr<TSerifAnalyzerCharaList> FColorCharas;
     int FKeyColWidth = 40;
@@ -84,13 +92,16 @@ public:
     void ItemPaste();
     // Puts every line on the clipboard as "speaker＞words".
     void ItemCopy();
-    // Removes the selected line and saves.
+    // Removes the selected line; OnChange.
     void ItemDelete();
     // Empties the lines and the rows.
     void ItemClear();
     // The order is the script's own; these do nothing.
     void ItemUp() {}
     void ItemDown() {}
+
+    // Fired after each change of the lines shown.
+    TNotifyEvent OnChange;
 
     TSerifScenarioMsgList* Msgs() const { return FMsgs; }
     TSerifScenarioCharaList* Charas() const { return FCharas; }
@@ -100,12 +111,13 @@ protected:
     void DrawItem(QPainter* Canvas, TListItem* Item, const QRect& Rect, TOwnerDrawState State) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyboardSearch(const QString& search) override;
-    // Makes the speaker with key Key say the selected line; false when no
-    // line is selected or no speaker has that key.
+    // Makes the speaker with key Key say the selected line (OnChange); false
+    // when no line is selected or no speaker has that key.
     bool AssignKey(const QString& Key);
 
 private:
     void ShowRows();
+    void DoChange();
 
     TSerifScenarioMsgList* FMsgs = nullptr;
     TSerifScenarioCharaList* FCharas = nullptr;

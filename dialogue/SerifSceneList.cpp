@@ -80,3 +80,18 @@ void TSerifSceneList::SaveToFile()
     }
     outer.SaveToFile(Filename());
 }
+
+void TSerifSceneList::AssignScenes(const TSerifSceneList& Source)
+{
+    if (&Source == this)
+        return;
+    Clear();
+    for (const TSerifSceneItem* from : Source) {
+        TSerifSceneItem* scene = AddNew();
+        scene->FVersion = from->FVersion;
+        scene->FName = from->FName;
+        scene->Msgs()->Assign(from->Msgs());
+    }
+    FVersion = Source.FVersion;
+    SetFilename(Source.Filename());
+}

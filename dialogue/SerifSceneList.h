@@ -65,6 +65,10 @@ public:
     // one step (a failed write leaves the old file whole and raises
     // EFCreateError); nothing when the list has no file name.
     void SaveToFile() override;
+    // Replaces the scenes by copies of Source's, each with copies of its
+    // lines, and takes Source's file name: a copy that saves what Source
+    // would save.
+    void AssignScenes(const TSerifSceneList& Source);
 
 private:
     int FVersion = 0;

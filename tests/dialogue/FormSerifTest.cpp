@@ -2,6 +2,7 @@
 #include "controls/Startup.h"
 #include "dialogue/FormSerif.h"
 #include "dialogue/SerifAviUtl2.h"
+#include "persistence/WriteFailure.h"
 #include "SerifLinesTestSupport.h"
 #include "SerifPageSupport.h"
 #include "support/AliasManagerFixture.h"
@@ -164,6 +165,8 @@ protected:
     }
     void TearDown() override
     {
+        // Nothing a test left owed is written or told after it.
+        ForgetOwedSaves();
         delete FWindow.data();
         ControlsShutdown();
         SerifOpen = false;
@@ -219,6 +222,8 @@ protected:
     int ShownLines() const { return FWindow->FrameScene()->FrameMsgs()->Lbox()->Count(); }
 
     TFakeMonitors FMonitors{ThreeMonitorsWithTaskBars()};
+    // Answers the messages of failed saves, and records them.
+    TTestDialogRunner FDialogs;
     QPointer<TRecordingSerif> FWindow;
 };
 
@@ -386,6 +391,10 @@ TEST_F(SerifWindow, ASaveThatFailsIsReportedAndTheDataStayInMemory)
     EXPECT_EQ(line->FVoice, u"あいう\r\nえおかき"_s) << "the window went on after the failed save";
     EXPECT_TRUE(ReadFile(folder + u"Config.ini"_s).contains("EnterPos=3"));
     EXPECT_FALSE(debug.Lines.filter(u"EnterPosChange"_s).isEmpty()) << debug.Lines.join(u'\n').toStdString();
+    QApplication::processEvents();
+    ASSERT_EQ(FDialogs.Messages.size(), 1);
+    EXPECT_TRUE(FDialogs.Messages.first().startsWith(u"保存できませんでした。\n"_s + folder + u"Scene.ini\n"_s))
+        << FDialogs.Messages.first().toStdString();
 
     // Once the file can be written, the next save writes what is in memory.
     ASSERT_TRUE(QDir().rmdir(folder + u"Scene.ini"_s));
@@ -648,14 +657,26 @@ TEST_F(SerifWindow, ATakeWhoseSceneCannotBeSavedWaitsAndSaysSo)
     const QByteArray voice = wav::File({wav::Fmt(1, 1, 8000, 8), wav::Data(8000)});
     const QString txt = WriteFile(u"out/a.txt"_s, u"春野＞満杯"_s.toUtf8());
     const QString wav = WriteFile(u"out/a.wav"_s, voice);
-    ASSERT_TRUE(WaitUntil([&] { return w->ProblemBox() && w->ProblemBox()->isVisible(); }));
-    EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), u"保存できません・再試行待ち"_s);
-    EXPECT_TRUE(w->ProblemBox()->text().contains(project + u"Scene.ini"_s)) << w->ProblemBox()->text().toStdString();
-    // The system's reason, in the user's language.
-    const QString tooLarge = QString::fromStdString(std::generic_category().message(EFBIG));
-    EXPECT_TRUE(w->ProblemBox()->text().contains(tooLarge)) << w->ProblemBox()->text().toStdString();
-    // Retried, and still the same: nothing taken, nothing lost.
-    QTest::qWait(2500);
+    ASSERT_TRUE(WaitUntil([&] { return !FDialogs.Messages.isEmpty(); }));
+    // The file and the reason, in the words of every tool, in the message
+    // and as the status bar's mark.
+    const QString reason = WriteFailureReason(EFBIG);
+    const QString mark = u"保存できませんでした: "_s + project + u"Scene.ini（"_s + reason + u"）"_s;
+    EXPECT_EQ(FDialogs.Messages, QStringList{u"保存できませんでした。\n"_s + project + u"Scene.ini\n"_s + reason});
+    EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), mark);
+    // Retried each second (the watcher's retry fired here rather than waited
+    // for), and still the same: nothing taken, nothing lost, and the message
+    // the user closed does not come back.
+    TSerifWatcherItem* watcher = w->Watchers()->GetWatchers(0);
+    for (int i = 0; i < 3; ++i) {
+        const int batches = w->Batches;
+        QMetaObject::invokeMethod(watcher->RetryTimer(), "timeout");
+        QApplication::processEvents();
+        EXPECT_EQ(w->Batches, batches + 1) << "the waiting pair was not offered again";
+    }
+    EXPECT_EQ(FDialogs.Messages.size(), 1);
+    EXPECT_TRUE(!w->ProblemBox() || !w->ProblemBox()->isVisible()) << "a second box of the window's own";
+    EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), mark);
     EXPECT_EQ(ReadFile(txt), u"春野＞満杯"_s.toUtf8());
     EXPECT_EQ(ReadFile(wav), voice);
     EXPECT_EQ(VoiceCopies(project), QStringList());
@@ -663,7 +684,9 @@ TEST_F(SerifWindow, ATakeWhoseSceneCannotBeSavedWaitsAndSaysSo)
     EXPECT_EQ(ReadFile(project + u"Scene.ini"_s), before);
 
     full.Lift();
-    ASSERT_TRUE(WaitUntil([&] { return ShownLines() == 1001; })) << ShownLines();
+    QMetaObject::invokeMethod(watcher->RetryTimer(), "timeout");
+    QApplication::processEvents();
+    ASSERT_EQ(ShownLines(), 1001);
     EXPECT_FALSE(QFileInfo::exists(txt));
     EXPECT_FALSE(QFileInfo::exists(wav));
     TSerifSceneList saved;
@@ -674,6 +697,15 @@ TEST_F(SerifWindow, ATakeWhoseSceneCannotBeSavedWaitsAndSaysSo)
     EXPECT_EQ(taken->FVoice, u"満杯"_s);
     EXPECT_EQ(ReadFile(project + taken->FFileNameWave), voice);
     EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), QString());
+
+    // Saved once, then full again: that is new, and told again.
+    TFileSizeLimit again(64 * 1024);
+    ASSERT_TRUE(again.Set());
+    WriteFile(u"out/b.txt"_s, u"春野＞また満杯"_s.toUtf8());
+    WriteFile(u"out/b.wav"_s, voice);
+    ASSERT_TRUE(WaitUntil([&] { return FDialogs.Messages.size() == 2; }));
+    EXPECT_EQ(FDialogs.Messages.last(), FDialogs.Messages.first());
+    EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), mark);
 }
 
 // The program was ended during a take: at the next opening of the project,

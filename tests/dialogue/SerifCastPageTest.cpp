@@ -48,9 +48,12 @@ protected:
         TempHomeTest::SetUp();
         FWindow.emplace();
         FPage = FWindow->Put(new TFrameSerifCharaList);
+        // The page saves nothing itself: the window saves the cast on each
+        // report, as this does.
         FPage->OnChange = [this](QObject* Sender) {
             EXPECT_EQ(Sender, FPage);
             ++FChanges;
+            FCharas.SaveToFile();
         };
         FCharas.SetFilename(HomePath(u"Charas.ini"_s));
         for (const char* name : {"春野", "夏木", "秋山"}) {
@@ -193,8 +196,8 @@ TEST_F(SerifCastPage, DeleteAsksThenSelectsTheEntryAbove)
     };
     const Case cases[] = {
         {"first, OK", 0, Qt::Key_Return, {u"夏木"_s, u"秋山"_s}, -1, QString(), 1},
-        {"middle, OK", 1, Qt::Key_Return, {u"春野"_s, u"秋山"_s}, 0, u"春野"_s, 2},
-        {"last, OK", 2, Qt::Key_Return, {u"春野"_s, u"夏木"_s}, 1, u"夏木"_s, 2},
+        {"middle, OK", 1, Qt::Key_Return, {u"春野"_s, u"秋山"_s}, 0, u"春野"_s, 1},
+        {"last, OK", 2, Qt::Key_Return, {u"春野"_s, u"夏木"_s}, 1, u"夏木"_s, 1},
         {"first, cancel", 0, Qt::Key_Escape, {u"春野"_s, u"夏木"_s, u"秋山"_s}, 0, u"春野"_s, 0},
     };
     for (const Case& c : cases) {
@@ -205,6 +208,7 @@ TEST_F(SerifCastPage, DeleteAsksThenSelectsTheEntryAbove)
         FPage->ShowList(&FCharas);
         ClickRow(FPage->ListBox(), c.row);
         FChanges = 0;
+        QFile::remove(FCharas.Filename());
         TModalAnswer answer(c.answer);
         QTest::mouseClick(FPage->tbDelete, Qt::LeftButton);
         EXPECT_EQ(answer.Shown(), 1);
@@ -215,7 +219,10 @@ TEST_F(SerifCastPage, DeleteAsksThenSelectsTheEntryAbove)
             EXPECT_EQ(FPage->ListView()->Items()->Count(), 0);
         else
             EXPECT_EQ(GridValue(0), c.shown);
-        EXPECT_EQ(FChanges, c.changes);
+        EXPECT_EQ(FChanges, c.changes) << "one report, so one save, per deletion";
+        if (c.changes > 0) {
+            EXPECT_EQ(SavedNames(), c.left);
+        }
     }
     EXPECT_EQ(FPage->Dialog()->PanelCaption()->text(), u"削除しますか？"_s);
 }
@@ -229,7 +236,7 @@ TEST_F(SerifCastPage, DeleteWithoutSelectionChangesNothing)
     EXPECT_EQ(FChanges, 0);
 }
 
-TEST_F(SerifCastPage, UpAndDownSaveTheCastWithoutReporting)
+TEST_F(SerifCastPage, UpAndDownReportEachMoveOnce)
 {
     TListBox* list = FPage->ListBox();
     ClickRow(list, 1);
@@ -238,6 +245,7 @@ TEST_F(SerifCastPage, UpAndDownSaveTheCastWithoutReporting)
     EXPECT_EQ(RowNames(), Names());
     EXPECT_EQ(SavedNames(), Names());
     EXPECT_EQ(list->ItemIndex(), 0);
+    EXPECT_EQ(FChanges, 1);
 
     // Nothing above the first.
     QFile::remove(FCharas.Filename());
@@ -252,12 +260,13 @@ TEST_F(SerifCastPage, UpAndDownSaveTheCastWithoutReporting)
     EXPECT_EQ(Names(), (QStringList{u"春野"_s, u"秋山"_s, u"夏木"_s}));
     EXPECT_EQ(SavedNames(), Names());
     EXPECT_EQ(list->ItemIndex(), 2);
+    EXPECT_EQ(FChanges, 3);
 
     // Nothing below the last.
     QFile::remove(FCharas.Filename());
     QTest::mouseClick(FPage->tbDown, Qt::LeftButton);
     EXPECT_FALSE(QFile::exists(FCharas.Filename()));
-    EXPECT_EQ(FChanges, 0);
+    EXPECT_EQ(FChanges, 3);
 
     // Delete goes through the shortcuts as well.
     TModalAnswer answer(Qt::Key_Return);
@@ -279,7 +288,7 @@ TEST_F(SerifCastPage, CopyInsertsTheEntryNamedWithCopyAfterIt)
     EXPECT_EQ(FCharas.Items(1)->FKeyword, u"春野"_s);
     EXPECT_EQ(FPage->ListBox()->ItemIndex(), 1);
     EXPECT_EQ(GridValue(0), u"春野コピー"_s);
-    EXPECT_EQ(FChanges, 2);
+    EXPECT_EQ(FChanges, 1);
 }
 
 TEST_F(SerifCastPage, RowsAreDrawnInTheSpeakersColours)

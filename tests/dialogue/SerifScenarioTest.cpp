@@ -75,6 +75,18 @@ protected:
         FPage->setGeometry(0, 0, 400, 500);
         FCharas.SetFilename(HomePath(u"ScenarioChara.ini"_s));
         FMsgs.SetFilename(HomePath(u"ScenarioMsg.ini"_s));
+        // The views save nothing themselves: the window saves a list on each
+        // report of a change, as this does.
+        FPage->OnCharaChange = [this](QObject* Sender) {
+            EXPECT_EQ(Sender, FPage);
+            ++FCharaChanges;
+            FCharas.SaveToFile();
+        };
+        FPage->OnMsgChange = [this](QObject* Sender) {
+            EXPECT_EQ(Sender, FPage);
+            ++FMsgChanges;
+            FMsgs.SaveToFile();
+        };
         ASSERT_TRUE(ShowAndWait(FWindow.get()));
         FWindow->activateWindow();
         QApplication::processEvents();
@@ -163,6 +175,8 @@ protected:
     TFrameSerifScenario* FPage = nullptr;
     TSerifScenarioCharaList FCharas;
     TSerifScenarioMsgList FMsgs;
+    int FCharaChanges = 0;
+    int FMsgChanges = 0;
 };
 
 TEST_F(SerifScenarioPage, LayoutColumnsAndMenus)

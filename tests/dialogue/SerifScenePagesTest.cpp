@@ -257,17 +257,18 @@ protected:
 
 } // namespace
 
-TEST_F(SerifLinesPage, AProjectWithoutScenesGetsSceneOneSavedAtOnce)
+// The page makes the first scene and says so; the window saves it (the
+// page writes nothing itself, so a save that fails cannot cut the showing).
+TEST_F(SerifLinesPage, AProjectWithoutScenesGetsSceneOne)
 {
     ASSERT_FALSE(QFile::exists(FScenes.Filename()));
-    Show();
+    EXPECT_TRUE(FPage->ShowList(FFolder, &FScenes, &FCast, &FWatchers, &FConfig));
     EXPECT_EQ(SceneNames(FScenes), (QStringList{u"01"_s}));
-    EXPECT_TRUE(QFile::exists(FScenes.Filename()));
     EXPECT_EQ(FPage->SelectScene(), FScenes.Scenes(0));
-    TSerifSceneList reread;
-    reread.SetFilename(FScenes.Filename());
-    reread.LoadFromFile();
-    EXPECT_EQ(SceneNames(reread), (QStringList{u"01"_s}));
+    EXPECT_FALSE(QFile::exists(FScenes.Filename()));
+    EXPECT_EQ(FChanges, 0);
+    // Shown again, it has its scene: nothing new to save.
+    EXPECT_FALSE(FPage->ShowList(FFolder, &FScenes, &FCast, &FWatchers, &FConfig));
 }
 
 TEST_F(SerifLinesPage, TheSelectedScenesLinesAreShownAndOnlyTheyAreRebroken)

@@ -335,9 +335,12 @@ protected:
         TempHomeTest::SetUp();
         FWindow.emplace();
         FPage = FWindow->Put(new TFrameSerifWatcherList);
+        // The page saves nothing itself: the window saves the list on each
+        // report, as this does.
         FPage->OnChange = [this](QObject* Sender) {
             EXPECT_EQ(Sender, FPage);
             ++FChanges;
+            FWatchers.SaveToFile();
         };
         FWatchers.SetFilename(HomePath(u"Watchers.ini"_s));
         TSerifWatcherItem* a = FWatchers.AddNew();
