@@ -32,7 +32,7 @@ struct TEntry
     const void* Token = nullptr;
     std::function<void()> Save;
     std::function<TOwedCopy()> Copy;
-    std::function<void(const std::any&)> Restore;
+    std::function<bool(const std::any&)> Restore;
     std::any Kept;
     TOwedNotice Notice = TOwedNotice::Message;
     // What the user reads of the last failure: the file and the reason.
@@ -281,6 +281,9 @@ void KeepCopy(TEntry& Entry)
 
 TEntry* Find(const void* Token)
 {
+    // A kept copy has no document: no document's token finds it.
+    if (!Token)
+        return nullptr;
     for (auto& [id, entry] : GEntries)
         if (entry.Token == Token)
             return &entry;
@@ -415,15 +418,21 @@ void ReadOwedDocument(QWidget* Window, const QString& File, const TOwedDocument&
     for (auto& [id, entry] : GEntries)
         if (entry.File == File && !entry.Token && entry.Kept.has_value())
             kept = &entry;
-    if (kept) {
-        Document.Restore(kept->Kept);
+    // A copy the document cannot take (made by a document of another kind
+    // for the same file) stays owed on its own rather than being lost.
+    if (kept && Document.Restore(kept->Kept))
         Bind(*kept, window, Document);
-    }
+    else if (kept)
+        platform::OutputDebugString(QStringLiteral("owed copy of %1 kept apart: the document reading it takes no such copy").arg(File));
     UpdateMarks();
 }
 
 void LeaveOwedDocument(const void* Token)
 {
+    if (!Token) {
+        UpdateMarks();
+        return;
+    }
     for (auto it = GEntries.begin(); it != GEntries.end(); ++it) {
         if (it->second.Token != Token)
             continue;

@@ -64,8 +64,10 @@ struct TOwedDocument
     std::function<void()> Save;
     // A copy as the document is now, with everything its next save needs.
     std::function<TOwedCopy()> Copy;
-    // Takes a copy made by Copy back into the document.
-    std::function<void(const std::any&)> Restore;
+    // Takes a copy made by Copy back into the document; false (the
+    // document unchanged) for a copy it cannot take, which then stays owed
+    // on its own.
+    std::function<bool(const std::any&)> Restore;
 };
 
 // The copy of a document: by default its AssignWithBase (the items, the file
@@ -91,8 +93,10 @@ TOwedDocument OwedDocumentOf(T& Document)
                 return TOwedCopy{[copy] { copy->SaveToFile(); }, std::any(copy)};
             },
             [&Document](const std::any& Kept) {
-                if (const auto* copy = std::any_cast<std::shared_ptr<T>>(&Kept))
+                const auto* copy = std::any_cast<std::shared_ptr<T>>(&Kept);
+                if (copy)
                     CopyOwedDocument(std::as_const(**copy), Document);
+                return copy != nullptr;
             }};
 }
 

@@ -108,8 +108,10 @@ TOwedDocument SerifDocument(T& Document, const std::function<void()>& Guard, con
                                  std::any(copy)};
             },
             [&Document](const std::any& Kept) {
-                if (const auto* copy = std::any_cast<std::shared_ptr<T>>(&Kept))
+                const auto* copy = std::any_cast<std::shared_ptr<T>>(&Kept);
+                if (copy)
                     CopySerifDocument(**copy, Document);
+                return copy != nullptr;
             }};
 }
 

@@ -496,10 +496,12 @@ protected:
                                      std::any(lines)};
                 },
                 [this, rows](const std::any& Kept) {
-                    if (const auto* lines = std::any_cast<QStringList>(&Kept)) {
+                    const auto* lines = std::any_cast<QStringList>(&Kept);
+                    if (lines) {
                         rows->LoadFromStrings(*lines);
                         FOwedRows = *lines;
                     }
+                    return lines != nullptr;
                 }};
     }
 

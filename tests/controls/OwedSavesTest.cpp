@@ -203,6 +203,41 @@ TEST_F(OwedSavesTest, ALeftDocumentStaysOwedAndComesBackWhenItsFileIsReadAgain)
     EXPECT_EQ(Mark(), QString());
 }
 
+// A copy kept for a file is never lost on the way back: a document of
+// another kind that reads the file cannot take it, so it stays owed on its
+// own and is written once the file can be.
+TEST_F(OwedSavesTest, ACopyAnotherKindOfDocumentCannotTakeStaysOwedOnItsOwn)
+{
+    struct TOtherNote : TNote
+    {
+        void AssignWithBase(const TOtherNote& From) { TNote::AssignWithBase(From); }
+    };
+    const QString file = Path(u"shared.ini"_s);
+    SaveStringsUtf8({u"as saved"_s}, file);
+    TTestDialogRunner runner;
+    TOtherNote other;
+    {
+        const TInjectedWriteFailure denied(EACCES, FFolder);
+        TNote note = Note(u"shared.ini"_s, u"changed"_s);
+        SaveOrOwe(FWindow.get(), file, note);
+        LeaveOwed(note); // a copy is kept for the file
+        EndStep();
+
+        other.Log = &FLog;
+        ReadOwed(FWindow.get(), file, other, [&] {
+            other.File = file;
+            other.Text = Written(file);
+        });
+        EXPECT_EQ(other.Text, u"as saved"_s);
+        EXPECT_TRUE(IsSaveOwed(file));
+    }
+    // Bound to the document that never took it, the end would write that
+    // document's text instead of the change.
+    FinishOwedSaves();
+    EXPECT_EQ(Written(file), u"changed"_s);
+    EXPECT_EQ(runner.Messages.size(), 1);
+}
+
 // What another document (another window) owes to a file is written before
 // a save of that file, so that the later save merges with it.
 TEST_F(OwedSavesTest, AnotherDocumentsOwedSaveIsWrittenBeforeASaveOfItsFile)
