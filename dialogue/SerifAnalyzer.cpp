@@ -1,6 +1,7 @@
 #include "dialogue/SerifAnalyzer.h"
 
 #include "host/SoundDuration.h"
+#include "persistence/AppFolder.h"
 #include "persistence/TextAutoDetect.h"
 #include "persistence/TextFile.h"
 #include "persistence/TimeStampName.h"
@@ -395,7 +396,7 @@ bool TSerifAnalyzer::Execute(TSerifSceneMsgList* Msgs, TSerifCharaList* Charas, 
         ExchangeSort(*FFileNames, [](const TSerifAnalyzerFileItem* p) { return TrailingNumber(p->FileName()); });
 
     // Copies into the project, under one stamp that names no file there yet.
-    if (!QDir().mkpath(FSendFolder)) {
+    if (!MakeFolderPath(FSendFolder)) {
         platform::OutputDebugString(QStringLiteral("Cannot create the project folder \"%1\"").arg(FSendFolder));
         FFileNames->Clear();
         answer(taking); // every pair waits in its folder for the next try

@@ -41,7 +41,7 @@ bool CopyProjectFile(const QString& TargetFolder, const QString& SourceFolder, c
 {
     if (TargetFolder.isEmpty() || SourceFolder.isEmpty() || Name.isEmpty() || !QFileInfo(SourceFolder).isDir())
         return false;
-    if (!QDir().mkpath(TargetFolder))
+    if (!MakeFolderPath(TargetFolder))
         return false;
     try {
         // A pipe or device named like a project file is refused, never read.

@@ -3,11 +3,13 @@
 // copies and their names, new cast entries, and the failures.
 #include "dialogue/SerifAnalyzer.h"
 #include "dialogue/SoxWav.h"
+#include "persistence/AppFolder.h"
 #include "support/TempHome.h"
 #include "support/WavBuilder.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
@@ -241,4 +243,26 @@ TEST_F(SerifAnalyzerTest, NoProjectFolderTakesNothing)
     files.clear();
     EXPECT_FALSE(Run(files));
     EXPECT_EQ(FErrLine, -1);
+}
+
+// The data folder went away while the window runs (its disk unmounted): a
+// take into a project below it makes neither the project folder nor the
+// data folder again on the empty mount point; the pair waits in its folder.
+TEST_F(SerifAnalyzerTest, AProjectBelowADataFolderThatWentIsNotMadeAgain)
+{
+    FixAppFolderRoot();
+    const auto clear = qScopeGuard([] { ClearAppFolderRoot(); });
+    const QString root = GetAppFolderRoot();
+    ASSERT_FALSE(root.isEmpty());
+    const QString project = root + u"Serif/20261214_090507_045/"_s;
+    ASSERT_TRUE(QDir().mkpath(project));
+    ASSERT_TRUE(QDir(root).removeRecursively()); // the disk goes away
+
+    QStringList files = Pair(u"a"_s, u"x＞y"_s);
+    const QStringList pair = files;
+    int errLine = 2;
+    EXPECT_FALSE(FAnalyzer.Execute(&FMsgs, &FCharas, project, files, &FConfig, errLine));
+    EXPECT_EQ(files, pair);
+    EXPECT_EQ(Left(u"out"_s), (QStringList{u"a.txt"_s, u"a.wav"_s}));
+    EXPECT_FALSE(QFileInfo::exists(root)) << "the data folder was made again";
 }
