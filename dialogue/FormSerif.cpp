@@ -41,7 +41,7 @@ QIcon SerifIcon()
 // the file and the reason in the user's language.
 EFWriteError LockFailure(const platform::TFileLock& Lock)
 {
-    return EFWriteError("cannot make the project's lock file", Lock.Path(), WriteFailureReason(Lock.Error()));
+    return EFWriteError("cannot make the project's lock file", Lock.Path(), LockFileFailureReason(Lock.Error()));
 }
 
 // A save of a project another window has open.

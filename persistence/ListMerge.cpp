@@ -221,7 +221,7 @@ void TListSaveLock::RaiseLockFailure(const QString& File, const platform::TFileL
         const QString system = QString::fromStdString(std::generic_category().message(Lock.Error()));
         RaiseWriteError(File, QStringLiteral("Its lock file \"%1\" cannot be made: %2").arg(Lock.Path(), system),
                         QStringLiteral("ロックファイル「%1」を作れません: %2")
-                            .arg(Lock.Path(), WriteFailureReason(Lock.Error())));
+                            .arg(Lock.Path(), LockFileFailureReason(Lock.Error())));
     }
     // Held by a running program: a later try may find it free.
     throw EFLockBusy(QStringLiteral("Cannot create file \"%1\". %2").arg(File, HeldReason).toStdString(), File,

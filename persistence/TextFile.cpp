@@ -126,6 +126,17 @@ QString WriteFailureReason(const QString& SystemText)
     return QStringLiteral("書き込めませんでした: ") + SystemText;
 }
 
+QString LockFileFailureReason(int SystemError)
+{
+    switch (SystemError) {
+    case ELOOP: // a symbolic link, which the lock never follows
+    case EINVAL: // a pipe, a device or a socket
+    case EISDIR:
+        return QStringLiteral("その名前のものがファイルではありません（リンク、パイプまたはフォルダ）");
+    default: return WriteFailureReason(SystemError);
+    }
+}
+
 void RaiseWriteError(const QString& FileName, int SystemError)
 {
     RaiseWriteError(FileName, SystemReason(SystemError), WriteFailureReason(SystemError));

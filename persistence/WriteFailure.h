@@ -29,6 +29,10 @@ private:
 QString WriteFailureReason(int SystemError);
 // The generic words with a reason the system gave only as text.
 QString WriteFailureReason(const QString& SystemText);
+// Why a lock file could not be made or opened: a link, a pipe or a folder in
+// its place (never followed nor opened) in words of our own, else as
+// WriteFailureReason.
+QString LockFileFailureReason(int SystemError);
 
 // Raises EFWriteError for a write the system refused with SystemError (an
 // errno value), and for one refused with the words of UserReason.

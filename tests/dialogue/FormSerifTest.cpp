@@ -1047,7 +1047,7 @@ TEST_F(SerifWindow, OpenedWhileNothingCanBeWrittenItTakesThePairOnceThereIsRoom)
                  return nullptr;
              return std::shared_ptr<void>(nullptr, [&](void*) { QDir().rmdir(lock); });
          },
-         QString::fromStdString(std::generic_category().message(EISDIR))},
+         LockFileFailureReason(EISDIR)},
     };
     int taken = 0;
     for (const auto& c : cases) {
@@ -1118,8 +1118,7 @@ TEST_F(SerifWindow, ALockThatCouldNotBeMadeIsTakenAtTheNextSaveOrRetry)
         ASSERT_NE(w->ProblemBox(), nullptr);
         w->ProblemBox()->hide();
         EXPECT_TRUE(w->LockRetryTimer()->isActive());
-        EXPECT_TRUE(w->FrameMonitor()->LabelWatch->text().contains(
-            QString::fromStdString(std::generic_category().message(EISDIR))))
+        EXPECT_TRUE(w->FrameMonitor()->LabelWatch->text().contains(LockFileFailureReason(EISDIR)))
             << w->FrameMonitor()->LabelWatch->text().toStdString();
 
         ASSERT_TRUE(QDir().rmdir(lock));

@@ -295,7 +295,7 @@ TEST_F(SerifSaves, ALockFileThatCannotBeMadeIsToldLikeAFailedSave)
     QApplication::processEvents();
     ASSERT_EQ(Project(), first);
     EXPECT_FALSE(FWindow->ReadOnly());
-    const QString reason = WriteFailureReason(EISDIR);
+    const QString reason = u"その名前のものがファイルではありません（リンク、パイプまたはフォルダ）"_s;
     EXPECT_EQ(Status(), u"保存できませんでした: "_s + lock + u"（"_s + reason + u"）"_s);
     ASSERT_NE(Box(), nullptr);
     EXPECT_EQ(Box()->text(), u"保存できませんでした。\n"_s + lock + u"\n"_s + reason

@@ -283,8 +283,8 @@ TEST_F(ListSaveTest, ASaveWithoutItsLockRaisesAndWritesNothing)
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(".lock")) << e.what();
         // The message the user sees gives the reason in the user's words.
         EXPECT_EQ(e.FileName(), file);
-        EXPECT_TRUE(e.UserReason().startsWith(QStringLiteral("ロックファイル「") + file + ".lock」を作れません"))
-            << qPrintable(e.UserReason());
+        EXPECT_EQ(e.UserReason(), QStringLiteral("ロックファイル「") + file
+                                      + ".lock」を作れません: その名前のものがファイルではありません（リンク、パイプまたはフォルダ）");
     }
     EXPECT_EQ(ReadFile(file), "\xEF\xBB\xBF[0]\r\nName=old\r\n");
 }

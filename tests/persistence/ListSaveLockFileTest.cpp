@@ -87,8 +87,10 @@ TEST_F(ListSaveLockFileTest, ALinkInTheLockFilesPlaceFailsTheSaveAndIsNeverFollo
         ADD_FAILURE() << "saved through a link";
     } catch (const EFWriteError& e) {
         EXPECT_EQ(e.FileName(), file);
-        EXPECT_TRUE(e.UserReason().startsWith(QStringLiteral("ロックファイル「%1.lock」を作れません").arg(file)))
-            << qPrintable(e.UserReason());
+        // Told in our own words, not the system's English.
+        EXPECT_EQ(e.UserReason(), QStringLiteral("ロックファイル「%1.lock」を作れません: その名前のものがファイルではありません"
+                                                 "（リンク、パイプまたはフォルダ）")
+                                      .arg(file));
     }
     EXPECT_FALSE(QFileInfo::exists(victim)) << "the lock made the file the link names";
     EXPECT_TRUE(QFileInfo(file + ".lock").isSymLink());
