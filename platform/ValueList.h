@@ -129,12 +129,6 @@ public:
         return place;
     }
     T* AddNew() { return Emplace(); }
-    // Appends Value; answers its index.
-    int Add(T Value)
-    {
-        Emplace(std::move(Value));
-        return FCount - 1;
-    }
 
     // Inserts a new value at Index, 0 to Count (Count appends); the values
     // from Index on move one place up. An index out of range raises before

@@ -125,7 +125,6 @@ public:
 
     // The note read and written from now on (null: the object's own).
     void Bind(TSongNoteItem* Note) { FNote = Note ? Note : &FOwn; }
-    TSongNoteItem* Note() const { return FNote; }
 
     void SerializeToStrings(QObject* Instance, QStringList& Dest) override;
     void DeserializeFromLines(QObject* Instance, const QStringView* Lines, qsizetype Count) override;
