@@ -398,12 +398,8 @@ int TSongNoteList::NoteAt(int TrackIndex, double StartSec)
     const int found = IndexOfStartSec(TrackIndex, StartSec);
     if (found >= 0)
         return found;
-    // The index is brought up to date here: the new note's fields need not
-    // tell it.
-    TSongNoteItem* note = AddNew();
-    note->FTrackIndex = TrackIndex;
-    note->FStartSec = StartSec;
-    note->FEndSec = -1;
+    // The index is brought up to date here.
+    const TSongNoteItem* note = Emplace(TrackIndex, 0, 0, StartSec, -1.0, QString());
     const int position = Count() - 1;
     IndexInsert(position, note);
     MarkIndexCurrent();
@@ -441,14 +437,6 @@ void TSongNoteList::AddNoteOff(int TrackIndex, int Key, double TimeSec)
 TSongNoteItem* TSongNoteList::AppendNote(int TrackIndex, int Key, int Velocity, double StartSec, double EndSec,
                                          QString Lyric)
 {
-    // The list's change count already tells its index of the new note: its
-    // fields are set without the setters' generation count.
-    TSongNoteItem* note = AddNew();
-    note->FTrackIndex = TrackIndex;
-    note->FKey = Key;
-    note->FVelocity = Velocity;
-    note->FStartSec = StartSec;
-    note->FEndSec = EndSec;
-    note->FLyric = std::move(Lyric);
-    return note;
+    // The list's change count tells its index of the new note.
+    return Emplace(TrackIndex, Key, Velocity, StartSec, EndSec, std::move(Lyric));
 }

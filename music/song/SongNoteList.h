@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // Notes closer than this (end of one to start of the next) are sung as one
@@ -29,6 +30,13 @@ class TSongNoteItem
 {
 public:
     TSongNoteItem() = default;
+    // A note with these fields (EndSec -1: still open), each written once:
+    // the readers make notes by the ten thousand.
+    TSongNoteItem(int TrackIndex, int Key, int Velocity, double StartSec, double EndSec, QString Lyric)
+        : FStartSec(StartSec), FEndSec(EndSec), FKey(Key), FLyric(std::move(Lyric)), FVelocity(Velocity),
+          FTrackIndex(TrackIndex)
+    {
+    }
     TSongNoteItem(const TSongNoteItem&) = default;
     TSongNoteItem(TSongNoteItem&&) noexcept = default;
     // A note assigned whole may lie in a list whose index is built on its
