@@ -96,8 +96,6 @@ public:
     static std::uint64_t IndexedFieldsGeneration();
 
 private:
-    friend class TSongNoteList;
-
     template <class Out>
     void AppendFieldsText(Out& Text) const;
 
