@@ -1,10 +1,10 @@
 #pragma once
 // Memory the tools keep from one use to the next (the pixel blocks of
-// pictures, the freed notes of songs) serves while a tool window is open; it
-// is given back when the last tool window has closed, and when the tools shut
-// down (the plug-in may be unloaded next, inside a host that runs on). The
-// tool windows count themselves (TToolForm); each tool registers what gives
-// its kept memory back, so that no tool library needs another.
+// pictures, the pages of freed song notes) serves while a tool window is
+// open; it is given back when the last tool window has closed, and when the
+// tools shut down (the plug-in may be unloaded next, inside a host that runs
+// on). The tool windows count themselves (TToolForm); each tool registers
+// what gives its kept memory back, so that no tool library needs another.
 using TGiveBackMemory = void (*)();
 
 // Adds or removes a function that frees what its tool keeps. Called on the

@@ -17,7 +17,7 @@ void RegisterMusicSettingsClasses()
     RegisterSongSettingsClasses();
     // music/render/MusicPianoRoll.h
     QM_REGISTER_SETTINGS_CLASS(TMusicPianoRollBase);
-    QM_REGISTER_SETTINGS_CLASS(TMusicPianoRollNoteItem);
+    QM_REGISTER_SETTINGS_CLASS(TMusicPianoRollNoteItemProperties);
     // music/render/MusicLyricTelop*.h
     QM_REGISTER_SETTINGS_CLASS(TMusicLyricTelopBase);
     QM_REGISTER_SETTINGS_CLASS(TMusicLyricTelopItem);

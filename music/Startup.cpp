@@ -1,21 +1,21 @@
 #include "music/Startup.h"
 
 #include "host/ToolMemory.h"
-#include "music/song/SongNoteList.h"
 #include "music/song/SongReaderSMF.h"
+#include "platform/ValueList.h"
 
 void MusicStartup()
 {
-    // The freed notes and the SMF reader's working memory kept for the next
-    // song.
-    AddToolMemoryGiveBack(&TSongNoteItem::FreeSpares);
+    // The pages of freed notes and the SMF reader's working memory kept for
+    // the next song.
+    AddToolMemoryGiveBack(&TValueListPages::FreeKept);
     AddToolMemoryGiveBack(&TSongReaderSMF::FreeKept);
 }
 
 void MusicShutdown()
 {
     RemoveToolMemoryGiveBack(&TSongReaderSMF::FreeKept);
-    RemoveToolMemoryGiveBack(&TSongNoteItem::FreeSpares);
+    RemoveToolMemoryGiveBack(&TValueListPages::FreeKept);
     TSongReaderSMF::FreeKept();
-    TSongNoteItem::FreeSpares();
+    TValueListPages::FreeKept();
 }

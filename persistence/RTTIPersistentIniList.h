@@ -201,6 +201,77 @@ private:
     QString FFilename;
 };
 
+// The numbered sections "0", "1", ... of a section text with the given
+// brackets, as a section manager reads them, in one pass and without copying
+// them: Line(i) answers the line i of Count, and Make(Lines, LineCount) is
+// called once per number in order, with the lines of the first section of
+// that name, up to the first number that has no section.
+template <class LineAt, class MakeItem>
+void ReadNumberedSections(qsizetype Count, LineAt Line, QStringView LeftBracket, QStringView RightBracket,
+                          MakeItem&& Make)
+{
+    // Sections of other names are passed over. Items are made in number
+    // order, each as soon as its section and all lower numbers are
+    // complete: in the usual file, numbered in order, every section is read
+    // while its lines are still in the cache, and nothing is kept for later.
+    struct TBlock
+    {
+        qsizetype First = -1; // the line after the header; -1: no section yet
+        qsizetype End = -1;
+    };
+    std::vector<TBlock> pending; // sections met before their turn, by number
+    std::vector<QStringView> views; // the lines of the section being read
+    qsizetype next = 0;             // the number of the next item
+    qsizetype open = -1;            // the number whose section is being read
+    qsizetype openFirst = -1;
+    const auto make = [&](qsizetype first, qsizetype end) {
+        views.clear();
+        for (qsizetype i = first; i < end; ++i)
+            views.push_back(Line(i));
+        Make(static_cast<const QStringView*>(views.data()), qsizetype(views.size()));
+        ++next;
+    };
+    const auto close = [&](qsizetype end) {
+        if (open < 0)
+            return;
+        if (open != next) {
+            pending[size_t(open)].End = end;
+        } else {
+            make(openFirst, end);
+            while (size_t(next) < pending.size() && pending[size_t(next)].First >= 0)
+                make(pending[size_t(next)].First, pending[size_t(next)].End);
+        }
+        open = -1;
+    };
+    const QChar leftFirst = LeftBracket.isEmpty() ? QChar() : LeftBracket.front();
+    for (qsizetype i = 0; i < Count; ++i) {
+        const QStringView line = TrimmedControls(Line(i));
+        // Most lines are values: one character tells them from a header.
+        if (!LeftBracket.isEmpty() && (line.isEmpty() || line.front() != leftFirst))
+            continue;
+        QStringView name;
+        if (!TSectionFileManager::IsHeader(line, LeftBracket, RightBracket, name))
+            continue;
+        close(i);
+        const int n = TSectionFileManager::SectionNumber(name);
+        // Each number needs a header of its own, so a number beyond the
+        // line count can never be reached; a number below the next item
+        // has had its first section.
+        if (n < next || n >= Count)
+            continue;
+        if (n > next) {
+            if (size_t(n) >= pending.size())
+                pending.resize(size_t(n) + 1);
+            if (pending[size_t(n)].First >= 0)
+                continue; // only the first section of a name counts
+            pending[size_t(n)].First = i + 1;
+        }
+        open = n;
+        openFirst = i + 1;
+    }
+    close(Count);
+}
+
 template <class T>
 class TRTTISectionPersistentList : public TRTTIPersistentIniList<T>
 {
@@ -262,74 +333,15 @@ public:
     }
 
 private:
-    // Line(i) answers the line i of Count.
     template <class LineAt>
     void LoadSections(qsizetype Count, LineAt Line, QStringView LeftBracket, QStringView RightBracket)
     {
-        // The sections as a section manager reads them, in one pass and
-        // without copying them: for each number the lines of the first
-        // section of that name; sections of other names are passed over.
-        // Items are made in number order, each as soon as its section and
-        // all lower numbers are complete: in the usual file, numbered in
-        // order, every section is read while its lines are still in the
-        // cache, and nothing is kept for later.
-        struct TBlock
-        {
-            qsizetype First = -1; // the line after the header; -1: no section yet
-            qsizetype End = -1;
-        };
-        std::vector<TBlock> pending; // sections met before their turn, by number
-        std::vector<QStringView> views; // the lines of the section being read
-        qsizetype next = 0;             // the number of the next item
-        qsizetype open = -1;            // the number whose section is being read
-        qsizetype openFirst = -1;
-        const auto make = [&](qsizetype first, qsizetype end) {
-            views.clear();
-            for (qsizetype i = first; i < end; ++i)
-                views.push_back(Line(i));
-            T* item = this->AddNew();
-            item->DeserializeFromLines(item, views.data(), qsizetype(views.size()));
-            ++next;
-        };
-        const auto close = [&](qsizetype end) {
-            if (open < 0)
-                return;
-            if (open != next) {
-                pending[size_t(open)].End = end;
-            } else {
-                make(openFirst, end);
-                while (size_t(next) < pending.size() && pending[size_t(next)].First >= 0)
-                    make(pending[size_t(next)].First, pending[size_t(next)].End);
-            }
-            open = -1;
-        };
-        const QChar leftFirst = LeftBracket.isEmpty() ? QChar() : LeftBracket.front();
-        for (qsizetype i = 0; i < Count; ++i) {
-            const QStringView line = TrimmedControls(Line(i));
-            // Most lines are values: one character tells them from a header.
-            if (!LeftBracket.isEmpty() && (line.isEmpty() || line.front() != leftFirst))
-                continue;
-            QStringView name;
-            if (!TSectionFileManager::IsHeader(line, LeftBracket, RightBracket, name))
-                continue;
-            close(i);
-            const int n = TSectionFileManager::SectionNumber(name);
-            // Each number needs a header of its own, so a number beyond the
-            // line count can never be reached; a number below the next item
-            // has had its first section.
-            if (n < next || n >= Count)
-                continue;
-            if (n > next) {
-                if (size_t(n) >= pending.size())
-                    pending.resize(size_t(n) + 1);
-                if (pending[size_t(n)].First >= 0)
-                    continue; // only the first section of a name counts
-                pending[size_t(n)].First = i + 1;
-            }
-            open = n;
-            openFirst = i + 1;
-        }
-        close(Count);
+        ReadNumberedSections(Count, Line, LeftBracket, RightBracket,
+                             [this](const QStringView* Lines, qsizetype LineCount) {
+                                 // The virtual AddNew, so that a list's own way of making items is used.
+                                 T* item = this->AddNew();
+                                 item->DeserializeFromLines(item, Lines, LineCount);
+                             });
     }
 };
 

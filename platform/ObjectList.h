@@ -18,15 +18,6 @@ public:
     using std::out_of_range::out_of_range;
 };
 
-// How an owning list frees one of its objects: it deletes it. A class that
-// keeps its freed objects for reuse specializes this for itself, beside its
-// own declaration, so that every list of it frees it that way.
-template <class T>
-struct TObjectListFree
-{
-    void operator()(T* Item) const { delete Item; }
-};
-
 template <class T>
 class TObjectList
 {
@@ -97,7 +88,7 @@ public:
         FItems.erase(FItems.begin() + Index);
         ++FChangeCount;
         if (FOwnsObjects)
-            TObjectListFree<T>{}(item);
+            delete item;
     }
 
     // Removes the first occurrence of Item (freeing it when the list owns
@@ -136,7 +127,7 @@ public:
         ++FChangeCount;
         if (FOwnsObjects)
             for (T* item : items)
-                TObjectListFree<T>{}(item);
+                delete item;
     }
 
     void Exchange(int Index1, int Index2)

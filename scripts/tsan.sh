@@ -4,7 +4,7 @@
 #
 # Builds the one program tsan_tests (thumbnail workers and their shared pool,
 # the explorer's picture view and long-folder reads, the thumbnail cache, the
-# block pool, helper threads and the PSD decode, the folder watch, the layer
+# page store of the value lists, helper threads and the PSD decode, the folder watch, the layer
 # tree's worker, the dialogue tool's copy workers) with
 # clang and -fsanitize=thread in a build folder of its own (build-tsan, or
 # $QUILLMAR_TSAN_BUILD), only that program and the libraries it links, and

@@ -9,7 +9,7 @@
 #include "music/render/MusicPianoRollColors.h"
 #include "music/render/MusicPianoRollConfig.h"
 #include "persistence/RTTIPersistent.h"
-#include "persistence/RTTIPersistentIniList.h"
+#include "persistence/RTTIValueList.h"
 
 #include <QString>
 
@@ -44,21 +44,13 @@ private:
 };
 
 // One note, or one beat point (StartSec its second, Tempo and Index its own;
-// the note fields 0 or empty).
-class TMusicPianoRollNoteItem : public TRTTIPersistentIni
+// the note fields 0 or empty): a plain value. Its published properties, in
+// the order of its lines in the file, are those of
+// TMusicPianoRollNoteItemProperties below.
+class TMusicPianoRollNoteItem
 {
-    Q_OBJECT
-    Q_PROPERTY(double StartSec MEMBER FStartSec)
-    Q_PROPERTY(double EndSec MEMBER FEndSec)
-    Q_PROPERTY(int Key MEMBER FKey)
-    Q_PROPERTY(QString Lyric MEMBER FLyric)
-    Q_PROPERTY(int Velocity MEMBER FVelocity)
-    Q_PROPERTY(int TrackIndex MEMBER FTrackIndex)
-    Q_PROPERTY(QString LyricAIUEO MEMBER FLyricAIUEO)
-    Q_PROPERTY(double Tempo MEMBER FTempo)
-    Q_PROPERTY(int Index MEMBER FIndex)
 public:
-    explicit TMusicPianoRollNoteItem(QObject* parent = nullptr) : TRTTIPersistentIni(parent) {}
+    bool operator==(const TMusicPianoRollNoteItem&) const = default;
 
     double StartSec() const { return FStartSec; }
     void SetStartSec(double Value) { FStartSec = Value; }
@@ -93,7 +85,55 @@ private:
     int FIndex = 0;
 };
 
-class TMusicPianoRollNoteList : public TRTTISectionPersistentList<TMusicPianoRollNoteItem>
+// The published properties of a note or beat point: a settings object bound
+// to one item at a time, whose properties read and write that item's fields,
+// so that the file's notes and beats are written and read as every settings
+// object writes and reads its lines.
+class TMusicPianoRollNoteItemProperties : public TRTTIPersistentIni
+{
+    Q_OBJECT
+    Q_PROPERTY(double StartSec READ StartSec WRITE SetStartSec)
+    Q_PROPERTY(double EndSec READ EndSec WRITE SetEndSec)
+    Q_PROPERTY(int Key READ Key WRITE SetKey)
+    Q_PROPERTY(QString Lyric READ Lyric WRITE SetLyric)
+    Q_PROPERTY(int Velocity READ Velocity WRITE SetVelocity)
+    Q_PROPERTY(int TrackIndex READ TrackIndex WRITE SetTrackIndex)
+    Q_PROPERTY(QString LyricAIUEO READ LyricAIUEO WRITE SetLyricAIUEO)
+    Q_PROPERTY(double Tempo READ Tempo WRITE SetTempo)
+    Q_PROPERTY(int Index READ Index WRITE SetIndex)
+public:
+    // Bound to an item of its own until Bind.
+    explicit TMusicPianoRollNoteItemProperties(QObject* parent = nullptr) : TRTTIPersistentIni(parent) {}
+
+    // The item read and written from now on (null: the object's own).
+    void Bind(TMusicPianoRollNoteItem* Item) { FItem = Item ? Item : &FOwn; }
+
+    double StartSec() const { return FItem->StartSec(); }
+    void SetStartSec(double Value) { FItem->SetStartSec(Value); }
+    double EndSec() const { return FItem->EndSec(); }
+    void SetEndSec(double Value) { FItem->SetEndSec(Value); }
+    int Key() const { return FItem->Key(); }
+    void SetKey(int Value) { FItem->SetKey(Value); }
+    QString Lyric() const { return FItem->Lyric(); }
+    void SetLyric(const QString& Value) { FItem->SetLyric(Value); }
+    int Velocity() const { return FItem->Velocity(); }
+    void SetVelocity(int Value) { FItem->SetVelocity(Value); }
+    int TrackIndex() const { return FItem->TrackIndex(); }
+    void SetTrackIndex(int Value) { FItem->SetTrackIndex(Value); }
+    QString LyricAIUEO() const { return FItem->LyricAIUEO(); }
+    void SetLyricAIUEO(const QString& Value) { FItem->SetLyricAIUEO(Value); }
+    double Tempo() const { return FItem->Tempo(); }
+    void SetTempo(double Value) { FItem->SetTempo(Value); }
+    int Index() const { return FItem->Index(); }
+    void SetIndex(int Value) { FItem->SetIndex(Value); }
+
+private:
+    TMusicPianoRollNoteItem FOwn;
+    TMusicPianoRollNoteItem* FItem = &FOwn;
+};
+
+class TMusicPianoRollNoteList
+    : public TRTTIValueSectionList<TMusicPianoRollNoteItem, TMusicPianoRollNoteItemProperties>
 {
 public:
     // The item at Index; an index outside the list raises

@@ -1,7 +1,6 @@
 #include "music/song/SongData.h"
 
 #include "music/song/SongAIUEO.h"
-#include "music/song/SongReader.h"
 #include "music/song/SongTextOut.h"
 #include "persistence/SectionFileManager.h"
 #include "persistence/TextAutoDetect.h"
@@ -189,17 +188,6 @@ void TSongData::RebuildBeats()
             t += step;
         }
     }
-}
-
-bool TSongData::LoadFromMusicFile(const QString& FileName)
-{
-    ClearSongLists();
-    const std::unique_ptr<TSongReader> reader = CreateSongReader(FileName);
-    if (reader)
-        reader->LoadFromFile(FileName, this);
-    RebuildTracks();
-    RebuildBeats();
-    return reader != nullptr;
 }
 
 void TSongData::LoadFromFile(const QString& FileName)

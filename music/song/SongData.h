@@ -83,7 +83,8 @@ public:
     // points, notes and tracks, runs the file's reader, then regroups and
     // rebuilds the beat grid (also when no reader ran). True when a reader
     // ran. A reader's error passes out unchanged, leaving what it read and
-    // neither regrouping nor beats.
+    // neither regrouping nor beats. Defined beside the reader factory
+    // (SongReaderFactory.cpp).
     bool LoadFromMusicFile(const QString& FileName);
     // Reads a song text file: empties the tempo points, notes and tracks
     // and, when the file exists, reads it (encoding by its byte-order mark;

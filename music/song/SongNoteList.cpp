@@ -5,23 +5,13 @@
 #include "persistence/IniValueCodec.h"
 #include "persistence/PublishedProperties.h"
 #include "persistence/TextFile.h"
-#include "platform/DebugOutput.h"
-#include "platform/FixedBlockPool.h"
-
-#include <QCoreApplication>
-#include <QPointer>
-#include <QThread>
-
-#include <malloc.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <optional>
-#include <typeinfo>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -84,253 +74,45 @@ int LastOf(const Index& Map, const Key& K)
 
 // ---------------------------------------------------------------- note
 
-void* TSongNoteItem::operator new(size_t Size)
+TSongNoteItem& TSongNoteItem::operator=(const TSongNoteItem& Other)
 {
-    if (Size != sizeof(TSongNoteItem))
-        return ::operator new(Size);
-    return ProcessBlockPool<sizeof(TSongNoteItem)>().Take();
+    FStartSec = Other.FStartSec;
+    FEndSec = Other.FEndSec;
+    FKey = Other.FKey;
+    FLyric = Other.FLyric;
+    FVelocity = Other.FVelocity;
+    FTrackIndex = Other.FTrackIndex;
+    FLyricAIUEO = Other.FLyricAIUEO;
+    FPrevNote = Other.FPrevNote;
+    FPrevCnt = Other.FPrevCnt;
+    BumpGeneration();
+    return *this;
 }
 
-void TSongNoteItem::operator delete(void* Block, size_t Size) noexcept
+TSongNoteItem& TSongNoteItem::operator=(TSongNoteItem&& Other) noexcept
 {
-    if (Size != sizeof(TSongNoteItem))
-        ::operator delete(Block);
-    else
-        ProcessBlockPool<sizeof(TSongNoteItem)>().Give(Block);
+    FStartSec = Other.FStartSec;
+    FEndSec = Other.FEndSec;
+    FKey = Other.FKey;
+    FLyric = std::move(Other.FLyric);
+    FVelocity = Other.FVelocity;
+    FTrackIndex = Other.FTrackIndex;
+    FLyricAIUEO = std::move(Other.FLyricAIUEO);
+    FPrevNote = Other.FPrevNote;
+    FPrevCnt = Other.FPrevCnt;
+    BumpGeneration();
+    return *this;
 }
 
-namespace {
-
-// The notes FreeOwned keeps, chained through their PrevNote. Only the
-// application's thread takes or gives notes, so the chain needs no lock;
-// the count may be read anywhere.
-struct TSpareNotes
+void TSongNoteItem::Assign(const TSongNoteItem& Source)
 {
-    TSongNoteItem* First = nullptr;
-    std::atomic<int> Count{0};
-};
-
-// Lives as long as the process, so that a list freed during the exit of
-// the process still finds it.
-TSpareNotes& SpareNotes()
-{
-    static auto* spares = new TSpareNotes;
-    return *spares;
-}
-
-// Notes are kept for the application's thread only, where songs are loaded
-// and freed (a QObject belongs to the thread it was made on); none without
-// an application.
-bool OnTheKeepingThread(const QObject* Note)
-{
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return false;
-    // A thread's QThread stays the same while it runs: asked once per thread.
-    thread_local QThread* const current = QThread::currentThread();
-    QThread* const keeping = app->thread();
-    return current == keeping && (!Note || Note->thread() == keeping);
-}
-
-} // namespace
-
-std::unique_ptr<TSongNoteItem> TSongNoteItem::New()
-{
-    TSpareNotes& spares = SpareNotes();
-    if (!OnTheKeepingThread(nullptr))
-        return std::make_unique<TSongNoteItem>();
-    if (TSongNoteItem* note = spares.First) {
-        spares.First = note->FPrevNote;
-        spares.Count.fetch_sub(1, std::memory_order_relaxed);
-        note->FPrevNote = nullptr;
-        note->FKept = false;
-        return std::unique_ptr<TSongNoteItem>(note);
-    }
-    return std::make_unique<TSongNoteItem>();
-}
-
-namespace {
-
-// Where Qt keeps, in the data of a QObject beyond the fields its public
-// header shows, the three records of what others did with the object: the
-// extra data (name, dynamic properties, timers, event filters installed on
-// it), the connections (as sender, and as receiver or context) and the count
-// of guarded pointers (QPointer, an event filter it is of another object, a
-// timer's context). Each is null until first used. Qt publishes no way to
-// ask for them, so the places are found once by watching a probe object's
-// data as each is made; where that does not single out one place each, the
-// places are unknown and no note is kept.
-struct TObjectDataPlaces
-{
-    bool Known = false;
-    std::size_t ExtraData = 0;
-    std::size_t Connections = 0;
-    std::size_t SharedRefcount = 0;
-};
-
-// Words of a QObject's data past QObjectData, read as they are.
-constexpr std::size_t PrivateWords = 16;
-using TPrivateWords = std::array<quintptr, PrivateWords>;
-
-TPrivateWords ReadPrivateWords(const QObjectData* Data, std::size_t Count)
-{
-    TPrivateWords words{};
-    std::memcpy(words.data(), reinterpret_cast<const char*>(Data) + sizeof(QObjectData), Count * sizeof(quintptr));
-    return words;
-}
-
-// The one word that was null before and is set after; none when no word or
-// more than one changed.
-std::optional<std::size_t> OneNewWord(const TPrivateWords& Before, const TPrivateWords& After, std::size_t Count)
-{
-    std::optional<std::size_t> found;
-    for (std::size_t i = 0; i < Count; ++i) {
-        if (Before[i] == After[i])
-            continue;
-        if (found || Before[i] != 0)
-            return std::nullopt;
-        found = i;
-    }
-    return found;
-}
-
-} // namespace
-
-namespace {
-
-const TObjectDataPlaces& ObjectDataPlaces(const QObjectData* (*DataOf)(const TSongNoteItem*))
-{
-    static const TObjectDataPlaces places = [DataOf] {
-        TObjectDataPlaces found;
-        std::unique_ptr<TSongNoteItem> probe(new TSongNoteItem);
-        const QObjectData* data = DataOf(probe.get());
-        const std::size_t size = malloc_usable_size(const_cast<QObjectData*>(data));
-        if (size <= sizeof(QObjectData))
-            return found;
-        const std::size_t count = std::min(PrivateWords, (size - sizeof(QObjectData)) / sizeof(quintptr));
-        const TPrivateWords fresh = ReadPrivateWords(data, count);
-        probe->setObjectName(QStringLiteral("probe"));
-        const TPrivateWords named = ReadPrivateWords(data, count);
-        QObject sender;
-        QObject::connect(&sender, &QObject::objectNameChanged, probe.get(), [] {});
-        const TPrivateWords connected = ReadPrivateWords(data, count);
-        const QPointer<TSongNoteItem> guard(probe.get());
-        const TPrivateWords guarded = ReadPrivateWords(data, count);
-        const auto extra = OneNewWord(fresh, named, count);
-        const auto connections = OneNewWord(named, connected, count);
-        const auto shared = OneNewWord(connected, guarded, count);
-        if (!extra || !connections || !shared || *extra == *connections || *extra == *shared
-            || *connections == *shared)
-            return found;
-        // The guard's count is the one QPointer's own.
-        auto* count_ = QtSharedPointer::ExternalRefCountData::getAndRef(probe.get());
-        const bool same = quintptr(count_) == guarded[*shared];
-        count_->weakref.deref();
-        if (!same)
-            return found;
-        found.Known = true;
-        found.ExtraData = *extra;
-        found.Connections = *connections;
-        found.SharedRefcount = *shared;
-        return found;
-    }();
-    return places;
-}
-
-} // namespace
-
-bool TSongNoteItem::CanBeKeptForReuse() const
-{
-    // In a program with AddressSanitizer every note is really freed, so that
-    // a use after free is still found.
-    if (typeid(*this) != typeid(TSongNoteItem) || ProcessBlockPool<sizeof(TSongNoteItem)>().GeneralAllocatorOnly()
-        || !OnTheKeepingThread(this))
-        return false;
-    const QObjectData* data = ObjectDataOf(this);
-    if (data->parent || !data->children.isEmpty() || data->blockSig || data->deleteLaterCalled
-        || data->postedEvents.loadRelaxed() != 0 || data->metaObject)
-        return false;
-    const TObjectDataPlaces& places = ObjectDataPlaces(&ObjectDataOf);
-    if (!places.Known)
-        return false;
-    const TPrivateWords words = ReadPrivateWords(data, places.SharedRefcount + 1);
-    if (words[places.ExtraData] != 0 || words[places.Connections] != 0)
-        return false;
-    // The object's own reference to its count stays when the pointers that
-    // guarded it are gone; any more is a guard still there.
-    const auto* shared = reinterpret_cast<const QtSharedPointer::ExternalRefCountData*>(words[places.SharedRefcount]);
-    return !shared || shared->weakref.loadRelaxed() == 1;
-}
-
-void TSongNoteItem::ResetFields()
-{
-    SetFilename(QString());
-    FStartSec = 0;
-    FEndSec = 0;
-    FKey = 0;
-    FLyric = QString();
-    FVelocity = 0;
-    FTrackIndex = 0;
-    FLyricAIUEO = QString();
-    FPrevNote = nullptr;
-    FPrevCnt = 0;
-}
-
-void TSongNoteItem::FreeOwned(TSongNoteItem* Note)
-{
-    if (!Note)
-        return;
-    if (Note->FKept) {
-        // Kept once already: keeping it again would hand it out twice.
-        platform::OutputDebugString(QStringLiteral("TSongNoteItem::FreeOwned: a note was freed twice"));
-        return;
-    }
-    if (Note->CanBeKeptForReuse()) {
-        TSpareNotes& spares = SpareNotes();
-        if (spares.Count.load(std::memory_order_relaxed) < MaxSpareNotes) {
-            Note->ResetFields();
-            Note->FKept = true;
-            Note->FPrevNote = spares.First;
-            spares.First = Note;
-            spares.Count.fetch_add(1, std::memory_order_relaxed);
-            return;
-        }
-    }
-    delete Note;
-}
-
-int TSongNoteItem::SpareCount()
-{
-    return SpareNotes().Count.load(std::memory_order_relaxed);
-}
-
-void TSongNoteItem::FreeSpares()
-{
-    if (!OnTheKeepingThread(nullptr))
-        return;
-    TSpareNotes& spares = SpareNotes();
-    while (TSongNoteItem* note = spares.First) {
-        spares.First = note->FPrevNote;
-        spares.Count.fetch_sub(1, std::memory_order_relaxed);
-        delete note;
-    }
-    ProcessBlockPool<sizeof(TSongNoteItem)>().FreeEmptySlabs();
-}
-
-void TSongNoteItem::Assign(TPersistent* Source)
-{
-    auto* from = qobject_cast<TSongNoteItem*>(Source);
-    if (!from || from->metaObject() != &staticMetaObject || metaObject() != &staticMetaObject) {
-        TRTTIPersistentIni::Assign(Source);
-        return;
-    }
-    SetStartSec(from->FStartSec);
-    SetEndSec(from->FEndSec);
-    SetKey(from->FKey);
-    FLyric = from->FLyric;
-    FVelocity = from->FVelocity;
-    SetTrackIndex(from->FTrackIndex);
-    FLyricAIUEO = from->FLyricAIUEO;
+    SetStartSec(Source.FStartSec);
+    SetEndSec(Source.FEndSec);
+    SetKey(Source.FKey);
+    FLyric = Source.FLyric;
+    FVelocity = Source.FVelocity;
+    SetTrackIndex(Source.FTrackIndex);
+    FLyricAIUEO = Source.FLyricAIUEO;
 }
 
 namespace {
@@ -340,31 +122,38 @@ namespace {
 enum TNoteField { StartSecField, EndSecField, KeyField, LyricField, VelocityField, TrackIndexField, LyricAIUEOField };
 
 // Whether a note's published properties are exactly these fields, all
-// written and read (checked once, so that a new property can never be left
-// out of the fast roads below).
-bool IsPlainNoteClass()
+// written and read (checked once, so that a property added later is never
+// left out of the note's own text below: without the check, the text is
+// every settings object's).
+bool NoteTextCoversItsProperties()
 {
-    static const bool plain = PublishesExactly(
-        &TSongNoteItem::staticMetaObject,
+    static const bool covered = PublishesExactly(
+        &TSongNoteItemProperties::staticMetaObject,
         {u"StartSec", u"EndSec", u"Key", u"Lyric", u"Velocity", u"TrackIndex", u"LyricAIUEO"});
-    return plain;
+    return covered;
 }
 
-TSongNoteItem* PlainNote(QObject* Instance)
+// Whether Instance is the properties object of a note whose text the note
+// writes and reads itself (not a class derived from it, which may publish
+// more).
+TSongNoteItemProperties* NoteProperties(QObject* Instance)
 {
-    if (!Instance || Instance->metaObject() != &TSongNoteItem::staticMetaObject || !IsPlainNoteClass())
+    if (!Instance || Instance->metaObject() != &TSongNoteItemProperties::staticMetaObject
+        || !NoteTextCoversItsProperties())
         return nullptr;
-    return static_cast<TSongNoteItem*>(Instance);
+    return static_cast<TSongNoteItemProperties*>(Instance);
 }
 
 } // namespace
 
 template <class Out>
-void TSongNoteItem::AppendFieldsText(Out& Text)
+void TSongNoteItem::AppendFieldsText(Out& Text) const
 {
-    if (!PlainNote(this)) {
+    if (!NoteTextCoversItsProperties()) {
+        TSongNoteItemProperties properties;
+        properties.Bind(const_cast<TSongNoteItem*>(this));
         QStringList lines;
-        SerializeToStrings(this, lines);
+        properties.SerializeToStrings(&properties, lines);
         songtext::Append(Text, JoinTextLines(lines));
         return;
     }
@@ -401,40 +190,29 @@ void TSongNoteItem::AppendFieldsText(Out& Text)
     songtext::AppendAscii(Text, "\r\n"_L1);
 }
 
-void TSongNoteItem::AppendSettingsText(QString& Text)
+void TSongNoteItem::AppendSettingsText(QString& Text) const
 {
     AppendFieldsText(Text);
 }
 
-void TSongNoteItem::AppendSettingsText(QByteArray& Utf8)
+void TSongNoteItem::AppendSettingsText(QByteArray& Utf8) const
 {
     AppendFieldsText(Utf8);
 }
 
-void TSongNoteItem::SerializeToStrings(QObject* Instance, QStringList& Dest)
+void TSongNoteItem::ReadSettingsText(const QStringView* Lines, qsizetype Count)
 {
-    TSongNoteItem* note = PlainNote(Instance);
-    if (!note) {
-        TRTTIPersistentIni::SerializeToStrings(Instance, Dest);
-        return;
-    }
-    QString text;
-    note->AppendSettingsText(text);
-    Dest.append(SplitTextLines(text));
-}
-
-void TSongNoteItem::DeserializeFromLines(QObject* Instance, const QStringView* Lines, qsizetype Count)
-{
-    TSongNoteItem* note = PlainNote(Instance);
-    if (!note) {
-        TRTTIPersistentIni::DeserializeFromLines(Instance, Lines, Count);
+    if (!NoteTextCoversItsProperties()) {
+        TSongNoteItemProperties properties;
+        properties.Bind(this);
+        properties.TRTTIPersistentIni::DeserializeFromLines(&properties, Lines, Count);
         return;
     }
     // As every settings object reads its lines (names found as
     // FindPublishedProperty finds them, numbers and escapes read by the same
     // routines, a number that does not parse leaving a time as it was and
     // giving an integer 0), with the fields set directly.
-    const QList<TPublishedProperty>& properties = PublishedProperties(&staticMetaObject);
+    const QList<TPublishedProperty>& properties = PublishedProperties(&TSongNoteItemProperties::staticMetaObject);
     qsizetype next = 0;
     for (qsizetype l = 0; l < Count; ++l) {
         const QStringView line = TrimmedControls(Lines[l]);
@@ -457,19 +235,41 @@ void TSongNoteItem::DeserializeFromLines(QObject* Instance, const QStringView* L
         switch (TNoteField(p - properties.constData())) {
         case StartSecField:
             if (TryParseIniFloat(value, time))
-                note->SetStartSec(time);
+                SetStartSec(time);
             break;
         case EndSecField:
             if (TryParseIniFloat(value, time))
-                note->SetEndSec(time);
+                SetEndSec(time);
             break;
-        case KeyField: note->SetKey(integer()); break;
-        case LyricField: note->FLyric = read.ToString(); break;
-        case VelocityField: note->FVelocity = integer(); break;
-        case TrackIndexField: note->SetTrackIndex(integer()); break;
-        case LyricAIUEOField: note->FLyricAIUEO = read.ToString(); break;
+        case KeyField: SetKey(integer()); break;
+        case LyricField: FLyric = read.ToString(); break;
+        case VelocityField: FVelocity = integer(); break;
+        case TrackIndexField: SetTrackIndex(integer()); break;
+        case LyricAIUEOField: FLyricAIUEO = read.ToString(); break;
         }
     }
+}
+
+void TSongNoteItemProperties::SerializeToStrings(QObject* Instance, QStringList& Dest)
+{
+    TSongNoteItemProperties* properties = NoteProperties(Instance);
+    if (!properties) {
+        TRTTIPersistentIni::SerializeToStrings(Instance, Dest);
+        return;
+    }
+    QString text;
+    properties->FNote->AppendSettingsText(text);
+    Dest.append(SplitTextLines(text));
+}
+
+void TSongNoteItemProperties::DeserializeFromLines(QObject* Instance, const QStringView* Lines, qsizetype Count)
+{
+    TSongNoteItemProperties* properties = NoteProperties(Instance);
+    if (!properties) {
+        TRTTIPersistentIni::DeserializeFromLines(Instance, Lines, Count);
+        return;
+    }
+    properties->FNote->ReadSettingsText(Lines, Count);
 }
 
 void TSongNoteItem::SetStartSec(double Value)
@@ -510,13 +310,6 @@ std::uint64_t TSongNoteItem::IndexedFieldsGeneration()
 }
 
 // ---------------------------------------------------------------- lists
-
-TSongNoteItem* TSongNoteList::AddNew()
-{
-    auto note = TSongNoteItem::New();
-    Add(note.get());
-    return note.release();
-}
 
 int TSongNoteListEx::IndexOfSec(double Sec) const
 {
@@ -605,12 +398,10 @@ int TSongNoteList::NoteAt(int TrackIndex, double StartSec)
     const int found = IndexOfStartSec(TrackIndex, StartSec);
     if (found >= 0)
         return found;
-    auto note = TSongNoteItem::New();
-    note->SetTrackIndex(TrackIndex);
-    note->SetStartSec(StartSec);
-    note->SetEndSec(-1);
-    const int position = Add(note.get());
-    IndexInsert(position, note.release());
+    // The index is brought up to date here.
+    const TSongNoteItem* note = Emplace(TrackIndex, 0, 0, StartSec, -1.0, QString());
+    const int position = Count() - 1;
+    IndexInsert(position, note);
     MarkIndexCurrent();
     return position;
 }
@@ -646,15 +437,6 @@ void TSongNoteList::AddNoteOff(int TrackIndex, int Key, double TimeSec)
 TSongNoteItem* TSongNoteList::AppendNote(int TrackIndex, int Key, int Velocity, double StartSec, double EndSec,
                                          QString Lyric)
 {
-    // A new note is in no list yet, so no index can go stale by its fields:
-    // they are set without the setters' generation count.
-    auto note = TSongNoteItem::New();
-    note->FTrackIndex = TrackIndex;
-    note->FKey = Key;
-    note->FVelocity = Velocity;
-    note->FStartSec = StartSec;
-    note->FEndSec = EndSec;
-    note->FLyric = std::move(Lyric);
-    Add(note.get());
-    return note.release();
+    // The list's change count tells its index of the new note.
+    return Emplace(TrackIndex, Key, Velocity, StartSec, EndSec, std::move(Lyric));
 }

@@ -5,79 +5,60 @@
 // AddLyric, AddNoteOff), which finds the note an event belongs to through
 // hashed indexes, so that a song of tens of thousands of notes loads in
 // linear time.
-#include "persistence/RTTIPersistentIniList.h"
+#include "persistence/RTTIValueList.h"
+#include "platform/ObjectList.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // Notes closer than this (end of one to start of the next) are sung as one
 // phrase: the later one links to the earlier (PrevNote).
 constexpr double SongPhraseGapSec = 0.1;
 
-class TSongNoteItem : public TRTTIPersistentIni
+// One note: a plain value, copied and compared as one. The song's lists hold
+// notes by the ten thousand, so a note is no settings object of its own:
+// its published properties, in the order of its settings text, are those of
+// TSongNoteItemProperties below.
+class TSongNoteItem
 {
-    Q_OBJECT
-    Q_PROPERTY(double StartSec READ StartSec WRITE SetStartSec)
-    Q_PROPERTY(double EndSec READ EndSec WRITE SetEndSec)
-    Q_PROPERTY(int Key READ Key WRITE SetKey)
-    Q_PROPERTY(QString Lyric READ Lyric WRITE SetLyric)
-    Q_PROPERTY(int Velocity READ Velocity WRITE SetVelocity)
-    Q_PROPERTY(int TrackIndex READ TrackIndex WRITE SetTrackIndex)
-    Q_PROPERTY(QString LyricAIUEO READ LyricAIUEO WRITE SetLyricAIUEO)
 public:
-    explicit TSongNoteItem(QObject* parent = nullptr) : TRTTIPersistentIni(parent) {}
+    TSongNoteItem() = default;
+    // A note with these fields (EndSec -1: still open), each written once:
+    // the readers make notes by the ten thousand.
+    TSongNoteItem(int TrackIndex, int Key, int Velocity, double StartSec, double EndSec, QString Lyric)
+        : FStartSec(StartSec), FEndSec(EndSec), FKey(Key), FLyric(std::move(Lyric)), FVelocity(Velocity),
+          FTrackIndex(TrackIndex)
+    {
+    }
+    TSongNoteItem(const TSongNoteItem&) = default;
+    TSongNoteItem(TSongNoteItem&&) noexcept = default;
+    // A note assigned whole may lie in a list whose index is built on its
+    // fields: like every setter of those fields, an assignment tells the
+    // index (IndexedFieldsGeneration).
+    TSongNoteItem& operator=(const TSongNoteItem& Other);
+    TSongNoteItem& operator=(TSongNoteItem&& Other) noexcept;
+    ~TSongNoteItem() = default;
+    bool operator==(const TSongNoteItem&) const = default;
 
-    // A song makes and frees its notes by the ten thousand: they come from a
-    // pool of their own (a class derived from the note, of another size,
-    // from the general allocator).
-    static void* operator new(size_t Size);
-    static void* operator new(size_t, void* Place) noexcept { return Place; }
-    static void operator delete(void* Block, size_t Size) noexcept;
+    // Copies the published fields of Source; the link to the note before
+    // and its count stay as they are.
+    void Assign(const TSongNoteItem& Source);
 
-    // A new note, or one a list freed earlier, with every field as a new
-    // note has it. A song's notes are QObjects, and Qt gives every QObject a
-    // block of its own data from the general allocator: a note kept whole
-    // for the next song costs neither that allocation (nor its freeing) nor
-    // the pages it would touch afresh in a process whose allocator gave its
-    // free memory back. Notes are kept on the application's thread only,
-    // where songs are loaded and freed.
-    static std::unique_ptr<TSongNoteItem> New();
-    // How an owning list frees a note: kept for New (up to MaxSpareNotes
-    // notes) only when nothing can reach it from its life so far: no parent,
-    // child, name, dynamic property, blocked signals, posted event (a
-    // deleteLater), connection (as sender or as receiver and context), timer,
-    // event filter (on it or of another object) nor guarded pointer
-    // (QPointer) to it; deleted otherwise, so that Qt cuts all of these.
-    // A note freed again while it is kept is reported and left as it is:
-    // never handed out twice.
-    static void FreeOwned(TSongNoteItem* Note);
-    // About 300 bytes each (the note and Qt's data), under 20 MB in all: a
-    // song of 30,000 notes with one lyric note each.
-    static constexpr int MaxSpareNotes = 65536;
-    // How many freed notes are kept for New.
-    static int SpareCount();
-    // Frees every kept note and gives the blocks of the note pool back, as
-    // the tools do when their last window closes and when they are unloaded.
-    // On the application's thread.
-    static void FreeSpares();
-
-    // A copy of another note's published properties (a fast path for notes;
-    // any other source as every settings object copies).
-    void Assign(TPersistent* Source) override;
-    // The lines every settings object writes and reads, written and read
-    // straight from the fields for a plain note (a song holds tens of
-    // thousands); any other instance as every settings object.
-    void SerializeToStrings(QObject* Instance, QStringList& Dest) override;
-    void DeserializeFromLines(QObject* Instance, const QStringView* Lines, qsizetype Count) override;
     // Appends this note's settings text, CR LF after every line, to Text:
-    // the lines of SerializeToStrings without a text per line.
-    void AppendSettingsText(QString& Text);
+    // the lines its published properties give, without a text per line.
+    void AppendSettingsText(QString& Text) const;
     // The same as UTF-8 bytes, as the song text file holds them.
-    void AppendSettingsText(QByteArray& Utf8);
+    void AppendSettingsText(QByteArray& Utf8) const;
+    // Applies settings-text lines as every settings object reads them
+    // (names without case, in any order; names not given keep their values).
+    void ReadSettingsText(const QStringView* Lines, qsizetype Count);
 
     double StartSec() const { return FStartSec; }
     void SetStartSec(double Value);
@@ -115,16 +96,8 @@ public:
     static std::uint64_t IndexedFieldsGeneration();
 
 private:
-    friend class TSongNoteList;
-
     template <class Out>
-    void AppendFieldsText(Out& Text);
-    // Whether FreeOwned may keep this note for New.
-    bool CanBeKeptForReuse() const;
-    // Qt's data of a note, for the checks of CanBeKeptForReuse.
-    static const QObjectData* ObjectDataOf(const TSongNoteItem* Note) { return Note->d_ptr.data(); }
-    // Every field as a new note has it.
-    void ResetFields();
+    void AppendFieldsText(Out& Text) const;
 
     double FStartSec = 0;
     double FEndSec = 0;
@@ -135,18 +108,55 @@ private:
     QString FLyricAIUEO;
     TSongNoteItem* FPrevNote = nullptr;
     int FPrevCnt = 0;
-    // True while FreeOwned keeps the note for New.
-    bool FKept = false;
 };
 
-// An owning list of notes frees them through FreeOwned.
-template <>
-struct TObjectListFree<TSongNoteItem>
+// The published properties of a note: a settings object bound to one note at
+// a time, whose properties read and write that note's fields. The song text
+// and the settings-class registry reach notes through it; its settings text
+// is the note's own (AppendSettingsText, ReadSettingsText), the same lines
+// as every settings object writes and reads.
+class TSongNoteItemProperties : public TRTTIPersistentIni
 {
-    void operator()(TSongNoteItem* Note) const { TSongNoteItem::FreeOwned(Note); }
+    Q_OBJECT
+    Q_PROPERTY(double StartSec READ StartSec WRITE SetStartSec)
+    Q_PROPERTY(double EndSec READ EndSec WRITE SetEndSec)
+    Q_PROPERTY(int Key READ Key WRITE SetKey)
+    Q_PROPERTY(QString Lyric READ Lyric WRITE SetLyric)
+    Q_PROPERTY(int Velocity READ Velocity WRITE SetVelocity)
+    Q_PROPERTY(int TrackIndex READ TrackIndex WRITE SetTrackIndex)
+    Q_PROPERTY(QString LyricAIUEO READ LyricAIUEO WRITE SetLyricAIUEO)
+public:
+    // Bound to a note of its own until Bind.
+    explicit TSongNoteItemProperties(QObject* parent = nullptr) : TRTTIPersistentIni(parent) {}
+
+    // The note read and written from now on (null: the object's own).
+    void Bind(TSongNoteItem* Note) { FNote = Note ? Note : &FOwn; }
+
+    void SerializeToStrings(QObject* Instance, QStringList& Dest) override;
+    void DeserializeFromLines(QObject* Instance, const QStringView* Lines, qsizetype Count) override;
+
+    double StartSec() const { return FNote->StartSec(); }
+    void SetStartSec(double Value) { FNote->SetStartSec(Value); }
+    double EndSec() const { return FNote->EndSec(); }
+    void SetEndSec(double Value) { FNote->SetEndSec(Value); }
+    int Key() const { return FNote->Key(); }
+    void SetKey(int Value) { FNote->SetKey(Value); }
+    QString Lyric() const { return FNote->Lyric(); }
+    void SetLyric(const QString& Value) { FNote->SetLyric(Value); }
+    int Velocity() const { return FNote->Velocity(); }
+    void SetVelocity(int Value) { FNote->SetVelocity(Value); }
+    int TrackIndex() const { return FNote->TrackIndex(); }
+    void SetTrackIndex(int Value) { FNote->SetTrackIndex(Value); }
+    QString LyricAIUEO() const { return FNote->LyricAIUEO(); }
+    void SetLyricAIUEO(const QString& Value) { FNote->SetLyricAIUEO(Value); }
+
+private:
+    TSongNoteItem FOwn;
+    TSongNoteItem* FNote = &FOwn;
 };
 
-// The notes of one track: a plain list that does not own its notes.
+// The notes of one track: a plain list of the song's notes, which it does
+// not own.
 class TSongNoteListEx : public TObjectList<TSongNoteItem>
 {
 public:
@@ -157,14 +167,13 @@ public:
     int IndexOfSec(double Sec) const;
 };
 
-// The owning list of a song's notes, or of a track's per-syllable lyric notes.
-class TSongNoteList : public TRTTISectionPersistentList<TSongNoteItem>
+// The owning list of a song's notes, or of a track's per-syllable lyric
+// notes: each note has its place in the list for as long as it is there,
+// which tracks and links point to.
+class TSongNoteList : public TRTTIValueSectionList<TSongNoteItem, TSongNoteItemProperties>
 {
 public:
     TSongNoteItem* GetNotes(int Index) const { return Items(Index); }
-
-    // A note from TSongNoteItem::New, appended.
-    TSongNoteItem* AddNew() override;
 
     // The note protocol of the song readers (times in seconds). A note-on or
     // a lyric at an instant that already has a note of the track completes

@@ -1,12 +1,7 @@
 #include "music/song/SongReader.h"
 
 #include "music/song/SongData.h"
-#include "music/song/SongReaderSMF.h"
-#include "music/song/SongReaderUST.h"
-#include "music/song/SongReaderVSQX.h"
 #include "persistence/TextFile.h"
-
-#include <QFileInfo>
 
 #include <cstdint>
 
@@ -50,31 +45,4 @@ std::optional<qint32> ReadSongInteger(QStringView Text, bool Whole)
     if (Whole && !TrimmedControls(Text.mid(i)).isEmpty())
         return std::nullopt;
     return qint32(negative ? -magnitude : magnitude);
-}
-
-TMusicFileKind MusicFileKind(const QString& FileName)
-{
-    const QString ext = QFileInfo(FileName).suffix().toLower();
-    if (ext == u"mid" || ext == u"midi" || ext == u"smf")
-        return TMusicFileKind::SMF;
-    if (ext == u"ust")
-        return TMusicFileKind::UST;
-    if (ext == u"vsq" || ext == u"vsqx")
-        return TMusicFileKind::VSQX;
-    return TMusicFileKind::None;
-}
-
-std::unique_ptr<TSongReader> CreateSongReader(const QString& FileName)
-{
-    switch (MusicFileKind(FileName)) {
-    case TMusicFileKind::SMF:
-        return std::make_unique<TSongReaderSMF>();
-    case TMusicFileKind::UST:
-        return std::make_unique<TSongReaderUST>();
-    case TMusicFileKind::VSQX:
-        return std::make_unique<TSongReaderVSQX>();
-    case TMusicFileKind::None:
-        break;
-    }
-    return nullptr;
 }

@@ -6,7 +6,6 @@
 #include <QStringView>
 #include <QtGlobal>
 
-#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -49,18 +48,3 @@ void AddNormalizedNote(TSongData* SongData, const TNormalizedNote& Note);
 // digits, something else follows a Whole number, or the value does not fit
 // 32 bits.
 std::optional<qint32> ReadSongInteger(QStringView Text, bool Whole);
-
-// The kinds of song file, told by the extension.
-enum class TMusicFileKind {
-    None,
-    SMF,  // ".mid", ".midi", ".smf"
-    UST,  // ".ust"
-    VSQX, // ".vsq", ".vsqx"
-};
-
-// The kind of a song file by its extension, compared without regard to case.
-TMusicFileKind MusicFileKind(const QString& FileName);
-
-// The reader of a song file's kind (MusicFileKind); null for a file of no
-// known kind.
-std::unique_ptr<TSongReader> CreateSongReader(const QString& FileName);

@@ -7,6 +7,6 @@ void RegisterSongSettingsClasses()
 {
     QM_REGISTER_SETTINGS_CLASS(TSongInfo);
     QM_REGISTER_SETTINGS_CLASS(TSongTempoItem);
-    QM_REGISTER_SETTINGS_CLASS(TSongNoteItem);
+    QM_REGISTER_SETTINGS_CLASS(TSongNoteItemProperties);
     QM_REGISTER_SETTINGS_CLASS(TSongTrackItem);
 }

@@ -73,10 +73,17 @@ public:
     // The time of Delta, which is not below the Delta asked before.
     double DeltaToSec(qint64 Delta)
     {
+        // Events come by the tick (a chord, a note-off and the next
+        // note-on): a tick asked again has the time worked out before.
+        if (FAsked && Delta == FLastDelta)
+            return FLastSec;
         // The first point after Delta only moves forward as Delta grows.
         while (FNext < FList.Count() && FList.GetTempos(FNext)->Delta() <= Delta)
             ++FNext;
-        return SecFrom(FNext ? FList.GetTempos(FNext - 1) : nullptr, Delta, FDivision);
+        FAsked = true;
+        FLastDelta = Delta;
+        FLastSec = SecFrom(FNext ? FList.GetTempos(FNext - 1) : nullptr, Delta, FDivision);
+        return FLastSec;
     }
 
     // The time of Delta counted from Passed, the last point at or before it
@@ -87,4 +94,7 @@ private:
     const TSongTempoList& FList;
     int FDivision;
     int FNext = 0;
+    bool FAsked = false;
+    qint64 FLastDelta = 0;
+    double FLastSec = 0;
 };

@@ -16,6 +16,7 @@
 #include "music/Startup.h"
 #include "music/song/SongNoteList.h"
 #include "music/song/SongReaderSMF.h"
+#include "platform/ValueList.h"
 
 #include "controls/OwedSaves.h"
 #include "controls/Startup.h"
@@ -1136,10 +1137,11 @@ TEST_F(MusicWindowPagesTest, AProjectListAboveTheBoundIsRefusedAndTheWindowStart
 }
 
 // A large song (100,000 notes with their lyrics) opened in the music window,
-// then the window closed as a user closes it: the notes and the SMF reader's
-// working memory kept for a next song that no open window can ask for are
-// given back, and the resident size returns to within a few MB of what it
-// was before the song was opened. While the window is open they are kept.
+// then the window closed as a user closes it: the pages of its notes and the
+// SMF reader's working memory kept for a next song that no open window can
+// ask for are given back, and the resident size returns to within a few MB
+// of what it was before the song was opened. While the window is open they
+// are kept.
 TEST_F(MusicWindowPagesTest, TheLastToolWindowClosedGivesTheSongMemoryBack)
 {
     MusicStartup();
@@ -1164,9 +1166,9 @@ TEST_F(MusicWindowPagesTest, TheLastToolWindowClosedGivesTheSongMemoryBack)
     const qint64 open = ResidentBytes();
     const qint64 keptOpen = TSongReaderSMF::KeptBytes();
     EXPECT_GT(keptOpen, 4 * ResidentMB) << "the reader keeps its working memory for the next song";
-    // The window's next song frees this one's notes into the spares.
+    // The window's next song frees this one's notes: their pages are kept.
     Open(0);
-    EXPECT_GT(TSongNoteItem::SpareCount(), 60000);
+    EXPECT_GT(TValueListPages::KeptCount(), 100000 / TSongNoteList::PerPage);
 
     FWindow->close();
     ProcessDeferredDeletes();
@@ -1176,7 +1178,7 @@ TEST_F(MusicWindowPagesTest, TheLastToolWindowClosedGivesTheSongMemoryBack)
     const qint64 after = ResidentBytes();
     const qint64 keptAfter = TSongReaderSMF::KeptBytes();
     EXPECT_EQ(keptAfter, 0);
-    EXPECT_EQ(TSongNoteItem::SpareCount(), 0);
+    EXPECT_EQ(TValueListPages::KeptCount(), 0);
     EXPECT_LT(after - before, 6 * ResidentMB)
         << "resident: before " << before / ResidentMB << " MB, open " << open / ResidentMB << " MB, after "
         << after / ResidentMB << " MB; reader kept: before " << keptBefore << ", open " << keptOpen << ", after "

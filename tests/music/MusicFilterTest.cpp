@@ -63,8 +63,8 @@ TEST(MusicFilters, MusicSettingsClassesPublishTheirProperties)
 {
     RegisterMusicSettingsClasses();
     ExpectRegisteredSettingsClassesPublishTheirProperties({"TMusicPianoRollConfig", "TMusicPianoRoll", "TMusicLyricTelop",
-                                                           "TMusicLipSyncItem", "TMusicPianoRollBase", "TMusicPianoRollNoteItem", "TSongInfo", "TSongTempoItem",
-                                                           "TSongNoteItem", "TSongTrackItem", "TMusicProjectItem",
+                                                           "TMusicLipSyncItem", "TMusicPianoRollBase", "TMusicPianoRollNoteItemProperties", "TSongInfo", "TSongTempoItem",
+                                                           "TSongNoteItemProperties", "TSongTrackItem", "TMusicProjectItem",
                                                            "TMusicAliasSync", "TMusicLyricTelopBase", "TMusicLyricTelopItem",
                                                            "TMusicLyricTelopGroupItem", "TMusicLyricTelopWordItem",
                                                            "TMusicLyricTelopConfigStyle", "TMusicLyricTelopConfigRow"});

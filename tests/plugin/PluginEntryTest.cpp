@@ -13,11 +13,13 @@
 #include "music/song/SongData.h"
 #include "music/song/SongNoteList.h"
 #include "music/song/SongReaderSMF.h"
+#include "platform/ValueList.h"
 #include "host/BootManager.h"
 #include "host/FormDebug.h"
 #include "host/FormToolBar.h"
 #include "host/HostEdit.h"
 #include "host/Startup.h"
+#include "host/ToolMemory.h"
 #include "plugin/ToolForms.h"
 #include "support/SmfBuilder.h"
 
@@ -175,14 +177,13 @@ TEST_F(PluginTest, UninitializePluginLeavesNothingOfThePluginBehind)
     EXPECT_EQ(BootManager->Entries().size(), 5u);
 }
 
-// What the tools keep for their next use (pixel blocks of pictures, freed
-// notes of songs, the SMF reader's working memory, file icons) while a tool
-// window is open is given back when the host unloads the plug-in: none of it
-// stays in the host's process.
-TEST_F(PluginTest, UninitializePluginGivesTheToolsKeptMemoryBack)
+namespace {
+
+// Makes every tool keep memory for its next use, as a tool window's work
+// does: pixel blocks of pictures, the pages of a freed song's notes, the SMF
+// reader's working memory, file icons.
+void KeepMemoryInEveryTool(const TempHomeTest& Test)
 {
-    Register();
-    ASSERT_TRUE(BootManager->RunByID(1));
     psdmem::NewImage(2000, 2000);
     {
         TSongNoteList song;
@@ -191,20 +192,55 @@ TEST_F(PluginTest, UninitializePluginGivesTheToolsKeptMemoryBack)
     }
     {
         TSongData song;
-        TSongReaderSMF().LoadFromFile(WriteFile(QStringLiteral("song.mid"), smf::Song(4, 1000, 2)), &song);
+        TSongReaderSMF().LoadFromFile(Test.WriteFile(QStringLiteral("song.mid"), smf::Song(4, 1000, 2)), &song);
     }
-    ExplorerEntryIcon(Home(), 256);
+    ExplorerEntryIcon(Test.Home(), 256);
     QCoreApplication::processEvents();
     ASSERT_GT(psdmem::KeptBytes(), 0);
-    ASSERT_GE(TSongNoteItem::SpareCount(), 1000);
+    ASSERT_GE(TValueListPages::KeptCount(), 1000 / TSongNoteList::PerPage);
     ASSERT_GT(TSongReaderSMF::KeptBytes(), 0);
     ASSERT_GT(ExplorerEntryIconBytes(), 0);
+}
 
-    UninitializePlugin();
+void ExpectNoToolKeepsMemory()
+{
     EXPECT_EQ(psdmem::KeptBytes(), 0);
-    EXPECT_EQ(TSongNoteItem::SpareCount(), 0);
+    EXPECT_EQ(TValueListPages::KeptCount(), 0);
     EXPECT_EQ(TSongReaderSMF::KeptBytes(), 0);
     EXPECT_EQ(ExplorerEntryIconBytes(), 0);
+}
+
+} // namespace
+
+// What the tools keep for their next use while a tool window is open goes
+// back when the user closes the last tool window in the host: the tools
+// registered their give-backs when the plug-in started.
+TEST_F(PluginTest, TheLastToolWindowClosedGivesTheToolsKeptMemoryBack)
+{
+    Register();
+    ASSERT_TRUE(Command(1001));
+    QPointer<TForm> chara = GCharaForm.data();
+    ASSERT_TRUE(chara);
+    ASSERT_NO_FATAL_FAILURE(KeepMemoryInEveryTool(*this));
+
+    chara->close();
+    ProcessDeferredDeletes();
+    ASSERT_TRUE(chara.isNull());
+    ASSERT_EQ(ToolWindowCount(), 0);
+    QCoreApplication::processEvents();
+    ExpectNoToolKeepsMemory();
+}
+
+// The same is given back when the host unloads the plug-in with a tool
+// window still open: none of it stays in the host's process.
+TEST_F(PluginTest, UninitializePluginGivesTheToolsKeptMemoryBack)
+{
+    Register();
+    ASSERT_TRUE(BootManager->RunByID(1));
+    ASSERT_NO_FATAL_FAILURE(KeepMemoryInEveryTool(*this));
+
+    UninitializePlugin();
+    ExpectNoToolKeepsMemory();
 }
 
 // Windows freed by the unload without their close handlers leave no open

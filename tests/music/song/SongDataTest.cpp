@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -79,7 +80,7 @@ TEST(SongData, SettingsClassesPublishTheirProperties)
 {
     RegisterSongSettingsClasses();
     ExpectRegisteredSettingsClassesPublishTheirProperties(
-        {"TSongInfo", "TSongTempoItem", "TSongNoteItem", "TSongTrackItem"});
+        {"TSongInfo", "TSongTempoItem", "TSongNoteItemProperties", "TSongTrackItem"});
 }
 
 TEST(SongData, SyllablesAndVowels)
@@ -361,16 +362,19 @@ namespace {
 // generic writer, not their own).
 QStringList GeneralSongText(TSongData& Song)
 {
-    const auto items = [](auto& List, bool Generic) {
+    const auto items = [](auto& List) {
         TSectionFileManager inner;
         inner.SetBrackets(u"{"_s, u"}"_s);
         for (int i = 0; i < List.Count(); ++i) {
             QStringList lines;
             auto* item = List.Items(i);
-            if (Generic)
-                item->TRTTIPersistentIni::SerializeToStrings(item, lines);
-            else
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(*item)>, TSongNoteItem>) {
+                TSongNoteItemProperties properties;
+                properties.Bind(item);
+                properties.TRTTIPersistentIni::SerializeToStrings(&properties, lines);
+            } else {
                 item->SerializeToStrings(item, lines);
+            }
             inner.AddSection(QString::number(i), lines);
         }
         QStringList text;
@@ -386,10 +390,10 @@ QStringList GeneralSongText(TSongData& Song)
     info.SaveToStrings(infoText);
     TSectionFileManager outer;
     outer.AddSection(u"Info"_s, infoText);
-    outer.AddSection(u"Note"_s, items(*Song.Notes(), true));
-    outer.AddSection(u"Track"_s, items(*Song.Tracks(), false));
-    outer.AddSection(u"Tempo"_s, items(*Song.Tempos(), false));
-    outer.AddSection(u"Beat"_s, items(*Song.Beats(), false));
+    outer.AddSection(u"Note"_s, items(*Song.Notes()));
+    outer.AddSection(u"Track"_s, items(*Song.Tracks()));
+    outer.AddSection(u"Tempo"_s, items(*Song.Tempos()));
+    outer.AddSection(u"Beat"_s, items(*Song.Beats()));
     QStringList lines;
     outer.SaveToStrings(lines);
     return lines;
@@ -460,8 +464,10 @@ TEST(SongNoteText, ReadsAsTheGeneralReaderReads)
         TSongNoteItem* general = notes.AppendNote(1, 50, 70, 0.25, 0.75, u"old"_s);
         fast->SetLyricAIUEO(u"o"_s);
         general->SetLyricAIUEO(u"o"_s);
-        fast->DeserializeFromLines(fast, lines.constData(), lines.size());
-        general->TRTTIPersistentIni::DeserializeFromLines(general, lines.constData(), lines.size());
+        fast->ReadSettingsText(lines.constData(), lines.size());
+        TSongNoteItemProperties properties;
+        properties.Bind(general);
+        properties.TRTTIPersistentIni::DeserializeFromLines(&properties, lines.constData(), lines.size());
         const auto fields = [](const TSongNoteItem* n) {
             return QStringList{FormatIniFloat(n->StartSec()), FormatIniFloat(n->EndSec()), QString::number(n->Key()),
                                n->Lyric(), QString::number(n->Velocity()), QString::number(n->TrackIndex()),

@@ -6,16 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/FixedBlockPool.h"
-
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-#include <QPointer>
-#include <QThread>
-
 #include <functional>
 #include <random>
-#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -264,311 +256,69 @@ TEST(SongNoteList, IndexOfSecFindsTheFirstSoundingNote)
     }
 }
 
-namespace {
 
-// A note that carries more than a note: another size than the notes a song
-// makes by the ten thousand.
-class TTaggedNote : public TSongNoteItem
+// A note is a value: a copy equals it, a change of any field, its link to
+// the note before included, makes the two differ, and Assign takes the
+// published fields alone (a link belongs to the song it was made in).
+TEST(SongNoteItem, CopiesComparesAndAssignsAsAValue)
 {
-public:
-    double Tag[8] = {};
-};
+    TSongNoteList song;
+    TSongNoteItem* first = song.AppendNote(2, 61, 99, 1.5, 2.0, u"あ"_s);
+    TSongNoteItem* second = song.AppendNote(2, 62, 98, 2.05, 3.0, u"いう"_s);
+    second->SetLyricAIUEO(u"u"_s);
+    second->LinkToPrevious(first);
+    ASSERT_EQ(second->PrevCnt(), 1);
 
-} // namespace
+    const TSongNoteItem copy = *second;
+    EXPECT_TRUE(copy == *second);
+    EXPECT_FALSE(copy == *first);
+    const std::function<void(TSongNoteItem&)> changes[] = {
+        [](TSongNoteItem& n) { n.SetStartSec(n.StartSec() + 1); },
+        [](TSongNoteItem& n) { n.SetEndSec(n.EndSec() + 1); },
+        [](TSongNoteItem& n) { n.SetKey(n.Key() + 1); },
+        [](TSongNoteItem& n) { n.SetLyric(n.Lyric() + u"x"_s); },
+        [](TSongNoteItem& n) { n.SetVelocity(n.Velocity() + 1); },
+        [](TSongNoteItem& n) { n.SetTrackIndex(n.TrackIndex() + 1); },
+        [](TSongNoteItem& n) { n.SetLyricAIUEO(u"a"_s); },
+        [](TSongNoteItem& n) { n.LinkToPrevious(nullptr); },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        TSongNoteItem changed = copy;
+        changes[i](changed);
+        EXPECT_FALSE(changed == copy) << "change " << i;
+    }
 
-TEST(SongNoteList, NotesOfADerivedClassLiveBesideThePlainOnes)
+    TSongNoteItem assigned;
+    assigned.Assign(*second);
+    EXPECT_EQ(assigned.PrevNote(), nullptr);
+    EXPECT_EQ(assigned.PrevCnt(), 0);
+    assigned.LinkToPrevious(first);
+    EXPECT_TRUE(assigned == *second) << "every published field taken";
+}
+
+// A note of the list assigned whole, by copy or by move, changes what the
+// list's lookups find, as a change by its setters does.
+TEST(SongNoteList, NotesAssignedWholeKeepTheLookupsTrue)
 {
+    // Made before the lookups are: nothing of them tells the list later.
+    TSongNoteItem later;
+    later.SetTrackIndex(1);
+    later.SetStartSec(2.0);
+    later.SetEndSec(-1);
+    later.SetKey(64);
+    TSongNoteItem closed = later;
+    closed.SetEndSec(3.0);
+
     TSongNoteList list;
-    for (int round = 0; round < 3; ++round) {
-        list.Clear();
-        for (int i = 0; i < 3000; ++i) {
-            TSongNoteItem* note = i % 3 ? list.AppendNote(1, i % 128, 100, i, i + 1, u"あ"_s) : nullptr;
-            if (!note) {
-                auto* tagged = new TTaggedNote;
-                std::fill(std::begin(tagged->Tag), std::end(tagged->Tag), double(i));
-                tagged->SetKey(i % 128);
-                tagged->SetStartSec(i);
-                list.Add(tagged);
-            }
-        }
-        // Every third note freed while the others live.
-        for (int i = list.Count() - 1; i >= 0; i -= 3)
-            list.Delete(i);
-        for (int i = 0; i < list.Count(); ++i) {
-            const TSongNoteItem* note = list.GetNotes(i);
-            ASSERT_EQ(note->Key(), int(note->StartSec()) % 128) << i;
-            if (const auto* tagged = dynamic_cast<const TTaggedNote*>(note))
-                ASSERT_TRUE(std::all_of(std::begin(tagged->Tag), std::end(tagged->Tag),
-                                        [note](double v) { return v == note->StartSec(); }))
-                    << i;
-            else
-                ASSERT_EQ(note->Lyric(), u"あ"_s) << i;
-        }
-    }
-}
+    list.AddNoteOn(1, 60, 100, 0.0);
+    list.AddNoteOn(1, 62, 100, 0.5);
+    ASSERT_EQ(list.IndexOfStartSec(1, 0.5), 1);
+    ASSERT_EQ(list.IndexOfTrackKey(1, 60), 0);
 
-namespace {
-
-// A note's settings text and the fields that are not stored.
-QString NoteState(TSongNoteItem& Note)
-{
-    QString text;
-    Note.AppendSettingsText(text);
-    return text + u"Filename="_s + Note.Filename() + u"\r\nPrev="_s
-           + QString::number(reinterpret_cast<quintptr>(Note.PrevNote())) + u"\r\nPrevCnt="_s
-           + QString::number(Note.PrevCnt());
-}
-
-} // namespace
-
-// A list frees its notes into a store the next song takes its notes from:
-// what comes back must be a new note in every field, whatever the note held.
-TEST(SongNoteList, AFreedNoteComesBackAsANewNote)
-{
-    TSongNoteItem fresh;
-    const QString freshState = NoteState(fresh);
-    for (int round = 0; round < 3; ++round) {
-        {
-            TSongNoteList song;
-            TSongNoteItem* first = song.AppendNote(2, 61, 99, 1.5, 2.0, u"あ"_s);
-            TSongNoteItem* second = song.AppendNote(2, 62, 98, 2.05, 3.0, u"いう"_s);
-            second->LinkToPrevious(first);
-            second->SetLyricAIUEO(u"i"_s);
-            second->SetFilename(u"/tmp/note.ini"_s);
-            song.AddNoteOn(3, 64, 90, 4.0);
-            song.AddLyric(3, 4.0, u"え"_s);
-            song.Delete(0); // one freed alone, the others with the list
-        }
-        TSongNoteList next;
-        for (int i = 0; i < 4; ++i) {
-            TSongNoteItem* note = next.AddNew();
-            EXPECT_EQ(NoteState(*note), freshState) << round << " " << i;
-        }
-        // Those the reader and the protocol make start from a new note too.
-        EXPECT_EQ(next.AppendNote(0, 1, 2, 3, 4, QString())->Lyric(), QString());
-        next.AddNoteOn(5, 60, 100, 7.0);
-        EXPECT_EQ(next.Last()->Lyric(), QString());
-        EXPECT_EQ(next.Last()->PrevNote(), nullptr);
-    }
-}
-
-// A note anything but its list knows of is freed, never kept: kept, it
-// would stay among its parent's children, or its name, properties or
-// blocked signals would come back in another song's note.
-TEST(SongNoteList, ANoteOthersKnowOfIsReallyFreed)
-{
-    QObject parent;
-    bool destroyedSeen = false;
-    const struct
-    {
-        const char* what;
-        std::function<TSongNoteItem*()> make;
-        bool kept;
-    } cases[] = {
-        {"plain", [] { return TSongNoteItem::New().release(); }, true},
-        {"made by new", [] { return new TSongNoteItem; }, true},
-        {"with a parent", [&] { return new TSongNoteItem(&parent); }, false},
-        {"named",
-         [] {
-             auto* n = new TSongNoteItem;
-             n->setObjectName(u"n"_s);
-             return n;
-         },
-         false},
-        {"with a dynamic property",
-         [] {
-             auto* n = new TSongNoteItem;
-             n->setProperty("Extra", 1);
-             return n;
-         },
-         false},
-        {"with its signals blocked",
-         [] {
-             auto* n = new TSongNoteItem;
-             n->blockSignals(true);
-             return n;
-         },
-         false},
-        {"watched until it is destroyed",
-         [&] {
-             auto* n = new TSongNoteItem;
-             QObject::connect(n, &QObject::destroyed, [&] { destroyedSeen = true; });
-             return n;
-         },
-         false},
-        {"of a derived class", [] { return static_cast<TSongNoteItem*>(new TTaggedNote); }, false},
-    };
-    // Room in the store for every case, whatever the tests before left in it.
-    TSongNoteList room;
-    for (size_t i = 0; i < std::size(cases); ++i)
-        room.AddNew();
-    for (const auto& c : cases) {
-        TSongNoteList list;
-        list.Add(c.make());
-        const int spares = TSongNoteItem::SpareCount();
-        list.Clear();
-        EXPECT_EQ(TSongNoteItem::SpareCount() - spares, c.kept ? 1 : 0) << c.what;
-    }
-    EXPECT_TRUE(parent.children().isEmpty());
-    EXPECT_TRUE(destroyedSeen);
-}
-
-// Freed notes are kept up to a bound: a big song freed before a small one is
-// loaded leaves no more than MaxSpareNotes behind, and the small one takes
-// its notes from them.
-TEST(SongNoteList, NoMoreThanTheBoundOfFreedNotesIsKept)
-{
-    {
-        TSongNoteList big;
-        for (int i = 0; i < TSongNoteItem::MaxSpareNotes + 1000; ++i)
-            big.AppendNote(0, 60, 100, i, i + 0.5, QString());
-    }
-    EXPECT_EQ(TSongNoteItem::SpareCount(), TSongNoteItem::MaxSpareNotes);
-    TSongNoteList small;
-    for (int i = 0; i < 100; ++i)
-        small.AppendNote(0, 60, 100, i, i + 0.5, QString());
-    EXPECT_EQ(TSongNoteItem::SpareCount(), TSongNoteItem::MaxSpareNotes - 100);
-}
-
-// Notes are kept for the application's thread: another thread neither gets
-// one of them (a QObject belongs to the thread it was made on) nor leaves
-// its own behind.
-TEST(SongNoteList, AnotherThreadGetsNotesOfItsOwn)
-{
-    {
-        TSongNoteList list;
-        list.AddNew();
-    }
-    const int spares = TSongNoteItem::SpareCount();
-    ASSERT_GT(spares, 0);
-    QThread* madeIn = nullptr;
-    QThread* ranIn = nullptr;
-    std::thread worker([&] {
-        ranIn = QThread::currentThread();
-        TSongNoteList list;
-        madeIn = list.AddNew()->thread();
-    });
-    worker.join();
-    EXPECT_EQ(madeIn, ranIn);
-    EXPECT_EQ(TSongNoteItem::SpareCount(), spares);
-}
-
-namespace {
-
-// Counts the events it sees as an event filter.
-class TEventWatcher : public QObject
-{
-public:
-    int Seen = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* Event) override
-    {
-        Seen += Event->type() == QEvent::User;
-        return false;
-    }
-};
-
-} // namespace
-
-// What others did with a note in its first song must not follow it into the
-// next: a note anything can still reach is really freed (and Qt cuts every
-// link to it), so the next song's first new note, which would be the freed
-// one were it kept, carries none of it.
-TEST(SongNoteList, AFreedNoteCarriesNothingIntoTheNextSong)
-{
-    QObject sender;
-    TEventWatcher watcher;
-    int calls = 0;
-    QPointer<QObject> child;
-    QPointer<TSongNoteItem> guard;
-    const struct
-    {
-        const char* what;
-        std::function<void(TSongNoteItem*)> touch;
-        // True when the next song's note shows what the freed note carried.
-        std::function<bool(TSongNoteItem*)> carried;
-    } cases[] = {
-        {"a child", [&](TSongNoteItem* n) { child = new QObject(n); },
-         [&](TSongNoteItem* n) { return !child.isNull() || !n->children().isEmpty(); }},
-        {"the context of a connection",
-         [&](TSongNoteItem* n) { QObject::connect(&sender, &QObject::objectNameChanged, n, [&] { ++calls; }); },
-         [&](TSongNoteItem*) {
-             sender.setObjectName(sender.objectName() + u"x"_s);
-             return calls != 0;
-         }},
-        {"an event filter", [&](TSongNoteItem* n) { n->installEventFilter(&watcher); },
-         [&](TSongNoteItem* n) {
-             QEvent event(QEvent::User);
-             QCoreApplication::sendEvent(n, &event);
-             return watcher.Seen != 0;
-         }},
-        // The other object's filter list names the note, and would name the
-        // next song's note: only the count of kept notes shows it.
-        {"the event filter of another object", [&](TSongNoteItem* n) { sender.installEventFilter(n); },
-         [](TSongNoteItem*) { return false; }},
-        {"a running timer", [&](TSongNoteItem* n) { n->startTimer(60000); },
-         [&](TSongNoteItem* n) { return !QAbstractEventDispatcher::instance()->registeredTimers(n).isEmpty(); }},
-        {"a pending deleteLater", [&](TSongNoteItem* n) { n->deleteLater(); },
-         [&](TSongNoteItem* n) {
-             const QPointer<TSongNoteItem> next(n);
-             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-             return next.isNull();
-         }},
-        {"a guarded pointer", [&](TSongNoteItem* n) { guard = n; }, [&](TSongNoteItem*) { return !guard.isNull(); }},
-    };
-    // Room in the store, whatever the tests before left in it.
-    {
-        TSongNoteList room;
-        for (int i = 0; i < 10; ++i)
-            room.AddNew();
-    }
-    ASSERT_FALSE(ProcessBlockPool<sizeof(TSongNoteItem)>().GeneralAllocatorOnly()) << "notes are kept in this build";
-    for (const auto& c : cases) {
-        int spares = 0;
-        {
-            TSongNoteList song;
-            c.touch(song.AddNew());
-            spares = TSongNoteItem::SpareCount();
-        }
-        EXPECT_EQ(TSongNoteItem::SpareCount(), spares) << c.what << ": kept";
-        TSongNoteList next;
-        EXPECT_FALSE(c.carried(next.AddNew())) << c.what;
-    }
-}
-
-// A note freed twice is kept once: handed out twice, two songs would share
-// it and each would free it.
-TEST(SongNoteList, ANoteFreedTwiceIsHandedOutOnce)
-{
-    TSongNoteItem* note = TSongNoteItem::New().release();
-    const int spares = TSongNoteItem::SpareCount();
-    TSongNoteItem::FreeOwned(note);
-    TSongNoteItem::FreeOwned(note);
-    EXPECT_EQ(TSongNoteItem::SpareCount(), spares + 1);
-    TSongNoteList next;
-    TSongNoteItem* first = next.AddNew();
-    TSongNoteItem* second = next.AddNew();
-    EXPECT_NE(first, second);
-}
-
-// The kept notes and the pool's slabs that only they used are freed when the
-// tools give their memory back; the next song starts from new notes.
-TEST(SongNoteList, KeptNotesAreFreedOnRequest)
-{
-    TSongNoteItem::FreeSpares();
-    TFixedBlockPool& pool = ProcessBlockPool<sizeof(TSongNoteItem)>();
-    const std::size_t slabs = pool.SlabCount();
-    {
-        TSongNoteList song;
-        for (int i = 0; i < 5000; ++i)
-            song.AppendNote(0, 60, 100, i, i + 0.5, u"あ"_s);
-    }
-    EXPECT_EQ(TSongNoteItem::SpareCount(), 5000);
-    EXPECT_GT(pool.SlabCount(), slabs);
-    TSongNoteItem::FreeSpares();
-    EXPECT_EQ(TSongNoteItem::SpareCount(), 0);
-    EXPECT_EQ(pool.SlabCount(), slabs);
-    TSongNoteList next;
-    EXPECT_EQ(next.AppendNote(0, 1, 2, 3, 4, QString())->Lyric(), QString());
+    *list.GetNotes(1) = later;
+    EXPECT_EQ(list.IndexOfStartSec(1, 0.5), -1);
+    EXPECT_EQ(list.IndexOfStartSec(1, 2.0), 1);
+    EXPECT_EQ(list.IndexOfTrackKey(1, 64), 1);
+    *list.GetNotes(1) = std::move(closed);
+    EXPECT_EQ(list.IndexOfTrackKey(1, 64), -1);
 }

@@ -1,5 +1,6 @@
 // The Standard MIDI File reader and the loading of song files by extension.
 #include "music/song/SongData.h"
+#include "music/song/SongReaderFactory.h"
 #include "music/song/SongReaderSMF.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/ByteReader.h"
