@@ -51,6 +51,9 @@ class TMusicPianoRollNoteItem
 {
 public:
     bool operator==(const TMusicPianoRollNoteItem&) const = default;
+    // Takes Source's published fields: all of them, a note of the roll holds
+    // nothing else.
+    void Assign(const TMusicPianoRollNoteItem& Source) { *this = Source; }
 
     double StartSec() const { return FStartSec; }
     void SetStartSec(double Value) { FStartSec = Value; }
