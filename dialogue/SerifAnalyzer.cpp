@@ -5,6 +5,7 @@
 #include "persistence/TextAutoDetect.h"
 #include "persistence/TextFile.h"
 #include "persistence/TimeStampName.h"
+#include "persistence/WriteFailure.h"
 #include "platform/DebugOutput.h"
 #include "platform/RegularFile.h"
 
@@ -89,9 +90,12 @@ const QString kCopyTempPrefix = QStringLiteral(".copy-");
 bool PlaceCopy(const QString& Temp, const QString& Target, QString& Reason)
 {
     QFile copy(Temp);
+    errno = 0;
     if (copy.rename(Target))
         return true;
-    Reason = copy.errorString();
+    // The rename refuses a name that is taken, without a system error.
+    Reason = errno != 0 && errno != EEXIST ? WriteFailureReason(errno)
+                                           : QStringLiteral("同じ名前のファイルがあるため置けませんでした");
     QFile::remove(Temp);
     return false;
 }
@@ -118,51 +122,75 @@ void ExchangeSort(List& Items, KeyOf Key)
 
 } // namespace
 
+QString SerifCopyReadFailure(int SystemError)
+{
+    switch (SystemError) {
+    case EACCES:
+    case EPERM: return QStringLiteral("読み込む権限がありません");
+    case ENOENT: return QStringLiteral("ファイルが見つかりません");
+    case EISDIR: // a folder, a pipe or a device, which is never opened
+    case ELOOP: return QStringLiteral("通常のファイルではありません");
+    default:
+        return QStringLiteral("読み込めませんでした: ") + QString::fromLocal8Bit(std::strerror(SystemError));
+    }
+}
+
+QString SerifCopyChangedReason()
+{
+    return QStringLiteral("コピーの間にファイルが変わりました");
+}
+
+QString SerifCopyCancelledReason()
+{
+    return QStringLiteral("コピーを取り消しました");
+}
+
 QString CopySerifFileToTemp(const QString& Source, const QString& Folder, QString& Reason,
                             const std::function<bool()>& GoOn)
 {
     const int in = platform::OpenRegularFileForReading(Source);
     if (in < 0) {
-        Reason = QString::fromLocal8Bit(std::strerror(errno));
+        Reason = SerifCopyReadFailure(errno);
         return QString();
     }
     const auto closeIn = qScopeGuard([in] { ::close(in); });
     QTemporaryFile temp(Folder + u'/' + kCopyTempPrefix + QStringLiteral("XXXXXX"));
+    errno = 0;
     if (!temp.open()) {
-        Reason = temp.errorString();
+        Reason = WriteFailureReason(errno != 0 ? errno : EIO);
         return QString();
     }
     std::vector<char> block(kCopyBlock);
     qint64 copied = 0;
     for (;;) {
         if (GoOn && !GoOn()) {
-            Reason = QStringLiteral("the copy was cancelled");
+            Reason = SerifCopyCancelledReason();
             return QString();
         }
         const ssize_t got = ::read(in, block.data(), block.size());
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            Reason = QString::fromLocal8Bit(std::strerror(errno));
+            Reason = SerifCopyReadFailure(errno);
             return QString();
         }
         if (got == 0)
             break;
         errno = 0;
         if (temp.write(block.data(), got) != got) {
-            Reason = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : temp.errorString();
+            Reason = WriteFailureReason(errno != 0 ? errno : EIO);
             return QString();
         }
         copied += got;
     }
     errno = 0;
     if (!temp.flush() || ::fsync(temp.handle()) != 0) {
-        Reason = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : temp.errorString();
+        Reason = WriteFailureReason(errno != 0 ? errno : EIO);
         return QString();
     }
     struct stat now{};
     if (::fstat(in, &now) != 0 || now.st_size != copied || QFileInfo(temp.fileName()).size() != copied) {
-        Reason = QStringLiteral("the file changed while it was copied");
+        Reason = SerifCopyChangedReason();
         return QString();
     }
     temp.close();
@@ -256,7 +284,7 @@ bool TSerifAnalyzer::CopyPair(TSerifAnalyzerFileItem* Pair, const QString& Stamp
     // A file that a program still holds open for writing is not done yet.
     for (const QString& source : {Pair->FTxt, Pair->FWav})
         if (platform::HeldOpenForWriting(source)) {
-            Reason = QStringLiteral("still being written");
+            Reason = QStringLiteral("まだ書き込み中です");
             return false;
         }
     const QString txt = SerifCopyName(Stamp, Number, kTxt);
@@ -421,7 +449,8 @@ bool TSerifAnalyzer::Execute(TSerifSceneMsgList* Msgs, TSerifCharaList* Charas, 
         try {
             ok = CopyPair(pair, stamp, i, reason);
         } catch (const std::exception& e) {
-            reason = QString::fromLocal8Bit(e.what());
+            platform::OutputDebugString(QStringLiteral("copy of \"%1\": %2").arg(pair->FWav, QString::fromLocal8Bit(e.what())));
+            reason = QStringLiteral("思わぬエラーでコピーできませんでした");
             for (const QString& ext : {kTxt, kWav})
                 QFile::remove(FSendFolder + kPendingPrefix + SerifCopyName(stamp, i, ext));
         }

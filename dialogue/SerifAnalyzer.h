@@ -140,6 +140,14 @@ private:
     QStringList FFailures;
 };
 
+// Why a copy of a voice pair failed, in the user's words, as the status
+// line shows it: the file writer's words for a failed write (a full disk,
+// no permission, ...), our own for a failed read, and the reasons a copy of
+// its own gives up.
+QString SerifCopyReadFailure(int SystemError);
+QString SerifCopyChangedReason();
+QString SerifCopyCancelledReason();
+
 // Copies Source, block by block, to a new temporary file (".copy-" and six
 // characters) in Folder, synced to the disk, and answers its path; the copy
 // counts only when it holds as many bytes as the source has now. Only a

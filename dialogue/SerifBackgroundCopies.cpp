@@ -155,7 +155,7 @@ bool TSerifBackgroundCopies::Take(const QString& Source, QString& Ready, QString
     const QFileInfo now(Source);
     if (now.size() != job->Size || now.lastModified() != job->Modified) {
         QFile::remove(job->Copy);
-        Reason = QStringLiteral("the file changed while it was copied");
+        Reason = SerifCopyChangedReason();
         return true;
     }
     Ready = job->Copy;

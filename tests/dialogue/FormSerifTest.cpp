@@ -839,7 +839,7 @@ TEST_F(SerifWindow, ALockFileNoRunningProgramHoldsIsTakenOverAtOnce)
 
 // A window on a project another program has open changes nothing it will
 // not save: a line edit, a new scene, a cast entry and a watched-folder
-// setting (pages that save their lists themselves) are refused with a
+// setting (edited in the pages' own grids) are refused with a
 // message and the project is shown as it is saved; not one file of the
 // project changes. A long status text does not widen the window past the
 // size it was given.
@@ -893,7 +893,7 @@ TEST_F(SerifWindow, AReadOnlyWindowRefusesEveryChangeAndKeepsItsSize)
     EXPECT_EQ(w->FrameScene()->FrameTabs()->Tabs()->count(), 2);
     EXPECT_TRUE(w->ProblemBox()->isVisible());
 
-    // The cast and watched-folder pages save their lists themselves.
+    // The cast and watched-folder pages, edited in their own grids.
     const struct
     {
         int Page;

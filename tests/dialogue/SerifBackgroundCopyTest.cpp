@@ -3,6 +3,7 @@
 // source that changed is not handed over; a cancelled copy stops at once; a
 // copy that is not taken leaves nothing; only voice pairs are copied.
 // Also run under ThreadSanitizer (scripts/tsan.sh).
+#include "dialogue/SerifAnalyzer.h"
 #include "dialogue/SerifBackgroundCopies.h"
 #include "support/TempHome.h"
 
@@ -105,7 +106,7 @@ TEST_F(SerifBackgroundCopy, ASourceThatChangedIsNotHandedOver)
     QString ready, reason;
     ASSERT_TRUE(FCopies.Take(big, ready, reason));
     EXPECT_TRUE(ready.isEmpty());
-    EXPECT_EQ(reason, u"the file changed while it was copied"_s);
+    EXPECT_EQ(reason, SerifCopyChangedReason());
     EXPECT_EQ(Left(), QStringList());
     EXPECT_TRUE(FCopies.MustWait(big, Project())) << "copied again";
 }

@@ -134,6 +134,10 @@ TEST_F(SerifBadDay, OnlyRegularFilesAreCopiedAndNothingWaitsOnAFile)
         // The three odd pairs wait, named with their reasons.
         if (files.size() != 6 || FAnalyzer.Failures().size() != 3)
             return 2;
+        // Each says why in the user's words.
+        for (const QString& failure : FAnalyzer.Failures())
+            if (!failure.endsWith(u".wav: 通常のファイルではありません"_s))
+                return 4;
         FAnalyzer.Commit();
         // Nothing of the refused pairs was left in the project.
         const QStringList left = Entries(Project());
@@ -141,7 +145,7 @@ TEST_F(SerifBadDay, OnlyRegularFilesAreCopiedAndNothingWaitsOnAFile)
             return 3;
         return 0;
     });
-    EXPECT_EQ(code, 0) << "1000 + 14: the analyzer waited on a pipe";
+    EXPECT_EQ(code, 0) << "1000 + 14: the analyzer waited on a pipe; 4: a reason not in the user's words";
 }
 
 // A voice file of 4 GB (sparse) under a file-size limit of 8 MB and an
