@@ -1,4 +1,5 @@
 #include "character/psd/PsdChannelDecode.h"
+#include "character/psd/PsdPeakCount_p.h"
 
 #include <algorithm>
 #include <atomic>
@@ -102,18 +103,12 @@ void UndoPrediction(quint8* Row, qint64 Bytes, int Bps)
 // block counts from its allocation to its freeing, also while it waits among
 // the shared blocks.
 constexpr size_t ZipBlockHeader = alignof(std::max_align_t);
-std::atomic<qint64> AllReaderBytes{0};
-std::atomic<qint64> PeakAllReaderBytes{0};
+TPsdPeakCount AllReaderBytes;
 std::atomic<qint64> AllInflatedBytes{0};
 
-// The counts order nothing between threads (relaxed), so that they hide no
-// missing order from ThreadSanitizer either.
 void CountReaderBytes(qint64 Bytes)
 {
-    const qint64 now = AllReaderBytes.fetch_add(Bytes, std::memory_order_relaxed) + Bytes;
-    for (qint64 peak = PeakAllReaderBytes.load(std::memory_order_relaxed);
-         now > peak && !PeakAllReaderBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed);) {
-    }
+    AllReaderBytes.Add(Bytes);
 }
 
 // A row's bytes where a row cannot be decoded straight into its target (a
@@ -193,17 +188,17 @@ bool TPsdZipBlocks::Give(void* Block, size_t Bytes)
 
 qint64 TPsdChannelRows::ReaderBytes()
 {
-    return AllReaderBytes.load(std::memory_order_relaxed);
+    return AllReaderBytes.Now();
 }
 
 qint64 TPsdChannelRows::PeakReaderBytes()
 {
-    return PeakAllReaderBytes.load(std::memory_order_relaxed);
+    return AllReaderBytes.Peak();
 }
 
 void TPsdChannelRows::ResetPeakReaderBytes()
 {
-    PeakAllReaderBytes.store(AllReaderBytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    AllReaderBytes.ResetPeak();
 }
 
 qint64 TPsdChannelRows::InflatedBytes()

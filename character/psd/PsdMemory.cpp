@@ -1,4 +1,5 @@
 #include "character/psd/PsdMemory.h"
+#include "character/psd/PsdPeakCount_p.h"
 
 #include <QFile>
 #include <QMutex>
@@ -42,17 +43,11 @@ constexpr qint64 KeptCap = 256 * 1024 * 1024;
 // The blocks handed out: small ones by the allocator's size of them, large
 // ones by the size asked for (the rest of a large block's capacity is never
 // touched).
-std::atomic<qint64> LiveTotal{0};
-std::atomic<qint64> PeakLiveTotal{0};
+TPsdPeakCount LiveTotal;
 
-// The counts order nothing between threads (relaxed), so that they hide no
-// missing order from ThreadSanitizer either.
 void CountLive(qint64 Bytes)
 {
-    const qint64 now = LiveTotal.fetch_add(Bytes, std::memory_order_relaxed) + Bytes;
-    for (qint64 peak = PeakLiveTotal.load(std::memory_order_relaxed);
-         now > peak && !PeakLiveTotal.compare_exchange_weak(peak, now, std::memory_order_relaxed);) {
-    }
+    LiveTotal.Add(Bytes);
 }
 
 struct TPool
@@ -277,17 +272,17 @@ qint64 KeptBytes()
 
 qint64 LiveBytes()
 {
-    return LiveTotal.load(std::memory_order_relaxed);
+    return LiveTotal.Now();
 }
 
 qint64 PeakLiveBytes()
 {
-    return PeakLiveTotal.load(std::memory_order_relaxed);
+    return LiveTotal.Peak();
 }
 
 void ResetPeakLiveBytes()
 {
-    PeakLiveTotal.store(LiveTotal.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    LiveTotal.ResetPeak();
 }
 
 QImage NewImage(int Width, int Height)

@@ -3,6 +3,7 @@
 // file manager, a double-click on a row's text, a click on a layer-tree node.
 #include "character/PSDThumbnailListView.h"
 #include "character/PsdFileTreeView.h"
+#include "support/FileDrop.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -18,16 +19,7 @@
 // Files dragged from the file manager and dropped on Target.
 inline void DropFiles(QWidget* Target, const QStringList& Files)
 {
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& f : Files)
-        urls << QUrl::fromLocalFile(f);
-    data.setUrls(urls);
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Target, &enter);
-    ASSERT_TRUE(enter.isAccepted()) << "the window takes file drags";
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Target, &drop);
+    ASSERT_TRUE(DropFilesOn(Target, Files)) << "the window takes file drags";
     QApplication::processEvents();
 }
 

@@ -9,7 +9,9 @@
 #include <QUrl>
 #include <QWidget>
 
-inline void DropFilesOn(QWidget* Target, const QStringList& Files)
+// Answers whether Target took the drag's entry (a window that refuses it
+// would not get the drop from the window system).
+inline bool DropFilesOn(QWidget* Target, const QStringList& Files)
 {
     QMimeData data;
     QList<QUrl> urls;
@@ -20,4 +22,5 @@ inline void DropFilesOn(QWidget* Target, const QStringList& Files)
     QCoreApplication::sendEvent(Target, &enter);
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(Target, &drop);
+    return enter.isAccepted();
 }
