@@ -190,7 +190,8 @@ BENCHMARK(BM_SMFLoadChordsFresh)->Unit(benchmark::kMillisecond);
 // Parsing without the song: reading the file, the header, and two passes
 // over every event (tempo map, then events, as a reader that reads the file
 // twice would), decoding the lyric texts: a bound on the reader's own work,
-// which reads the events once.
+// which reads the events once when no tempo event comes after the ticks it
+// times (as in this song).
 void BM_SMFEventsOnly(benchmark::State& state)
 {
     QTemporaryDir dir;

@@ -433,10 +433,3 @@ void TSongNoteList::AddNoteOff(int TrackIndex, int Key, double TimeSec)
     IndexInsert(position, note);
     MarkIndexCurrent();
 }
-
-TSongNoteItem* TSongNoteList::AppendNote(int TrackIndex, int Key, int Velocity, double StartSec, double EndSec,
-                                         QString Lyric)
-{
-    // The list's change count tells its index of the new note.
-    return Emplace(TrackIndex, Key, Velocity, StartSec, EndSec, std::move(Lyric));
-}

@@ -185,8 +185,12 @@ public:
     void AddNoteOff(int TrackIndex, int Key, double TimeSec);
     // Appends a note that is already complete, as a reader that found each
     // note's fields itself makes it (EndSec -1: still open).
-    TSongNoteItem* AppendNote(int TrackIndex, int Key, int Velocity, double StartSec, double EndSec,
-                              QString Lyric);
+    // The list's change count tells its index of the new note. Inline: a
+    // reader appends notes by the ten thousand.
+    TSongNoteItem* AppendNote(int TrackIndex, int Key, int Velocity, double StartSec, double EndSec, QString Lyric)
+    {
+        return Emplace(TrackIndex, Key, Velocity, StartSec, EndSec, std::move(Lyric));
+    }
 
     // The last note (searched from the end) of the track starting exactly at
     // StartSec; -1 when there is none.

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -21,10 +20,13 @@ constexpr uint8_t MetaTrackName = 0x03;
 constexpr uint8_t MetaLyric = 0x05;
 constexpr uint8_t MetaTempo = 0x51;
 
-struct TTempoEvent
+// A tempo point as the reader works it out: its tick, its microseconds per
+// quarter note and its time (as TSongTempoList::AddTempo gives it).
+struct TTempoPoint
 {
     qint64 Tick;
     quint32 Tempo;
+    double Sec;
 };
 
 // A tempo event's microseconds per quarter note: the first three bytes of
@@ -64,28 +66,27 @@ private:
     std::vector<QString> FTexts;
 };
 
-// What the notes and track names are made of, in file order: one record per
-// event that matters, so that the events are read from the file once and the
-// notes made from these after the tempo map is complete.
-enum class TTrackEventKind : quint8 { NoteOn, NoteOff, Lyric, TrackName };
-
-struct TTrackEvent
-{
-    qint64 Tick;
-    TTrackEventKind Kind;
-    quint8 Key;
-    quint8 Velocity;
-    // The text of a lyric or track name (TMetaTexts).
-    int Text;
-};
-
+// A note of the quick road, worked out on the side: its times, key and
+// velocity as the note protocol would give them, its lyric as a text number
+// (TMetaTexts; -1: none).
 struct TPendingNote
 {
     double Start;
+    // -1 while open.
     double End;
+    int Lyric;
+    // While the note is open: the open note of its key made before it (-1:
+    // none), so that the open notes of a key form a stack through them.
+    int BelowOpen;
     int Key;
     int Velocity;
-    QString Lyric;
+};
+
+// A track name event: the track and the text's number.
+struct TTrackName
+{
+    int Track;
+    int Text;
 };
 
 // The reader's working memory, kept for the next load so that a load
@@ -98,20 +99,17 @@ struct TReaderScratch
     static constexpr size_t KeepBytes = 16u << 20;
 
     QByteArray Bytes;
-    std::vector<TTrackEvent> Events;
-    // Where each track's records end in Events.
-    std::vector<size_t> TrackEnds;
-    std::vector<TTempoEvent> Tempos;
+    std::vector<TTempoPoint> Tempos;
+    std::vector<TTrackName> Names;
+    // The notes of every track, and where each track's notes end.
     std::vector<TPendingNote> Pending;
-    std::array<std::vector<int>, 256> Open;
+    std::vector<size_t> TrackEnds;
 
     size_t Held() const
     {
-        size_t bytes = size_t(Bytes.capacity()) + Events.capacity() * sizeof(TTrackEvent)
-                       + TrackEnds.capacity() * sizeof(size_t) + Tempos.capacity() * sizeof(TTempoEvent)
-                       + Pending.capacity() * sizeof(TPendingNote);
-        for (const std::vector<int>& open : Open)
-            bytes += open.capacity() * sizeof(int);
+        size_t bytes = size_t(Bytes.capacity()) + Tempos.capacity() * sizeof(TTempoPoint)
+                       + Names.capacity() * sizeof(TTrackName) + Pending.capacity() * sizeof(TPendingNote)
+                       + TrackEnds.capacity() * sizeof(size_t);
         return bytes;
     }
 
@@ -123,12 +121,10 @@ struct TReaderScratch
             return;
         }
         Bytes.resize(0);
-        Events.clear();
-        TrackEnds.clear();
         Tempos.clear();
+        Names.clear();
         Pending.clear();
-        for (std::vector<int>& open : Open)
-            open.clear();
+        TrackEnds.clear();
     }
 };
 
@@ -175,73 +171,179 @@ private:
     std::unique_ptr<TReaderScratch> FOwn;
 };
 
-// The notes of a track through the song's note protocol.
-class TProtocolNotes
+// The time of the ticks of one track (which never go back), as
+// TSongTempoList::DeltaToSec gives it for the tempo points sorted by tick:
+// from the time code, or from the last point at or before the tick. The
+// points may grow while the clock is used, each at a tick not below those
+// already asked. The point passed is found by moving on from the last one,
+// with a search where a step passes points, so that a track starting late
+// in a song of many tempo changes does not walk them one by one.
+class TTrackClock
 {
 public:
-    explicit TProtocolNotes(TSongNoteList* Notes) : FNotes(Notes) {}
-    void StartTrack(int) {}
-    void NoteOn(int Track, int Key, int Velocity, double Sec) { FNotes->AddNoteOn(Track, Key, Velocity, Sec); }
-    void NoteOff(int Track, int Key, double Sec) { FNotes->AddNoteOff(Track, Key, Sec); }
-    void Lyric(int Track, double Sec, const QString& Text) { FNotes->AddLyric(Track, Sec, Text); }
-    void EndTrack() {}
+    TTrackClock(const std::vector<TTempoPoint>& Points, int Division, const TSongSMFHeader& Header)
+        : FPoints(Points), FDivision(Division), FHeader(Header)
+    {
+    }
+
+    // For the first tick of the next track.
+    void Restart()
+    {
+        FNext = 0;
+        FLastTick = -1;
+    }
+    // The largest tick asked since Restart (-1 when none).
+    qint64 LastAsked() const { return FLastTick; }
+
+    double operator()(qint64 Tick)
+    {
+        // Events come by the tick (a chord, a note-off and the next
+        // note-on): a tick asked again has the time worked out before.
+        if (Tick == FLastTick)
+            return FLastSec;
+        FLastTick = Tick;
+        if (FHeader.TimeCode) {
+            FLastSec = FHeader.TimeCodeSec(Tick);
+            return FLastSec;
+        }
+        if (FNext < FPoints.size() && FPoints[FNext].Tick <= Tick)
+            FNext = size_t(std::upper_bound(FPoints.begin() + qsizetype(FNext) + 1, FPoints.end(), Tick,
+                                            [](qint64 T, const TTempoPoint& P) { return T < P.Tick; })
+                           - FPoints.begin());
+        if (FNext == 0) {
+            FLastSec = SongSecBeforeTempo(Tick, FDivision);
+        } else {
+            const TTempoPoint& passed = FPoints[FNext - 1];
+            FLastSec = SongSecFromTempo(passed.Tick, passed.Sec, double(passed.Tempo), Tick, FDivision);
+        }
+        return FLastSec;
+    }
 
 private:
-    TSongNoteList* FNotes;
+    const std::vector<TTempoPoint>& FPoints;
+    int FDivision;
+    const TSongSMFHeader& FHeader;
+    // The first point after the last tick asked.
+    size_t FNext = 0;
+    // Ticks are never below 0: -1 is no tick asked yet.
+    qint64 FLastTick = -1;
+    double FLastSec = 0;
 };
 
-// The same notes as the protocol makes, worked out on the side while one
-// track is read and made at its end. It holds because within a track the
-// times never go back and no other track adds to it: the one note that can
-// start at the current time is the last one made (the protocol finds notes
-// by track and start time), and the last open note of a key is the top of
-// that key's stack. The note made last is always on top of its key's stack,
-// so moving it to another key moves one entry between two stacks.
+// Gives the tempo points their times, in the order they stand (AddTempo's).
+void TimeTempoPoints(std::vector<TTempoPoint>& Points, int Division)
+{
+    for (size_t i = 0; i < Points.size(); ++i)
+        Points[i].Sec = i ? SongSecFromTempo(Points[i - 1].Tick, Points[i - 1].Sec, double(Points[i - 1].Tempo),
+                                             Points[i].Tick, Division)
+                          : SongSecBeforeTempo(Points[i].Tick, Division);
+}
+
+// What the events of the tracks make on the quick road: the notes the
+// song's note protocol (AddNoteOn, AddLyric, AddNoteOff) would make, worked
+// out on the side and made once every track is read; with Collect also the
+// tempo points and track names.
+//
+// It holds because within a track the times never go back and no other
+// track adds to it: the one note that can start at the current time is the
+// last one made (the protocol finds notes by track and start time), and the
+// last open note of a key is the top of that key's stack of open notes. The
+// note made last is always on top of its key's stack, so moving it to
+// another key moves it from the top of one stack to the top of another.
+//
+// Notes are timed as their events are read, from the tempo points read so
+// far. That is their time in the song as long as no tempo point comes in
+// below a tick already timed or below a point before it (a tempo track after
+// the tracks it times, or tempo points out of order); when one does, the
+// notes are dropped (Timed answers false) and the rest of the file read only
+// for its tempo points and names: the notes are then made by reading the
+// tracks once more with every point known.
 class TQuickNotes
 {
 public:
-    TQuickNotes(TSongNoteList* Notes, TReaderScratch& Scratch)
-        : FNotes(Notes), FPending(Scratch.Pending), FOpen(Scratch.Open)
+    TQuickNotes(TReaderScratch& Scratch, int Division, const TSongSMFHeader& Header, bool Collect)
+        : FScratch(Scratch), FPending(Scratch.Pending), FClock(Scratch.Tempos, Division, Header),
+          FDivision(Division), FTimeCode(Header.TimeCode), FCollect(Collect)
     {
+        FPending.clear();
+        FScratch.TrackEnds.clear();
     }
+
+    // Whether the notes were made, each at its time in the song.
+    bool Timed() const { return FTimed; }
+    // Only the tempo points and names, no notes (the protocol's road).
+    void CollectOnly() { FTimed = false; }
 
     void StartTrack(int Track)
     {
         FTrack = Track;
-        FPending.clear();
-        for (std::vector<int>& open : FOpen)
-            open.clear();
+        FLast = -1;
+        FClock.Restart();
+        FTop.fill(-1);
     }
 
-    void NoteOn(int, int Key, int Velocity, double Sec)
+    void EndTrack()
     {
-        const int at = NoteAt(Sec);
+        FScratch.TrackEnds.push_back(FPending.size());
+        FTimedUpTo = std::max(FTimedUpTo, FClock.LastAsked());
+    }
+
+    void NoteOn(qint64 Tick, int Key, int Velocity)
+    {
+        if (!FTimed)
+            return;
+        const int at = NoteAt(FClock(Tick));
         TPendingNote& note = FPending[size_t(at)];
         if (note.End < 0) {
-            FOpen[size_t(note.Key)].pop_back();
-            FOpen[size_t(Key)].push_back(at);
+            // The note made last: on top of its key's stack.
+            FTop[size_t(note.Key)] = note.BelowOpen;
+            note.BelowOpen = FTop[size_t(Key)];
+            FTop[size_t(Key)] = at;
         }
         note.Key = Key;
         note.Velocity = Velocity;
     }
 
-    void NoteOff(int, int Key, double Sec)
+    void NoteOff(qint64 Tick, int Key)
     {
-        std::vector<int>& open = FOpen[size_t(Key)];
-        if (open.empty())
+        if (!FTimed)
             return;
-        FPending[size_t(open.back())].End = Sec;
-        if (!(Sec < 0))
-            open.pop_back();
+        int& top = FTop[size_t(Key)];
+        if (top < 0)
+            return;
+        const double sec = FClock(Tick);
+        TPendingNote& note = FPending[size_t(top)];
+        note.End = sec;
+        if (!(sec < 0))
+            top = note.BelowOpen;
     }
 
-    void Lyric(int, double Sec, const QString& Text) { FPending[size_t(NoteAt(Sec))].Lyric = Text; }
-
-    void EndTrack()
+    void Lyric(qint64 Tick, int Text)
     {
-        for (TPendingNote& n : FPending)
-            FNotes->AppendNote(FTrack, n.Key, n.Velocity, n.Start, n.End, std::move(n.Lyric));
-        FPending.clear();
+        if (FTimed)
+            FPending[size_t(NoteAt(FClock(Tick)))].Lyric = Text;
+    }
+
+    void TrackName(int Text)
+    {
+        if (FCollect)
+            FScratch.Names.push_back({FTrack, Text});
+    }
+
+    void Tempo(qint64 Tick, quint32 Tempo)
+    {
+        if (!FCollect)
+            return;
+        std::vector<TTempoPoint>& points = FScratch.Tempos;
+        // Under a time code the clock takes no tempo into account.
+        if (FTimed && !FTimeCode && (Tick < FTimedUpTo || (!points.empty() && Tick < points.back().Tick)))
+            FTimed = false;
+        double sec = 0;
+        if (FTimed && !FTimeCode)
+            sec = points.empty() ? SongSecBeforeTempo(Tick, FDivision)
+                                 : SongSecFromTempo(points.back().Tick, points.back().Sec,
+                                                    double(points.back().Tempo), Tick, FDivision);
+        points.push_back({Tick, Tempo, sec});
     }
 
 private:
@@ -250,104 +352,115 @@ private:
     // one time, and a time that is not a number matches nothing.
     int NoteAt(double Sec)
     {
-        if (!FPending.empty() && FPending.back().Start == Sec)
-            return int(FPending.size()) - 1;
-        FPending.push_back({Sec, -1, 0, 0, QString()});
-        const int at = int(FPending.size()) - 1;
-        FOpen[0].push_back(at);
-        return at;
+        if (FLast >= 0 && FLastStart == Sec)
+            return FLast;
+        FLast = int(FPending.size());
+        FLastStart = Sec;
+        FPending.push_back({Sec, -1, -1, FTop[0], 0, 0});
+        FTop[0] = FLast;
+        return FLast;
+    }
+
+    TReaderScratch& FScratch;
+    std::vector<TPendingNote>& FPending;
+    TTrackClock FClock;
+    int FDivision;
+    bool FTimeCode;
+    bool FCollect;
+    bool FTimed = true;
+    int FTrack = 0;
+    // The note of the track made last (-1: none yet) and its start.
+    int FLast = -1;
+    double FLastStart = 0;
+    // The open note on top of each key's stack, as a position in FPending
+    // (-1: none). A data byte may have its high bit set in a broken file,
+    // so there are 256 keys.
+    std::array<int, 256> FTop{};
+    // The largest tick timed in the tracks read before the current one.
+    qint64 FTimedUpTo = -1;
+};
+
+// The notes of the tracks through the song's note protocol, timed from the
+// song's tempo list.
+class TProtocolNotes
+{
+public:
+    TProtocolNotes(TSongData* SongData, const TMetaTexts& Texts, int Division, const TSongSMFHeader& Header)
+        : FNotes(SongData->Notes()), FTempos(SongData->Tempos()), FTexts(Texts), FDivision(Division), FHeader(Header)
+    {
+    }
+
+    void StartTrack(int Track) { FTrack = Track; }
+    void EndTrack() {}
+    void NoteOn(qint64 Tick, int Key, int Velocity) { FNotes->AddNoteOn(FTrack, Key, Velocity, Sec(Tick)); }
+    void NoteOff(qint64 Tick, int Key) { FNotes->AddNoteOff(FTrack, Key, Sec(Tick)); }
+    void Lyric(qint64 Tick, int Text) { FNotes->AddLyric(FTrack, Sec(Tick), FTexts.Text(Text)); }
+    void TrackName(int) {}
+    void Tempo(qint64, quint32) {}
+
+private:
+    double Sec(qint64 Tick) const
+    {
+        return FHeader.TimeCode ? FHeader.TimeCodeSec(Tick) : FTempos->DeltaToSec(Tick, FDivision);
     }
 
     TSongNoteList* FNotes;
+    const TSongTempoList* FTempos;
+    const TMetaTexts& FTexts;
+    int FDivision;
+    const TSongSMFHeader& FHeader;
     int FTrack = 0;
-    std::vector<TPendingNote>& FPending;
-    // The open notes of each key (a data byte may have its high bit set in a
-    // broken file, so there are 256), as positions in FPending.
-    std::array<std::vector<int>, 256>& FOpen;
 };
 
-// Reads the events of every track chunk once: the tempo events into
-// Scratch.Tempos, what makes notes and track names into Scratch.Events (a
-// track's records end at Scratch.TrackEnds[track]). Raises the errors of a
-// broken track. Answers how many notes the tracks can make at most (the
-// distinct ticks of note-ons and lyrics of each track: notes start there).
-struct TNoteBound
+// Reads the events of every track chunk in turn, handing what makes notes,
+// track names and tempo points to Sink. Raises the errors of a broken track.
+template <class Sink>
+void ReadEvents(const QByteArray& Bytes, const std::vector<TSongSMFChunk>& Chunks, TMetaTexts& Texts, Sink& Out)
 {
-    qint64 Total = 0;
-    size_t MostInTrack = 0;
-};
-
-TNoteBound ReadEvents(const QByteArray& Bytes, const std::vector<TSongSMFChunk>& Chunks, TMetaTexts& Texts,
-                  TReaderScratch& Scratch)
-{
-    TNoteBound bound;
-    for (const TSongSMFChunk& chunk : Chunks) {
-        size_t notes = 0;
-        qint64 lastStart = -1;
-        const auto start = [&](qint64 Tick) {
-            notes += Tick != lastStart;
-            lastStart = Tick;
-        };
-        TSongSMFEventCursor cursor(Bytes, chunk);
+    for (size_t k = 0; k < Chunks.size(); ++k) {
+        Out.StartTrack(int(k));
+        TSongSMFEventCursor cursor(Bytes, Chunks[k]);
         TSongSMFEvent e;
         while (cursor.Next(e)) {
             switch (e.Status & 0xF0) {
             case 0x80:
-                Scratch.Events.push_back({e.Tick, TTrackEventKind::NoteOff, e.Data1, 0, 0});
+                Out.NoteOff(e.Tick, e.Data1);
                 break;
             case 0x90:
-                if (e.Data2) {
-                    start(e.Tick);
-                    Scratch.Events.push_back({e.Tick, TTrackEventKind::NoteOn, e.Data1, e.Data2, 0});
-                } else {
-                    Scratch.Events.push_back({e.Tick, TTrackEventKind::NoteOff, e.Data1, 0, 0});
-                }
+                if (e.Data2)
+                    Out.NoteOn(e.Tick, e.Data1, e.Data2);
+                else
+                    Out.NoteOff(e.Tick, e.Data1);
                 break;
             case 0xF0:
                 if (e.Status != MetaStatus)
                     break;
                 if (e.MetaType == MetaTrackName) {
-                    Scratch.Events.push_back({e.Tick, TTrackEventKind::TrackName, 0, 0, Texts.Decode(e)});
+                    Out.TrackName(Texts.Decode(e));
                 } else if (e.MetaType == MetaLyric) {
-                    start(e.Tick);
-                    Scratch.Events.push_back({e.Tick, TTrackEventKind::Lyric, 0, 0, Texts.Decode(e)});
+                    Out.Lyric(e.Tick, Texts.Decode(e));
                 } else if (e.MetaType == MetaTempo) {
                     if (const quint32 tempo = TempoOf(e))
-                        Scratch.Tempos.push_back({e.Tick, tempo});
+                        Out.Tempo(e.Tick, tempo);
                 }
                 break;
             default:
                 break;
             }
         }
-        Scratch.TrackEnds.push_back(Scratch.Events.size());
-        bound.Total += qint64(notes);
-        bound.MostInTrack = std::max(bound.MostInTrack, notes);
+        Out.EndTrack();
     }
-    return bound;
 }
 
-// The records of every track in turn: notes and lyrics to Sink, track names
-// to the song. Clock(Tick) gives the time of a tick; it is asked for ticks
-// that never go back within a track.
-template <class Notes, class Clock>
-void MakeNotes(const TReaderScratch& Scratch, const TMetaTexts& Texts, TSongData* SongData, Notes& Sink,
-               Clock&& MakeClock)
+// The song's tempo list from the points (in tick order).
+void AddTempos(TSongData* SongData, const std::vector<TTempoPoint>& Points, int Division,
+               const TSongSMFHeader& Header)
 {
-    size_t at = 0;
-    for (int k = 0; k < int(Scratch.TrackEnds.size()); ++k) {
-        auto clock = MakeClock();
-        Sink.StartTrack(k);
-        for (const size_t end = Scratch.TrackEnds[size_t(k)]; at < end; ++at) {
-            const TTrackEvent& e = Scratch.Events[at];
-            switch (e.Kind) {
-            case TTrackEventKind::NoteOn: Sink.NoteOn(k, e.Key, e.Velocity, clock(e.Tick)); break;
-            case TTrackEventKind::NoteOff: Sink.NoteOff(k, e.Key, clock(e.Tick)); break;
-            case TTrackEventKind::Lyric: Sink.Lyric(k, clock(e.Tick), Texts.Text(e.Text)); break;
-            case TTrackEventKind::TrackName: SongData->Tracks()->AddTrackName(k, Texts.Text(e.Text)); break;
-            }
-        }
-        Sink.EndTrack();
+    TSongTempoList* tempoList = SongData->Tempos();
+    for (const TTempoPoint& t : Points) {
+        tempoList->AddTempo(t.Tick, t.Tempo, Division);
+        if (Header.TimeCode) // the clock is the time code, whatever the tempo
+            tempoList->Last()->SetSec(Header.TimeCodeSec(t.Tick));
     }
 }
 
@@ -365,50 +478,45 @@ void TSongReaderSMF::LoadFromFile(const QString& FileName, TSongData* SongData)
     SongData->Info()->SetDivision(division);
     const std::vector<TSongSMFChunk> chunks = LocateSongSMFTracks(reader, header.TrackCount);
 
-    // Every event is read here, once, so a broken track raises before any
-    // note is made. The tempo map comes from every track: tempo points must
-    // be added in tick order, and a format-1 file may keep them in any
-    // track; events at one tick keep their file order, so the later one
-    // wins. The notes are made after it, from the records read here.
+    // Every event is read here, so a broken track raises before any note is
+    // made. The tempo map comes from every track: tempo points are added in
+    // tick order, and a format-1 file may keep them in any track; events at
+    // one tick keep their file order, so the later one wins.
     TMetaTexts texts;
-    const TNoteBound bound = ReadEvents(bytes, chunks, texts, scratch);
-    std::vector<TTempoEvent>& tempos = scratch.Tempos;
-    std::stable_sort(tempos.begin(), tempos.end(),
-                     [](const TTempoEvent& a, const TTempoEvent& b) { return a.Tick < b.Tick; });
-    TSongTempoList* tempoList = SongData->Tempos();
-    for (const TTempoEvent& t : tempos) {
-        tempoList->AddTempo(t.Tick, t.Tempo, division);
-        if (header.TimeCode) // the clock is the time code, whatever the tempo
-            tempoList->Last()->SetSec(header.TimeCodeSec(t.Tick));
-    }
-
-    // The song's list grows once (by a bound from the file's own events, so
-    // never more than its size allows).
     TSongNoteList* notes = SongData->Notes();
-    notes->SetCapacity(int(std::min<qint64>(qint64(notes->Count()) + bound.Total, std::numeric_limits<int>::max())));
-    scratch.Pending.reserve(bound.MostInTrack);
-    if (header.TimeCode) {
-        const auto clock = [&] { return [&](qint64 Tick) { return header.TimeCodeSec(Tick); }; };
-        if (notes->IsEmpty() && !FNoteProtocolOnly) {
-            TQuickNotes sink(notes, scratch);
-            MakeNotes(scratch, texts, SongData, sink, clock);
-        } else {
-            TProtocolNotes sink(notes);
-            MakeNotes(scratch, texts, SongData, sink, clock);
-        }
-    } else if (notes->IsEmpty() && !FNoteProtocolOnly) {
-        TQuickNotes sink(notes, scratch);
-        MakeNotes(scratch, texts, SongData, sink, [&] {
-            return [cursor = TSongTempoCursor(*tempoList, division)](qint64 Tick) mutable {
-                return cursor.DeltaToSec(Tick);
-            };
-        });
-    } else {
-        TProtocolNotes sink(notes);
-        MakeNotes(scratch, texts, SongData, sink, [&] {
-            return [&](qint64 Tick) { return tempoList->DeltaToSec(Tick, division); };
-        });
+    const bool quick = notes->IsEmpty() && !FNoteProtocolOnly;
+    TQuickNotes first(scratch, division, header, true);
+    if (!quick)
+        first.CollectOnly();
+    ReadEvents(bytes, chunks, texts, first);
+    std::vector<TTempoPoint>& tempos = scratch.Tempos;
+    if (!first.Timed()) {
+        std::stable_sort(tempos.begin(), tempos.end(),
+                         [](const TTempoPoint& a, const TTempoPoint& b) { return a.Tick < b.Tick; });
+        TimeTempoPoints(tempos, division);
     }
+    AddTempos(SongData, tempos, division, header);
+    for (const TTrackName& name : scratch.Names)
+        SongData->Tracks()->AddTrackName(name.Track, texts.Text(name.Text));
+
+    if (!quick) {
+        TProtocolNotes protocol(SongData, texts, division, header);
+        ReadEvents(bytes, chunks, texts, protocol);
+        return;
+    }
+    if (!first.Timed()) {
+        // The tracks once more, now that every tempo point is known.
+        TQuickNotes second(scratch, division, header, false);
+        ReadEvents(bytes, chunks, texts, second);
+    }
+    // The song's list grows once, by the notes read.
+    notes->SetCapacity(int(scratch.Pending.size()));
+    size_t at = 0;
+    for (int k = 0; k < int(scratch.TrackEnds.size()); ++k)
+        for (const size_t end = scratch.TrackEnds[size_t(k)]; at < end; ++at) {
+            const TPendingNote& n = scratch.Pending[at];
+            notes->AppendNote(k, n.Key, n.Velocity, n.Start, n.End, n.Lyric < 0 ? QString() : texts.Text(n.Lyric));
+        }
 }
 
 void TSongReaderSMF::FreeKept()

@@ -2,9 +2,9 @@
 
 #include "music/song/SongReader.h"
 
-void TSongSMFEventCursor::PastEnd() const
+void TSongSMFEventCursor::PastEnd(bool Cut)
 {
-    if (FCut)
+    if (Cut)
         throw EReadError();
     throw ESongReaderError("Invalid Track chunk");
 }

@@ -74,7 +74,7 @@ public:
             return false;
         if (FPos >= FEnd) {
             if (FCut)
-                PastEnd();
+                PastEnd(FCut);
             return false;
         }
         // Where the longest delta time, status and two data bytes (or meta
@@ -90,18 +90,46 @@ private:
     // bytes (or two data bytes).
     static constexpr qsizetype MostHeadBytes = 10;
 
-    [[noreturn]] void PastEnd() const;
+    // Static, with what they need passed in: a call that took the cursor's
+    // address would keep its position in memory instead of a register
+    // through the whole loop of the events.
+    [[noreturn]] static void PastEnd(bool Cut);
     [[noreturn]] static void TooLong();
 
+    // Channel events first, as a song is made of them.
     template <bool Checked>
     bool Read(TSongSMFEvent& Event)
     {
         Event.Tick += VarLen<Checked>();
+        uint8_t status = U8<Checked>();
+        uint8_t data1;
+        if (status < 0x80) {
+            // Running status: this is the first data byte.
+            data1 = status;
+            status = FRunning;
+        } else if (status < 0xF0 || (status != 0xFF && status != 0xF0 && status != 0xF7)) {
+            data1 = U8<Checked>();
+            FRunning = status;
+        } else {
+            return ReadMetaOrSysEx<Checked>(Event, status);
+        }
+        Event.Status = status;
+        Event.Data1 = data1;
+        // 80 to BF and E0 to EF have a second data byte; C0 to DF, and
+        // whatever else stands here, none.
+        Event.Data2 = (0x4F00 >> (status >> 4)) & 1 ? U8<Checked>() : 0;
+        Event.MetaType = 0;
+        Event.MetaData = {};
+        return true;
+    }
+
+    template <bool Checked>
+    bool ReadMetaOrSysEx(TSongSMFEvent& Event, uint8_t Status)
+    {
+        Event.Status = Status;
         Event.Data1 = Event.Data2 = Event.MetaType = 0;
         Event.MetaData = {};
-        uint8_t status = U8<Checked>();
-        if (status == 0xFF) {
-            Event.Status = status;
+        if (Status == 0xFF) {
             Event.MetaType = U8<Checked>();
             const quint32 length = VarLen<Checked>();
             Require(length);
@@ -110,47 +138,23 @@ private:
             FDone = Event.MetaType == 0x2F;
             return true;
         }
-        if (status == 0xF0 || status == 0xF7) {
-            // System exclusive: skipped whole; the running status stays.
-            Event.Status = status;
-            const quint32 length = VarLen<Checked>();
-            Require(length);
-            FPos += qsizetype(length);
-            return true;
-        }
-        if (status >= 0x80) {
-            Event.Data1 = U8<Checked>();
-            FRunning = status;
-        } else {
-            Event.Data1 = status;
-            status = FRunning;
-        }
-        Event.Status = status;
-        switch (status & 0xF0) {
-        case 0x80:
-        case 0x90:
-        case 0xA0:
-        case 0xB0:
-        case 0xE0:
-            Event.Data2 = U8<Checked>();
-            break;
-        default:
-            // C0 to DF, and whatever else stands here: no second data byte.
-            break;
-        }
+        // System exclusive: skipped whole; the running status stays.
+        const quint32 length = VarLen<Checked>();
+        Require(length);
+        FPos += qsizetype(length);
         return true;
     }
 
     void Require(quint32 Count) const
     {
         if (qint64(Count) > qint64(FEnd - FPos))
-            PastEnd();
+            PastEnd(FCut);
     }
     template <bool Checked>
     uint8_t U8()
     {
         if (Checked && FPos >= FEnd)
-            PastEnd();
+            PastEnd(FCut);
         return FData[FPos++];
     }
     // At most four bytes of seven bits each.

@@ -6,20 +6,6 @@
 #include "persistence/PublishedProperties.h"
 #include "persistence/TextFile.h"
 
-namespace {
-
-// The tempo the ticks before the first tempo point run at: 120 beats per
-// minute, half a second per quarter note.
-constexpr double DefaultSecPerQuarter = 0.5;
-
-// Ticks as a real number, so that a difference of two ticks cannot overflow.
-double TicksToSec(double Ticks, int Division, double SecPerQuarter)
-{
-    return Ticks / double(Division) * SecPerQuarter;
-}
-
-} // namespace
-
 void TSongTempoItem::SerializeToStrings(QObject* Instance, QStringList& Dest)
 {
     const qsizetype at = Dest.size();
@@ -67,11 +53,10 @@ void TSongTempoList::AddTempo(qint64 Delta, double Tempo, int Division)
     point->SetDelta(Delta);
     point->SetTempo(Tempo);
     if (Count() == 0) {
-        point->SetSec(TicksToSec(double(Delta), Division, DefaultSecPerQuarter));
+        point->SetSec(SongSecBeforeTempo(Delta, Division));
     } else {
         const TSongTempoItem* prev = Last();
-        const double ticks = double(Delta) - double(prev->Delta());
-        point->SetSec(prev->Sec() + TicksToSec(ticks, Division, prev->Tempo() / 1000000.0));
+        point->SetSec(SongSecFromTempo(prev->Delta(), prev->Sec(), prev->Tempo(), Delta, Division));
     }
     Add(point.get());
     point.release();
@@ -85,12 +70,7 @@ double TSongTempoList::DeltaToSec(qint64 Delta, int Division) const
             break;
         passed = point;
     }
-    return TSongTempoCursor::SecFrom(passed, Delta, Division);
-}
-
-double TSongTempoCursor::SecFrom(const TSongTempoItem* passed, qint64 Delta, int Division)
-{
     if (!passed)
-        return TicksToSec(double(Delta), Division, DefaultSecPerQuarter);
-    return passed->Sec() + TicksToSec(double(Delta) - double(passed->Delta()), Division, passed->Tempo() / 1000000.0);
+        return SongSecBeforeTempo(Delta, Division);
+    return SongSecFromTempo(passed->Delta(), passed->Sec(), passed->Tempo(), Delta, Division);
 }

@@ -61,40 +61,20 @@ public:
     double DeltaToSec(qint64 Delta, int Division) const;
 };
 
-// DeltaToSec for ticks that never go back (the events of one track): the
-// point passed is found by moving forward from the last one instead of
-// walking from the first, with the same result to the bit. The list must
-// not change while the cursor is used.
-class TSongTempoCursor
+// The arithmetic of tempo points, shared by the list and the readers that
+// time ticks from points of their own, so that both give the same doubles.
+// Ticks count as real numbers, so that a difference of two cannot overflow.
+//
+// The time of tick Delta before the first tempo point: 120 beats per minute
+// (half a second a quarter note) from tick 0.
+inline double SongSecBeforeTempo(qint64 Delta, int Division)
 {
-public:
-    TSongTempoCursor(const TSongTempoList& List, int Division) : FList(List), FDivision(Division) {}
+    return double(Delta) / double(Division) * 0.5;
+}
 
-    // The time of Delta, which is not below the Delta asked before.
-    double DeltaToSec(qint64 Delta)
-    {
-        // Events come by the tick (a chord, a note-off and the next
-        // note-on): a tick asked again has the time worked out before.
-        if (FAsked && Delta == FLastDelta)
-            return FLastSec;
-        // The first point after Delta only moves forward as Delta grows.
-        while (FNext < FList.Count() && FList.GetTempos(FNext)->Delta() <= Delta)
-            ++FNext;
-        FAsked = true;
-        FLastDelta = Delta;
-        FLastSec = SecFrom(FNext ? FList.GetTempos(FNext - 1) : nullptr, Delta, FDivision);
-        return FLastSec;
-    }
-
-    // The time of Delta counted from Passed, the last point at or before it
-    // (null: none).
-    static double SecFrom(const TSongTempoItem* Passed, qint64 Delta, int Division);
-
-private:
-    const TSongTempoList& FList;
-    int FDivision;
-    int FNext = 0;
-    bool FAsked = false;
-    qint64 FLastDelta = 0;
-    double FLastSec = 0;
-};
+// The time of tick Delta from the tempo point at tick PointDelta and time
+// PointSec at or before it, whose tempo is Tempo microseconds a quarter note.
+inline double SongSecFromTempo(qint64 PointDelta, double PointSec, double Tempo, qint64 Delta, int Division)
+{
+    return PointSec + (double(Delta) - double(PointDelta)) / double(Division) * (Tempo / 1000000.0);
+}

@@ -96,10 +96,12 @@ TEST_F(SongSMFTest, EventsBecomeNotes)
         {"format 2 reads like format 1",
          Header(2, 2, 96) + Track(NoteOn(96, 60, 100) + EndOfTrack()) + Track(NoteOn(48, 61, 100) + EndOfTrack()),
          {{0, 0.5, -1, 60, {}}, {1, 0.25, -1, 61, {}}}},
-        {"other channel and system events are read past",
+        {"other channel and system events are read past; a status of no event of the file (F1 to FE but F7) "
+         "takes one data byte",
          Header(0, 1, 480)
              + Track(Event(0, Bytes({0xC0, 5})) + Event(0, Bytes({0xB0, 7, 100})) + Event(0, Bytes({0xE0, 0, 64}))
-                     + Event(0, Bytes({0xD0, 3})) + Event(0, Bytes({0xA0, 60, 1})) + NoteOn(480, 60, 100)
+                     + Event(0, Bytes({0xD0, 3})) + Event(0, Bytes({0xA0, 60, 1})) + Event(0, Bytes({0xF3, 1}))
+                     + NoteOn(480, 60, 100)
                      + Meta(0, 0x01, "text") + Running(480, 60, 0) + EndOfTrack()),
          {{0, 0.5, 1.0, 60, {}}}},
     };
@@ -417,9 +419,23 @@ TEST_F(SongSMFTest, TheQuickRoadMakesTheNotesOfTheNoteProtocol)
          Header(1, 3, 96) + Track(NoteOn(0, 60, 100) + NoteOff(500, 60) + EndOfTrack())
              + Track(NoteOn(100, 61, 100) + NoteOff(400, 61) + EndOfTrack())
              + Track(Tempo(50, 700000) + Tempo(250, 350000) + Tempo(0, 450000) + EndOfTrack())},
+        {"a tempo track before the notes, with changes at and between their ticks and two at one tick; the "
+         "second track starts past several of them",
+         Header(1, 2, 96)
+             + Track(Tempo(0, 600000) + Tempo(96, 300000) + Tempo(96, 450000) + Tempo(0, 700000) + Tempo(96, 350000)
+                     + EndOfTrack())
+             + Track(NoteOn(250, 60, 100) + NoteOff(38, 60) + NoteOn(0, 62, 90) + Lyric(0, "la") + NoteOff(100, 62)
+                     + EndOfTrack())},
+        {"tempo points out of order in tracks without notes, before the track they time",
+         Header(1, 3, 96) + Track(Tempo(300, 400000) + EndOfTrack()) + Track(Tempo(100, 800000) + EndOfTrack())
+             + Track(NoteOn(0, 60, 100) + NoteOff(200, 60) + NoteOn(0, 62, 100) + NoteOff(300, 62) + EndOfTrack())},
+        {"a tempo point in a later track below the ticks of an earlier one",
+         Header(1, 2, 96) + Track(Tempo(0, 500000) + NoteOn(0, 60, 100) + NoteOff(400, 60) + EndOfTrack())
+             + Track(Tempo(200, 250000) + NoteOn(0, 61, 100) + NoteOff(400, 61) + EndOfTrack())},
         {"a time-code clock", Chunk("MThd", U16(0) + U16(1) + Bytes({0xE7, 40}))
                                   + Track(NoteOn(0, 60, 1) + NoteOn(0, 61, 1) + Running(99, 61, 0) + EndOfTrack())},
         {"random: 6 tracks, one tempo", RandomSong({6, 2000, 1, false, 192})},
+        {"random: one track, tempo changes among the notes", RandomSong({1, 3000, 7, true})},
         {"random: 3 tracks, tempo changes between and under notes", RandomSong({3, 3000, 2, true})},
         {"random: 16 short tracks, tempo changes", RandomSong({16, 60, 3, true, 96})},
         {"random: a division of 1 tick a quarter", RandomSong({2, 500, 4, true, 1})},
