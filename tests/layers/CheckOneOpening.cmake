@@ -26,10 +26,14 @@ set(_patterns
   "::open[ \t]*\\("
   "(^|[^A-Za-z_])fopen[ \t]*\\("
   "std::(i|o)?fstream"
-  "\\.open[ \t]*\\([ \t]*(QIODevice|QFile)::(ReadOnly|ReadWrite)"
+  "\\.open[ \t]*\\([ \t]*(QIODevice|QIODeviceBase|QFile)::(ReadOnly|ReadWrite)"
+  # a device opened with a mode held elsewhere: by its name, as nothing says
+  # it is a descriptor
+  "\\.open[ \t]*\\([ \t]*[A-Za-z_]+[ \t]*\\)"
   "TagLib::FileRef[ \t]+[A-Za-z_]+[ \t]*\\([ \t]*[^&) \t]"
   "QImageReader[ \t]+[A-Za-z_]+[ \t]*\\([ \t]*[^&) \t]"
-  "\\.load[ \t]*\\([ \t]*[A-Za-z_]*(Path|File|Name)")
+  "\\.load[ \t]*\\([ \t]*[A-Za-z_]*(Path|File|Name)"
+  "Q(Image|Pixmap|Icon|Movie)([ \t]+[A-Za-z_]+)?[ \t]*[({][ \t]*[A-Za-z_]*(Path|File|Name)")
 
 function(_check root out)
   set(_found "")
@@ -72,12 +76,19 @@ if(SELFTEST)
     "character/Planted.cpp|if (!file.open(QIODevice::ReadOnly))"
     "music/Planted.cpp|TagLib::FileRef ref(name.constData())@"
     "explorer/Planted.cpp|QImageReader reader(FileName)@"
-    "dialogue/Planted.cpp|image.load(FilePath)@")
+    "dialogue/Planted.cpp|image.load(FilePath)@"
+    "modules/Planted.cpp|if (!file.open(QIODeviceBase::ReadOnly))"
+    "plugin/Planted.cpp|if (!file.open(mode))"
+    "desktop/Planted.cpp|const QImage picture(FileName)@"
+    "platform/Planted.cpp|return QPixmap(Path)@")
   set(_quiet
     "// int fd = ::open(name, O_RDONLY)@"
     "if (!file.open(fd, QIODevice::ReadOnly))"
     "QImageReader reader(&buffer, Format)@"
-    "TagLib::FileRef ref(&stream, true)@")
+    "TagLib::FileRef ref(&stream, true)@"
+    "if (!file.open(fd, mode))"
+    "const QImage picture(Size, Format)@"
+    "QImage picture@")
   list(JOIN _quiet "\n" _body)
   string(REPLACE "@" "\;" _body "${_body}")
   foreach(_case IN LISTS _planted)
