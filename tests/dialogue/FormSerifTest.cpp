@@ -916,6 +916,11 @@ TEST_F(SerifWindow, AReadOnlyWindowRefusesEveryChangeAndKeepsItsSize)
         EXPECT_TRUE(w->ProblemBox()->isVisible());
         EXPECT_TRUE(edit.AsSaved());
     }
+    // Whatever else may save a list of a read-only window (a page of its
+    // own, the tool's end) reaches no file: its lists know no file name.
+    w->Scenes()->SaveToFile();
+    w->Charas()->SaveToFile();
+    w->Watchers()->SaveToFile();
 
     EXPECT_EQ(FolderBytes(project), before);
     EXPECT_EQ(w->size(), size);
