@@ -4,6 +4,7 @@
 // owed; a lock another program holds is waited for from the event loop.
 #include "controls/OwedSaves.h"
 #include "persistence/ListMerge.h"
+#include "persistence/LockWait.h"
 #include "persistence/TextFile.h"
 #include "support/InjectedWriteFailure.h"
 #include "support/LockHolder.h"
@@ -23,16 +24,20 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A document of one line in its file, saved under the list lock as the
-// merged lists are. Log records each write, in order.
+// merged lists are. Log records each write, in order; Waits, at every try,
+// how long the try may wait for a lock another program holds.
 struct TNote
 {
     QString File;
     QString Text;
     QStringList* Log = nullptr;
     bool Broken = false; // fails with an error that names nothing
+    QList<int>* Waits = nullptr;
 
     void SaveToFile()
     {
+        if (Waits)
+            Waits->append(LockWaitMs(5000));
         if (Broken)
             throw std::runtime_error("disk on fire");
         const TListSaveLock lock(File);
@@ -46,6 +51,7 @@ struct TNote
         Text = From.Text;
         Log = From.Log;
         Broken = From.Broken;
+        Waits = From.Waits;
     }
 };
 
@@ -146,8 +152,19 @@ TEST_F(OwedSavesTest, OneStepGivesOneMessageAndOnlyANewReasonAnother)
         SaveOrOwe(FWindow.get(), b.File, b);
         EndStep();
     }
+    {
+        const TInjectedWriteFailure denied(EACCES, FFolder);
+        SaveOrOwe(FWindow.get(), a.File, a);
+        EndStep();
+        EXPECT_EQ(runner.Messages.size(), 2);
+    }
+    // One file written while others stay owed is nothing new: the same
+    // reason again, while the window still owes, is not told again.
+    EXPECT_TRUE(SaveOrOwe(FWindow.get(), b.File, b));
+    ASSERT_TRUE(IsSaveOwed(a.File));
     const TInjectedWriteFailure denied(EACCES, FFolder);
-    SaveOrOwe(FWindow.get(), a.File, a);
+    b.Text = u"b again"_s;
+    EXPECT_FALSE(SaveOrOwe(FWindow.get(), b.File, b));
     EndStep();
     EXPECT_EQ(runner.Messages.size(), 2);
 }
@@ -325,10 +342,12 @@ TEST_F(OwedSavesTest, ALockAnotherProgramHoldsIsWaitedForFromTheEventLoop)
 
 // A lock held past the wait: after the last try the save is shown like any
 // failed save, once, and stays owed; the next save after the holder ended
-// writes it.
+// writes it. No try, the event loop's included, waits for the lock.
 TEST_F(OwedSavesTest, ALockHeldPastTheWaitIsShownAsAFailedSave)
 {
     TNote note = Note(u"list.ini"_s, u"mine"_s);
+    QList<int> waits;
+    note.Waits = &waits;
     TLockHolder holder(note.File + u".lock"_s);
     ASSERT_TRUE(holder.Held());
     TTestDialogRunner runner;
@@ -345,6 +364,7 @@ TEST_F(OwedSavesTest, ALockHeldPastTheWaitIsShownAsAFailedSave)
     EXPECT_FALSE(OwedSaveRetryTimer()->isActive());
     EXPECT_TRUE(Mark().startsWith(u"保存できませんでした: "_s)) << qPrintable(Mark());
     EXPECT_TRUE(IsSaveOwed(note.File));
+    EXPECT_EQ(waits, QList<int>(1 + OwedSaveRetries(), 0)) << "a try waited for the lock on the window's thread";
 
     holder.Kill();
     note.Text = u"mine, later"_s;
