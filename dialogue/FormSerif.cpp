@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScopeGuard>
+#include <QSet>
 #include <QVBoxLayout>
 
 bool SerifOpen = false;
@@ -51,11 +52,26 @@ EFWriteError OpenElsewhere(const QString& LockFile)
                         QStringLiteral("このプロジェクトは別のウィンドウで開かれています"));
 }
 
+// The project locks the dialogue windows of this program hold. The system's
+// lock is taken per opening, so a second take of one of these would find it
+// held even though the project is ours.
+QSet<QString>& HeldProjectLocks()
+{
+    static QSet<QString> held;
+    return held;
+}
+
 // Saves a copy kept for a project the window has left, holding the
 // project's lock meanwhile as every save of a project's files does: never
-// while another window has the project open.
+// while another program's window has the project open. When a window of
+// this program holds the project, the copy is written as it is: that
+// window's own saves come after it and write over it.
 void SaveUnderProjectLock(const QString& LockFile, const std::function<void()>& Save)
 {
+    if (HeldProjectLocks().contains(LockFile)) {
+        Save();
+        return;
+    }
     platform::TFileLock lock(LockFile);
     if (!lock.TryLock()) {
         if (lock.State() == platform::TFileLock::TState::HeldElsewhere)
@@ -357,7 +373,7 @@ void TFormSerif::FormDestroy()
     LetGoOwedSaves(this);
     FScenes.reset();
     FProjects.reset();
-    FProjectLock.reset();
+    ReleaseProjectLock();
 }
 
 TToolButton* TFormSerif::PageButton(int Index) const
@@ -466,6 +482,7 @@ void TFormSerif::ProjectOpen(QObject*, int Index)
         // open-file lock, which a program that ended no longer holds: a lock
         // file left by a kill, by another machine or naming some other
         // running program is taken over at once.
+        ReleaseProjectLock();
         FProjectLock = std::make_unique<platform::TFileLock>(folder + kProjectLock);
         FLockRetry->stop();
         FLockProblem.clear();
@@ -567,6 +584,7 @@ bool TFormSerif::TakeProjectLock()
         return FProjectLock->IsLocked();
     const bool waited = !FLockProblem.isEmpty();
     if (FProjectLock->TryLock()) {
+        HeldProjectLocks().insert(FProjectLock->Path());
         if (waited) {
             // The lock could not be made until now: the project is this
             // window's from here on, and what a cut-off take left is put right.
@@ -779,6 +797,13 @@ template <class T>
 TOwedDocument TFormSerif::ProjectDocument(T& Document, const QString& Folder)
 {
     return SerifDocument(Document, [this] { RequireProjectLock(); }, Folder + kProjectLock);
+}
+
+void TFormSerif::ReleaseProjectLock()
+{
+    if (FProjectLock && FProjectLock->IsLocked())
+        HeldProjectLocks().remove(FProjectLock->Path());
+    FProjectLock.reset();
 }
 
 void TFormSerif::RequireProjectLock()

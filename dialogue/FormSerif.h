@@ -197,6 +197,9 @@ private:
     // held. Another window's lock makes this one read-only; one that cannot
     // be made is tried again later.
     bool TakeProjectLock();
+    // Lets go of the open project's lock (the window leaves the project or
+    // is freed).
+    void ReleaseProjectLock();
     // Reads the project's files from Folder into the models; a read-only
     // window's lists keep no file name, so that nothing of them is ever
     // written. ShowProject shows the models on every page.

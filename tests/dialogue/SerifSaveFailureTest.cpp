@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cerrno>
@@ -75,7 +76,12 @@ public:
     QMessageBox* Box() const { return FWindow->ProblemBox(); }
 
     // The user's edits, each on the page that makes it.
-    void ShowPage(TFormSerif::TSerifPage Page) const { FWindow->PageButton(Page)->click(); }
+    // In the window of the fixture unless Window is given.
+    TFormSerif* Acting(TFormSerif* Window) const { return Window ? Window : FWindow.data(); }
+    void ShowPage(TFormSerif::TSerifPage Page, TFormSerif* Window = nullptr) const
+    {
+        Acting(Window)->PageButton(Page)->click();
+    }
     void TypeIntoLine(Qt::Key Key) const
     {
         ShowPage(TFormSerif::spSerif);
@@ -85,11 +91,11 @@ public:
         // The quiet time after the last key, fired rather than waited for.
         QMetaObject::invokeMethod(FWindow->FrameScene()->FrameMsgs()->TimerKeySave, "timeout");
     }
-    void ChooseCastLayer(int Row, const QString& Layer) const
+    void ChooseCastLayer(int Row, const QString& Layer, TFormSerif* Window = nullptr) const
     {
-        ShowPage(TFormSerif::spChara);
-        ClickRow(FWindow->FrameChara()->ListBox(), Row);
-        ChooseInGridRow(FWindow->FrameChara()->ListView(), 3, Layer);
+        ShowPage(TFormSerif::spChara, Window);
+        ClickRow(Acting(Window)->FrameChara()->ListBox(), Row);
+        ChooseInGridRow(Acting(Window)->FrameChara()->ListView(), 3, Layer);
     }
     void PressCastButton(int Row, TToolButton* Button) const
     {
@@ -344,10 +350,10 @@ public:
         FWindow->Projects()->SaveToFile();
         FWindow->FrameProject()->ShowList();
     }
-    void OpenProject(int Index) const
+    void OpenProject(int Index, TFormSerif* Window = nullptr) const
     {
-        ShowPage(TFormSerif::spProject);
-        DoubleClickListRow(FWindow->FrameProject()->ListBox(), Index);
+        ShowPage(TFormSerif::spProject, Window);
+        DoubleClickListRow(Acting(Window)->FrameProject()->ListBox(), Index);
         QApplication::processEvents();
     }
     int CastLayer(int Row) const { return FWindow->Charas()->Items(Row)->FLayerSerif; }
@@ -436,6 +442,52 @@ TEST_F(SerifOwedSaves, AChangeKeptForAProjectIsNeverWrittenWhileAnotherProgramHa
     ControlsShutdown();
     ControlsStartup(TControlsDeliverable::Desktop);
     EXPECT_EQ(ReadFile(cast), before) << "written over the project another program has open";
+}
+
+// Two windows of the program each left a project with a change they could
+// not write (its lock file could not be made), so two copies are kept for
+// one file. The window that then holds the project writes both, the older
+// first, and its own document read after them: nothing is left owed to be
+// written later over what the project holds by then.
+TEST_F(SerifOwedSaves, ChangesKeptForAProjectAreWrittenWhenAWindowOfTheProgramHoldsIt)
+{
+    const QString first = Project();
+    const QString cast = first + u"Charas.ini"_s;
+    AddProject(u"二つ目"_s);
+    OpenProject(1);
+    const QString lock = first + u"Serif.lock"_s;
+    ASSERT_TRUE(QDir().mkdir(lock));
+    QPointer<TFormSerif> second = new TFormSerif(nullptr);
+    const auto freeSecond = qScopeGuard([&] { delete second.data(); });
+    ASSERT_TRUE(ShowAndWait(second.data()));
+    for (TFormSerif* window : {FWindow.data(), second.data()}) {
+        OpenProject(0, window);
+        ASSERT_EQ(window->SelectFolder(), first);
+        ASSERT_FALSE(window->ReadOnly());
+    }
+    // Each window its own change, in order: the second one's is the newer.
+    ChooseCastLayer(1, u"レイヤー 7"_s);
+    ChooseCastLayer(2, u"レイヤー 5"_s, second);
+    ASSERT_TRUE(IsSaveOwed(cast));
+    // Both leave the project: the second window finds the other one's
+    // project open and shows it read-only.
+    OpenProject(1);
+    OpenProject(1, second);
+    ASSERT_TRUE(second->ReadOnly());
+    ASSERT_TRUE(IsSaveOwed(cast));
+    ASSERT_TRUE(QDir().rmdir(lock));
+
+    OpenProject(0);
+    ASSERT_TRUE(FWindow->ProjectLock()->IsLocked());
+    EXPECT_FALSE(IsSaveOwed(cast)) << "a kept copy waits while the program holds its project";
+    EXPECT_EQ(SavedLayer(cast, 2), 4);
+    EXPECT_EQ(CastLayer(2), 4);
+    // Later the newer content stays, whatever the end writes.
+    delete FWindow.data();
+    delete second.data();
+    ControlsShutdown();
+    ControlsStartup(TControlsDeliverable::Desktop);
+    EXPECT_EQ(SavedLayer(cast, 2), 4) << "an older copy was written over the newer file";
 }
 
 // A window that waited for the project's lock sees another program take it:
