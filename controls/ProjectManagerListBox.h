@@ -45,6 +45,21 @@ inline QString NewProjectName() { return QStringLiteral("新しいプロジェ�
 inline QString CopiedProjectSuffix() { return QStringLiteral("(コピー)"); }
 inline QString DeleteQuestion() { return QStringLiteral("削除しますか？"); }
 
+// A window opening takes Projects, which read its index when it was made:
+// what a closed window still owes the index comes back with it (written now
+// when it can be). The index is read again only when something was owed to
+// it, which the payment may just have written. Where names the read in the
+// debugger output when it fails.
+template <class T>
+void ReadOwedProjectIndex(QWidget* Window, TProjectManager<T>& Projects, const char* Where)
+{
+    const bool owed = IsSaveOwed(Projects.Filename());
+    ReadOwed(Window, Projects.Filename(), Projects, [&] {
+        if (owed)
+            platform::Guarded(Where, [&] { Projects.LoadFromFile(); });
+    });
+}
+
 template <class T>
 class TProjectManagerListBox : public TProjectManagerListBoxBase
 {

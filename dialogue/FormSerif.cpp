@@ -1,6 +1,7 @@
 #include "dialogue/FormSerif.h"
 
 #include "controls/FillLayout.h"
+#include "controls/ProjectManagerListBox.h"
 #include "controls/SaveFailure.h"
 #include "dialogue/SerifToolBar.h"
 #include "host/ToolTitles.h"
@@ -175,8 +176,7 @@ void TFormSerif::FormCreate()
     FProjects = std::make_unique<TSerifProjectList>();
     // A change a window closed earlier could not write to the index comes
     // back with it (and is written now when it can be).
-    ReadOwed(this, FProjects->Filename(), ProjectIndex(),
-             [this] { platform::Guarded("FormCreate", [this] { FProjects->LoadFromFile(); }); });
+    ReadOwedProjectIndex(this, ProjectIndex(), "FormCreate");
     platform::Guarded("FormCreate", [this] { FProjects->SyncProjectFolders(); });
 
     FScenes = std::make_unique<TSerifSceneList>();

@@ -3,6 +3,7 @@
 #include "controls/FillLayout.h"
 #include "controls/OwedSaveMarkLine.h"
 #include "controls/OwedSaves.h"
+#include "controls/ProjectManagerListBox.h"
 #include "host/AliasList.h"
 #include "host/Application.h"
 #include "host/ToolTitles.h"
@@ -69,15 +70,8 @@ void TFormMusic::FormCreate()
     // The window base has fixed the data folder and named the bounds' file.
     FMusicFolder = GetAppSubFolder(kToolFolder);
     FProjects = std::make_unique<TMusicProjectList>(FMusicFolder);
-    // A list a closed window still owes comes back with what it owes. The
-    // list is owed as the project manager its list box saves.
-    TProjectManager<TMusicProjectItem>& projects = *FProjects;
-    const bool owed = IsSaveOwed(projects.Filename());
-    ReadOwed(this, projects.Filename(), projects, [&] {
-        // Read again only when what was owed may have been written now.
-        if (owed)
-            platform::Guarded("LoadMusicProjects", [&] { projects.LoadFromFile(); });
-    });
+    // The list is owed as the project manager its list box saves.
+    ReadOwedProjectIndex(this, static_cast<TProjectManager<TMusicProjectItem>&>(*FProjects), "LoadMusicProjects");
     FSongData = std::make_unique<TSongData>();
 
     DlgOpen = new TOpenDialog(this);
