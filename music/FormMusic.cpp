@@ -157,7 +157,6 @@ void TFormMusic::FormDestroy()
     // What the pages and the list still owe is written or kept before they
     // go (a window closed has done so already).
     LetGoOwedSaves(this);
-    SetOwedSaveMark(this, nullptr);
     // The pages show the projects and the song: they go first.
     for (QWidget* frame : std::initializer_list<QWidget*>{FFrameProject, FFrameLipSync, FFrameAliasSync,
                                                           FFrameLyricTelop, FFramePianoRoll})
@@ -187,9 +186,10 @@ void TFormMusic::FormShow()
 
 void TFormMusic::FormClose(TCloseAction& Action)
 {
-    // The lyric typed since the last save is saved with the rest; what
-    // still cannot be written is named once by the window base.
-    platform::Guarded("music close", [this] { LeaveProject(); });
+    // The lyric typed since the last save is not in the document yet: it is
+    // saved now, and the window base writes what is still owed (each file
+    // tried once) and names what cannot be written once.
+    platform::Guarded("music close", [this] { FFrameLyricTelop->SaveLyricTelop(); });
     TToolForm::FormClose(Action);
 }
 
