@@ -339,6 +339,9 @@ QFrame* TFormSerif::AddPage(const char* Name)
 
 void TFormSerif::FormDestroy()
 {
+    // Scenes edited since their last save, unless the close saved them.
+    if (FScenes && !FScenes->Filename().isEmpty() && !FScenesSavedAtClose)
+        SaveScenes("FormDestroy");
     // Nothing owed may outlive the documents freed here: what cannot be
     // written now is kept as copies (a close has named it already).
     LetGoOwedSaves(this);
@@ -368,9 +371,6 @@ void TFormSerif::FormDestroy()
         FWatchers->Stop();
     FWatchers.reset();
     FCharas.reset();
-    if (FScenes && !FScenes->Filename().isEmpty() && !FScenesSavedAtClose)
-        SaveScenes("FormDestroy");
-    LetGoOwedSaves(this);
     FScenes.reset();
     FProjects.reset();
     ReleaseProjectLock();
