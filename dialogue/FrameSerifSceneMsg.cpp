@@ -59,13 +59,6 @@ TFrameSerifSceneMsg::TFrameSerifSceneMsg(QWidget* AOwner)
     Menu.MenuSelectAll->OnClick = [this](QObject*) { SelectAll(); };
     Menu.MenuCharaAdd->OnClick = [this](QObject*) { CharaAdd(); };
     MenuPop->OnPopup = [this](QObject*) { MenuPopPopup(); };
-    // Delete and Ctrl+C are these entries' keys: once the menu is closed they
-    // act on the lines of the moment, whatever the menu showed (the entries
-    // do nothing when no line is chosen).
-    connect(MenuPop, &QMenu::aboutToHide, this, [this] {
-        Menu.MenuCopy->setEnabled(true);
-        Menu.MenuDel->setEnabled(true);
-    });
 
     TimerKeySave = new QTimer(this);
     TimerKeySave->setInterval(1000);
@@ -76,10 +69,6 @@ TFrameSerifSceneMsg::TFrameSerifSceneMsg(QWidget* AOwner)
     FLbox->SetMultiSelect(true);
     FLbox->SetPopupMenu(MenuPop);
     layout->addWidget(FLbox, 1);
-    // Delete, Ctrl+C are the menu entries' keys; the moves and Ctrl+D have
-    // theirs in the key table.
-    BindSerifMenuKey(Menu.MenuDel, FLbox);
-    BindSerifMenuKey(Menu.MenuCopy, FLbox);
 
     FLbox->OnDblClick = [this](QObject*) { FLbox->BeginEdit(); };
     FLbox->OnRequestMeasure = [this](QObject*, int Index, QString& Str) {
@@ -119,9 +108,12 @@ TFrameSerifSceneMsg::TFrameSerifSceneMsg(QWidget* AOwner)
     FShortcuts->Add(vkLeft, Qt::ControlModifier, edit(&TSerifSceneMsgListBoxEditor::ItemEnterSelPrev));
     FShortcuts->Add(vkRight, Qt::ControlModifier, edit(&TSerifSceneMsgListBoxEditor::ItemEnterSelNext));
     FShortcuts->Add(vkReturn, Qt::NoModifier, [this] { SendSelection(); });
+    // The menu entries' keys go through the key table rather than the
+    // entries, whose state is set only as the menu opens: each key acts on
+    // the lines of the moment (and does nothing when no line is chosen).
+    FShortcuts->Add(vkDelete, Qt::NoModifier, [this] { ItemDelete(); });
+    FShortcuts->Add(quint16('C'), Qt::ControlModifier, [this] { ItemCopy(); });
     FShortcuts->Add(quint16(vkA), Qt::ControlModifier, [this] { SelectAll(); });
-    // Through the key table rather than the menu entry, whose state is set
-    // only as the menu opens: the key acts on the caret line of the moment.
     FShortcuts->Add(quint16('D'), Qt::ControlModifier, [this] { CharaAdd(); });
 }
 

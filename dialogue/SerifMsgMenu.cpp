@@ -37,8 +37,3 @@ TSerifMsgMenu BuildSerifMsgMenu(QWidget* Owner)
     m.MenuCharaAdd = AddEntry(m.MenuPop, QStringLiteral("新規配役を作成"), QKeySequence(Qt::CTRL | Qt::Key_D));
     return m;
 }
-
-void BindSerifMenuKey(TMenuItem* Item, QWidget* Control)
-{
-    Control->addAction(Item);
-}

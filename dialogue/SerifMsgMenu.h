@@ -2,7 +2,7 @@
 // The popup menu of a list of dialogue lines, the same on the scene lines
 // page and on the correction page. Each page binds the entries it acts on.
 // The shortcuts are shown in the menu but take no key away from the list:
-// an entry's key works only where its page binds it to the list.
+// an entry's key works only where its page has it in its key table.
 #include "controls/PopupMenuBuilder.h"
 
 struct TSerifMsgMenu
@@ -26,6 +26,3 @@ struct TSerifMsgMenu
 
 // Builds the menu, owned by Owner, with no entry bound to an action.
 TSerifMsgMenu BuildSerifMsgMenu(QWidget* Owner);
-
-// Makes Item's shortcut work on Control (while Control has the focus).
-void BindSerifMenuKey(TMenuItem* Item, QWidget* Control);
