@@ -268,28 +268,28 @@ void TFormSerif::FormCreate()
     };
 
     FFrameScenario = FillPanel(PanelScenario, new TFrameSerifScenario(PanelScenario));
-    FFrameScenario->OnCharaChange = [this](QObject*) { SaveScenarioCharas("ScenarioCharaChange"); };
-    FFrameScenario->OnMsgChange = [this](QObject*) { SaveScenarioMsgs("ScenarioMsgChange"); };
+    FFrameScenario->OnCharaChange = [this](QObject*) { SaveScenarioCharas(); };
+    FFrameScenario->OnMsgChange = [this](QObject*) { SaveScenarioMsgs(); };
 
     FFrameScene = FillPanel(PanelSerif, new TFrameSerifScene(PanelSerif));
-    FFrameScene->OnChange = [this](QObject*) { SaveScenes("SceneChange"); };
+    FFrameScene->OnChange = [this](QObject*) { SaveScenes(); };
     FFrameScene->OnSceneChange = [this](QObject*) {
         // Looking at another scene changes nothing of the project: a read-only
         // window switches scenes freely and records none of it.
         if (!FReadOnly)
-            SaveConfig("SceneSelect");
+            SaveConfig();
     };
     FFrameScene->OnCharaChange = [this](QObject*) {
         FFrameChara->ShowList(FCharas.get());
-        SaveCharas("SceneCharaChange");
+        SaveCharas();
     };
 
     FFrameEdit = FillPanel(PanelEdit, new TFrameSerifEdit(PanelEdit));
-    FFrameEdit->OnChange = [this](QObject*) { SaveScenes("EditChange"); };
+    FFrameEdit->OnChange = [this](QObject*) { SaveScenes(); };
 
     FFrameChara = FillPanel(PanelChara, new TFrameSerifCharaList(PanelChara));
     FFrameChara->OnChange = [this](QObject*) {
-        SaveCharas("CharaChange");
+        SaveCharas();
         platform::Guarded("CharaChange", [this] { FFrameScene->View(); });
     };
 
@@ -302,7 +302,7 @@ void TFormSerif::FormCreate()
             FFrameMonitor->ShowStatus(FWatchers.get());
         });
         // After the stop, which clears the watch text: a failed save stays said.
-        SaveWatchers("WatcherChange");
+        SaveWatchers();
     };
 
     FFrameMonitor->OnChange = [this](QObject* Sender, const TSerifWatchState& WatchState) {
@@ -310,11 +310,11 @@ void TFormSerif::FormCreate()
     };
 
     FFrameConfig = FillPanel(PanelConfig, new TFrameSerifConfig(PanelConfig));
-    FFrameConfig->OnChange = [this](QObject*) { SaveConfig("ConfigChange"); };
+    FFrameConfig->OnChange = [this](QObject*) { SaveConfig(); };
     FFrameConfig->OnEnterPosChange = [this](QObject*) {
-        SaveConfig("EnterPosChange");
+        SaveConfig();
         platform::Guarded("EnterPosChange", [this] { FFrameScene->SetLinePosition(FConfig->FEnterPos); });
-        SaveScenes("EnterPosChange");
+        SaveScenes();
         platform::Guarded("EnterPosChange", [this] { FFrameScene->View(); });
     };
 
@@ -341,7 +341,7 @@ void TFormSerif::FormDestroy()
 {
     // Scenes edited since their last save, unless the close saved them.
     if (FScenes && !FScenes->Filename().isEmpty() && !FScenesSavedAtClose)
-        SaveScenes("FormDestroy");
+        SaveScenes();
     // Nothing owed may outlive the documents freed here: what cannot be
     // written now is kept as copies (a close has named it already).
     LetGoOwedSaves(this);
@@ -438,7 +438,7 @@ void TFormSerif::FormClose(TCloseAction& Action)
     // has not ended yet): here, before the close names what it could not
     // write, rather than when the window is freed.
     if (FScenes && !FScenes->Filename().isEmpty())
-        SaveScenes("FormClose");
+        SaveScenes();
     FScenesSavedAtClose = true;
     TToolForm::FormClose(Action);
     TraySerif->hide();
@@ -552,7 +552,7 @@ void TFormSerif::ShowProject(const QString& Folder)
     // A project's first scene is saved as any change is (a read-only window
     // keeps it in memory).
     if (FFrameScene->ShowList(Folder, FScenes.get(), FCharas.get(), FWatchers.get(), FConfig.get()) && !FReadOnly)
-        SaveScenes("ProjectOpen");
+        SaveScenes();
     FFrameEdit->ShowList(FScenes.get(), FCharas.get());
     FFrameWatcher->ShowList(FWatchers.get());
     FFrameMonitor->ShowStatus(FWatchers.get());
@@ -757,7 +757,7 @@ void TFormSerif::WatcherDetectedFiles(QObject*, QStringList& Files, int& ErrLine
         const int before = lines->Count();
         for (TSerifSceneMsgItem* line : *FMsgs)
             lines->AddNew()->Assign(line);
-        saved = SaveScenes("WatcherDetectedFiles");
+        saved = SaveScenes();
         while (lines->Count() > before)
             lines->Delete(lines->Count() - 1);
     }
@@ -774,11 +774,11 @@ void TFormSerif::WatcherDetectedFiles(QObject*, QStringList& Files, int& ErrLine
         made.Add(line);
     FFrameScene->AddsMsg(&made);
     FFrameChara->ShowList(FCharas.get());
-    SaveScenes("WatcherDetectedFiles");
-    SaveCharas("WatcherDetectedFiles");
+    SaveScenes();
+    SaveCharas();
 }
 
-bool TFormSerif::SaveFile(const char* Where, const QString& File, const TOwedDocument& Document)
+bool TFormSerif::SaveFile(const QString& File, const TOwedDocument& Document)
 {
     if (FReadOnly) {
         RefuseChange();
@@ -787,10 +787,7 @@ bool TFormSerif::SaveFile(const char* Where, const QString& File, const TOwedDoc
     // While the window waits for the project's lock, its box has said why
     // nothing is saved: the saves meanwhile are only marked in the status bar.
     const TOwedNotice notice = FLockProblem.isEmpty() ? TOwedNotice::Message : TOwedNotice::StatusLine;
-    const bool saved = SaveOrOweDocument(this, File, Document, notice);
-    if (!saved)
-        platform::OutputDebugString(QStringLiteral("%1: %2 not saved").arg(QLatin1String(Where), File));
-    return saved;
+    return SaveOrOweDocument(this, File, Document, notice);
 }
 
 template <class T>
@@ -829,13 +826,13 @@ void TFormSerif::PayOwedProjectFiles()
     if (FReadOnly || FSelectFolder.isEmpty() || !FProjectLock || !FProjectLock->IsLocked())
         return;
     if (IsSaveOwed(FScenes->Filename()))
-        SaveScenes("owed");
+        SaveScenes();
     if (IsSaveOwed(FCharas->Filename()))
-        SaveCharas("owed");
+        SaveCharas();
     if (IsSaveOwed(FWatchers->Filename()))
-        SaveWatchers("owed");
+        SaveWatchers();
     if (IsSaveOwed(FConfig->Filename()))
-        SaveConfig("owed");
+        SaveConfig();
 }
 
 void TFormSerif::ShowProblem(const QString& Text)
@@ -851,32 +848,32 @@ void TFormSerif::ShowProblem(const QString& Text)
     FProblemBox->show();
 }
 
-bool TFormSerif::SaveScenes(const char* Where)
+bool TFormSerif::SaveScenes()
 {
-    return SaveFile(Where, FScenes->Filename(), ProjectDocument(*FScenes, FSelectFolder));
+    return SaveFile(FScenes->Filename(), ProjectDocument(*FScenes, FSelectFolder));
 }
 
-bool TFormSerif::SaveCharas(const char* Where)
+bool TFormSerif::SaveCharas()
 {
-    return SaveFile(Where, FCharas->Filename(), ProjectDocument(*FCharas, FSelectFolder));
+    return SaveFile(FCharas->Filename(), ProjectDocument(*FCharas, FSelectFolder));
 }
 
-bool TFormSerif::SaveConfig(const char* Where)
+bool TFormSerif::SaveConfig()
 {
-    return SaveFile(Where, FConfig->Filename(), ProjectDocument(*FConfig, FSelectFolder));
+    return SaveFile(FConfig->Filename(), ProjectDocument(*FConfig, FSelectFolder));
 }
 
-bool TFormSerif::SaveWatchers(const char* Where)
+bool TFormSerif::SaveWatchers()
 {
-    return SaveFile(Where, FWatchers->Filename(), ProjectDocument(*FWatchers, FSelectFolder));
+    return SaveFile(FWatchers->Filename(), ProjectDocument(*FWatchers, FSelectFolder));
 }
 
-bool TFormSerif::SaveScenarioCharas(const char*)
+bool TFormSerif::SaveScenarioCharas()
 {
     return SaveOrOweDocument(this, FScenarioCharas->Filename(), SerifDocument(*FScenarioCharas, nullptr, QString()));
 }
 
-bool TFormSerif::SaveScenarioMsgs(const char*)
+bool TFormSerif::SaveScenarioMsgs()
 {
     return SaveOrOweDocument(this, FScenarioMsgs->Filename(), SerifDocument(*FScenarioMsgs, nullptr, QString()));
 }

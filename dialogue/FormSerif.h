@@ -170,15 +170,15 @@ private:
     // written only under the project's lock: by the window that holds it,
     // or, for a change still owed to a project the window has left, by a
     // save that takes that lock for itself.
-    bool SaveScenes(const char* Where);
-    bool SaveCharas(const char* Where);
-    bool SaveConfig(const char* Where);
-    bool SaveWatchers(const char* Where);
-    bool SaveFile(const char* Where, const QString& File, const TOwedDocument& Document);
+    bool SaveScenes();
+    bool SaveCharas();
+    bool SaveConfig();
+    bool SaveWatchers();
+    bool SaveFile(const QString& File, const TOwedDocument& Document);
     // The script page's lists belong to the tool, not to the project: saved
     // by every window.
-    bool SaveScenarioCharas(const char* Where);
-    bool SaveScenarioMsgs(const char* Where);
+    bool SaveScenarioCharas();
+    bool SaveScenarioMsgs();
     // Document, a file of the project in Folder, as the owed saves see it.
     template <class T>
     TOwedDocument ProjectDocument(T& Document, const QString& Folder);

@@ -390,7 +390,9 @@ TEST_F(SerifWindow, ASaveThatFailsIsReportedAndTheDataStayInMemory)
     ChooseInGridRow(w->FrameConfig()->ListView(), 2, u"3"_s);
     EXPECT_EQ(line->FVoice, u"あいう\r\nえおかき"_s) << "the window went on after the failed save";
     EXPECT_TRUE(ReadFile(folder + u"Config.ini"_s).contains("EnterPos=3"));
-    EXPECT_FALSE(debug.Lines.filter(u"EnterPosChange"_s).isEmpty()) << debug.Lines.join(u'\n').toStdString();
+    // The failure reaches the debugger output too.
+    EXPECT_FALSE(debug.Lines.filter(u"save of %1Scene.ini owed"_s.arg(folder)).isEmpty())
+        << debug.Lines.join(u'\n').toStdString();
     QApplication::processEvents();
     ASSERT_EQ(FDialogs.Messages.size(), 1);
     EXPECT_TRUE(FDialogs.Messages.first().startsWith(u"保存できませんでした。\n"_s + folder + u"Scene.ini\n"_s))
