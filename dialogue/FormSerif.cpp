@@ -6,11 +6,13 @@
 #include "dialogue/SerifToolBar.h"
 #include "host/ToolTitles.h"
 #include "persistence/AppFolder.h"
+#include "persistence/LockWait.h"
 #include "persistence/WriteFailure.h"
 #include "platform/DebugOutput.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
@@ -40,10 +42,11 @@ QIcon SerifIcon()
 }
 
 // Why the project's lock file cannot be made, in the words of a failed save:
-// the file and the reason in the user's language.
+// the file (the project's folder when it is gone) and the reason in the
+// user's language.
 EFWriteError LockFailure(const platform::TFileLock& Lock)
 {
-    return EFWriteError("cannot make the project's lock file", Lock.Path(), LockFileFailureReason(Lock.Error()));
+    return LockFileFailure(QFileInfo(Lock.Path()).absolutePath(), Lock);
 }
 
 // A save of a project another window has open.
@@ -497,13 +500,18 @@ void TFormSerif::ProjectOpen(QObject*, int Index)
         PayOwedProjectFiles();
         ShowProject(folder);
         ShowWatchText();
-        if (FReadOnly)
+        if (FReadOnly) {
             ShowProblem(QStringLiteral("このプロジェクトは別のウィンドウで開かれています。\n"
                                        "読み取り専用で開きました。変更は保存されず、監視もできません。"));
-        else if (!FLockProblem.isEmpty())
-            ShowProblem(SaveFailureText(LockFailure(*FProjectLock))
-                        + QStringLiteral("\nこのプロジェクトのロックファイルを作れるようになるまで、"
-                                         "保存も取り込みもせずに待ちます。"));
+        } else if (!FLockProblem.isEmpty()) {
+            // Nothing was saved yet: the box says what is missing and what
+            // the window does meanwhile; each save meanwhile only marks the
+            // status bar.
+            const EFWriteError failure = LockFailure(*FProjectLock);
+            ShowProblem(QStringLiteral("このプロジェクトのロックファイルを作れません。\n%1\n%2\n"
+                                       "作れるようになるまで、保存も取り込みもせずに待ちます。")
+                            .arg(failure.FileName(), failure.UserReason()));
+        }
     }
     ShowPageButtons(true);
     FTBarManager->Activate(spSerif);

@@ -214,14 +214,13 @@ TListSaveLock::TListSaveLock(const QString& File) : FLock(File + QStringLiteral(
 void TListSaveLock::RaiseLockFailure(const QString& File, const platform::TFileLock& Lock, const QString& HeldReason)
 {
     if (Lock.State() == platform::TFileLock::TState::CannotCreate) {
-        // The list's folder is gone (its disk away): that is what the user
-        // needs to hear, not that a lock file could not be made in it.
-        if (Lock.Error() == ENOENT)
-            RaiseWriteError(File, ENOENT);
-        const QString system = QString::fromStdString(std::generic_category().message(Lock.Error()));
-        RaiseWriteError(File, QStringLiteral("Its lock file \"%1\" cannot be made: %2").arg(Lock.Path(), system),
-                        QStringLiteral("ロックファイル「%1」を作れません: %2")
-                            .arg(Lock.Path(), LockFileFailureReason(Lock.Error())));
+        const EFWriteError failure = LockFileFailure(File, Lock);
+        // The folder gone: said as a failed write of the list.
+        if (failure.FileName() == File)
+            throw failure;
+        // The list is what could not be saved; the lock file is why.
+        RaiseWriteError(File, QString::fromUtf8(failure.what()),
+                        QStringLiteral("ロックファイル「%1」を作れません: %2").arg(failure.FileName(), failure.UserReason()));
     }
     // Held by a running program: a later try may find it free.
     throw EFLockBusy(QStringLiteral("Cannot create file \"%1\". %2").arg(File, HeldReason).toStdString(), File,

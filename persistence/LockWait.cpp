@@ -1,5 +1,8 @@
 #include "persistence/LockWait.h"
 
+#include <cerrno>
+#include <system_error>
+
 namespace {
 thread_local int GNoLockWait = 0;
 }
@@ -17,4 +20,14 @@ TNoLockWait::~TNoLockWait()
 int LockWaitMs(int Wait)
 {
     return GNoLockWait > 0 ? 0 : Wait;
+}
+
+EFWriteError LockFileFailure(const QString& File, const platform::TFileLock& Lock)
+{
+    const QString system = QString::fromStdString(std::generic_category().message(Lock.Error()));
+    if (Lock.Error() == ENOENT)
+        return EFWriteError(QStringLiteral("Cannot create file \"%1\". %2").arg(File, system).toStdString(), File,
+                            WriteFailureReason(ENOENT));
+    return EFWriteError(QStringLiteral("Its lock file \"%1\" cannot be made: %2").arg(Lock.Path(), system).toStdString(),
+                        Lock.Path(), LockFileFailureReason(Lock.Error()));
 }

@@ -7,6 +7,7 @@
 // (controls/OwedSaves.h). Saves elsewhere (two programs' merges, a child
 // process, the tool's end) wait as before.
 #include "persistence/WriteFailure.h"
+#include "platform/FileLock.h"
 
 class TNoLockWait
 {
@@ -27,3 +28,10 @@ class EFLockBusy : public EFWriteError
 public:
     using EFWriteError::EFWriteError;
 };
+
+// Why the file of Lock could not be made (Lock's state CannotCreate), for a
+// save of File: when the folder is gone, that (naming File) is what the user
+// needs to hear; else the lock file and the reason in the user's words (a
+// link, a pipe or a folder in its place, a full disk, ...). Every save that
+// cannot make its lock file says it with these.
+EFWriteError LockFileFailure(const QString& File, const platform::TFileLock& Lock);

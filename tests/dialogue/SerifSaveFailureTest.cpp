@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QTest>
@@ -304,8 +305,9 @@ TEST_F(SerifSaves, ALockFileThatCannotBeMadeIsToldLikeAFailedSave)
     const QString reason = u"その名前のものがファイルではありません（リンク、パイプまたはフォルダ）"_s;
     EXPECT_EQ(Status(), u"保存できませんでした: "_s + lock + u"（"_s + reason + u"）"_s);
     ASSERT_NE(Box(), nullptr);
-    EXPECT_EQ(Box()->text(), u"保存できませんでした。\n"_s + lock + u"\n"_s + reason
-                                 + u"\nこのプロジェクトのロックファイルを作れるようになるまで、保存も取り込みもせずに待ちます。"_s);
+    // Nothing was saved yet: the box claims no failed save.
+    EXPECT_EQ(Box()->text(), u"このプロジェクトのロックファイルを作れません。\n"_s + lock + u"\n"_s + reason
+                                 + u"\n作れるようになるまで、保存も取り込みもせずに待ちます。"_s);
     Box()->hide();
 
     // Meanwhile an edit is not written: it is owed, marked, and not told
@@ -334,6 +336,30 @@ TEST_F(SerifSaves, ALockFileThatCannotBeMadeIsToldLikeAFailedSave)
     EXPECT_EQ(saved.Items(1)->FLayerSerif, 8);
     EXPECT_EQ(saved.Items(2)->FLayerSerif, 8);
     EXPECT_EQ(Status(), QString());
+}
+
+// The project's folder gone while the window waits for its lock file: the
+// status bar names the folder and says it is gone, not that a lock file
+// could not be made in it.
+TEST_F(SerifSaves, AProjectFolderGoneWhileItsLockFileCannotBeMadeIsSaidAsSuch)
+{
+    const QString first = Project();
+    FWindow->Projects()->ProjectAdd()->SetProjectName(u"二つ目"_s);
+    FWindow->Projects()->SaveToFile();
+    FWindow->FrameProject()->ShowList();
+    FWindow->PageButton(TFormSerif::spProject)->click();
+    DoubleClickListRow(FWindow->FrameProject()->ListBox(), 1);
+    const QString lock = first + u"Serif.lock"_s;
+    ASSERT_TRUE(QDir().mkdir(lock));
+    FWindow->PageButton(TFormSerif::spProject)->click();
+    DoubleClickListRow(FWindow->FrameProject()->ListBox(), 0);
+    QApplication::processEvents();
+    ASSERT_EQ(Project(), first);
+    ASSERT_TRUE(FWindow->LockRetryTimer()->isActive());
+
+    ASSERT_TRUE(QDir(first).removeRecursively());
+    QMetaObject::invokeMethod(FWindow->LockRetryTimer(), "timeout");
+    EXPECT_EQ(Status(), u"保存できませんでした: "_s + QFileInfo(lock).absolutePath() + u"（保存先のフォルダが見つかりません）"_s);
 }
 
 // ---------------------------------------------------------------------------
