@@ -393,20 +393,15 @@ bool TSerifAnalyzer::Execute(TSerifSceneMsgList* Msgs, TSerifCharaList* Charas, 
     FFailures.clear();
     Msgs->Clear();
 
-    // Pairing by the full path without extension.
-    for (const QString& path : std::as_const(taking)) {
+    // The files of whole pairs, by the full path without extension; a file
+    // still missing its partner waits in the folder for it.
+    for (const QString& path : SerifPairFiles(taking)) {
         int index = FFileNames->IndexOfTxtWav(path);
         TSerifAnalyzerFileItem* pair = index >= 0 ? FFileNames->Items(index) : FFileNames->AddNew();
         (ExtensionOf(path) == kTxt ? pair->FTxt : pair->FWav) = path;
-    }
-    // A pair still missing a partner waits in the folder for it.
-    QStringList left;
-    for (int i = FFileNames->Count() - 1; i >= 0; --i) {
-        TSerifAnalyzerFileItem* pair = FFileNames->Items(i);
         pair->FFileName = WithoutExtension(NamePart(pair->FTxt));
-        if (!pair->Enabled())
-            FFileNames->Delete(i);
     }
+    QStringList left;
     // In the order they changed, each once.
     for (const QString& path : std::as_const(taking))
         if (FFileNames->IndexOfTxt(path) < 0 && FFileNames->IndexOfWav(path) < 0 && !left.contains(path))
