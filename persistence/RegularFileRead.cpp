@@ -163,9 +163,8 @@ void ReadRegularFileBytes(const QString& FileName, qint64 MaxBytes, QByteArray& 
     if (size > limit)
         RaiseFileTooLarge(FileName, size, limit);
     if (size > 0) {
-        const qint64 first = std::min(size, limit);
-        Bytes.resize(qsizetype(first));
-        const qint64 got = file.read(Bytes.data(), first);
+        Bytes.resize(qsizetype(size));
+        const qint64 got = file.read(Bytes.data(), size);
         if (got < 0)
             RaiseReadError(FileName);
         Bytes.resize(qsizetype(got));
