@@ -69,8 +69,7 @@ TFileStreamBuf::TFileStreamBuf(const QString& AFileName, QObject* parent) : TPer
     if (size > 0 && !file.isSequential()) {
         // One read into memory that earlier pictures gave back.
         if (!FFile.Allocate(size))
-            throw EPsdFileRefused(QStringLiteral("「%1」を読み込むメモリが足りません（%2）。読み込みません。")
-                                      .arg(AFileName, FileSizeText(size, true)));
+            throw EPsdFileRefused(psdmem::NoMemoryToReadMessage(AFileName, size));
         qint64 got = 0;
         while (got < size) {
             const qint64 n = file.read(reinterpret_cast<char*>(FFile.Data()) + got, size - got);
