@@ -2,6 +2,7 @@
 
 #include "host/SoundDuration.h"
 #include "persistence/AppFolder.h"
+#include "persistence/RegularFileRead.h"
 #include "persistence/TextAutoDetect.h"
 #include "persistence/TextFile.h"
 #include "persistence/TimeStampName.h"
@@ -125,13 +126,9 @@ void ExchangeSort(List& Items, KeyOf Key)
 QString SerifCopyReadFailure(int SystemError)
 {
     switch (SystemError) {
-    case EACCES:
-    case EPERM: return QStringLiteral("読み込む権限がありません");
-    case ENOENT: return QStringLiteral("ファイルが見つかりません");
     case EISDIR: // a folder, a pipe or a device, which is never opened
     case ELOOP: return QStringLiteral("通常のファイルではありません");
-    default:
-        return QStringLiteral("読み込めませんでした: ") + QString::fromLocal8Bit(std::strerror(SystemError));
+    default: return ReadFailureReason(SystemError);
     }
 }
 

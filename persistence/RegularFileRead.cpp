@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <limits>
 #include <unistd.h>
 
@@ -32,14 +31,13 @@ namespace {
 
 [[noreturn]] void RaiseUnreadable(const QString& FileName, int Error)
 {
-    throw EInOutError(QStringLiteral("「%1」を読み込めません。%2")
-                          .arg(FileName, QString::fromLocal8Bit(std::strerror(Error)))
-                          .toStdString());
+    throw EInOutError(ReadFailureText(FileName, Error).toStdString());
 }
 
-[[noreturn]] void RaiseReadError(const QString& FileName, const QFile& File)
+// A read through File failed: the system's error is still in errno.
+[[noreturn]] void RaiseReadError(const QString& FileName)
 {
-    throw EInOutError(QStringLiteral("「%1」を読み込めません。%2").arg(FileName, File.errorString()).toStdString());
+    RaiseUnreadable(FileName, errno);
 }
 
 // Closes the descriptor on every way out.
@@ -99,6 +97,22 @@ int OpenRegularFile(const QString& FileName)
     return fd;
 }
 
+QString ReadFailureReason(int SystemError)
+{
+    switch (SystemError) {
+    case EACCES:
+    case EPERM: return QStringLiteral("読み込む権限がありません");
+    case ENOENT: return QStringLiteral("ファイルが見つかりません");
+    case EIO: return QStringLiteral("ディスクから読み取れませんでした（読み取りエラー）");
+    default: return QStringLiteral("思わぬエラーで読み込めませんでした");
+    }
+}
+
+QString ReadFailureText(const QString& FileName, int SystemError)
+{
+    return QStringLiteral("「%1」を読み込めません。%2。").arg(FileName, ReadFailureReason(SystemError));
+}
+
 QString FileSizeText(qint64 Bytes, bool RoundUp)
 {
     constexpr qint64 MiB = qint64(1) << 20;
@@ -129,7 +143,7 @@ QByteArray ReadRegularFileHead(const QString& FileName, qint64 Count)
         RaiseUnreadable(FileName, EIO);
     const QByteArray head = file.read(std::max<qint64>(Count, 0));
     if (file.error() != QFileDevice::NoError)
-        RaiseReadError(FileName, file);
+        RaiseReadError(FileName);
     return head;
 }
 
@@ -149,18 +163,17 @@ void ReadRegularFileBytes(const QString& FileName, qint64 MaxBytes, QByteArray& 
     if (size > limit)
         RaiseFileTooLarge(FileName, size, limit);
     if (size > 0) {
-        const qint64 first = std::min(size, limit);
-        Bytes.resize(qsizetype(first));
-        const qint64 got = file.read(Bytes.data(), first);
+        Bytes.resize(qsizetype(size));
+        const qint64 got = file.read(Bytes.data(), size);
         if (got < 0)
-            RaiseReadError(FileName, file);
+            RaiseReadError(FileName);
         Bytes.resize(qsizetype(got));
     }
     char chunk[65536];
     for (;;) {
         const qint64 got = file.read(chunk, sizeof chunk);
         if (got < 0)
-            RaiseReadError(FileName, file);
+            RaiseReadError(FileName);
         if (got == 0)
             break;
         if (Bytes.size() + got > limit)

@@ -57,6 +57,15 @@ QByteArray ReadRegularFileHead(const QString& FileName, qint64 Count);
 // Raises EFileRefused for FileName of Size bytes, above MaxBytes: the message
 // names the file, its size and the bound.
 [[noreturn]] void RaiseFileTooLarge(const QString& FileName, qint64 Size, qint64 MaxBytes);
+// Why a read failed, in the user's language: our own words for the common
+// system errors (no permission, nothing at that name, a disk read error),
+// else words for an unexpected one; never the system's own text, which
+// speaks the system's language.
+QString ReadFailureReason(int SystemError);
+// The message of a file the system would not read (SystemError, an errno
+// value): the file named, and ReadFailureReason.
+QString ReadFailureText(const QString& FileName, int SystemError);
+
 // A file size as messages give it: in MiB with at most one decimal (rounded
 // up with RoundUp, so that a size above a bound never reads as the bound, and
 // down without it); below one MiB in bytes.

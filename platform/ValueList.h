@@ -2,10 +2,9 @@
 // TValueList<T>: an owning, ordered list of plain values, for rows a document
 // holds by the ten thousand (the notes of a song). Each value has a place of
 // its own that stays while values are added after it, so that other lists
-// and links may point to it; deleting or inserting moves the values after
-// that index by one place, as an array does. Reading or changing an index
-// the list lacks raises EArgumentOutOfRangeException. Values are read as
-// pointers (Items, iteration), as an object list reads its objects.
+// and links may point to it. Reading an index the list lacks raises
+// EArgumentOutOfRangeException. Values are read as pointers (Items,
+// iteration), as an object list reads its objects.
 //
 // The values lie in pages of ValueListPageBytes. A list gives its pages,
 // emptied, to a store of the process when it is cleared or freed, and the
@@ -93,9 +92,9 @@ public:
     int Count() const { return FCount; }
     bool IsEmpty() const { return FCount == 0; }
 
-    // Counts every change of the list's content or order (add, insert,
-    // delete, clear, exchange), so that a derived list can tell whether an
-    // index it keeps over its values still holds.
+    // Counts every change of the list's content (add, clear), so that a
+    // derived list can tell whether an index it keeps over its values still
+    // holds.
     std::uint64_t ChangeCount() const { return FChangeCount; }
 
     T* Items(int Index) const
@@ -129,38 +128,6 @@ public:
         return place;
     }
     T* AddNew() { return Emplace(); }
-
-    // Inserts a new value at Index, 0 to Count (Count appends); the values
-    // from Index on move one place up. An index out of range raises before
-    // anything changes.
-    T* InsertNew(int Index)
-    {
-        CheckIndex(Index, FCount);
-        AddNew();
-        for (int i = FCount - 1; i > Index; --i)
-            std::swap(*At(i), *At(i - 1));
-        return At(Index);
-    }
-
-    // Removes the value at Index; the values after it move one place down.
-    void Delete(int Index)
-    {
-        CheckIndex(Index, FCount - 1);
-        for (int i = Index; i + 1 < FCount; ++i)
-            std::swap(*At(i), *At(i + 1));
-        At(FCount - 1)->~T();
-        --FCount;
-        ++FChangeCount;
-    }
-
-    // Swaps two values; nothing unless both indexes are valid and differ.
-    void Exchange(int Index1, int Index2)
-    {
-        if (Index1 == Index2 || Index1 < 0 || Index2 < 0 || Index1 >= FCount || Index2 >= FCount)
-            return;
-        std::swap(*At(Index1), *At(Index2));
-        ++FChangeCount;
-    }
 
     // Destroys every value and gives the pages to the store.
     void Clear()

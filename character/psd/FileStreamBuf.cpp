@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <unistd.h>
 
@@ -39,11 +40,6 @@ qint64 PsdSectionsEnd(QFile& File, qint64 Size)
     return end;
 }
 
-QString CannotRead(const QString& FileName, const QFile& File)
-{
-    return QStringLiteral("「%1」を読み込めません。%2").arg(FileName, File.errorString());
-}
-
 qint64 PsdBytesUsed(QFile& File, qint64 Size)
 {
     const qint64 used = PsdSectionsEnd(File, Size);
@@ -67,19 +63,18 @@ TFileStreamBuf::TFileStreamBuf(const QString& AFileName, QObject* parent) : TPer
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        throw EPsdFileRefused(CannotRead(AFileName, file));
+        throw EPsdFileRefused(ReadFailureText(AFileName, EIO));
     }
     const qint64 size = file.isSequential() ? file.size() : PsdBytesUsed(file, file.size());
     if (size > 0 && !file.isSequential()) {
         // One read into memory that earlier pictures gave back.
         if (!FFile.Allocate(size))
-            throw EPsdFileRefused(QStringLiteral("「%1」を読み込むメモリが足りません（%2）。読み込みません。")
-                                      .arg(AFileName, FileSizeText(size, true)));
+            throw EPsdFileRefused(psdmem::NoMemoryToReadMessage(AFileName, size));
         qint64 got = 0;
         while (got < size) {
             const qint64 n = file.read(reinterpret_cast<char*>(FFile.Data()) + got, size - got);
             if (n < 0)
-                throw EPsdFileRefused(CannotRead(AFileName, file));
+                throw EPsdFileRefused(ReadFailureText(AFileName, errno));
             if (n == 0)
                 break; // the file was cut meanwhile: what was read is the file
             got += n;
@@ -89,7 +84,7 @@ TFileStreamBuf::TFileStreamBuf(const QString& AFileName, QObject* parent) : TPer
     } else {
         FBytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
-            throw EPsdFileRefused(CannotRead(AFileName, file));
+            throw EPsdFileRefused(ReadFailureText(AFileName, errno));
         FData = reinterpret_cast<const quint8*>(FBytes.constData());
         FSize = FBytes.size();
     }

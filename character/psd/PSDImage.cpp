@@ -2,7 +2,6 @@
 
 #include "character/psd/PsdHeader.h"
 #include "character/psd/PsdLayerRecords.h"
-#include "persistence/RegularFileRead.h"
 
 #include <QFileInfo>
 
@@ -134,8 +133,7 @@ void TPSDImage::LoadFromFile(const QString& AFileName)
         if (FFileBytes.IsEmpty() && stream.Size() > 0) {
             // A file read without knowing its size first: copied once.
             if (!FFileBytes.Allocate(stream.Size()))
-                throw EPsdFileRefused(QStringLiteral("「%1」を読み込むメモリが足りません（%2）。読み込みません。")
-                                          .arg(AFileName, FileSizeText(stream.Size(), true)));
+                throw EPsdFileRefused(psdmem::NoMemoryToReadMessage(AFileName, stream.Size()));
             std::memcpy(FFileBytes.Data(), stream.Data(), size_t(stream.Size()));
         }
         FSource = {FFileBytes.Data(), FFileBytes.Size(), FDataBit, Width(), Height()};

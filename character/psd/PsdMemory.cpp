@@ -1,5 +1,6 @@
 #include "character/psd/PsdMemory.h"
 #include "character/psd/PsdPeakCount_p.h"
+#include "persistence/RegularFileRead.h"
 
 #include <QFile>
 #include <QMutex>
@@ -305,6 +306,12 @@ QImage NewImage(int Width, int Height)
 QString NotEnoughMemoryMessage(qint64 Width, qint64 Height)
 {
     return QStringLiteral("%1 x %2 の画像を描くメモリが足りません").arg(Width).arg(Height);
+}
+
+QString NoMemoryToReadMessage(const QString& FileName, qint64 Bytes)
+{
+    return QStringLiteral("「%1」を読み込むメモリが足りません（%2）。読み込みません。")
+        .arg(FileName, FileSizeText(Bytes, true));
 }
 
 } // namespace psdmem

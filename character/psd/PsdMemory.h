@@ -49,6 +49,8 @@ std::optional<qint64> ControlGroupMemoryLimit(const QByteArray& OwnGroups, const
 
 // The message of a picture that does not fit into memory.
 QString NotEnoughMemoryMessage(qint64 Width, qint64 Height);
+// The message of a file whose Bytes do not fit into memory to be read.
+QString NoMemoryToReadMessage(const QString& FileName, qint64 Bytes);
 
 } // namespace psdmem
 

@@ -74,22 +74,7 @@ int LastOf(const Index& Map, const Key& K)
 
 // ---------------------------------------------------------------- note
 
-TSongNoteItem& TSongNoteItem::operator=(const TSongNoteItem& Other)
-{
-    FStartSec = Other.FStartSec;
-    FEndSec = Other.FEndSec;
-    FKey = Other.FKey;
-    FLyric = Other.FLyric;
-    FVelocity = Other.FVelocity;
-    FTrackIndex = Other.FTrackIndex;
-    FLyricAIUEO = Other.FLyricAIUEO;
-    FPrevNote = Other.FPrevNote;
-    FPrevCnt = Other.FPrevCnt;
-    BumpGeneration();
-    return *this;
-}
-
-TSongNoteItem& TSongNoteItem::operator=(TSongNoteItem&& Other) noexcept
+TSongNoteItem& TSongNoteItem::operator=(TSongNoteItem Other) noexcept
 {
     FStartSec = Other.FStartSec;
     FEndSec = Other.FEndSec;

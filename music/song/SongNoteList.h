@@ -41,9 +41,8 @@ public:
     TSongNoteItem(TSongNoteItem&&) noexcept = default;
     // A note assigned whole may lie in a list whose index is built on its
     // fields: like every setter of those fields, an assignment tells the
-    // index (IndexedFieldsGeneration).
-    TSongNoteItem& operator=(const TSongNoteItem& Other);
-    TSongNoteItem& operator=(TSongNoteItem&& Other) noexcept;
+    // index (IndexedFieldsGeneration). Copied or moved into Other first.
+    TSongNoteItem& operator=(TSongNoteItem Other) noexcept;
     ~TSongNoteItem() = default;
     bool operator==(const TSongNoteItem&) const = default;
 

@@ -490,7 +490,9 @@ void TSongReaderSMF::LoadFromFile(const QString& FileName, TSongData* SongData)
         first.CollectOnly();
     ReadEvents(bytes, chunks, texts, first);
     std::vector<TTempoPoint>& tempos = scratch.Tempos;
-    if (!first.Timed()) {
+    // Under a time code the notes stay timed whatever order the points came
+    // in, but the song's tempo list still wants them in tick order.
+    if (!first.Timed() || header.TimeCode) {
         std::stable_sort(tempos.begin(), tempos.end(),
                          [](const TTempoPoint& a, const TTempoPoint& b) { return a.Tick < b.Tick; });
         TimeTempoPoints(tempos, division);

@@ -13,6 +13,7 @@
 #include "persistence/TextAutoDetect.h"
 #include "persistence/UnreadableFile.h"
 #include "support/TempHome.h"
+#include "support/OtherUser.h"
 #include "support/PipeGuard.h"
 #include "support/ProcessReads.h"
 #include "support/TestDialogRunner.h"
@@ -24,6 +25,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+
+#include <cstdio>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -114,6 +118,74 @@ TEST_F(FileReadingTest, EveryReaderRefusesWhatIsNotARegularFileAtOnce)
     EXPECT_TRUE(guard.Finish()) << "a reader waited on the pipe";
     EXPECT_THROW(ReadAllBytes(HomePath("none.mid")), EFileNotFoundException);
     EXPECT_THROW(ReadAllBytes(HomePath("no/none.mid")), EDirectoryNotFoundException);
+}
+
+// What the user reads about a failed read: our own words, never the
+// system's text (in the system's language).
+TEST(ReadFailureReason, CommonErrorsHaveTheirOwnWordsOthersOneOfOurs)
+{
+    const struct {
+        int error;
+        const char* reason;
+    } cases[] = {
+        {EACCES, "読み込む権限がありません"},
+        {EPERM, "読み込む権限がありません"},
+        {ENOENT, "ファイルが見つかりません"},
+        {EIO, "ディスクから読み取れませんでした（読み取りエラー）"},
+        {ENOMEM, "思わぬエラーで読み込めませんでした"},
+        {0, "思わぬエラーで読み込めませんでした"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(ReadFailureReason(c.error), QString::fromUtf8(c.reason));
+    }
+}
+
+// A file that opens but cannot be read, and one the user may not read, are
+// told in the user's words by every reader, naming the file.
+TEST_F(FileReadingTest, AFileThatCannotBeReadIsToldInTheUsersWords)
+{
+    const auto messages = [](const QString& Path) {
+        QStringList got;
+        for (const std::function<void()>& read : std::initializer_list<std::function<void()>>{
+                 [&] { ReadRegularFileBytes(Path, MaxSettingsFileBytes); }, [&] { ReadRegularFileHead(Path, 32); }}) {
+            try {
+                read();
+                got << QStringLiteral("read");
+            } catch (const EInOutError& e) {
+                got << QString::fromUtf8(e.what());
+            }
+        }
+        QByteArray bytes;
+        QString error;
+        ReadSettingsFileBytes(Path, bytes, error);
+        return got << error;
+    };
+    // Reading the process's memory from address 0 fails as a disk error does.
+    const QString mem = QStringLiteral("/proc/self/mem");
+    EXPECT_EQ(messages(mem),
+              QStringList(3, QStringLiteral("「%1」を読み込めません。ディスクから読み取れませんでした（読み取りエラー）。").arg(mem)));
+
+    // Read by a user other than the superuser, who reads it anyway.
+    const auto shared = test_support::SharedFolder(0755);
+    ASSERT_TRUE(shared);
+    const QString locked = shared->filePath(QStringLiteral("locked.ini"));
+    QFile file(locked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Number=1\r\n");
+    file.close();
+    ASSERT_TRUE(file.setPermissions({}));
+    const QStringList expected(3, QStringLiteral("「%1」を読み込めません。読み込む権限がありません。").arg(locked));
+    const int answer = test_support::RunAsSecondUser(shared->path(), [&] {
+        const QStringList got = messages(locked);
+        if (got == expected)
+            return 0;
+        std::fprintf(stderr, "%s\n", got.join(u'\n').toUtf8().constData());
+        return 1;
+    });
+    if (answer == test_support::NoSecondUser)
+        GTEST_SKIP() << "no second user to read as";
+    EXPECT_EQ(answer, 0);
 }
 
 // A pipe, device or link loop in place of a list file is refused at once, kept

@@ -1,13 +1,11 @@
 // The list of plain values that rows by the ten thousand live in: places that
-// stay while values are added, array-like inserts and deletes, and the pages
-// of freed lists kept for the next list, shared by threads.
+// stay while values are added, and the pages of freed lists kept for the next
+// list, shared by threads.
 #include "platform/ValueList.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,14 +37,6 @@ struct TRow
     ~TRow() { --Alive; }
 };
 
-std::vector<int> Numbers(const TValueList<TRow>& List)
-{
-    std::vector<int> numbers;
-    for (const TRow* row : List)
-        numbers.push_back(row->Number);
-    return numbers;
-}
-
 } // namespace
 
 TEST(ValueList, PlacesStayWhileValuesAreAdded)
@@ -72,76 +62,16 @@ TEST(ValueList, PlacesStayWhileValuesAreAdded)
     EXPECT_EQ(TRow::Alive, alive) << "every value destroyed once";
 }
 
-TEST(ValueList, InsertsDeletesAndExchangesMoveValuesAsAnArray)
+TEST(ValueList, AnIndexOutsideRaises)
 {
-    const auto make = [](int Count) {
-        auto list = std::make_unique<TValueList<TRow>>();
-        for (int i = 0; i < Count; ++i)
-            list->Emplace(i);
-        return list;
-    };
-    const int n = TValueList<TRow>::PerPage + 2; // the moves cross a page
-    std::vector<int> all(size_t(n), 0);
+    TValueList<TRow> list;
+    EXPECT_THROW(list.First(), EArgumentOutOfRangeException);
+    const int n = TValueList<TRow>::PerPage + 2;
     for (int i = 0; i < n; ++i)
-        all[size_t(i)] = i;
-    const auto without = [&](int Index) {
-        std::vector<int> v = all;
-        v.erase(v.begin() + Index);
-        return v;
-    };
-    const auto with = [&](int Index) {
-        std::vector<int> v = all;
-        v.insert(v.begin() + Index, -1);
-        return v;
-    };
-    const auto swapped = [&](int A, int B) {
-        std::vector<int> v = all;
-        std::swap(v[size_t(A)], v[size_t(B)]);
-        return v;
-    };
-    const int alive = TRow::Alive;
-    const struct {
-        const char* what;
-        std::function<void(TValueList<TRow>&)> change;
-        std::vector<int> numbers;
-    } cases[] = {
-        {"delete the first", [](auto& l) { l.Delete(0); }, without(0)},
-        {"delete one on the first page", [](auto& l) { l.Delete(3); }, without(3)},
-        {"delete the last", [n](auto& l) { l.Delete(n - 1); }, without(n - 1)},
-        {"insert at the start", [](auto& l) { l.InsertNew(0); }, with(0)},
-        {"insert in the middle", [](auto& l) { l.InsertNew(5); }, with(5)},
-        {"insert at the end appends", [n](auto& l) { l.InsertNew(n); }, with(n)},
-        {"exchange across pages", [n](auto& l) { l.Exchange(1, n - 1); }, swapped(1, n - 1)},
-        {"exchange with itself or outside changes nothing",
-         [n](auto& l) {
-             l.Exchange(2, 2);
-             l.Exchange(-1, 2);
-             l.Exchange(2, n);
-         },
-         all},
-        {"an index outside raises and changes nothing",
-         [n](auto& l) {
-             EXPECT_THROW(l.Delete(n), EArgumentOutOfRangeException);
-             EXPECT_THROW(l.Delete(-1), EArgumentOutOfRangeException);
-             EXPECT_THROW(l.InsertNew(n + 1), EArgumentOutOfRangeException);
-             EXPECT_THROW(l.InsertNew(-1), EArgumentOutOfRangeException);
-             EXPECT_THROW(l.Items(n), EArgumentOutOfRangeException);
-             EXPECT_THROW(l.Items(-1), EArgumentOutOfRangeException);
-         },
-         all},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto list = make(n);
-        const std::uint64_t changes = list->ChangeCount();
-        c.change(*list);
-        EXPECT_EQ(Numbers(*list), c.numbers);
-        EXPECT_EQ(list->ChangeCount() != changes, c.numbers != all) << "a change is counted";
-        EXPECT_EQ(TRow::Alive - alive, list->Count());
-    }
-    EXPECT_EQ(TRow::Alive, alive);
-    TValueList<TRow> empty;
-    EXPECT_THROW(empty.First(), EArgumentOutOfRangeException);
+        list.Emplace(i);
+    EXPECT_THROW(list.Items(n), EArgumentOutOfRangeException);
+    EXPECT_THROW(list.Items(-1), EArgumentOutOfRangeException);
+    EXPECT_EQ(list.Items(n - 1)->Number, n - 1);
 }
 
 // A list's pages go, emptied, to the store when it is cleared or freed, up

@@ -1,10 +1,12 @@
 #include "character/psd/FileStreamBuf.h"
+#include "support/OtherUser.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -155,6 +157,30 @@ TEST(FileStreamBuf, FilesThatCannotBeReadAreRefusedNamingThem)
     // Opens, but every read fails: the process's memory from address 0.
     EXPECT_TRUE(message(QStringLiteral("/proc/self/mem")).startsWith(QStringLiteral("「/proc/self/mem」を読み込めません。")))
         << message(QStringLiteral("/proc/self/mem")).toStdString();
+    // In the user's words, not the system's.
+    EXPECT_EQ(message(QStringLiteral("/proc/self/mem")),
+              QStringLiteral("「/proc/self/mem」を読み込めません。ディスクから読み取れませんでした（読み取りエラー）。"));
+    // A picture the user may not read, read by a user other than the
+    // superuser (who reads it anyway).
+    const auto shared = test_support::SharedFolder(0755);
+    ASSERT_TRUE(shared);
+    const QString locked = shared->filePath(QStringLiteral("locked.psd"));
+    QFile file(locked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("8BPS");
+    file.close();
+    ASSERT_TRUE(file.setPermissions({}));
+    const QString expected = QStringLiteral("「%1」を読み込めません。読み込む権限がありません。").arg(locked);
+    const int answer = test_support::RunAsSecondUser(shared->path(), [&] {
+        const QString got = message(locked);
+        if (got == expected)
+            return 0;
+        std::fprintf(stderr, "%s\n", got.toUtf8().constData());
+        return 1;
+    });
+    if (answer == test_support::NoSecondUser)
+        GTEST_SKIP() << "no second user to read as";
+    EXPECT_EQ(answer, 0);
 }
 
 // A PSD file whose sections claim more than it holds is read whole, for its

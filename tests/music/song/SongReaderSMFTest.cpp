@@ -180,19 +180,37 @@ TEST_F(SongSMFTest, BrokenFilesRaiseTheirMessages)
 
 TEST_F(SongSMFTest, TimeCodeTemposTakeTheClocksTime)
 {
-    TSongData song;
-    const QByteArray file = Chunk("MThd", U16(0) + U16(1) + Bytes({0xE7, 40}))
-                            + Track(Tempo(0, 500000) + Tempo(2000, 1000000) + NoteOn(1000, 60, 100) + NoteOff(3000, 60)
-                                    + EndOfTrack());
-    ASSERT_EQ(Load(file, song), std::nullopt);
-    EXPECT_EQ(song.Info()->Division(), 1000);
-    ASSERT_EQ(song.Tempos()->Count(), 2);
-    EXPECT_DOUBLE_EQ(song.Tempos()->GetTempos(1)->Sec(), 2.0);
-    EXPECT_EQ(NotesOf(song), (std::vector<TNote>{{0, 3.0, 6.0, 60, {}}}));
-    // Beats from the clock's times: quarters of 0.5 s, then of 1 s.
-    ASSERT_EQ(song.Beats()->Count(), 8);
-    EXPECT_DOUBLE_EQ(song.Beats()->GetTempos(4)->Sec(), 2.0);
-    EXPECT_DOUBLE_EQ(song.Beats()->GetTempos(5)->Sec(), 3.0);
+    // 25 frames of 40 ticks: 1000 ticks a second.
+    const QByteArray timeCode = Bytes({0xE7, 40});
+    const struct {
+        const char* why;
+        QByteArray file;
+        int noteTrack;
+    } cases[] = {
+        {"one track",
+         Chunk("MThd", U16(0) + U16(1) + timeCode)
+             + Track(Tempo(0, 500000) + Tempo(2000, 1000000) + NoteOn(1000, 60, 100) + NoteOff(3000, 60)
+                     + EndOfTrack()),
+         0},
+        {"the later tempo in the first track, the earlier with the note in the second",
+         Chunk("MThd", U16(1) + U16(2) + timeCode) + Track(Tempo(2000, 1000000) + EndOfTrack())
+             + Track(Tempo(0, 500000) + NoteOn(3000, 60, 100) + NoteOff(3000, 60) + EndOfTrack()),
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TSongData song;
+        ASSERT_EQ(Load(c.file, song), std::nullopt);
+        EXPECT_EQ(song.Info()->Division(), 1000);
+        ASSERT_EQ(song.Tempos()->Count(), 2);
+        EXPECT_EQ(song.Tempos()->GetTempos(0)->Delta(), 0);
+        EXPECT_DOUBLE_EQ(song.Tempos()->GetTempos(1)->Sec(), 2.0);
+        EXPECT_EQ(NotesOf(song), (std::vector<TNote>{{c.noteTrack, 3.0, 6.0, 60, {}}}));
+        // Beats from the clock's times: quarters of 0.5 s, then of 1 s.
+        ASSERT_EQ(song.Beats()->Count(), 8);
+        EXPECT_DOUBLE_EQ(song.Beats()->GetTempos(4)->Sec(), 2.0);
+        EXPECT_DOUBLE_EQ(song.Beats()->GetTempos(5)->Sec(), 3.0);
+    }
 }
 
 TEST_F(SongSMFTest, DecodesLyricsAndTrackNames)
