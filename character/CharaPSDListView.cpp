@@ -80,7 +80,8 @@ bool TCharaPSDListView::DropANMFiles(const QStringList& FileNames)
         ++added;
     }
     EndFill();
-    // A list that cannot be saved says so after (and over) the refusals.
+    // A list that cannot be saved says so below the refusals (the window's
+    // owed-save mark).
     if (!refused.isEmpty())
         ReportStatus(refused.join(u'\n'));
     Save();
