@@ -10,8 +10,6 @@
 
 #include <exception>
 
-#include <unistd.h>
-
 TCharaPSDListView::TCharaPSDListView(QWidget* AOwner) : TPSDItemListView(AOwner, QStringLiteral("PSD/Cache"))
 {
     SetThumbnailSize(TViewStyle::vsReport, 128, 128, true);
@@ -47,7 +45,7 @@ bool TCharaPSDListView::DropANMFiles(const QStringList& FileNames)
     // or listed as a character that never opens.
     const auto refuse = [&](const QString& Path) {
         try {
-            ::close(OpenRegularFile(Path));
+            ReadRegularFileHead(Path, 0);
         } catch (const std::exception& e) {
             refused << QString::fromUtf8(e.what());
         }
