@@ -86,7 +86,7 @@ struct TBenchWindow
             c->SetFileName(file);
             c->SetName(c->BaseName());
             TCharaPSDList costumes;
-            costumes.SetFileName(c->CharaFilePath(QStringLiteral("Chara")));
+            costumes.SetFileName(c->CostumeFilePath());
             costumes.AddNew()->SetName(QStringLiteral("普段着"));
             costumes.SaveToFile();
         }

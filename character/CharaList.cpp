@@ -23,14 +23,14 @@ QString TCharaItem::CharaFilePath(const QString& Folder) const
 void TCharaItem::LoadCharaPSD(TCharaPSDList* CharaPSDs) const
 {
     CharaPSDs->Clear();
-    CharaPSDs->SetFileName(CharaFilePath(QStringLiteral("Chara")));
+    CharaPSDs->SetFileName(CostumeFilePath());
     CharaPSDs->LoadFromFile();
 }
 
 void TCharaItem::LoadCharaFace(TCharaFaceList* Faces) const
 {
     Faces->Clear();
-    Faces->SetFilename(CharaFilePath(QStringLiteral("Face")));
+    Faces->SetFilename(FaceFilePath());
     if (QFileInfo::exists(Faces->Filename()))
         Faces->LoadFromFile();
 }
@@ -38,7 +38,7 @@ void TCharaItem::LoadCharaFace(TCharaFaceList* Faces) const
 void TCharaItem::LoadCharaElements(TPSDElementList* Elements, TPSDImageAviUtl2* PsdImage) const
 {
     Elements->Clear();
-    Elements->SetFileName(CharaFilePath(QStringLiteral("Element")));
+    Elements->SetFileName(ElementFilePath());
     Elements->LoadFromFile();
     if (Elements->Count() > 0 || !PsdImage)
         return;
@@ -50,10 +50,14 @@ void TCharaItem::LoadCharaElements(TPSDElementList* Elements, TPSDImageAviUtl2* 
     Elements->SaveToFile();
 }
 
+QStringList TCharaItem::FileDataPaths() const
+{
+    return {CostumeFilePath(), FaceFilePath(), CharaFilePath(QStringLiteral("Dress")), ElementFilePath()};
+}
+
 void TCharaItem::DeleteFileData() const
 {
-    for (const char* folder : {"Chara", "Face", "Dress", "Element"}) {
-        const QString path = CharaFilePath(QString::fromLatin1(folder));
+    for (const QString& path : FileDataPaths()) {
         if (!path.isEmpty() && QFileInfo::exists(path))
             QFile::remove(path);
     }

@@ -23,6 +23,12 @@ public:
     QString BaseName() const;
     // The character's file "<base>.Ini" in the data-folder folder Folder.
     QString CharaFilePath(const QString& Folder) const;
+    // The files the character's lists are read from and saved to.
+    QString CostumeFilePath() const { return CharaFilePath(QStringLiteral("Chara")); }
+    QString FaceFilePath() const { return CharaFilePath(QStringLiteral("Face")); }
+    QString ElementFilePath() const { return CharaFilePath(QStringLiteral("Element")); }
+    // Every file of the character's own (costumes, faces, dress, elements).
+    QStringList FileDataPaths() const;
 
     // Empties CharaPSDs and loads it from the costume file when there is one.
     void LoadCharaPSD(TCharaPSDList* CharaPSDs) const;

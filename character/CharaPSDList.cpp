@@ -1,11 +1,7 @@
 #include "character/CharaPSDList.h"
 
-#include "persistence/RTTIPersistent.h"
-#include "persistence/RegularFileRead.h"
 #include "persistence/SectionFileManager.h"
-#include "persistence/TextAutoDetect.h"
 #include "persistence/TextFile.h"
-#include "persistence/UnreadableFile.h"
 
 #include <QFileInfo>
 
@@ -18,40 +14,18 @@ QStringList CostumeLines(TCharaPSDItem* Costume)
     return lines;
 }
 
-// Whether the sections read from File are a costume file: at least one
-// numbered section, or nothing but blank lines (an empty list).
-bool IsCostumeFile(const TSectionFileManager& Sections, const QString& File)
-{
-    for (int i = 0; i < Sections.SectionCount(); ++i)
-        if (TSectionFileManager::SectionNumber(Sections.Sections(i).Name()) >= 0)
-            return true;
-    if (Sections.SectionCount() > 0)
-        return false;
-    // No section at all: the lines before the first header were dropped, so
-    // only the file can tell an empty list from text of another kind.
-    QByteArray bytes;
-    QString error;
-    if (!ReadSettingsFileBytes(File, bytes, error))
-        return error.isEmpty();
-    return IsItemListText(SplitTextLineViews(DecodeMarkedUtf8(bytes)));
-}
-
 } // namespace
 
 bool TCharaPSDList::ReadCostumes(const QString& File)
 {
     if (File.isEmpty() || !QFileInfo::exists(File))
         return false;
+    // Text of another kind (written by a sync tool or another program) is
+    // no list of costumes: kept aside, so that no save takes it for one with
+    // every costume removed.
     TSectionFileManager file;
-    if (!file.LoadFromFile(File))
+    if (!file.LoadListFromFile(File))
         return false;
-    if (!IsCostumeFile(file, File)) {
-        // Text of another kind (written by a sync tool or another program)
-        // is no list of costumes: kept aside, so that no save takes it for
-        // one with every costume removed.
-        KeepUnreadableFile(File, NotItemListText(File));
-        return false;
-    }
     // Each number needs a section of its own, so the count bounds the loop.
     for (int i = 0; i < file.SectionCount(); ++i) {
         const QStringList* lines = file.GetSection(QString::number(i));

@@ -10,8 +10,6 @@
 
 #include <exception>
 
-#include <unistd.h>
-
 TCharaPSDListView::TCharaPSDListView(QWidget* AOwner) : TPSDItemListView(AOwner, QStringLiteral("PSD/Cache"))
 {
     SetThumbnailSize(TViewStyle::vsReport, 128, 128, true);
@@ -47,7 +45,7 @@ bool TCharaPSDListView::DropANMFiles(const QStringList& FileNames)
     // or listed as a character that never opens.
     const auto refuse = [&](const QString& Path) {
         try {
-            ::close(OpenRegularFile(Path));
+            ReadRegularFileHead(Path, 0);
         } catch (const std::exception& e) {
             refused << QString::fromUtf8(e.what());
         }
@@ -80,7 +78,8 @@ bool TCharaPSDListView::DropANMFiles(const QStringList& FileNames)
         ++added;
     }
     EndFill();
-    // A list that cannot be saved says so after (and over) the refusals.
+    // A list that cannot be saved says so below the refusals (the window's
+    // owed-save mark).
     if (!refused.isEmpty())
         ReportStatus(refused.join(u'\n'));
     Save();

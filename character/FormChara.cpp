@@ -119,8 +119,15 @@ void TFormChara::DropReceived(QObject*, QWidget*, const QStringList& FileNames)
         // and marked on the status line; the new rows stay.
         if (!FFrameList->DropANMFiles(FileNames) || FCharas->Count() == 0)
             return;
+        // The names refused from this drop stay told above what the opening
+        // of the first character says.
+        const QString refused = FFrameList->Status();
         FFrameList->SetItemIndex(0);
         OpenChara(this, FCharas->PSDs(0));
+        if (!refused.isEmpty()) {
+            const QString opened = FFrameList->Status();
+            FFrameList->ShowStatus(opened.isEmpty() ? refused : refused + u'\n' + opened);
+        }
     });
 }
 

@@ -145,13 +145,13 @@ void TFormCharaBase::OpenChara(QObject*, TCharaItem* Chara)
         if (failure.isEmpty()) {
             // The lists leave the character before: what they owe is written
             // or kept, and a character left with a change owed gets it back.
-            ReadOwed(this, Chara->CharaFilePath(QStringLiteral("Chara")), *FCharaPSDs, [&] {
+            ReadOwed(this, Chara->CostumeFilePath(), *FCharaPSDs, [&] {
                 platform::Guarded("LoadCharaPSD", [&] { Chara->LoadCharaPSD(FCharaPSDs.get()); });
             });
-            ReadOwed(this, Chara->CharaFilePath(QStringLiteral("Face")), *FFaces, [&] {
+            ReadOwed(this, Chara->FaceFilePath(), *FFaces, [&] {
                 platform::Guarded("LoadCharaFace", [&] { Chara->LoadCharaFace(FFaces.get()); });
             });
-            ReadOwed(this, Chara->CharaFilePath(QStringLiteral("Element")), *FElements, [&] {
+            ReadOwed(this, Chara->ElementFilePath(), *FElements, [&] {
                 platform::Guarded("LoadCharaElements",
                                   [&] { Chara->LoadCharaElements(FElements.get(), FPsdImage.get()); });
             });

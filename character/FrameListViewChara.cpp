@@ -139,8 +139,8 @@ void TFrameListViewChara::DeleteSelected()
             const TCharaItem* chara = FCharas->PSDs(i);
             if (!kept.contains(chara->BaseName())) {
                 // Deleted on purpose: nothing owed may bring them back.
-                for (const char* folder : {"Chara", "Face", "Dress", "Element"})
-                    DropOwedSaves(chara->CharaFilePath(QString::fromLatin1(folder)));
+                for (const QString& path : chara->FileDataPaths())
+                    DropOwedSaves(path);
                 chara->DeleteFileData();
             }
             FCharas->Delete(i);

@@ -37,6 +37,8 @@ public:
     // Shows Text under the list; an empty text hides it. The owed-save mark
     // stays below it.
     void ShowStatus(const QString& Text);
+    // The text ShowStatus shows now.
+    const QString& Status() const { return FStatus; }
     // The window's owed-save mark (the frame shows it for its window).
     void ShowOwedMark(const QString& Mark);
 

@@ -161,8 +161,11 @@ void TPSDElementList::LoadFromFile()
     Clear();
     if (FFilename.isEmpty() || !QFileInfo::exists(FFilename))
         return;
+    // Text of another kind is kept aside and told: the elements then come
+    // from the picture again without writing over it.
     TSectionFileManager file;
-    file.LoadFromFile(FFilename);
+    if (!file.LoadListFromFile(FFilename))
+        return;
     TSectionFileManager inner;
     inner.SetBrackets(QStringLiteral("{"), QStringLiteral("}"));
     // Each number needs a section of its own, so the section count bounds

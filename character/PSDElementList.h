@@ -111,8 +111,9 @@ public:
 
     // The element file: one section "[i]" per element holding a "{root}"
     // section with its Name and Caption and one section "{j}" per part. A
-    // missing file leaves the list empty; reading ends at the first missing
-    // number on either level.
+    // missing file leaves the list empty, and so does one that is no item
+    // list (kept aside and told); reading ends at the first missing number
+    // on either level.
     void LoadFromFile() override;
     void SaveToFile() override;
     // Takes Source's elements and file (a change still owed is kept in such

@@ -1,6 +1,7 @@
 #include "controls/FileProblemNotice.h"
 
 #include "controls/CommonDialogs.h"
+#include "controls/SaveFailure.h"
 #include "persistence/AppFolder.h"
 #include "persistence/UnreadableFile.h"
 
@@ -17,13 +18,7 @@ void ShowFileProblems(QWidget* Window)
     const QStringList problems = TakeFileProblems();
     if (problems.isEmpty())
         return;
-    if (!Window)
-        Window = QApplication::activeWindow();
-    QString caption = Window ? Window->window()->windowTitle() : QString();
-    if (caption.isEmpty())
-        caption = QCoreApplication::applicationName();
-    QMessageBox box(QMessageBox::Warning, caption, problems.join(QStringLiteral("\n\n")), QMessageBox::Ok, Window);
-    CommonDialogRunner().ShowModal(box);
+    ShowWarningBox(Window, problems.join(QStringLiteral("\n\n")));
 }
 
 void UninstallFileProblemNotice()
@@ -46,7 +41,7 @@ bool AskForNewAppFolder(const QString& MissingFolder)
         return false;
     // Titled with the program's name, not its file's: the question may come
     // before any window of it.
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Quillmar"), AppFolderGoneText(MissingFolder),
+    QMessageBox box(QMessageBox::Question, BoxTitle(nullptr), AppFolderGoneText(MissingFolder),
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::No);
     CommonDialogRunner().ShowModal(box);
@@ -62,7 +57,7 @@ void TellAppFolderRefused()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Quillmar"), AppFolderRefusedText(), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Information, BoxTitle(nullptr), AppFolderRefusedText(), QMessageBox::Ok,
                     QApplication::activeWindow());
     CommonDialogRunner().ShowModal(box);
 }

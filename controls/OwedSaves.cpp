@@ -1,14 +1,11 @@
 #include "controls/OwedSaves.h"
 
-#include "controls/CommonDialogs.h"
 #include "controls/SaveFailure.h"
 #include "persistence/ListMerge.h"
 #include "persistence/LockWait.h"
 #include "platform/DebugOutput.h"
 
-#include <QApplication>
 #include <QHash>
-#include <QMessageBox>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSet>
@@ -86,19 +83,6 @@ QString FailureText(const QList<QPair<QString, QString>>& Failures)
     return text;
 }
 
-void ShowBox(QWidget* Window, const QString& Text)
-{
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return;
-    if (!Window)
-        Window = QApplication::activeWindow();
-    QString caption = Window ? Window->window()->windowTitle() : QString();
-    if (caption.isEmpty())
-        caption = QStringLiteral("Quillmar");
-    QMessageBox box(QMessageBox::Warning, caption, Text, QMessageBox::Ok, Window);
-    CommonDialogRunner().ShowModal(box);
-}
-
 // Window's board, made when it has none and Make is true (else null then).
 TBoard* BoardOf(QWidget* Window, bool Make = true)
 {
@@ -125,7 +109,7 @@ void Flush(TBoard* Board)
         return;
     const QString text = FailureText(Board->Pending);
     Board->Pending.clear();
-    ShowBox(Board->FWindow, text);
+    ShowWarningBox(Board->FWindow, text);
 }
 
 bool Owes(const QWidget* Window)
@@ -501,7 +485,7 @@ void CloseOwedSaves(QWidget* Window)
     QString text = FailureText(unsaved);
     text += QStringLiteral("\n閉じたウィンドウの変更は保存されていません。");
     platform::OutputDebugString(text);
-    ShowBox(Window, text);
+    ShowWarningBox(Window, text);
 }
 
 void LetGoOwedSaves(QWidget* Window)

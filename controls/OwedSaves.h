@@ -13,10 +13,10 @@
 //   kit's shut-down).
 // While the window holds the document, what is owed is the document's own
 // save. When the window lets go of it and it still cannot be written, a copy
-// made then (CopyOwedDocument) is kept instead, and a window that reads the
-// file again (ReadOwed) takes that copy back: the change shows and stays
-// owed. Nothing is dropped silently: a close that still cannot write what
-// its window owes says once which files are not saved.
+// made then (the document's AssignWithBase) is kept instead, and a window
+// that reads the file again (ReadOwed) takes that copy back: the change
+// shows and stays owed. Nothing is dropped silently: a close that still
+// cannot write what its window owes says once which files are not saved.
 //
 // One failure, one message: the failures of one user step are shown in one
 // box over the window once control is back in the event loop. A reason the
@@ -70,17 +70,7 @@ struct TOwedDocument
     std::function<bool(const std::any&)> Restore;
 };
 
-// The copy of a document: by default its AssignWithBase (the items, the file
-// name and, for merged lists, the merge's base). A document without one gets
-// an overload of this function beside it.
-template <class T>
-    requires requires(T& To, const T& From) { To.AssignWithBase(From); }
-void CopyOwedDocument(const T& From, T& To)
-{
-    To.AssignWithBase(From);
-}
-
-// Document saved by its SaveToFile and copied by CopyOwedDocument. Document
+// Document saved by its SaveToFile and copied by its AssignWithBase. Document
 // must live until its window lets go of it (LeaveOwed, ReadOwed,
 // CloseOwedSaves or LetGoOwedSaves).
 template <class T>
@@ -89,13 +79,13 @@ TOwedDocument OwedDocumentOf(T& Document)
     return {&Document, [&Document] { Document.SaveToFile(); },
             [&Document] {
                 auto copy = std::make_shared<T>();
-                CopyOwedDocument(std::as_const(Document), *copy);
+                copy->AssignWithBase(std::as_const(Document));
                 return TOwedCopy{[copy] { copy->SaveToFile(); }, std::any(copy)};
             },
             [&Document](const std::any& Kept) {
                 const auto* copy = std::any_cast<std::shared_ptr<T>>(&Kept);
                 if (copy)
-                    CopyOwedDocument(std::as_const(**copy), Document);
+                    Document.AssignWithBase(std::as_const(**copy));
                 return copy != nullptr;
             }};
 }

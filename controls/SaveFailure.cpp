@@ -55,18 +55,27 @@ QString SaveFailureLine(const std::exception& Error)
     return text + create->FileName() + QStringLiteral("（") + create->UserReason() + QStringLiteral("）");
 }
 
+QString BoxTitle(const QWidget* Window)
+{
+    const QString title = Window ? Window->window()->windowTitle() : QString();
+    return title.isEmpty() ? QStringLiteral("Quillmar") : title;
+}
+
+void ShowWarningBox(QWidget* Window, const QString& Text)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (!Window)
+        Window = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Warning, BoxTitle(Window), Text, QMessageBox::Ok, Window);
+    CommonDialogRunner().ShowModal(box);
+}
+
 void ShowSaveFailure(QWidget* Window, const char* Where, const std::exception& Error)
 {
     const QString text = SaveFailureText(Error);
     platform::OutputDebugString(QStringLiteral("%1: %2 (%3)").arg(QLatin1String(Where), text, QString::fromUtf8(Error.what())));
-    // No message without an event loop to show it in (a save at shut-down).
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return;
-    QString caption = Window ? Window->window()->windowTitle() : QString();
-    if (caption.isEmpty())
-        caption = QCoreApplication::applicationName();
-    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, Window);
-    CommonDialogRunner().ShowModal(box);
+    ShowWarningBox(Window, text);
 }
 
 bool SaveOrShowFailure(QWidget* Window, const char* Where, const std::function<void()>& Save)

@@ -24,6 +24,14 @@ QString SaveFailureText(const std::exception& Error);
 // "保存できませんでした: <file>（<reason>）".
 QString SaveFailureLine(const std::exception& Error);
 
+// The title of a box over Window: the title of its window, else the
+// program's name, "Quillmar" (never the program file's name).
+QString BoxTitle(const QWidget* Window);
+// Shows Text in a warning box titled BoxTitle over Window (the active window
+// when nil), through the common dialog runner, so tests answer it; nothing
+// without an event loop to show it in (a save at shut-down).
+void ShowWarningBox(QWidget* Window, const QString& Text);
+
 // Shows SaveFailureText in a warning box over Window (through the common
 // dialog runner, so tests answer it) and writes it, with Where, to the
 // debugger output.

@@ -1,5 +1,6 @@
 #include "persistence/SectionFileManager.h"
 
+#include "persistence/RTTIPersistent.h"
 #include "persistence/RegularFileRead.h"
 #include "persistence/TextAutoDetect.h"
 #include "persistence/TextFile.h"
@@ -160,6 +161,16 @@ void TSectionFileManager::SaveToStrings(QStringList& SL) const
 
 bool TSectionFileManager::LoadFromFile(const QString& FileName)
 {
+    return Load(FileName, false);
+}
+
+bool TSectionFileManager::LoadListFromFile(const QString& FileName)
+{
+    return Load(FileName, true);
+}
+
+bool TSectionFileManager::Load(const QString& FileName, bool ItemList)
+{
     Clear();
     QByteArray bytes;
     QString reason;
@@ -176,7 +187,12 @@ bool TSectionFileManager::LoadFromFile(const QString& FileName)
         KeepUnreadableFile(FileName, reason);
         return false;
     }
-    LoadFromStrings(SplitTextLines(DecodeMarkedUtf8(bytes)));
+    const QString text = DecodeMarkedUtf8(bytes);
+    if (ItemList && !IsItemListText(SplitTextLineViews(text))) {
+        KeepUnreadableFile(FileName, NotItemListText(FileName));
+        return false;
+    }
+    LoadFromStrings(SplitTextLines(text));
     return true;
 }
 

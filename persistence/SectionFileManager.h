@@ -76,6 +76,11 @@ public:
     // such a file is moved aside first (KeepUnreadableFile), so that the
     // caller's next save cannot write over it.
     bool LoadFromFile(const QString& FileName);
+    // The same for a file of numbered item sections ("[0]", "[1]", ...):
+    // text that is no item list (IsItemListText: another program's, a sync
+    // tool's) is kept aside and told as well, and answers false with the
+    // manager empty, so that no save takes it for a list of no items.
+    bool LoadListFromFile(const QString& FileName);
     // Writes the text of SaveToStrings as UTF-8 with a byte-order mark, CR LF
     // after every line, replacing the file; raises EFCreateError when it
     // cannot be written.
@@ -111,6 +116,7 @@ public:
     const TSectionItem& Sections(int Index) const { return *FSections.at(static_cast<size_t>(Index)); }
 
 private:
+    bool Load(const QString& FileName, bool ItemList);
     TSectionItem* FindSection(const QString& SectionName) const;
     TSectionItem* AppendSection(const QString& SectionName);
 

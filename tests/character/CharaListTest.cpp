@@ -4,6 +4,8 @@
 #include "character/CharaList.h"
 #include "character/CharaPSDList.h"
 #include "persistence/AppFolder.h"
+#include "persistence/RTTIPersistent.h"
+#include "support/ListTurnedToText.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -153,6 +155,53 @@ TEST_F(CharaListTest, LoadingACharactersData)
     chara.LoadCharaFace(&f);
     EXPECT_EQ(c.Count(), 0);
     EXPECT_EQ(f.Count(), 0);
+}
+
+// A costume or element file that another program (a sync tool) turned into
+// text is no list: opening the character keeps the text aside and tells the
+// user, and the elements the picture gives again are written beside it
+// instead of over it. Blank lines are an empty list, kept where they are.
+TEST_F(CharaListTest, ACharactersFileOfTextIsKeptAsideAndTold)
+{
+    const QString psd = WritePicture(Alice, u"pics/Alice.psd"_s);
+    TCharaItem chara;
+    chara.SetFileName(psd);
+    TPSDImageAviUtl2 picture;
+    picture.LoadFromFile(psd);
+    struct TCase
+    {
+        const char* Folder;
+        QByteArray Bytes;
+        bool Kept;
+    };
+    for (const TCase& c : {TCase{"Element", test_support::SyncToolText, true},
+                           TCase{"Chara", test_support::SyncToolText, true},
+                           TCase{"Element", "\xEF\xBB\xBF\r\n\r\n", false},
+                           TCase{"Chara", "\r\n", false}}) {
+        SCOPED_TRACE(std::string(c.Folder) + (c.Kept ? " text" : " blank"));
+        const QString file = DataFile(QString::fromLatin1(c.Folder), u"Alice.Ini"_s);
+        for (const QString& kept : test_support::KeptAsideCopies(file))
+            QFile::remove(kept);
+        WriteFile(u"Documents/Quillmar/"_s + QString::fromLatin1(c.Folder) + u"/Alice.Ini"_s, c.Bytes);
+        TakeFileProblems();
+        TCharaPSDList costumes;
+        TPSDElementList elements;
+        chara.LoadCharaPSD(&costumes);
+        chara.LoadCharaElements(&elements, &picture);
+        EXPECT_EQ(costumes.Count(), 0);
+        EXPECT_EQ(Elements(elements), QStringList({u"eyes: *open, *shut"_s}));
+        const QStringList kept = test_support::KeptAsideCopies(file);
+        if (!c.Kept) {
+            EXPECT_TRUE(kept.isEmpty());
+            EXPECT_TRUE(TakeFileProblems().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(ReadFile(kept[0]), c.Bytes);
+        const QStringList told = TakeFileProblems();
+        ASSERT_FALSE(told.isEmpty());
+        EXPECT_TRUE(told[0].startsWith(NotItemListText(file))) << told[0].toStdString();
+    }
 }
 
 TEST_F(CharaListTest, ElementsAreTakenOnlyFromThisCharactersPicture)

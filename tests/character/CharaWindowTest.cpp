@@ -118,7 +118,8 @@ TEST_F(CharaWindowTest, DroppedPSDFilesOpenTheFirstCharacterOfTheList)
 // pipe opens nothing and says so; dropped on the window, a folder without a
 // picture in it, a link to itself and a pipe become no character. The pipe
 // is never opened (a window that waits on it fails the test, the guard
-// letting the pipe go). A sparse file of 256 MiB that is no PSD file is
+// letting the pipe go); dropped beside a picture, they stay told after the
+// picture opens. A sparse file of 256 MiB that is no PSD file is
 // told after its header: nothing more of it is read.
 TEST_F(CharaWindowTest, ThingsNamedLikePicturesThatAreNoneAreRefusedNamingThem)
 {
@@ -142,6 +143,16 @@ TEST_F(CharaWindowTest, ThingsNamedLikePicturesThatAreNoneAreRefusedNamingThem)
               (QStringList{notRegular.arg(folder), u"「%1」は自分自身を指すリンクです。読み込みません。"_s.arg(loop),
                            notRegular.arg(pipe)})
                   .join(u'\n'));
+    // Dropped with a picture, the refusals stay told after it opens.
+    const QString good = WritePicture(Picture, u"odd/good.psd"_s);
+    w->DropReceived(nullptr, w, {good, folder, loop});
+    EXPECT_EQ(w->Charas()->Count(), 1);
+    EXPECT_EQ(w->PsdImage()->FileName(), good);
+    EXPECT_TRUE(w->FramePSD()->isEnabled());
+    EXPECT_EQ(Status(w->FrameList()),
+              notRegular.arg(folder) + u'\n' + u"「%1」は自分自身を指すリンクです。読み込みません。"_s.arg(loop));
+    w->Charas()->Clear();
+    w->FrameList()->ShowList(w->Charas());
 
     const QString big = WriteFile(u"odd/big.psd"_s, QByteArray());
     ASSERT_EQ(::truncate(QFile::encodeName(big).constData(), qint64(256) << 20), 0);
