@@ -143,7 +143,7 @@ QList<TListMergePick> TListMerge::Merge(const QString& File, const TListMergeEnt
                 takeDisk[i] = mineDisk[i]; // another program's newer values
         } else if (b >= 0 && DiskRead) {
             // Removed there: gone unless changed here.
-            keepMine[i] = Rules.KeepRemovedThere ? Rules.KeepRemovedThere(int(i), changed) : changed;
+            keepMine[i] = Rules.KeepRemovedThere ? Rules.KeepRemovedThere(int(i)) : changed;
         }
     }
     QList<bool> keepDisk(Disk.size(), false);
@@ -208,22 +208,17 @@ TListSaveLock::TListSaveLock(const QString& File) : FLock(File + QStringLiteral(
 {
     if (FLock.Lock(LockWaitMs(WaitMs)))
         return;
-    RaiseLockFailure(File, FLock, QStringLiteral("Another program keeps it locked (\"%1\").").arg(FLock.Path()));
-}
-
-void TListSaveLock::RaiseLockFailure(const QString& File, const platform::TFileLock& Lock, const QString& HeldReason)
-{
-    if (Lock.State() == platform::TFileLock::TState::CannotCreate) {
+    if (FLock.State() == platform::TFileLock::TState::CannotCreate) {
         // The list's folder is gone (its disk away): that is what the user
         // needs to hear, not that a lock file could not be made in it.
-        if (Lock.Error() == ENOENT)
+        if (FLock.Error() == ENOENT)
             RaiseWriteError(File, ENOENT);
-        const QString system = QString::fromStdString(std::generic_category().message(Lock.Error()));
-        RaiseWriteError(File, QStringLiteral("Its lock file \"%1\" cannot be made: %2").arg(Lock.Path(), system),
+        const QString system = QString::fromStdString(std::generic_category().message(FLock.Error()));
+        RaiseWriteError(File, QStringLiteral("Its lock file \"%1\" cannot be made: %2").arg(FLock.Path(), system),
                         QStringLiteral("ロックファイル「%1」を作れません: %2")
-                            .arg(Lock.Path(), LockFileFailureReason(Lock.Error())));
+                            .arg(FLock.Path(), LockFileFailureReason(FLock.Error())));
     }
     // Held by a running program: a later try may find it free.
-    throw EFLockBusy(QStringLiteral("Cannot create file \"%1\". %2").arg(File, HeldReason).toStdString(), File,
-                     QStringLiteral("ほかのプログラムが保存中です（ロックファイル「%1」が解放されません）").arg(Lock.Path()));
+    throw EFLockBusy(WriteErrorMessage(File, QStringLiteral("Another program keeps it locked (\"%1\").").arg(FLock.Path())),
+                     File, QStringLiteral("ほかのプログラムが保存中です（ロックファイル「%1」が解放されません）").arg(FLock.Path()));
 }

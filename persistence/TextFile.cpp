@@ -95,8 +95,12 @@ void RaiseCreateFileError(const QString& FileName, const QString& Reason)
 
 void RaiseWriteError(const QString& FileName, const QString& Reason, const QString& UserReason)
 {
-    throw EFWriteError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, Reason).toStdString(), FileName,
-                       UserReason);
+    throw EFWriteError(WriteErrorMessage(FileName, Reason), FileName, UserReason);
+}
+
+std::string WriteErrorMessage(const QString& FileName, const QString& Reason)
+{
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, Reason).toStdString();
 }
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <string>
+
 class EFWriteError : public EFCreateError
 {
 public:
@@ -34,6 +36,9 @@ QString WriteFailureReason(const QString& SystemText);
 // WriteFailureReason.
 QString LockFileFailureReason(int SystemError);
 
+// The debugger's words for a failed write of FileName:
+// Cannot create file "<FileName>". <Reason>
+std::string WriteErrorMessage(const QString& FileName, const QString& Reason);
 // Raises EFWriteError for a write the system refused with SystemError (an
 // errno value), and for one refused with the words of UserReason.
 [[noreturn]] void RaiseWriteError(const QString& FileName, int SystemError);
