@@ -7,10 +7,6 @@
 #include "persistence/ListMerge.h"
 #include "persistence/RTTIPersistentIniList.h"
 
-#include <QFileInfo>
-
-#include <memory>
-
 template <class T>
 class TMergedIniList : public TRTTIPersistentIniList<T>
 {
@@ -21,10 +17,8 @@ public:
     void LoadFromFile() override
     {
         FMerge.Forget();
-        TRTTIPersistentIniList<T>::LoadFromFile();
-        const QString file = this->Filename();
-        if (!file.isEmpty() && QFileInfo::exists(file))
-            FMerge.Remember(file, Entries(*this, this->Count()));
+        if (this->ReadListFile(this->Filename()))
+            FMerge.Remember(this->Filename(), Entries(*this, this->Count()));
     }
 
     // Writes the list merged with the file as it is now, under the list's
