@@ -152,7 +152,8 @@ std::mutex GInjectedLock;
 int GInjectedError = 0;
 QString GInjectedFolder;
 
-// The failure SetWriteFailureForTests asked for at FileName, or 0.
+} // namespace
+
 int InjectedWriteFailure(const QString& FileName)
 {
     const std::lock_guard lock(GInjectedLock);
@@ -161,8 +162,6 @@ int InjectedWriteFailure(const QString& FileName)
     const QString folder = QDir::cleanPath(GInjectedFolder) + u'/';
     return QDir::cleanPath(QFileInfo(FileName).absoluteFilePath()).startsWith(folder) ? GInjectedError : 0;
 }
-
-} // namespace
 
 void SetWriteFailureForTests(int SystemError, const QString& Folder)
 {

@@ -45,7 +45,10 @@ std::string WriteErrorMessage(const QString& FileName, const QString& Reason);
 [[noreturn]] void RaiseWriteError(const QString& FileName, const QString& Reason, const QString& UserReason);
 
 // For tests: while SystemError is not 0, every write of a file below Folder
-// through SaveBytesToFile fails with that system error before anything is
-// written, as when the system refuses it (root ignores a folder's missing
-// write permission). 0 ends it.
+// through SaveBytesToFile, and every keeping aside of an unreadable file
+// there (persistence/UnreadableFile.h), fails with that system error before
+// anything is written or moved, as when the system refuses it (root ignores
+// a folder's missing write permission). 0 ends it.
 void SetWriteFailureForTests(int SystemError, const QString& Folder);
+// The failure SetWriteFailureForTests asked for at FileName, or 0.
+int InjectedWriteFailure(const QString& FileName);
