@@ -55,7 +55,7 @@ TExplorerFolderItem* TExplorerFolderList::FolderItemOf(const QString& FolderName
     return item;
 }
 
-void TExplorerFolderList::PrepareMerge(const TRTTIPersistentIniList<TExplorerFolderItem>& Disk)
+void TExplorerFolderList::PrepareMerge(TListMergeRules&, const TRTTIPersistentIniList<TExplorerFolderItem>& Disk)
 {
     for (TExplorerFolderItem* item : *this) {
         bool listedThere = false, clash = false;

@@ -57,7 +57,7 @@ protected:
     // A folder new here whose list-file name another program gave to
     // another folder meanwhile (both named one in the same millisecond)
     // gets a new name, so that two folders never share a list file.
-    void PrepareMerge(const TRTTIPersistentIniList<TExplorerFolderItem>& Disk) override;
+    void PrepareMerge(TListMergeRules& Rules, const TRTTIPersistentIniList<TExplorerFolderItem>& Disk) override;
 
 private:
     // A name neither this list, nor Others when given, nor a file uses.

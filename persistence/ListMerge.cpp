@@ -143,7 +143,7 @@ QList<TListMergePick> TListMerge::Merge(const QString& File, const TListMergeEnt
                 takeDisk[i] = mineDisk[i]; // another program's newer values
         } else if (b >= 0 && DiskRead) {
             // Removed there: gone unless changed here.
-            keepMine[i] = Rules.KeepRemovedThere ? Rules.KeepRemovedThere(int(i), changed) : changed;
+            keepMine[i] = Rules.KeepRemovedThere ? Rules.KeepRemovedThere(int(i)) : changed;
         }
     }
     QList<bool> keepDisk(Disk.size(), false);
@@ -208,14 +208,10 @@ TListSaveLock::TListSaveLock(const QString& File) : FLock(File + QStringLiteral(
 {
     if (FLock.Lock(LockWaitMs(WaitMs)))
         return;
-    RaiseLockFailure(File, FLock, QStringLiteral("Another program keeps it locked (\"%1\").").arg(FLock.Path()));
-}
-
-void TListSaveLock::RaiseLockFailure(const QString& File, const platform::TFileLock& Lock, const QString& HeldReason)
-{
-    if (Lock.State() == platform::TFileLock::TState::CannotCreate) {
-        const EFWriteError failure = LockFileFailure(File, Lock);
-        // The folder gone: said as a failed write of the list.
+    if (FLock.State() == platform::TFileLock::TState::CannotCreate) {
+        const EFWriteError failure = LockFileFailure(File, FLock);
+        // The list's folder gone (its disk away): said as a failed write of
+        // the list, not as a lock file that could not be made in it.
         if (failure.FileName() == File)
             throw failure;
         // The list is what could not be saved; the lock file is why.
@@ -223,6 +219,6 @@ void TListSaveLock::RaiseLockFailure(const QString& File, const platform::TFileL
                         QStringLiteral("ロックファイル「%1」を作れません: %2").arg(failure.FileName(), failure.UserReason()));
     }
     // Held by a running program: a later try may find it free.
-    throw EFLockBusy(QStringLiteral("Cannot create file \"%1\". %2").arg(File, HeldReason).toStdString(), File,
-                     QStringLiteral("ほかのプログラムが保存中です（ロックファイル「%1」が解放されません）").arg(Lock.Path()));
+    throw EFLockBusy(WriteErrorMessage(File, QStringLiteral("Another program keeps it locked (\"%1\").").arg(FLock.Path())),
+                     File, QStringLiteral("ほかのプログラムが保存中です（ロックファイル「%1」が解放されません）").arg(FLock.Path()));
 }

@@ -71,7 +71,7 @@ struct TListMergeRules
 {
     // This list's entry Mine was in the base and the file no longer holds it:
     // written when this answers true (the merge's own: when changed here).
-    std::function<bool(int Mine, bool ChangedHere)> KeepRemovedThere;
+    std::function<bool(int Mine)> KeepRemovedThere;
     // The file's entry Disk was added by another program: written when this
     // answers true (the merge's own: always).
     std::function<bool(int Disk)> TakeAddedThere;
@@ -97,28 +97,27 @@ private:
     TListMergeEntries FBase;
 };
 
-// The lock a save of a merged list holds while it reads, merges and writes:
-// the file "<File>.lock", waited for a few seconds while another running
-// program holds it (not at all under a TNoLockWait, persistence/LockWait.h:
+// The lock a save of a merged list (a project index too) holds while it
+// reads, merges and writes: the file "<File>.lock", an open-file lock that
+// the system keeps for its holder (platform/FileLock.h). A lock file that no
+// running program holds (left empty by a program killed while making it,
+// written on another machine, naming a process id that is now someone
+// else's) is taken at once; while a running program holds it, the save waits
+// up to WaitMs (not at all under a TNoLockWait, persistence/LockWait.h:
 // EFLockBusy at once). A save never goes ahead without it: when it cannot be
-// had, the constructor raises EFCreateError naming File and the reason.
+// had, the constructor raises EFWriteError naming File, with the reason in
+// the user's words for the message (the system's words when the lock file
+// cannot be made).
 class TListSaveLock
 {
-public:
-    // Raises the failure of a save of File whose Lock could not be had:
-    // EFWriteError naming File, with HeldReason (or the system's words when
-    // the lock file cannot be made) for the debugger output and the reason in
-    // the user's words for the message. Every lock a save holds fails alike.
-    [[noreturn]] static void RaiseLockFailure(const QString& File, const platform::TFileLock& Lock,
-                                              const QString& HeldReason);
-
 public:
     explicit TListSaveLock(const QString& File);
     TListSaveLock(const TListSaveLock&) = delete;
     TListSaveLock& operator=(const TListSaveLock&) = delete;
 
-    // How long a save waits for a lock another program holds.
-    static constexpr int WaitMs = 5000;
+    // How long a save waits for a lock another program holds (a save takes
+    // milliseconds); tests shorten it.
+    static inline int WaitMs = 5000;
 
 private:
     platform::TFileLock FLock;

@@ -26,8 +26,7 @@ EFWriteError LockFileFailure(const QString& File, const platform::TFileLock& Loc
 {
     const QString system = QString::fromStdString(std::generic_category().message(Lock.Error()));
     if (Lock.Error() == ENOENT)
-        return EFWriteError(QStringLiteral("Cannot create file \"%1\". %2").arg(File, system).toStdString(), File,
-                            WriteFailureReason(ENOENT));
+        return EFWriteError(WriteErrorMessage(File, system), File, WriteFailureReason(ENOENT));
     return EFWriteError(QStringLiteral("Its lock file \"%1\" cannot be made: %2").arg(Lock.Path(), system).toStdString(),
                         Lock.Path(), LockFileFailureReason(Lock.Error()));
 }

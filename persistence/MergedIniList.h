@@ -7,10 +7,6 @@
 #include "persistence/ListMerge.h"
 #include "persistence/RTTIPersistentIniList.h"
 
-#include <QFileInfo>
-
-#include <memory>
-
 template <class T>
 class TMergedIniList : public TRTTIPersistentIniList<T>
 {
@@ -21,10 +17,8 @@ public:
     void LoadFromFile() override
     {
         FMerge.Forget();
-        TRTTIPersistentIniList<T>::LoadFromFile();
-        const QString file = this->Filename();
-        if (!file.isEmpty() && QFileInfo::exists(file))
-            FMerge.Remember(file, Entries(*this, this->Count()));
+        if (this->ReadListFile(this->Filename()))
+            FMerge.Remember(this->Filename(), Entries(*this, this->Count()));
     }
 
     // Writes the list merged with the file as it is now, under the list's
@@ -38,13 +32,12 @@ public:
         const QString file = this->Filename();
         if (file.isEmpty())
             return;
-        const std::shared_ptr<void> lock = LockForSave(file);
+        const TListSaveLock lock(file);
         TRTTIPersistentIniList<T> disk;
         const bool read = disk.ReadListFile(file);
-        PrepareMerge(disk);
-        const int stored = this->StoredCount();
         TListMergeRules rules;
-        MergeRules(rules, disk);
+        PrepareMerge(rules, disk);
+        const int stored = this->StoredCount();
         const QList<TListMergePick> picks =
             FMerge.Merge(file, Entries(*this, stored), Entries(disk, disk.Count()), read, rules);
         TRTTIPersistentIniList<T> merged;
@@ -77,19 +70,11 @@ public:
 protected:
     // The entry's natural key; empty: none, the entry is known by its text.
     virtual QString MergeKey(const T*) const { return QString(); }
-    // Called under the lock with the file as it is now, before the merge:
-    // a list may change its own new entries so that they do not clash with
-    // the other program's.
-    virtual void PrepareMerge(const TRTTIPersistentIniList<T>&) {}
-    // Called under the lock before the merge: a list may set rules of its
-    // own (ListMerge.h), Mine counting its entries, Disk those of the file.
-    virtual void MergeRules(TListMergeRules&, const TRTTIPersistentIniList<T>& /*Disk*/) const {}
-    // The lock held while the file is read, merged and written; raises when
-    // it cannot be had.
-    virtual std::shared_ptr<void> LockForSave(const QString& File) const
-    {
-        return std::make_shared<TListSaveLock>(File);
-    }
+    // Called under the lock with the file as it is now, before the merge: a
+    // list may change its own new entries so that they do not clash with the
+    // other program's, and set rules of its own (ListMerge.h), Mine counting
+    // its entries, Disk those of the file.
+    virtual void PrepareMerge(TListMergeRules&, const TRTTIPersistentIniList<T>& /*Disk*/) {}
 
 private:
     TListMerge FMerge;

@@ -1,8 +1,6 @@
 #include "persistence/ProjectManager.h"
 
 #include "persistence/FolderList.h"
-#include "persistence/ListMerge.h"
-#include "persistence/LockWait.h"
 #include "persistence/TextFile.h"
 #include "platform/DebugOutput.h"
 
@@ -41,15 +39,6 @@ bool ProjectPathExists(const QString& Path)
 bool CreateProjectFolder(const QString& Folder)
 {
     return QDir().mkdir(Folder);
-}
-
-TProjectIndexLock::TProjectIndexLock(const QString& IndexFile) : FLock(IndexFile + QStringLiteral(".lock"))
-{
-    // Only a lock that a running program holds is waited for.
-    if (FLock.TryLock()
-        || (FLock.State() == platform::TFileLock::TState::HeldElsewhere && FLock.Lock(LockWaitMs(WaitMs))))
-        return;
-    TListSaveLock::RaiseLockFailure(IndexFile, FLock, QStringLiteral("Another program is saving the project list."));
 }
 
 bool IsDeletedProjectFolderName(const QString& Name)

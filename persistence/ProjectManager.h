@@ -27,14 +27,12 @@
 #include "persistence/RTTIPersistent.h"
 #include "persistence/TimeStampName.h"
 #include "persistence/TextAutoDetect.h"
-#include "platform/FileLock.h"
 
 #include <QDateTime>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <type_traits>
 
 // One project: its display name (free text, may repeat) and the name of its
@@ -91,31 +89,6 @@ bool ProjectPathExists(const QString& Path);
 // Creates one folder level; false when it was not created (it exists
 // already, or the system refused).
 bool CreateProjectFolder(const QString& Folder);
-
-// The lock that saves of a project index hold: the file "<IndexFile>.lock",
-// an open-file lock that the system keeps for its holder and lets go when
-// the holder ends (platform/FileLock.h), taken while the object lives. A
-// lock file that no running program holds (left empty by a program killed
-// while making it, written on another machine, naming a process id that is
-// now someone else's) is taken at once; while a running program holds it,
-// the save waits up to WaitMs for it (not at all under a TNoLockWait,
-// persistence/LockWait.h: EFLockBusy at once). A save never goes on without the lock:
-// when it cannot be had (still held after the wait, or the lock file cannot
-// be made) the constructor raises EFCreateError naming the index and why.
-class TProjectIndexLock
-{
-public:
-    explicit TProjectIndexLock(const QString& IndexFile);
-    TProjectIndexLock(const TProjectIndexLock&) = delete;
-    TProjectIndexLock& operator=(const TProjectIndexLock&) = delete;
-
-    // How long a save waits for a lock a running program holds (a save
-    // takes milliseconds); tests shorten it.
-    static inline int WaitMs = 5000;
-
-private:
-    platform::TFileLock FLock;
-};
 
 template <class T>
 class TProjectManager : public TMergedIniList<T>
@@ -260,17 +233,13 @@ protected:
     // removed from the index is written while its folder is there, and
     // another program's entry is taken when its folder is there and it is
     // not one this list deleted.
-    void MergeRules(TListMergeRules& Rules, const TRTTIPersistentIniList<T>& Disk) const override
+    void PrepareMerge(TListMergeRules& Rules, const TRTTIPersistentIniList<T>& Disk) override
     {
-        Rules.KeepRemovedThere = [this](int Mine, bool) { return HasFolder(this->Items(Mine)->FolderName()); };
+        Rules.KeepRemovedThere = [this](int Mine) { return HasFolder(this->Items(Mine)->FolderName()); };
         Rules.TakeAddedThere = [this, &Disk](int Entry) {
             const QString& name = Disk.Items(Entry)->FolderName();
             return HasFolder(name) && !FRemovedFolders.contains(name);
         };
-    }
-    std::shared_ptr<void> LockForSave(const QString& File) const override
-    {
-        return std::make_shared<TProjectIndexLock>(File);
     }
 
 private:

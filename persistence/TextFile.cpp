@@ -95,8 +95,12 @@ void RaiseCreateFileError(const QString& FileName, const QString& Reason)
 
 void RaiseWriteError(const QString& FileName, const QString& Reason, const QString& UserReason)
 {
-    throw EFWriteError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, Reason).toStdString(), FileName,
-                       UserReason);
+    throw EFWriteError(WriteErrorMessage(FileName, Reason), FileName, UserReason);
+}
+
+std::string WriteErrorMessage(const QString& FileName, const QString& Reason)
+{
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, Reason).toStdString();
 }
 
 namespace {
@@ -148,7 +152,8 @@ std::mutex GInjectedLock;
 int GInjectedError = 0;
 QString GInjectedFolder;
 
-// The failure SetWriteFailureForTests asked for at FileName, or 0.
+} // namespace
+
 int InjectedWriteFailure(const QString& FileName)
 {
     const std::lock_guard lock(GInjectedLock);
@@ -157,8 +162,6 @@ int InjectedWriteFailure(const QString& FileName)
     const QString folder = QDir::cleanPath(GInjectedFolder) + u'/';
     return QDir::cleanPath(QFileInfo(FileName).absoluteFilePath()).startsWith(folder) ? GInjectedError : 0;
 }
-
-} // namespace
 
 void SetWriteFailureForTests(int SystemError, const QString& Folder)
 {

@@ -1,5 +1,6 @@
 #include "persistence/UnreadableFile.h"
 
+#include "persistence/WriteFailure.h"
 #include "platform/DebugOutput.h"
 
 #include <QDateTime>
@@ -27,6 +28,10 @@ bool SomethingStandsAt(const QString& Path)
 // taken).
 bool RenameNoReplace(const QString& From, const QString& To)
 {
+    if (const int injected = InjectedWriteFailure(To)) {
+        errno = injected;
+        return false;
+    }
     const QByteArray from = QFile::encodeName(From), to = QFile::encodeName(To);
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return true;
@@ -74,6 +79,9 @@ QString KeepUnreadableFile(const QString& FileName, const QString& Reason)
             ReportFileProblem(Reason);
         return QString();
     }
+    // Every save reads the file again and tries once more to keep it aside;
+    // that it cannot be is told once.
+    const bool toldRefused = SaveOverUnreadableRefused(FileName);
     const QString reason =
         Reason.isEmpty() ? QStringLiteral("「%1」を読み込めませんでした。").arg(FileName) : Reason;
     const QString stem =
@@ -83,6 +91,11 @@ QString KeepUnreadableFile(const QString& FileName, const QString& Reason)
     for (qint64 n = 1;; ++n) {
         const QString kept = n == 1 ? stem : stem + u'-' + QString::number(n);
         if (RenameNoReplace(FileName, kept)) {
+            if (toldRefused) {
+                TProblems& problems = Problems();
+                const QMutexLocker lock(&problems.Lock);
+                problems.Refused.remove(KeyOf(FileName));
+            }
             platform::OutputDebugString(QStringLiteral("unreadable file %1 kept as %2").arg(FileName, kept));
             ReportFileProblem(reason + QStringLiteral("\n元のファイルは「%1」として残しました。").arg(QFileInfo(kept).fileName()));
             return kept;
@@ -96,6 +109,8 @@ QString KeepUnreadableFile(const QString& FileName, const QString& Reason)
         problems.Refused.insert(KeyOf(FileName));
     }
     platform::OutputDebugString(QStringLiteral("unreadable file %1 could not be kept aside").arg(FileName));
+    if (toldRefused)
+        return QString();
     ReportFileProblem(reason + QStringLiteral("\n別の名前で残すこともできなかったため、このファイルには保存しません。"));
     return QString();
 }
@@ -115,6 +130,13 @@ bool SaveOverUnreadableRefused(const QString& FileName)
         return false;
     }
     return true;
+}
+
+void ForgetRefusedFilesForTests()
+{
+    TProblems& problems = Problems();
+    const QMutexLocker lock(&problems.Lock);
+    problems.Refused.clear();
 }
 
 void ReportFileProblem(const QString& Text)

@@ -15,7 +15,8 @@
 // stands there and cannot be moved, every later save to FileName is refused
 // (SaveOverUnreadableRefused) until that file is gone: keeping aside never
 // gives up silently. Either way the user is told (ReportFileProblem), with
-// Reason (why the file could not be read; a default names the file) first.
+// Reason (why the file could not be read; a default names the file) first;
+// that a file cannot be moved is told once, however many saves try again.
 // Every loader that goes on with an empty document after a failed read calls
 // it before anything can be saved.
 QString KeepUnreadableFile(const QString& FileName, const QString& Reason = QString());
@@ -23,6 +24,8 @@ QString KeepUnreadableFile(const QString& FileName, const QString& Reason = QStr
 // Whether a save to FileName must be refused because a file that could not
 // be read stands there and could not be kept aside (see above).
 bool SaveOverUnreadableRefused(const QString& FileName);
+// For tests: forgets the files refused so far, as a fresh process would.
+void ForgetRefusedFilesForTests();
 
 // Problems with the user's files that the user must hear of, found where no
 // window may be there to show them (a list read in a constructor, at start).

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <string>
+
 class EFWriteError : public EFCreateError
 {
 public:
@@ -34,13 +36,19 @@ QString WriteFailureReason(const QString& SystemText);
 // WriteFailureReason.
 QString LockFileFailureReason(int SystemError);
 
+// The debugger's words for a failed write of FileName:
+// Cannot create file "<FileName>". <Reason>
+std::string WriteErrorMessage(const QString& FileName, const QString& Reason);
 // Raises EFWriteError for a write the system refused with SystemError (an
 // errno value), and for one refused with the words of UserReason.
 [[noreturn]] void RaiseWriteError(const QString& FileName, int SystemError);
 [[noreturn]] void RaiseWriteError(const QString& FileName, const QString& Reason, const QString& UserReason);
 
 // For tests: while SystemError is not 0, every write of a file below Folder
-// through SaveBytesToFile fails with that system error before anything is
-// written, as when the system refuses it (root ignores a folder's missing
-// write permission). 0 ends it.
+// through SaveBytesToFile, and every keeping aside of an unreadable file
+// there (persistence/UnreadableFile.h), fails with that system error before
+// anything is written or moved, as when the system refuses it (root ignores
+// a folder's missing write permission). 0 ends it.
 void SetWriteFailureForTests(int SystemError, const QString& Folder);
+// The failure SetWriteFailureForTests asked for at FileName, or 0.
+int InjectedWriteFailure(const QString& FileName);

@@ -652,9 +652,9 @@ TEST_F(SerifOwedSaves, AProjectListLockAnotherProgramHoldsNeverHoldsTheWindow)
     const QString index = HomePath(u"Documents/Quillmar/Serif/SerifProject.Ini"_s);
     ShowPage(TFormSerif::spProject);
     {
-        // A try of the index's lock opens its file twice: the holder lets go
-        // at the first open of the next try.
-        TLockHolder holder(index + u".lock"_s, 3);
+        // A try of the index's lock opens its file once: the holder lets go
+        // at the next try.
+        TLockHolder holder(index + u".lock"_s, 2);
         ASSERT_TRUE(holder.Held());
         QTest::mouseClick(FWindow->FrameProject()->tsAdd, Qt::LeftButton);
         QApplication::processEvents();

@@ -762,9 +762,9 @@ TEST_F(MusicWindowOwedSavesTest, AProjectListLockAnotherProgramKeepsNeverHoldsTh
     const QString busy = u"ほかのプログラムが保存中です"_s;
     TTestDialogRunner runner;
     {
-        // A save tries the index's lock twice; the holder lets go at the
-        // first retry's first try.
-        TLockHolder slow(Index() + u".lock"_s, 3);
+        // A save tries the index's lock once; the holder lets go at the
+        // first retry.
+        TLockHolder slow(Index() + u".lock"_s, 2);
         ASSERT_TRUE(slow.Held());
         Drop({a});
         QApplication::processEvents();

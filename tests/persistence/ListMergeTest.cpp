@@ -4,6 +4,7 @@
 #include "persistence/MergedIniList.h"
 #include "persistence/UnreadableFile.h"
 #include "persistence/WriteFailure.h"
+#include "support/InjectedWriteFailure.h"
 #include "support/ListTurnedToText.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <random>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -574,4 +576,44 @@ TEST_F(ListSaveTest, AFileThatIsNoListAtTheSaveIsKeptAsideAndTheListWrittenWhole
         EXPECT_TRUE(told[0].contains(file)) << told[0].toStdString();
         EXPECT_TRUE(told[0].contains(QFileInfo(kept[0]).fileName())) << "the kept copy is named: " << told[0].toStdString();
     }
+}
+
+// A list file that stopped being a list in a folder that refuses the rename
+// that would keep it aside: the file stays, no save writes over it, and the
+// user hears of it once, not at every save. Once the folder lets the rename
+// go through, the next save keeps the file aside and writes.
+TEST_F(ListSaveTest, AFileThatIsNoListAndCannotBeKeptAsideIsToldOfOnce)
+{
+    const QString file = HomePath("refused/List.ini");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    TKeyedList list;
+    Add(list, "x", 1);
+    list.SetFilename(file);
+    list.SaveToFile();
+    const QByteArray text = "conflict: see the server copy\r\n";
+    WriteFile("refused/List.ini", text);
+    TakeFileProblems();
+    {
+        const TInjectedWriteFailure refused(EACCES, QFileInfo(file).path());
+        for (int save = 0; save < 2; ++save) {
+            Add(list, QStringLiteral("new %1").arg(save), save);
+            EXPECT_THROW(list.SaveToFile(), EFCreateError);
+        }
+        EXPECT_EQ(ReadFile(file), text);
+        const QStringList told = TakeFileProblems();
+        ASSERT_EQ(told.size(), 1) << told.join("\n").toStdString();
+        EXPECT_TRUE(told[0].contains(file)) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(QStringLiteral("別の名前で残すこともできなかった"))) << told[0].toStdString();
+    }
+    EXPECT_NO_THROW(list.SaveToFile());
+    const QStringList kept = test_support::KeptAsideCopies(file);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(ReadFile(kept[0]), text);
+    const QStringList told = TakeFileProblems();
+    ASSERT_EQ(told.size(), 1) << told.join("\n").toStdString();
+    EXPECT_TRUE(told[0].contains(QFileInfo(kept[0]).fileName())) << told[0].toStdString();
+    TSampleList written;
+    written.SetFilename(file);
+    written.LoadFromFile();
+    EXPECT_EQ(Summary(written), QStringList({"x:1", "new 0:0", "new 1:1"}));
 }

@@ -477,8 +477,8 @@ TEST_F(ProjectManagerTest, ASaveWaitsWhileAnotherProgramHoldsTheLock)
 // wait allowed at all, every such save takes the lock and writes.
 TEST_F(ProjectManagerTest, ALockFileNobodyHoldsIsTakenAtOnce)
 {
-    const int wait = std::exchange(TProjectIndexLock::WaitMs, 0);
-    const auto restore = qScopeGuard([wait] { TProjectIndexLock::WaitMs = wait; });
+    const int wait = std::exchange(TListSaveLock::WaitMs, 0);
+    const auto restore = qScopeGuard([wait] { TListSaveLock::WaitMs = wait; });
     for (const TLeftLockFile::TKind kind : TLeftLockFile::Kinds) {
         SCOPED_TRACE(TLeftLockFile::Name(kind));
         TSampleProjects m(root, "SerifProject.Ini");
@@ -497,8 +497,8 @@ TEST_F(ProjectManagerTest, ALockFileNobodyHoldsIsTakenAtOnce)
 // naming the index and writes nothing.
 TEST_F(ProjectManagerTest, ASaveWithoutItsLockFailsAndWritesNothing)
 {
-    const int wait = std::exchange(TProjectIndexLock::WaitMs, 50);
-    const auto restore = qScopeGuard([wait] { TProjectIndexLock::WaitMs = wait; });
+    const int wait = std::exchange(TListSaveLock::WaitMs, 50);
+    const auto restore = qScopeGuard([wait] { TListSaveLock::WaitMs = wait; });
     // The system's reason in the words the test expects, in every locale.
     const TLocaleMessages english;
     TSampleProjects m(root, "SerifProject.Ini");
@@ -517,7 +517,7 @@ TEST_F(ProjectManagerTest, ASaveWithoutItsLockFailsAndWritesNothing)
              auto held = std::make_shared<THeldLockFile>(lock);
              return held->Held() ? held : nullptr;
          },
-         "Another program is saving the project list."},
+         "Another program keeps it locked"},
         {"the lock file cannot be made",
          [&]() -> std::shared_ptr<void> {
              QFile::remove(lock); // left by the killed holder

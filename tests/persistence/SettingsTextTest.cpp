@@ -748,6 +748,9 @@ TEST_F(SettingsFileTest, AMarkedFileWithADamagedByteStaysUtf8)
 TEST_F(SettingsFileTest, UnreadableFileAnswersFalseAndChangesNothing)
 {
     // /proc/self/mem exists and opens, but reading from its start fails.
+    // Another test of this process may have been refused it already (and
+    // told the user once).
+    ForgetRefusedFilesForTests();
     TSampleSettings s;
     s.FNumber = 5;
     s.SetFilename("/proc/self/mem");
