@@ -51,7 +51,6 @@ TExplorerFolderItem* TExplorerFolderList::FolderItemOf(const QString& FolderName
         item->FName = ExplorerLastPathPart(folder);
     }
     item->FFileName = name;
-    SaveToFile();
     return item;
 }
 

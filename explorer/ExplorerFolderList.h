@@ -45,11 +45,12 @@ public:
     TExplorerFolderItem* Folders(int Index) const { return Items(Index); }
 
     // The entry of a folder about to be shown (a trailing "/" added): found
-    // by IndexOfFolderName, or appended with a new list-file name, and the
-    // index saved. A new name is the local time "yyyymmddhhnnsszzz" + ".Ini",
-    // or the next free millisecond after it, so two folders never share a list
-    // file. An entry whose list-file name is not one plain file name gets a
-    // new one the same way.
+    // by IndexOfFolderName, or appended with a new list-file name. A new name
+    // is the local time "yyyymmddhhnnsszzz" + ".Ini", or the next free
+    // millisecond after it, so two folders never share a list file. An entry
+    // whose list-file name is not one plain file name gets a new one the same
+    // way. Does not save: the caller saves the index when the entry is new or
+    // got a new name.
     TExplorerFolderItem* FolderItemOf(const QString& FolderName);
 
 protected:

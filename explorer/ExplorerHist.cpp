@@ -73,7 +73,6 @@ TExplorerHistItem* TExplorerHistList::AddHist(const QString& FolderName)
     }
     while (Count() > MaxHist)
         Delete(Count() - 1);
-    SaveToFile();
     return kept ? item : nullptr;
 }
 

@@ -50,10 +50,10 @@ public:
     // Most entries kept by AddHist.
     static constexpr int MaxHist = 10;
 
-    // Puts the folder at the top with a freshly guessed style, drops entries
-    // whose folder is gone and the oldest beyond ten, and saves. Answers the
+    // Puts the folder at the top with a freshly guessed style and drops
+    // entries whose folder is gone and the oldest beyond ten. Answers the
     // new entry, or nullptr when the folder does not exist (then it is not
-    // kept).
+    // kept). Does not save: the caller saves once it has set the entry up.
     TExplorerHistItem* AddHist(const QString& FolderName);
     // Removes the entry at Index; an index outside the list is ignored. Does
     // not save.

@@ -109,12 +109,13 @@ public:
     virtual void ItemPaste() = 0;
     virtual void ZoomIn() = 0;
     virtual void ZoomOut() = 0;
-    virtual void SaveToFile() = 0;
-    // Saves the rows as SaveToFile does, for a step of the user's: a failure
-    // stays owed to the list file and is shown once over the window
+    // Saves the rows to the folder's list file, for a step of the user's: a
+    // failure stays owed to the list file and is shown once over the window
     // (controls/OwedSaves.h); the next save, leaving the folder, the
-    // window's close or the tool's end writes it. False when it failed.
-    virtual bool Save() = 0;
+    // window's close or the tool's end writes it. Nothing while a long
+    // folder's rows are still being read or when the folder could not be
+    // listed.
+    virtual void Save() = 0;
 
     // True from ShowList until the last row of its folder is in the view.
     bool Filling() const { return FFilling; }
@@ -311,17 +312,10 @@ public:
     // While a long folder's rows are still being read, or when the folder
     // could not be listed, there is nothing to save: the list file is what
     // the rows are read from.
-    void SaveToFile() override
+    void Save() override
     {
         if (!FRead && !FReadFailed)
-            FFiles->SaveToFile();
-    }
-
-    bool Save() override
-    {
-        if (FRead || FReadFailed)
-            return true;
-        return SaveOrOweDocument(this, FFiles->Filename(), OwedRows());
+            SaveOrOweDocument(this, FFiles->Filename(), OwedRows());
     }
 
     // Moves the selected row one up (list and view), saves, and keeps it

@@ -7,7 +7,6 @@
 #include "explorer/ExplorerListView.h"
 #include "host/ToolTitles.h"
 #include "persistence/AppFolder.h"
-#include "persistence/LockWait.h"
 #include "platform/DebugOutput.h"
 #include "platform/KnownFolders.h"
 
@@ -93,7 +92,6 @@ TFormExplorer::~TFormExplorer()
     // What the lists still owe is written or kept before they go (a window
     // closed has done so already).
     LetGoOwedSaves(this);
-    SetOwedSaveMark(this, nullptr);
     // The frames hold the history: they go first, the history after them.
     FDrop.reset();
     delete FFrameHist;
@@ -108,16 +106,6 @@ void TFormExplorer::SaveHists()
     SaveOrOwe(this, FHists->Filename(), *FHists);
 }
 
-TExplorerHistItem* TFormExplorer::AddHistEntry(const QString& Folder)
-{
-    platform::Guarded("AddHist", [&] {
-        const TNoLockWait noWait;
-        FHists->AddHist(Folder);
-    });
-    const int i = FHists->IndexOfFolderName(Folder);
-    return i == 0 ? FHists->Hists(0) : nullptr;
-}
-
 void TFormExplorer::FormShow()
 {
     TToolForm::FormShow();
@@ -126,7 +114,7 @@ void TFormExplorer::FormShow()
             const QString pictures = platform::PicturesFolder();
             // Kept as an alias folder, so that the "Alias" folder is not
             // added beside it.
-            if (TExplorerHistItem* item = pictures.isEmpty() ? nullptr : AddHistEntry(pictures))
+            if (TExplorerHistItem* item = pictures.isEmpty() ? nullptr : FHists->AddHist(pictures))
                 item->FStyle = ExplorerStyleAlias;
             SaveHists();
         }
@@ -134,7 +122,7 @@ void TFormExplorer::FormShow()
             // The folder of copied objects enters as an alias folder whatever
             // it holds: a guess from its names would make an empty one a
             // normal folder, added at the top again at every show.
-            if (TExplorerHistItem* item = AddHistEntry(GetAppSubFolder(QStringLiteral("Alias"))))
+            if (TExplorerHistItem* item = FHists->AddHist(GetAppSubFolder(QStringLiteral("Alias"))))
                 item->FStyle = ExplorerStyleAlias;
             SaveHists();
         }
@@ -238,7 +226,7 @@ void TFormExplorer::OpenFolder(const QString& Folder)
         FFrameExplorer->ShowList(entry);
         return;
     }
-    AddHistEntry(Folder);
+    FHists->AddHist(Folder);
     SaveHists();
     FFrameHist->ShowList(FHists.get());
     const int i = FHists->IndexOfFolderName(Folder);

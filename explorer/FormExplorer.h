@@ -86,10 +86,6 @@ private:
     void PauseDrops();
     // Saves the history; a failure stays owed and is shown once.
     void SaveHists();
-    // FHists->AddHist, whose own save neither waits for another program's
-    // lock nor tells: the entry stays either way (the SaveHists after it
-    // shows the failure). The new entry, or nil when its folder is gone.
-    TExplorerHistItem* AddHistEntry(const QString& Folder);
 
     TFormExplorerBound* FBound; // owned by the window base
     std::unique_ptr<TExplorerHistList> FHists;

@@ -5,7 +5,6 @@
 
 #include "controls/FrameToolBarAction.h"
 #include "controls/OwedSaves.h"
-#include "persistence/LockWait.h"
 #include "platform/DebugOutput.h"
 
 #include <QFile>
@@ -111,20 +110,13 @@ void TFrameExplorerListView::ShowList(TExplorerHistItem* Hist)
     FStyle = style;
     TExplorerFolderItem* item = nullptr;
     platform::Guarded("ShowList", [&] {
-        // The index's own save of a folder new to it neither waits for
-        // another program's lock nor tells: what it could not write is the
-        // owed save's below, whose failure is shown once.
-        bool saved = true;
-        try {
-            const TNoLockWait noWait;
-            item = FFolders->FolderItemOf(FFolder);
-        } catch (const EFCreateError&) {
-            // The folder's row stays in the list; the folder is shown.
-            saved = false;
-            const int i = FFolders->IndexOfFolderName(FFolder);
-            item = i >= 0 ? FFolders->Folders(i) : nullptr;
-        }
-        if (!saved || IsSaveOwed(FFolders->Filename()))
+        const int known = FFolders->IndexOfFolderName(FFolder);
+        const QString listFile = known >= 0 ? FFolders->Folders(known)->FFileName : QString();
+        item = FFolders->FolderItemOf(FFolder);
+        // The index is written when the folder is new to it or got a new
+        // list file, or when it still owes an earlier change; a failure
+        // stays owed and is shown once, and the folder is shown either way.
+        if (item->FFileName != listFile || IsSaveOwed(FFolders->Filename()))
             SaveOrOwe(this, FFolders->Filename(), *FFolders);
     });
     if (!item)

@@ -135,7 +135,8 @@ TEST_F(ExplorerFolderListTest, EntriesGetTheirOwnListFiles)
     EXPECT_EQ(names.size(), 21);
     EXPECT_EQ(FList.Folders(20)->FFolderName, u"/data/f19/"_s);
 
-    // The index was saved each time.
+    // Saved, the index holds them all.
+    FList.SaveToFile();
     TExplorerFolderList read;
     read.SetFilename(FList.Filename());
     read.LoadFromFile();

@@ -60,7 +60,7 @@ TEST_F(ExplorerHistTest, StyleIsGuessedFromTheKindsOfTheNames)
     EXPECT_EQ(GuessExplorerFolderStyle(QString()), 0);
 }
 
-TEST_F(ExplorerHistTest, AddHistPutsTheFolderOnTopAndSaves)
+TEST_F(ExplorerHistTest, AddHistPutsTheFolderOnTopAndASaveWritesIt)
 {
     const QString a = MakeFolder(*this, u"A"_s, {u"x.png"_s});
     const QString b = MakeFolder(*this, u"B"_s);
@@ -69,6 +69,7 @@ TEST_F(ExplorerHistTest, AddHistPutsTheFolderOnTopAndSaves)
     EXPECT_EQ(first->FName, u"A"_s);
     EXPECT_EQ(first->FStyle, 1);
     FList.AddHist(b);
+    FList.SaveToFile();
     EXPECT_EQ(TempHomeTest::ReadFile(FList.Filename()),
               (u"\uFEFF[0]\r\nFolderName=%1\r\nName=B\r\nStyle=0\r\n"
                u"[1]\r\nFolderName=%2\r\nName=A\r\nStyle=1\r\n"_s)
@@ -116,6 +117,7 @@ TEST_F(ExplorerHistTest, TenNewestExistingFoldersAreKept)
         FList.AddHist(folders[i]);
     ASSERT_EQ(FList.Count(), 10);
     FList.AddHist(folders[10]);
+    FList.SaveToFile();
     ASSERT_EQ(FList.Count(), 10);
     EXPECT_EQ(FList.Hists(0)->FFolderName, folders[10]);
     EXPECT_EQ(FList.IndexOfFolderName(folders[0]), -1); // the oldest went
@@ -133,6 +135,7 @@ TEST_F(ExplorerHistTest, TenNewestExistingFoldersAreKept)
     EXPECT_EQ(FList.AddHist(HomePath(u"missing"_s)), nullptr);
     EXPECT_EQ(FList.IndexOfFolderName(HomePath(u"missing"_s)), -1);
     EXPECT_EQ(FList.Count(), 9);
+    FList.SaveToFile();
     FList.LoadFromFile();
     EXPECT_EQ(FList.Count(), 9);
     EXPECT_EQ(FList.Hists(0)->FFolderName, folders[9]);

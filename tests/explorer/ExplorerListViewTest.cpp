@@ -37,7 +37,10 @@ public:
         auto* view = new V(FWindow.get());
         view->setGeometry(FWindow->rect());
         FWindow->show();
-        view->ShowList(FFolders.FolderItemOf(FolderName));
+        // The index saved, as the file pane saves it for a folder new to it.
+        TExplorerFolderItem* item = FFolders.FolderItemOf(FolderName);
+        FFolders.SaveToFile();
+        view->ShowList(item);
         return view;
     }
 
@@ -116,7 +119,7 @@ TEST_F(ExplorerListViewTest, ShowListWritesCaptionsListFileAndIndex)
     const QString photo = folder + u"/photo.2024.png"_s;
     view->Files(view->Files()->IndexOfFileName(photo))->FVolume = 42;
     view->Files()->Exchange(0, 3);
-    view->SaveToFile();
+    view->Save();
     const QStringList stored = RowNames(view);
     delete view;
     QFile::remove(folder + u"/a.wav"_s);

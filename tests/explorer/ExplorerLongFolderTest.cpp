@@ -290,10 +290,10 @@ TEST_F(ExplorerWindowRunTest, ALongFolderKeepsWhatTheUserSetAndNoMore)
     pane->tbUpClick();
     EXPECT_EQ(storedRows(), 3);
     view->Files(40)->FVolume = 55;
-    view->SaveToFile();
+    view->Save();
     EXPECT_EQ(storedRows(), 41);
     view->Files(700)->FName = u"mine"_s;
-    view->SaveToFile();
+    view->Save();
     EXPECT_EQ(storedRows(), 701);
 
     const QStringList before = [&] {
@@ -307,7 +307,7 @@ TEST_F(ExplorerWindowRunTest, ALongFolderKeepsWhatTheUserSetAndNoMore)
     const QByteArray stored = ReadFile(listFile);
     FForm->OpenFolder(voices.Folder);
     ASSERT_TRUE(pane->Explorer()->Filling());
-    pane->Explorer()->SaveToFile();
+    pane->Explorer()->Save();
     EXPECT_EQ(ReadFile(listFile), stored);
     ASSERT_TRUE(FillPassByPass(pane->Explorer()));
     view = dynamic_cast<TExplorerListViewSound*>(pane->Explorer());
@@ -384,7 +384,7 @@ TEST_F(ExplorerWindowRunTest, ALongFolderThatCannotBeListedKeepsItsListFileAndSa
     auto* sounds = voices.Sounds();
     ASSERT_NE(sounds, nullptr);
     sounds->Files(40)->FVolume = 55;
-    sounds->SaveToFile();
+    sounds->Save();
     const QString listFile = voices.ListFile();
     ASSERT_FALSE(listFile.isEmpty());
     const QByteArray stored = ReadFile(listFile);
@@ -406,7 +406,7 @@ TEST_F(ExplorerWindowRunTest, ALongFolderThatCannotBeListedKeepsItsListFileAndSa
     EXPECT_EQ(ReadFile(listFile), stored);
     EXPECT_TRUE(pane->LabelReadFail->isVisible());
     EXPECT_EQ(pane->LabelReadFail->text(), u"フォルダを読み込めませんでした。\n"_s + voices.Folder + u'/');
-    view->SaveToFile();
+    view->Save();
     EXPECT_EQ(ReadFile(listFile), stored);
 
     // The folder back, entered again: its rows and the user's setting.

@@ -282,9 +282,9 @@ TEST_F(ExplorerWindowOwedSavesTest, AHistoryLockAnotherProgramKeepsNeverHoldsThe
     Open();
     TTestDialogRunner runner;
     {
-        // A drop tries the lock twice (the history's own save, then the
-        // window's); the holder lets go at the first retry.
-        TLockHolder slow(Hists() + u".lock"_s, 3);
+        // A drop tries the lock once (the window's save of the history);
+        // the holder lets go at the first retry.
+        TLockHolder slow(Hists() + u".lock"_s, 2);
         ASSERT_TRUE(slow.Held());
         DropFolder(a);
         EXPECT_EQ(Shown(), u"E/A/ TExplorerListViewPicture"_s);

@@ -13,6 +13,7 @@
 #include "platform/ShellDragDrop.h"
 #include "platform/KnownFolders.h"
 #include "support/DebugCapture.h"
+#include "support/FileWrites.h"
 #include "support/InjectedWriteFailure.h"
 #include "support/SettingsClassCheck.h"
 #include "support/TestDialogRunner.h"
@@ -280,6 +281,35 @@ TEST_F(ExplorerWindowRunTest, OpeningAKnownFolderKeepsItsPlaceAndStyle)
     FForm->OpenFolder(HomePath(u"K/gone"_s));
     EXPECT_EQ(History(), (QStringList{u"K/B:0"_s, u"K/A:1"_s, AliasFolder() + u":3"_s}));
     EXPECT_EQ(Shown(), u"K/A/ TExplorerListViewPicture"_s);
+}
+
+// A folder opened is one change of the history and, new to the file pane,
+// one of the folder index: each file is written once for it, and a folder
+// already known writes neither.
+TEST_F(ExplorerWindowRunTest, AFolderOpenedWritesTheHistoryAndTheIndexOnceEach)
+{
+    const QString a = MakeFolder(*this, u"W/A"_s, {u"a.wav"_s});
+    const QString b = MakeFolder(*this, u"W/B"_s, {u"b.png"_s});
+    Open();
+    TFileWrites hists(FForm->Hists()->Filename());
+    TFileWrites index(FForm->FrameExplorer()->Folders()->Filename());
+    ASSERT_TRUE(hists.Watching());
+    ASSERT_TRUE(index.Watching());
+    struct Step { const char* why; QString folder; int hists; int index; };
+    const Step steps[] = {
+        {"a new folder", a, 1, 1},
+        {"the folder shown, opened again", a, 0, 0},
+        {"another new folder", b, 1, 1},
+        {"a known folder shown again", a, 0, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.why);
+        FForm->OpenFolder(s.folder);
+        EXPECT_EQ(Short(FForm->FrameExplorer()->Folder()), Short(s.folder) + u'/');
+        EXPECT_EQ(hists.Take(), s.hists);
+        EXPECT_EQ(index.Take(), s.index);
+    }
+    EXPECT_EQ(History(), (QStringList{u"W/B:1"_s, u"W/A:2"_s, AliasFolder() + u":3"_s}));
 }
 
 // Opening a sub-folder from the file pane and going up again work as drops

@@ -68,6 +68,7 @@ public:
         for (auto it = Folders.crbegin(); it != Folders.crend(); ++it)
             ASSERT_NE(FHists.AddHist(MakeFolder(*this, it->first, {QString::fromLatin1(sample[it->second])})),
                       nullptr);
+        FHists.SaveToFile();
         FFrame->ShowList(&FHists);
         FLog.clear();
     }

@@ -28,7 +28,7 @@ struct TTwoProgramsCase
 {
     const char* Name;
     // In a child: reads the list, calls Ready, then adds the folders of
-    // Program one at a time (each addition saves the list).
+    // Program one at a time, saving the list after each as the window does.
     std::function<void(int Program, const std::function<void()>& Ready)> Add;
     // The folders the list file holds afterwards.
     std::function<QStringList()> Listed;
@@ -122,8 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                              folders.SetFilename(FolderListFile());
                              folders.LoadFromFile();
                              Ready();
-                             for (int i = 0; i < kEach; ++i)
+                             for (int i = 0; i < kEach; ++i) {
                                  folders.FolderItemOf(FolderOf(Program, i));
+                                 folders.SaveToFile();
+                             }
                          },
                          [] { return ListedFolders<TExplorerFolderList>(FolderListFile()); }},
         // The history: each program keeps its ten newest.
@@ -133,9 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
                              hists.SetFilename(ExplorerDataTest::HistFile());
                              hists.LoadFromFile();
                              Ready();
-                             for (int i = 0; i < kEach; ++i)
+                             for (int i = 0; i < kEach; ++i) {
                                  if (!hists.AddHist(FolderOf(Program, i)))
                                      throw std::runtime_error("not added");
+                                 hists.SaveToFile();
+                             }
                          },
                          [] { return ListedFolders<TExplorerHistList>(ExplorerDataTest::HistFile()); }}),
     [](const ::testing::TestParamInfo<TTwoProgramsCase>& Info) { return std::string(Info.param.Name); });
@@ -148,7 +152,7 @@ QString FolderNamed(const QString& Name)
 }
 
 // One of the explorer's merged lists, changed as its window changes it;
-// each change saves the list.
+// each change is saved, as the window saves it.
 class TExplorerList
 {
 public:
@@ -184,7 +188,11 @@ public:
         FList.SetFilename(FolderListFile());
         FList.LoadFromFile();
     }
-    void Add(const QString& Name) override { FList.FolderItemOf(FolderNamed(Name)); }
+    void Add(const QString& Name) override
+    {
+        FList.FolderItemOf(FolderNamed(Name));
+        FList.SaveToFile();
+    }
     // No window moves an index entry; another program's list may hold any
     // order all the same.
     void MoveToTop(const QString& Name) override
@@ -210,6 +218,7 @@ public:
     {
         if (!FList.AddHist(FolderNamed(Name)))
             throw std::runtime_error("not added");
+        FList.SaveToFile();
     }
     // A folder opened again goes to the top.
     void MoveToTop(const QString& Name) override { Add(Name); }
