@@ -76,6 +76,21 @@ public:
     QString Status() const { return FWindow->FrameMonitor()->LabelWatch->text(); }
     QMessageBox* Box() const { return FWindow->ProblemBox(); }
 
+    // Another project opened, a folder put where the first project's lock
+    // file goes, and the first project opened again: its lock cannot be made.
+    void ReopenWithAFolderAsItsLock(const QString& Lock) const
+    {
+        FWindow->Projects()->ProjectAdd()->SetProjectName(u"二つ目"_s);
+        FWindow->Projects()->SaveToFile();
+        FWindow->FrameProject()->ShowList();
+        ShowPage(TFormSerif::spProject);
+        DoubleClickListRow(FWindow->FrameProject()->ListBox(), 1);
+        ASSERT_TRUE(QDir().mkdir(Lock));
+        ShowPage(TFormSerif::spProject);
+        DoubleClickListRow(FWindow->FrameProject()->ListBox(), 0);
+        QApplication::processEvents();
+    }
+
     // The user's edits, each on the page that makes it.
     // In the window of the fixture unless Window is given.
     TFormSerif* Acting(TFormSerif* Window) const { return Window ? Window : FWindow.data(); }
@@ -290,16 +305,8 @@ TEST_F(SerifSaves, ANewProjectWhoseFirstSceneCannotBeSavedOpensAndSaysSo)
 TEST_F(SerifSaves, ALockFileThatCannotBeMadeIsToldLikeAFailedSave)
 {
     const QString first = Project();
-    FWindow->Projects()->ProjectAdd()->SetProjectName(u"二つ目"_s);
-    FWindow->Projects()->SaveToFile();
-    FWindow->FrameProject()->ShowList();
-    FWindow->PageButton(TFormSerif::spProject)->click();
-    DoubleClickListRow(FWindow->FrameProject()->ListBox(), 1);
     const QString lock = first + u"Serif.lock"_s;
-    ASSERT_TRUE(QDir().mkdir(lock));
-    FWindow->PageButton(TFormSerif::spProject)->click();
-    DoubleClickListRow(FWindow->FrameProject()->ListBox(), 0);
-    QApplication::processEvents();
+    ReopenWithAFolderAsItsLock(lock);
     ASSERT_EQ(Project(), first);
     EXPECT_FALSE(FWindow->ReadOnly());
     const QString reason = u"その名前のものがファイルではありません（リンク、パイプまたはフォルダ）"_s;
@@ -344,16 +351,8 @@ TEST_F(SerifSaves, ALockFileThatCannotBeMadeIsToldLikeAFailedSave)
 TEST_F(SerifSaves, AProjectFolderGoneWhileItsLockFileCannotBeMadeIsSaidAsSuch)
 {
     const QString first = Project();
-    FWindow->Projects()->ProjectAdd()->SetProjectName(u"二つ目"_s);
-    FWindow->Projects()->SaveToFile();
-    FWindow->FrameProject()->ShowList();
-    FWindow->PageButton(TFormSerif::spProject)->click();
-    DoubleClickListRow(FWindow->FrameProject()->ListBox(), 1);
     const QString lock = first + u"Serif.lock"_s;
-    ASSERT_TRUE(QDir().mkdir(lock));
-    FWindow->PageButton(TFormSerif::spProject)->click();
-    DoubleClickListRow(FWindow->FrameProject()->ListBox(), 0);
-    QApplication::processEvents();
+    ReopenWithAFolderAsItsLock(lock);
     ASSERT_EQ(Project(), first);
     ASSERT_TRUE(FWindow->LockRetryTimer()->isActive());
 
