@@ -3,6 +3,7 @@
 #include "character/psd/PSDImage.h"
 
 #include "character/psd/PsdChannelDecode.h"
+#include "character/psd/PsdPassPlan.h"
 #include "platform/HelperThreads.h"
 
 #include <QThreadPool>
@@ -281,23 +282,16 @@ void DrawLayer(const TPsdFileLayer& Layer, const TPlaneView* Planes, TPsdBlendFu
     }
 }
 
-// What a composition may hold in decoded rows and readers kept between bands
-// at a time: a quarter of the picture's 32-bit pixels, within these limits.
-// Where there are ZIP streams (some 40 KB each) a quarter of it is for the
-// readers kept open from one band to the next, the rest for the band's
-// rows; readers of other data are a few hundred bytes each.
-constexpr qint64 MinBandBytes = 64 * 1024;
-constexpr qint64 MaxBandBytes = 2 * 1024 * 1024;
 // A band's decoding is shared out to helper threads from this much work on
 // (smaller bands are decoded faster than a thread wakes).
 constexpr qint64 HelperWorkBytes = 512 * 1024;
 
-// A layer of one composition. Kept small: a composition holds one for each
-// layer it draws, thousands of them.
+// A layer of one composition beside its shape in the plan (the same index
+// in both). Kept small: a composition holds one for each layer it draws,
+// thousands of them.
 struct TDrawnLayer
 {
     const TPsdFileLayer* Layer = nullptr;
-    QRect Rect; // what is drawn of it: the layer on the picture inside the region
     // The channel of each component (shift / 8), none for a component the
     // layer lacks (streamed layers only).
     const TPsdFileChannel* Channels[4] = {};
@@ -305,13 +299,6 @@ struct TDrawnLayer
     // while it has any (from the first band that reaches it to the last
     // one), else -1.
     int Slot = -1;
-    // What one row of it takes in a band, and what its readers hold from
-    // one band to the next.
-    qint32 RowBytes = 0;
-    qint32 KeptBytes = 0;
-    // Drawn from planes decoded for it alone: a colour or alpha channel does
-    // not cover what is drawn. Else its rows are decoded a band at a time.
-    bool Planes = false;
     // Written straight as the picture's pixels, without clearing or
     // blending (the bottom layer, normal, covering the whole region).
     bool Straight = false;
@@ -333,136 +320,6 @@ bool CoveringChannels(const TPsdFileLayer& Layer, const QRect& Rect, const TPsdF
         Channels[shift / 8] = c;
     }
     return true;
-}
-
-// A run of drawn layers [First, End) composed over the region before the
-// next run: a layer drawn from planes alone, or streamed layers decoded in
-// bands of BandHeight rows from the region's top (bands of BandBytes).
-struct TPass
-{
-    size_t First = 0, End = 0;
-    int BandHeight = 0;
-    qint64 BandBytes = 0;
-    bool Planes = false;
-};
-
-// Splits the drawn layers, bottom first, into runs drawn one after the other
-// over the region, so that a composition holds a bounded band and bounded
-// readers however many layers lie over one another: in each run of streamed
-// layers no row takes more than BandBudget in the band (one layer alone
-// excepted), and the readers kept open across any boundary of its bands
-// (whose height is a power of two, as tall as BandBudget allows for the
-// run's fullest row) hold no more than KeptBudget (one layer alone
-// excepted). A layer drawn from planes is a run of its own. Each layer's
-// rows are decoded once, whatever the split.
-std::vector<TPass> PlanPasses(const std::vector<TDrawnLayer>& Drawn, const QRect& Region, qint64 BandBudget,
-                              qint64 KeptBudget)
-{
-    const int rows = Region.height();
-    int oneBand = 1; // a power of two holding every row: one band
-    while (oneBand < rows)
-        oneBand *= 2;
-    std::vector<TPass> passes;
-    std::vector<qint64> rowBytes(size_t(rows), 0); // per row of the region, for the run being made
-    std::vector<qint64> kept;                      // per band boundary (boundary j at row j * height)
-    TPass pass;
-    qint64 fullest = 0; // the run's fullest row
-    int height = oneBand;
-    const auto top = [&](const TDrawnLayer& d) { return d.Rect.top() - Region.top(); };
-    const auto bottom = [&](const TDrawnLayer& d) { return d.Rect.bottom() - Region.top(); };
-    // The boundaries of bands of Height that a layer's readers are kept
-    // across: First to Last.
-    const auto spanned = [&](const TDrawnLayer& d, int Height) {
-        return std::pair<int, int>(top(d) / Height + 1, bottom(d) / Height);
-    };
-    const auto heightFor = [&](qint64 Fullest) {
-        const qint64 fit = Fullest > 0 ? std::max<qint64>(BandBudget / Fullest, 1) : oneBand;
-        int h = 1;
-        while (h * 2 <= std::min<qint64>(fit, oneBand))
-            h *= 2;
-        return h;
-    };
-    // The readers kept across the boundaries of bands of Height by the
-    // layers of the run and (when given) Extra; false when they hold more
-    // than the budget anywhere.
-    const auto keptAt = [&](int Height, const TDrawnLayer* Extra, std::vector<qint64>& Kept) {
-        Kept.assign(size_t(rows / Height + 1), 0);
-        bool fits = true;
-        const auto add = [&](const TDrawnLayer& d) {
-            const auto [first, last] = spanned(d, Height);
-            for (int j = first; j <= last; ++j)
-                fits = (Kept[size_t(j)] += d.KeptBytes) <= KeptBudget && fits;
-        };
-        for (size_t i = pass.First; i < pass.End; ++i)
-            add(Drawn[i]);
-        if (Extra)
-            add(*Extra);
-        return fits;
-    };
-    const auto close = [&] {
-        if (pass.End == pass.First)
-            return;
-        pass.BandHeight = std::min(height, rows);
-        pass.BandBytes = fullest * pass.BandHeight;
-        passes.push_back(pass);
-        for (size_t i = pass.First; i < pass.End; ++i)
-            for (int r = top(Drawn[i]); r <= bottom(Drawn[i]); ++r)
-                rowBytes[size_t(r)] -= Drawn[i].RowBytes;
-        pass = TPass{pass.End, pass.End};
-        fullest = 0;
-        height = oneBand;
-        kept.assign(size_t(rows / height + 1), 0);
-    };
-    kept.assign(size_t(rows / height + 1), 0);
-    for (size_t i = 0; i < Drawn.size(); ++i) {
-        const TDrawnLayer& d = Drawn[i];
-        if (d.Planes) {
-            close();
-            passes.push_back(TPass{i, i + 1, 0, 0, true});
-            pass = TPass{i + 1, i + 1};
-            continue;
-        }
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            const bool alone = pass.End == pass.First;
-            qint64 rowMost = fullest;
-            for (int r = top(d); r <= bottom(d); ++r)
-                rowMost = std::max(rowMost, rowBytes[size_t(r)] + d.RowBytes);
-            if (!alone && rowMost > BandBudget) {
-                close();
-                continue;
-            }
-            const int h = heightFor(rowMost);
-            std::vector<qint64> keptThen;
-            bool fits = true;
-            if (h < height) {
-                fits = keptAt(h, &d, keptThen);
-            } else {
-                const auto [first, last] = spanned(d, height);
-                for (int j = first; j <= last; ++j)
-                    fits = fits && kept[size_t(j)] + d.KeptBytes <= KeptBudget;
-            }
-            if (!alone && !fits) {
-                close();
-                continue;
-            }
-            // Taken into the run.
-            if (h < height) {
-                kept = std::move(keptThen);
-                height = h;
-            } else {
-                const auto [first, last] = spanned(d, height);
-                for (int j = first; j <= last; ++j)
-                    kept[size_t(j)] += d.KeptBytes;
-            }
-            for (int r = top(d); r <= bottom(d); ++r)
-                rowBytes[size_t(r)] += d.RowBytes;
-            fullest = rowMost;
-            pass.End = i + 1;
-            break;
-        }
-    }
-    close();
-    return passes;
 }
 
 // Clears rows Rows of T inside Region to Cleared.
@@ -532,7 +389,9 @@ bool ComposeLayers(const QList<const TPsdFileLayer*>& Layers, Target& T, const T
     if (Region.isEmpty())
         return true;
     std::vector<TDrawnLayer> drawn;
+    std::vector<TPsdPassPlan::TLayer> shapes; // the plan's view of drawn, index by index
     drawn.reserve(size_t(Layers.size()));
+    shapes.reserve(size_t(Layers.size()));
     bool anyZip = false;
     for (const TPsdFileLayer* layer : Layers) {
         const TPsdFileChannels& channels = layer->Channels();
@@ -547,34 +406,34 @@ bool ComposeLayers(const QList<const TPsdFileLayer*>& Layers, Target& T, const T
         if (x1 <= x0 || y1 <= y0)
             continue;
         TDrawnLayer& d = drawn.emplace_back();
+        TPsdPassPlan::TLayer& s = shapes.emplace_back();
         d.Layer = layer;
-        d.Rect = QRect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
-        d.Planes = !CoveringChannels(*layer, d.Rect, d.Channels);
-        if (d.Planes)
+        s.Rect = QRect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+        s.Planes = !CoveringChannels(*layer, s.Rect, d.Channels);
+        if (s.Planes)
             continue;
         for (const TPsdFileChannel* c : d.Channels)
             if (c) {
                 const bool zip = TPsdChannelRows::IsZip(source.Bytes, source.Size, *c);
                 anyZip = anyZip || zip;
-                d.RowBytes += d.Rect.width();
-                d.KeptBytes += qint32(zip ? TPsdChannelRows::KeptZipBytes : TPsdChannelRows::KeptPlainBytes);
+                s.RowBytes += s.Rect.width();
+                s.KeptBytes += qint32(zip ? TPsdChannelRows::KeptZipBytes : TPsdChannelRows::KeptPlainBytes);
             }
     }
 
     // The bottom layer, when it is normal and covers the region, is written
     // into the picture as its pixels: there is nothing under it to blend
     // with, so the region is not cleared first.
-    if (Clear && Cleared == ClearedPixel && !drawn.empty() && !drawn[0].Planes
-        && Table[size_t(drawn[0].Layer->BlendMode())] == &psdblend::Normal && drawn[0].Rect == Region)
+    if (Clear && Cleared == ClearedPixel && !drawn.empty() && !shapes[0].Planes
+        && Table[size_t(drawn[0].Layer->BlendMode())] == &psdblend::Normal && shapes[0].Rect == Region)
         drawn[0].Straight = true;
 
     // The budget holds the band and the readers that stay open from one band
     // to the next.
-    const qint64 budget = std::clamp<qint64>(qint64(T.Width()) * T.Height(), MinBandBytes, MaxBandBytes);
-    const qint64 keptBudget = budget / 4;
-    const std::vector<TPass> passes = PlanPasses(drawn, Region, anyZip ? budget - keptBudget : budget, keptBudget);
+    const std::vector<TPsdPassPlan::TPass> passes =
+        TPsdPassPlan::Plan(shapes, Region, TPsdPassPlan::BudgetsFor(qint64(T.Width()) * T.Height(), anyZip));
     qint64 bandBytes = 0;
-    for (const TPass& pass : passes)
+    for (const TPsdPassPlan::TPass& pass : passes)
         bandBytes = std::max(bandBytes, pass.BandBytes);
     TPsdBuffer band;
     if (!band.Allocate(bandBytes))
@@ -596,13 +455,13 @@ bool ComposeLayers(const QList<const TPsdFileLayer*>& Layers, Target& T, const T
     std::vector<int> freeSlots;
     struct TJob
     {
-        TDrawnLayer* Layer;
+        size_t Layer; // in drawn and shapes
         const TPsdFileChannel* Channel;
         int Component;
         qint64 BandAt; // where its rows stand in the band
     };
     std::vector<TJob> jobs;
-    for (const TPass& pass : passes) {
+    for (const TPsdPassPlan::TPass& pass : passes) {
         if (pass.Planes) {
             const TDrawnLayer& d = drawn[pass.First];
             if (!DrawFromPlanes(d, T, Table[size_t(d.Layer->BlendMode())], Region))
@@ -618,8 +477,8 @@ bool ComposeLayers(const QList<const TPsdFileLayer*>& Layers, Target& T, const T
             from = Region.bottom();
             to = Region.top();
             for (size_t i = pass.First; i < pass.End; ++i) {
-                from = std::min(from, drawn[i].Rect.top());
-                to = std::max(to, drawn[i].Rect.bottom());
+                from = std::min(from, shapes[i].Rect.top());
+                to = std::max(to, shapes[i].Rect.bottom());
             }
             from = Region.top() + (from - Region.top()) / pass.BandHeight * pass.BandHeight;
         }
@@ -630,7 +489,8 @@ bool ComposeLayers(const QList<const TPsdFileLayer*>& Layers, Target& T, const T
             qint64 at = 0, work = 0;
             for (size_t i = pass.First; i < pass.End; ++i) {
                 TDrawnLayer& d = drawn[i];
-                if (!d.Rect.intersects(bandRect))
+                const TPsdPassPlan::TLayer& s = shapes[i];
+                if (!s.Rect.intersects(bandRect))
                     continue;
                 if (d.Slot < 0) {
                     if (freeSlots.empty()) {
@@ -641,11 +501,11 @@ bool ComposeLayers(const QList<const TPsdFileLayer*>& Layers, Target& T, const T
                         freeSlots.pop_back();
                     }
                 }
-                const QRect window = d.Rect & bandRect;
+                const QRect window = s.Rect & bandRect;
                 const TPsdChannelSource& source = d.Layer->Source();
                 for (int k = 0; k < 4; ++k)
                     if (const TPsdFileChannel* c = d.Channels[k]) {
-                        jobs.push_back({&d, c, k, at});
+                        jobs.push_back({i, c, k, at});
                         at += qint64(window.width()) * window.height();
                         work += qint64(window.width()) * window.height();
                         // A ZIP stream inflates its rows whole, whatever of
@@ -660,16 +520,17 @@ bool ComposeLayers(const QList<const TPsdFileLayer*>& Layers, Target& T, const T
             const int helpers = work < HelperWorkBytes ? 0 : int(std::min<size_t>(jobs.size(), 16)) - 1;
             RunWithFreeHelpers(QThreadPool::globalInstance(), helpers, jobs.size(), [&](size_t i) {
                 const TJob& job = jobs[i];
-                const TDrawnLayer& d = *job.Layer;
+                const TDrawnLayer& d = drawn[job.Layer];
+                const QRect& rect = shapes[job.Layer].Rect;
                 const TPsdChannelSource& source = d.Layer->Source();
                 std::unique_ptr<TPsdChannelRows>& rows = readers[size_t(d.Slot + job.Component)];
                 if (!rows)
                     rows = std::make_unique<TPsdChannelRows>(source.Bytes, source.Size, *job.Channel, source.Depth,
                                                              &zipBlocks);
-                const QRect window = d.Rect & bandRect;
-                rows->Read({band.Data() + job.BandAt, qsizetype(d.Rect.width()), window});
+                const QRect window = rect & bandRect;
+                rows->Read({band.Data() + job.BandAt, qsizetype(rect.width()), window});
                 // The layer's last rows: its reader is done.
-                if (window.bottom() == d.Rect.bottom())
+                if (window.bottom() == rect.bottom())
                     rows.reset();
             });
 
@@ -680,13 +541,14 @@ bool ComposeLayers(const QList<const TPsdFileLayer*>& Layers, Target& T, const T
             size_t job = 0;
             for (size_t i = pass.First; i < pass.End; ++i) {
                 TDrawnLayer& d = drawn[i];
-                const QRect window = d.Rect & bandRect;
+                const QRect& rect = shapes[i].Rect;
+                const QRect window = rect & bandRect;
                 if (window.isEmpty())
                     continue;
                 const TPsdBlendFunc blend = Table[size_t(d.Layer->BlendMode())];
                 qint64 bandAt[4] = {};
                 const quint8* present[4] = {};
-                for (; job < jobs.size() && jobs[job].Layer == &d; ++job) {
+                for (; job < jobs.size() && jobs[job].Layer == i; ++job) {
                     bandAt[jobs[job].Component] = jobs[job].BandAt;
                     present[jobs[job].Component] = band.Data();
                 }
@@ -695,11 +557,11 @@ bool ComposeLayers(const QList<const TPsdFileLayer*>& Layers, Target& T, const T
                     const quint8* p[4] = {};
                     for (int k = 0; k < 4; ++k)
                         if (present[k])
-                            p[k] = band.Data() + bandAt[k] + qint64(y - window.top()) * d.Rect.width();
+                            p[k] = band.Data() + bandAt[k] + qint64(y - window.top()) * rect.width();
                     draw(p, window.width(), blend, T.RowAt(y), window.left());
                 }
                 // Its last band: its places are free for the layers below.
-                if (window.bottom() == d.Rect.bottom()) {
+                if (window.bottom() == rect.bottom()) {
                     freeSlots.push_back(d.Slot);
                     d.Slot = -1;
                 }
