@@ -223,6 +223,53 @@ TEST_F(MemoryTest, ZipStreamsOfThousandsOfLayersHoldNoMoreThanThePicture)
     }
 }
 
+// Layers whose rows or readers only fit when the composition keeps to its
+// budgets: thousands over one row, whose rows all in one band would take
+// megabytes, and ZIP columns down the whole picture, whose readers all kept
+// from one band to the next would hold megabytes of zlib's state. Composed,
+// the band stays within the budget (the picture memory's blocks grow by the
+// bitmap and no more than the band's budget, a quarter of the picture's
+// 32-bit pixels or 64 KB) and the ZIP readers within the picture's bytes and a
+// megabyte for the streams read at the same moment, as above.
+TEST_F(MemoryTest, LayersOverOneRowOrDownEveryBandComposeWithinTheBandAndReaderBudgets)
+{
+    struct Case
+    {
+        const char* Name;
+        psd::Shapes Shape;
+    };
+    const Case cases[] = {
+        {"2,000 RLE layers of 1024 x 1 over one row of 1024 x 16",
+         {QSize(1024, 16), 2000, QSize(1024, 1), {}, {}, 1, 8, psd::PackBits}},
+        {"2,000 ZIP layers of 1024 x 1 over one row of 1024 x 16",
+         {QSize(1024, 16), 2000, QSize(1024, 1), {}, {}, 1, 8, psd::Zip}},
+        {"64 ZIP columns of 4 x 256 side by side on 256 x 256",
+         {QSize(256, 256), 64, QSize(4, 256), {}, QPoint(4, 0), 64, 8, psd::Zip}},
+        {"128 predicted ZIP columns of 2 x 512 on 256 x 512",
+         {QSize(256, 512), 128, QSize(2, 512), {}, QPoint(2, 0), 128, 8, psd::ZipPredicted}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPsdImageBitmap image;
+        ASSERT_EQ(Load(image, psd::ShapesFile(c.Shape).Build()), QString());
+        ASSERT_EQ(image.Layers().Count(), c.Shape.Count);
+        const qint64 pictureBytes = qint64(c.Shape.Canvas.width()) * c.Shape.Canvas.height() * 4;
+        psdmem::ResetPeakLiveBytes();
+        TPsdChannelRows::ResetPeakReaderBytes();
+        const qint64 blocksBefore = psdmem::LiveBytes(), readersBefore = TPsdChannelRows::ReaderBytes();
+        ASSERT_FALSE(image.Bitmap().isNull());
+        const qint64 blocks = psdmem::PeakLiveBytes() - blocksBefore;
+        const qint64 readers = TPsdChannelRows::PeakReaderBytes() - readersBefore;
+        // The allocator's own bytes of a small block are counted too.
+        EXPECT_LE(blocks, pictureBytes + std::max<qint64>(pictureBytes / 4, 64 << 10) + 1024)
+            << "the band outgrew its budget";
+        EXPECT_LE(readers, pictureBytes + (1 << 20)) << "the readers outgrew their budget";
+        EXPECT_EQ(TPsdChannelRows::ReaderBytes(), readersBefore);
+        std::printf("%s: blocks %.2f MB, readers %.2f MB at their peaks\n", c.Name, blocks / 1048576.0,
+                    readers / 1048576.0);
+    }
+}
+
 // A line of /proc/self/status in bytes ("VmHWM:" the peak, "VmRSS:" now).
 qint64 StatusBytes(const char* Name)
 {
