@@ -25,8 +25,6 @@ bool SerifOpen = false;
 namespace {
 
 const QString kToolFolder = QStringLiteral("Serif");
-// The lock a dialogue window holds on the project it has open.
-const QString kProjectLock = QStringLiteral("Serif.lock");
 
 QIcon SerifIcon()
 {
@@ -40,103 +38,6 @@ QIcon SerifIcon()
     painter.drawPolygon(QPolygonF({QPointF(4, 11), QPointF(4, 15), QPointF(8, 11)}));
     return QIcon(pixmap);
 }
-
-// Why the project's lock file cannot be made, in the words of a failed save:
-// the file (the project's folder when it is gone) and the reason in the
-// user's language.
-EFWriteError LockFailure(const platform::TFileLock& Lock)
-{
-    return LockFileFailure(QFileInfo(Lock.Path()).absolutePath(), Lock);
-}
-
-// A save of a project another window has open.
-EFWriteError OpenElsewhere(const QString& LockFile)
-{
-    return EFWriteError("the project is open in another window", LockFile,
-                        QStringLiteral("このプロジェクトは別のウィンドウで開かれています"));
-}
-
-// The project locks the dialogue windows of this program hold. The system's
-// lock is taken per opening, so a second take of one of these would find it
-// held even though the project is ours.
-QSet<QString>& HeldProjectLocks()
-{
-    static QSet<QString> held;
-    return held;
-}
-
-// Saves a copy kept for a project the window has left, holding the
-// project's lock meanwhile as every save of a project's files does: never
-// while another program's window has the project open. When a window of
-// this program holds the project, the copy is written as it is: that
-// window's own saves come after it and write over it.
-void SaveUnderProjectLock(const QString& LockFile, const std::function<void()>& Save)
-{
-    if (HeldProjectLocks().contains(LockFile)) {
-        Save();
-        return;
-    }
-    platform::TFileLock lock(LockFile);
-    if (!lock.TryLock()) {
-        if (lock.State() == platform::TFileLock::TState::HeldElsewhere)
-            throw OpenElsewhere(LockFile);
-        throw LockFailure(lock);
-    }
-    Save();
-}
-
-// Copies of the documents a window saves: everything their next save needs.
-template <class T>
-void CopySerifDocument(const TRTTIPersistentIniList<T>& From, TRTTIPersistentIniList<T>& To)
-{
-    To.Assign(&From);
-    To.SetFilename(From.Filename());
-}
-
-void CopySerifDocument(const TSerifSceneList& From, TSerifSceneList& To)
-{
-    To.AssignScenes(From);
-}
-
-void CopySerifDocument(const TSerifConfigItem& From, TSerifConfigItem& To)
-{
-    To.Assign(const_cast<TSerifConfigItem*>(&From));
-    To.SetFilename(From.Filename());
-}
-
-// Document as the owed saves see it: Guard runs before each save of it and
-// raises when it may not be written; a copy kept for it is written under the
-// lock LockFile (none: as it is).
-template <class T>
-TOwedDocument SerifDocument(T& Document, const std::function<void()>& Guard, const QString& LockFile)
-{
-    return {&Document,
-            [&Document, Guard] {
-                if (Guard)
-                    Guard();
-                Document.SaveToFile();
-            },
-            [&Document, LockFile] {
-                auto copy = std::make_shared<T>();
-                CopySerifDocument(Document, *copy);
-                return TOwedCopy{[copy, LockFile] {
-                                     if (LockFile.isEmpty())
-                                         copy->SaveToFile();
-                                     else
-                                         SaveUnderProjectLock(LockFile, [&] { copy->SaveToFile(); });
-                                 },
-                                 std::any(copy)};
-            },
-            [&Document](const std::any& Kept) {
-                const auto* copy = std::any_cast<std::shared_ptr<T>>(&Kept);
-                if (copy)
-                    CopySerifDocument(**copy, Document);
-                return copy != nullptr;
-            }};
-}
-
-// The files of a project folder the window reads and saves.
-const char* const kProjectFiles[] = {"Scene.ini", "Charas.ini", "Watchers.ini", "Config.ini"};
 
 // Puts Frame into Panel, filling it.
 template <class F>
@@ -201,21 +102,31 @@ void TFormSerif::FormCreate()
     FAnalyzer->Prepared = [this](const QString& Source, QString& Ready, QString& Reason) {
         return FCopies->Take(Source, Ready, Reason);
     };
-    FLockRetry = new QTimer(this);
-    FLockRetry->setInterval(LockRetryInterval);
-    connect(FLockRetry, &QTimer::timeout, this,
-            [this] { platform::Guarded("LockRetry", [this] { TakeProjectLock(); }); });
     FConfig = std::make_unique<TSerifConfigItem>();
+    FOpen = std::make_unique<TSerifOpenProject>();
+    FOpen->SetDocuments(FScenes.get(), FCharas.get(), FWatchers.get(), FConfig.get());
+    FOpen->Saver = [this](const QString& File, const TOwedDocument& Document, TOwedNotice Notice) {
+        return SaveOrOweDocument(this, File, Document, Notice);
+    };
+    FOpen->OnRefused = [this] { RefuseChange(); };
+    FOpen->OnWaiting = [this] { ShowWatchText(); };
+    // Had at last: the project is this window's from here on, and what a
+    // cut-off take left is put right.
+    FOpen->OnLockTaken = [this] {
+        RecoverCopies();
+        ShowWatchText();
+    };
+    FOpen->OnTakenElsewhere = [this] { ProjectTakenElsewhere(); };
     FMsgs = std::make_unique<TSerifSceneMsgList>();
     FScenarioCharas = std::make_unique<TSerifScenarioCharaList>();
     FScenarioMsgs = std::make_unique<TSerifScenarioMsgList>();
     const QString scenarioCharas = GetAppFilePath(kToolFolder, QStringLiteral("ScenarioChara.ini"));
-    ReadOwedDocument(this, scenarioCharas, SerifDocument(*FScenarioCharas, nullptr, QString()), [&] {
+    ReadOwedDocument(this, scenarioCharas, TSerifOpenProject::ToolDocument(*FScenarioCharas), [&] {
         FScenarioCharas->SetFilename(scenarioCharas);
         platform::Guarded("FormCreate", [this] { FScenarioCharas->LoadFromFile(); });
     });
     const QString scenarioMsgs = GetAppFilePath(kToolFolder, QStringLiteral("ScenarioMsg.ini"));
-    ReadOwedDocument(this, scenarioMsgs, SerifDocument(*FScenarioMsgs, nullptr, QString()), [&] {
+    ReadOwedDocument(this, scenarioMsgs, TSerifOpenProject::ToolDocument(*FScenarioMsgs), [&] {
         FScenarioMsgs->SetFilename(scenarioMsgs);
         platform::Guarded("FormCreate", [this] { FScenarioMsgs->LoadFromFile(); });
     });
@@ -279,7 +190,7 @@ void TFormSerif::FormCreate()
     FFrameScene->OnSceneChange = [this](QObject*) {
         // Looking at another scene changes nothing of the project: a read-only
         // window switches scenes freely and records none of it.
-        if (!FReadOnly)
+        if (!ReadOnly())
             SaveConfig();
     };
     FFrameScene->OnCharaChange = [this](QObject*) {
@@ -348,7 +259,9 @@ void TFormSerif::FormDestroy()
     // Nothing owed may outlive the documents freed here: what cannot be
     // written now is kept as copies (a close has named it already).
     LetGoOwedSaves(this);
-    // The pages hold the models: they go first.
+    // The pages hold the models: they go first. No lock is tried from here
+    // on (a take that finds it would show what is gone).
+    FOpen->StopTaking();
     for (QWidget* frame : std::initializer_list<QWidget*>{FFrameAlias, FFrameConfig, FFrameMonitor, FFrameWatcher,
                                                           FFrameChara, FFrameScene, FFrameEdit, FFrameScenario,
                                                           FFrameProject})
@@ -376,7 +289,8 @@ void TFormSerif::FormDestroy()
     FCharas.reset();
     FScenes.reset();
     FProjects.reset();
-    ReleaseProjectLock();
+    FOpen->SetDocuments(nullptr, nullptr, nullptr, nullptr);
+    FOpen->Release();
 }
 
 TToolButton* TFormSerif::PageButton(int Index) const
@@ -478,36 +392,27 @@ void TFormSerif::ProjectOpen(QObject*, int Index)
         // saved into this one when one of its files is missing.
         StopWatching();
         // Under the previous project's lock, still held here.
-        LeaveProject();
-        // One window at a time writes a project: the others show it as it
-        // was read and write nothing, so that no window writes its scenes
-        // over lines another one has taken in. The lock is the system's
-        // open-file lock, which a program that ended no longer holds: a lock
-        // file left by a kill, by another machine or naming some other
-        // running program is taken over at once.
-        ReleaseProjectLock();
-        FProjectLock = std::make_unique<platform::TFileLock>(folder + kProjectLock);
-        FLockRetry->stop();
-        FLockProblem.clear();
-        FReadOnly = false;
-        TakeProjectLock();
+        FOpen->Leave();
+        // One window at a time writes a project: another window's lock
+        // makes this one read-only (dialogue/SerifOpenProject.h).
+        FOpen->Open(folder);
         LoadProject(folder);
         FSelectFolder = folder;
         // Copies a take left behind when the program was ended half-way.
-        if (FProjectLock->IsLocked())
+        if (FOpen->Held())
             RecoverCopies();
         // A change owed to this project since the window left it.
-        PayOwedProjectFiles();
+        FOpen->PayOwed();
         ShowProject(folder);
         ShowWatchText();
-        if (FReadOnly) {
+        if (ReadOnly()) {
             ShowProblem(QStringLiteral("このプロジェクトは別のウィンドウで開かれています。\n"
                                        "読み取り専用で開きました。変更は保存されず、監視もできません。"));
-        } else if (!FLockProblem.isEmpty()) {
+        } else if (!FOpen->LockProblem().isEmpty()) {
             // Nothing was saved yet: the box says what is missing and what
             // the window does meanwhile; each save meanwhile only marks the
             // status bar.
-            const EFWriteError failure = LockFailure(*FProjectLock);
+            const EFWriteError failure = FOpen->LockFailure();
             ShowProblem(QStringLiteral("このプロジェクトのロックファイルを作れません。\n%1\n%2\n"
                                        "作れるようになるまで、保存も取り込みもせずに待ちます。")
                             .arg(failure.FileName(), failure.UserReason()));
@@ -525,7 +430,7 @@ void TFormSerif::LoadProject(const QString& Folder)
     // read-only window shows the files as they are saved.
     const auto read = [&](auto& Document, const char* Name, const char* Where, const std::function<void()>& Load) {
         const QString file = Folder + QLatin1String(Name);
-        ReadOwedDocument(this, FReadOnly ? QString() : file, ProjectDocument(Document, Folder), [&] {
+        ReadOwedDocument(this, ReadOnly() ? QString() : file, FOpen->Document(Document), [&] {
             Document.SetFilename(file);
             platform::Guarded(Where, Load);
         });
@@ -546,7 +451,7 @@ void TFormSerif::LoadProject(const QString& Folder)
     });
     if (FWatchers->Count() == 0)
         FWatchers->AddNew()->FName = QStringLiteral("音声合成ソフト");
-    if (FReadOnly) {
+    if (ReadOnly()) {
         // The pages save some lists themselves: without a file name nothing
         // of a read-only window reaches the disk.
         FScenes->SetFilename(QString());
@@ -559,7 +464,7 @@ void TFormSerif::ShowProject(const QString& Folder)
 {
     // A project's first scene is saved as any change is (a read-only window
     // keeps it in memory).
-    if (FFrameScene->ShowList(Folder, FScenes.get(), FCharas.get(), FWatchers.get(), FConfig.get()) && !FReadOnly)
+    if (FFrameScene->ShowList(Folder, FScenes.get(), FCharas.get(), FWatchers.get(), FConfig.get()) && !ReadOnly())
         SaveScenes();
     FFrameEdit->ShowList(FScenes.get(), FCharas.get());
     FFrameWatcher->ShowList(FWatchers.get());
@@ -583,62 +488,17 @@ void TFormSerif::RecoverCopies()
     });
 }
 
-bool TFormSerif::TakeProjectLock()
+void TFormSerif::ProjectTakenElsewhere()
 {
-    if (!FProjectLock || FReadOnly)
-        return false;
-    // Not while the window is being freed (its pages and lists are gone).
-    if (!FFrameMonitor)
-        return FProjectLock->IsLocked();
-    const bool waited = !FLockProblem.isEmpty();
-    if (FProjectLock->TryLock()) {
-        HeldProjectLocks().insert(FProjectLock->Path());
-        if (waited) {
-            // The lock could not be made until now: the project is this
-            // window's from here on, and what a cut-off take left is put right.
-            FLockProblem.clear();
-            FLockRetry->stop();
-            RecoverCopies();
-            ShowWatchText();
-            // What could not be saved meanwhile is written, once the save or
-            // take that found the lock has ended.
-            QTimer::singleShot(0, this, [this] {
-                platform::Guarded("LockTaken", [this] { PayOwedProjectFiles(); });
-            });
-        }
-        return true;
-    }
-    if (FProjectLock->State() == platform::TFileLock::TState::HeldElsewhere) {
-        // Another window took the project while this one waited for room.
-        FReadOnly = true;
-        FLockProblem.clear();
-        FLockRetry->stop();
-        // Not inside the save or take that found it: the watcher that
-        // handed files over must not be freed under its own feet.
-        if (waited)
-            QTimer::singleShot(0, this, [this] {
-                platform::Guarded("LockTaken", [this] {
-                    if (!FReadOnly)
-                        return;
-                    StopWatching();
-                    // The project is the other window's now: what this one
-                    // could not save meanwhile is not written over its work
-                    // (the message says so).
-                    for (const char* name : kProjectFiles)
-                        DropOwedSaves(FSelectFolder + QLatin1String(name));
-                    LoadProject(FSelectFolder);
-                    ShowProject(FSelectFolder);
-                    ShowWatchText();
-                    ShowProblem(QStringLiteral("このプロジェクトは別のウィンドウで開かれました。\n"
-                                               "読み取り専用になりました。変更は保存されず、監視もできません。"));
-                });
-            });
-        return false;
-    }
-    FLockProblem = SaveFailureLine(LockFailure(*FProjectLock));
-    FLockRetry->start();
+    StopWatching();
+    // The project is the other window's now: what this one could not save
+    // meanwhile is not written over its work (the message says so).
+    FOpen->DropOwed();
+    LoadProject(FSelectFolder);
+    ShowProject(FSelectFolder);
     ShowWatchText();
-    return false;
+    ShowProblem(QStringLiteral("このプロジェクトは別のウィンドウで開かれました。\n"
+                               "読み取り専用になりました。変更は保存されず、監視もできません。"));
 }
 
 void TFormSerif::RefuseChange()
@@ -652,7 +512,7 @@ void TFormSerif::RefuseChange()
     // the entries that the reading replaces.
     QTimer::singleShot(0, this, [this] {
         FRefreshQueued = false;
-        if (FReadOnly && !FSelectFolder.isEmpty())
+        if (ReadOnly() && !FSelectFolder.isEmpty())
             platform::Guarded("RefuseChange", [this] {
                 LoadProject(FSelectFolder);
                 ShowProject(FSelectFolder);
@@ -668,7 +528,7 @@ void TFormSerif::PageChange(QObject*, qint32 Index)
 
 void TFormSerif::WatchStateChange(QObject*, const TSerifWatchState& WatchState)
 {
-    if (FReadOnly && WatchState != TSerifWatchState::swsStandby) {
+    if (ReadOnly() && WatchState != TSerifWatchState::swsStandby) {
         FFrameMonitor->SetWatchState(TSerifWatchState::swsStandby);
         ShowWatchText();
         ShowProblem(QStringLiteral("このプロジェクトは読み取り専用で開かれています。監視はできません。"));
@@ -704,10 +564,10 @@ void TFormSerif::WatcherWaitReason(QObject*)
 
 QString TFormSerif::WatchText() const
 {
-    if (FReadOnly)
+    if (ReadOnly())
         return QStringLiteral("読み取り専用（別のウィンドウで使用中）");
-    if (!FLockProblem.isEmpty())
-        return FLockProblem;
+    if (!FOpen->LockProblem().isEmpty())
+        return FOpen->LockProblem();
     if (!FOwedMark.isEmpty())
         return FOwedMark;
     if (FCopies && FCopies->Busy())
@@ -738,7 +598,7 @@ void TFormSerif::WatcherDetectedFiles(QObject*, QStringList& Files, int& ErrLine
     ShowWatchText();
     // Without the project's lock nothing is taken: the files wait in their
     // folder and are offered again.
-    if (!TakeProjectLock())
+    if (!FOpen->TakeLock())
         return;
     // A big voice file is copied on a worker first: its pair waits in its
     // folder meanwhile, offered again, while the other pairs are taken. Only
@@ -786,63 +646,6 @@ void TFormSerif::WatcherDetectedFiles(QObject*, QStringList& Files, int& ErrLine
     SaveCharas();
 }
 
-bool TFormSerif::SaveFile(const QString& File, const TOwedDocument& Document)
-{
-    if (FReadOnly) {
-        RefuseChange();
-        return false;
-    }
-    // While the window waits for the project's lock, its box has said why
-    // nothing is saved: the saves meanwhile are only marked in the status bar.
-    const TOwedNotice notice = FLockProblem.isEmpty() ? TOwedNotice::Message : TOwedNotice::StatusLine;
-    return SaveOrOweDocument(this, File, Document, notice);
-}
-
-template <class T>
-TOwedDocument TFormSerif::ProjectDocument(T& Document, const QString& Folder)
-{
-    return SerifDocument(Document, [this] { RequireProjectLock(); }, Folder + kProjectLock);
-}
-
-void TFormSerif::ReleaseProjectLock()
-{
-    if (FProjectLock && FProjectLock->IsLocked())
-        HeldProjectLocks().remove(FProjectLock->Path());
-    FProjectLock.reset();
-}
-
-void TFormSerif::RequireProjectLock()
-{
-    if (TakeProjectLock())
-        return;
-    const QString lock = FProjectLock ? FProjectLock->Path() : FSelectFolder + kProjectLock;
-    if (FReadOnly || !FProjectLock)
-        throw OpenElsewhere(lock);
-    throw LockFailure(*FProjectLock);
-}
-
-void TFormSerif::LeaveProject()
-{
-    LeaveOwed(*FScenes);
-    LeaveOwed(*FCharas);
-    LeaveOwed(*FWatchers);
-    LeaveOwed(*FConfig);
-}
-
-void TFormSerif::PayOwedProjectFiles()
-{
-    if (FReadOnly || FSelectFolder.isEmpty() || !FProjectLock || !FProjectLock->IsLocked())
-        return;
-    if (IsSaveOwed(FScenes->Filename()))
-        SaveScenes();
-    if (IsSaveOwed(FCharas->Filename()))
-        SaveCharas();
-    if (IsSaveOwed(FWatchers->Filename()))
-        SaveWatchers();
-    if (IsSaveOwed(FConfig->Filename()))
-        SaveConfig();
-}
-
 void TFormSerif::ShowProblem(const QString& Text)
 {
     // Not while the window is being freed (its pages are gone then).
@@ -856,32 +659,12 @@ void TFormSerif::ShowProblem(const QString& Text)
     FProblemBox->show();
 }
 
-bool TFormSerif::SaveScenes()
-{
-    return SaveFile(FScenes->Filename(), ProjectDocument(*FScenes, FSelectFolder));
-}
-
-bool TFormSerif::SaveCharas()
-{
-    return SaveFile(FCharas->Filename(), ProjectDocument(*FCharas, FSelectFolder));
-}
-
-bool TFormSerif::SaveConfig()
-{
-    return SaveFile(FConfig->Filename(), ProjectDocument(*FConfig, FSelectFolder));
-}
-
-bool TFormSerif::SaveWatchers()
-{
-    return SaveFile(FWatchers->Filename(), ProjectDocument(*FWatchers, FSelectFolder));
-}
-
 bool TFormSerif::SaveScenarioCharas()
 {
-    return SaveOrOweDocument(this, FScenarioCharas->Filename(), SerifDocument(*FScenarioCharas, nullptr, QString()));
+    return SaveOrOweDocument(this, FScenarioCharas->Filename(), TSerifOpenProject::ToolDocument(*FScenarioCharas));
 }
 
 bool TFormSerif::SaveScenarioMsgs()
 {
-    return SaveOrOweDocument(this, FScenarioMsgs->Filename(), SerifDocument(*FScenarioMsgs, nullptr, QString()));
+    return SaveOrOweDocument(this, FScenarioMsgs->Filename(), TSerifOpenProject::ToolDocument(*FScenarioMsgs));
 }

@@ -23,6 +23,7 @@
 #include "dialogue/SerifBackgroundCopies.h"
 #include "dialogue/SerifCharaList.h"
 #include "dialogue/SerifConfigItem.h"
+#include "dialogue/SerifOpenProject.h"
 #include "dialogue/SerifProjectList.h"
 #include "dialogue/SerifScenarioCharaList.h"
 #include "dialogue/SerifScenarioMsgList.h"
@@ -114,21 +115,24 @@ public:
     TToolBarPanelManager* TBarManager() const { return FTBarManager.get(); }
     // The open project's folder with a final "/"; empty until one is opened.
     const QString& SelectFolder() const { return FSelectFolder; }
+    // The open project: its lock and the saves of its files
+    // (dialogue/SerifOpenProject.h).
+    TSerifOpenProject* OpenProject() const { return FOpen.get(); }
     // True while another dialogue window (of this or another program) has
     // the open project: this one shows it but saves nothing and takes no
     // voice files, so that neither writes over the other's lines. Each
     // change made in it is refused: a message says so and the project is
     // shown again as it is saved.
-    bool ReadOnly() const { return FReadOnly; }
+    bool ReadOnly() const { return FOpen->ReadOnly(); }
     // The open project's lock ("Serif.lock", held while the project is open
     // for writing); nil before a project is opened. A lock file that cannot
     // be made (a full disk) leaves the window waiting for it: it saves and
     // takes nothing, the status bar says why, and the lock is tried again at
     // every save and take and every LockRetryInterval until it is had.
-    const platform::TFileLock* ProjectLock() const { return FProjectLock.get(); }
-    static constexpr int LockRetryInterval = 1000;
+    const platform::TFileLock* ProjectLock() const { return FOpen->Lock(); }
+    static constexpr int LockRetryInterval = TSerifOpenProject::LockRetryInterval;
     // Tries the lock again every LockRetryInterval while it cannot be made.
-    QTimer* LockRetryTimer() const { return FLockRetry; }
+    QTimer* LockRetryTimer() const { return FOpen->RetryTimer(); }
     // The message box that tells of a failed save or a read-only project;
     // nil until one was needed.
     QMessageBox* ProblemBox() const { return FProblemBox; }
@@ -167,39 +171,23 @@ private:
     // owed to its file until it is written (at the next save, when the
     // window leaves the project, closes or the tool ends). True when the
     // file was written (or nothing needed writing). A project file is
-    // written only under the project's lock: by the window that holds it,
-    // or, for a change still owed to a project the window has left, by a
-    // save that takes that lock for itself.
-    bool SaveScenes();
-    bool SaveCharas();
-    bool SaveConfig();
-    bool SaveWatchers();
-    bool SaveFile(const QString& File, const TOwedDocument& Document);
+    // written only under the project's lock (FOpen): by the window that
+    // holds it, or, for a change still owed to a project the window has
+    // left, by a save that takes that lock for itself.
+    bool SaveScenes() { return FOpen->SaveScenes(); }
+    bool SaveCharas() { return FOpen->SaveCharas(); }
+    bool SaveConfig() { return FOpen->SaveConfig(); }
+    bool SaveWatchers() { return FOpen->SaveWatchers(); }
     // The script page's lists belong to the tool, not to the project: saved
     // by every window.
     bool SaveScenarioCharas();
     bool SaveScenarioMsgs();
-    // Document, a file of the project in Folder, as the owed saves see it.
-    template <class T>
-    TOwedDocument ProjectDocument(T& Document, const QString& Folder);
-    // Raises (EFWriteError naming the lock file) unless the window holds the
-    // open project's lock.
-    void RequireProjectLock();
-    // The window lets go of the project's files (another project opens):
-    // what they owe is written now, else kept for them.
-    void LeaveProject();
-    // Writes what is owed to the open project's files, once its lock is had.
-    void PayOwedProjectFiles();
     // The project list as the project page saves it (its owed saves know it
     // by that type: a copy of it reads nothing).
     TProjectManager<TSerifProjectItem>& ProjectIndex() const { return *FProjects; }
-    // Takes the open project's lock when it is not held yet: true when it is
-    // held. Another window's lock makes this one read-only; one that cannot
-    // be made is tried again later.
-    bool TakeProjectLock();
-    // Lets go of the open project's lock (the window leaves the project or
-    // is freed).
-    void ReleaseProjectLock();
+    // Another window took the project while this one waited for its lock:
+    // it is shown again as it is saved, read-only.
+    void ProjectTakenElsewhere();
     // Reads the project's files from Folder into the models; a read-only
     // window's lists keep no file name, so that nothing of them is ever
     // written. ShowProject shows the models on every page.
@@ -239,11 +227,8 @@ private:
     TFrameSerifConfig* FFrameConfig = nullptr;
     TFrameSerifAlias* FFrameAlias = nullptr;
     QString FSelectFolder;
-    std::unique_ptr<platform::TFileLock> FProjectLock;
-    QTimer* FLockRetry = nullptr;
-    // Why the lock cannot be had yet; empty while it is held or read-only.
-    QString FLockProblem;
-    bool FReadOnly = false;
+    // The open project's lock, read-only mode and the saves of its files.
+    std::unique_ptr<TSerifOpenProject> FOpen;
     bool FRefreshQueued = false;
     // The owed saves' mark: what the window could not save yet.
     QString FOwedMark;
