@@ -1,7 +1,9 @@
 #include "persistence/ProjectManager.h"
 
+#include "persistence/AppFolder.h"
 #include "persistence/FolderList.h"
 #include "persistence/TextFile.h"
+#include "persistence/WriteFailure.h"
 #include "platform/DebugOutput.h"
 
 #include <QDir>
@@ -38,7 +40,29 @@ bool ProjectPathExists(const QString& Path)
 
 bool CreateProjectFolder(const QString& Folder)
 {
-    return QDir().mkdir(Folder);
+    return InjectedWriteFailure(Folder) == 0 && QDir().mkdir(Folder);
+}
+
+void MakeProjectFolder(const QString& Folder)
+{
+    if (ProjectFolderExists(Folder))
+        return;
+    if (const int injected = InjectedWriteFailure(Folder))
+        RaiseWriteError(Folder, injected);
+    errno = 0;
+    if (MakeFolderPath(Folder))
+        return;
+    // The data folder gone: nothing was tried, and the folder is not found.
+    RaiseWriteError(Folder, errno != 0 ? errno : ENOENT);
+}
+
+void MakeOwedFolder(const QString& Folder, const QString& Index)
+{
+    try {
+        MakeProjectFolder(Folder);
+    } catch (const EFWriteError& e) {
+        RaiseWriteError(Index, QString::fromStdString(e.what()), e.UserReason());
+    }
 }
 
 bool IsDeletedProjectFolderName(const QString& Name)
