@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -121,29 +122,49 @@ QByteArray MoveAside(const QByteArray& Path)
     return {};
 }
 
+// The folders DeleteProjectFolderTree deleted (application thread).
+QSet<QString>& DeletedFolders()
+{
+    static QSet<QString> deleted;
+    return deleted;
+}
+
 } // namespace
+
+bool ProjectFolderDeletedHere(const QString& Folder)
+{
+    return DeletedFolders().contains(QDir::cleanPath(Folder));
+}
 
 bool DeleteProjectFolderTree(const QString& Folder)
 {
     if (Folder.isEmpty())
         return false;
     TFolderEntry entry;
-    if (!StatFolderEntry(Folder, entry))
+    if (!StatFolderEntry(Folder, entry)) {
+        DeletedFolders().insert(QDir::cleanPath(Folder));
         return true; // nothing there
+    }
     QByteArray path = RawPathOf(Folder);
     while (path.size() > 1 && path.endsWith('/'))
         path.chop(1);
     if (entry.IsLink) {
         unlink(path.constData()); // the link, not what it points to
-        return !RawExists(path);
+        if (RawExists(path))
+            return false;
+        DeletedFolders().insert(QDir::cleanPath(Folder));
+        return true;
     }
-    if (!entry.IsDir)
+    if (!entry.IsDir) {
+        DeletedFolders().insert(QDir::cleanPath(Folder));
         return true; // no folder to delete
+    }
     // Out of the project's place first, in one step: a refused move leaves
     // every file where it was, and nothing half deleted ever stands there.
     const QByteArray moved = MoveAside(path);
     if (moved.isEmpty())
         return false;
+    DeletedFolders().insert(QDir::cleanPath(Folder));
     RemoveRawTree(moved);
     if (RawExists(moved))
         platform::OutputDebugString(QStringLiteral("DeleteProjectFolderTree: could not delete all of ")

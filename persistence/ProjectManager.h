@@ -74,6 +74,9 @@ bool IsPlainFolderName(const QString& Name);
 // Folder is gone afterwards. Names that are not UTF-8 are reached by their
 // bytes (see persistence/FolderList.h).
 bool DeleteProjectFolderTree(const QString& Folder);
+// Whether DeleteProjectFolderTree deleted Folder in this run of the program
+// (a project deleted on purpose, not a folder that is away with its disk).
+bool ProjectFolderDeletedHere(const QString& Folder);
 
 // The start of the name of a project folder moved aside for deletion; such
 // a folder is never taken for a project.

@@ -787,6 +787,38 @@ TEST_F(MusicWindowOwedSavesTest, AProjectMadeWhileReadOnlyGetsItsFolderAndKeepsI
     EXPECT_EQ(runner.Messages.size(), 1) << qPrintable(runner.Messages.join(u'|'));
 }
 
+// The data folder away for a moment (its disk unmounted, the folder renamed)
+// while a lyric is typed: opening another project tells the failure once
+// (the folder not found) and marks it; the lyric stays owed and is written
+// once the folder is back (here: at the close), and a restart shows it.
+TEST_F(MusicWindowOwedSavesTest, ALyricTypedWhileTheDataFolderIsAwayIsWrittenWhenItIsBack)
+{
+    Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
+    Drop({WriteFile(u"songs/b.mid"_s, TwoNoteSong(62))});
+    const QString lyric = PageFile(1, u"LyricTelopData.Ini"_s);
+    const QString data = QDir::cleanPath(GetAppFolderRoot());
+    OpenProject(1);
+    Step(FWindow->tbLyricTelop);
+    TTestDialogRunner runner;
+    TypeLyric(u"lalala"_s);
+    ASSERT_TRUE(QDir().rename(data, data + u".away"_s));
+    OpenProject(0);
+    const QString notFound = u"保存先のフォルダが見つかりません"_s;
+    EXPECT_EQ(runner.Messages, QStringList{Told({lyric}, notFound)});
+    EXPECT_EQ(Status(), Marked(lyric, notFound));
+    EXPECT_TRUE(IsSaveOwed(lyric));
+    EXPECT_FALSE(QFileInfo::exists(data)) << "the data folder was made again in its place";
+
+    ASSERT_TRUE(QDir().rename(data + u".away"_s, data));
+    CloseWindow();
+    EXPECT_EQ(StoredLyric(lyric), u"lalala"_s);
+    EXPECT_EQ(runner.Messages.size(), 1) << qPrintable(runner.Messages.join(u'|'));
+    OpenWindow();
+    OpenProject(1);
+    Step(FWindow->tbLyricTelop);
+    EXPECT_EQ(FWindow->FrameLyricTelop()->FFrameLyric->Lyric(), u"lalala"_s);
+}
+
 // Row 7: another program keeps the project list's lock. A drop does not
 // wait for it on the window's thread: the list is owed, marked as waiting,
 // and written from the event loop once the holder lets go, with no message.
