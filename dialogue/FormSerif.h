@@ -200,6 +200,8 @@ private:
     // Lets go of the open project's lock (the window leaves the project or
     // is freed).
     void ReleaseProjectLock();
+    // Marks in the project list the project open (no row while none is).
+    void MarkOpenProject();
     // Reads the project's files from Folder into the models; a read-only
     // window's lists keep no file name, so that nothing of them is ever
     // written. ShowProject shows the models on every page.

@@ -234,6 +234,10 @@ void TFormMusic::OpenMusicProject(QObject*, int Index)
         return;
     LeaveProject();
     FProject = FProjects->Projects(Index);
+    // A project whose folder is missing (made while the data folder could
+    // not be written, or deleted by hand) has it made now; while it cannot
+    // be (the data folder away) the pages' saves say why and stay owed.
+    platform::Guarded("OpenMusicProject folder", [&] { FProjects->MakeFolder(Index); });
     if (!LoadProjectSong(FProject, "OpenMusicProject"))
         return;
     ShowPageButtons(true);

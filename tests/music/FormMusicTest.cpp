@@ -749,6 +749,76 @@ TEST_F(MusicWindowOwedSavesTest, ADeletedProjectOwesNothing)
     EXPECT_EQ(SavedSongs(), QStringList{u"b.mid"_s});
 }
 
+// A song dropped while the data folder cannot be written: the project's
+// folder could not be made either. It is made when the list is written (the
+// close), so that after a restart the project's lyric is saved where it
+// belongs, with no message. A project whose folder is missing below a data
+// folder that is there (deleted by hand) has it made when it is opened.
+TEST_F(MusicWindowOwedSavesTest, AProjectMadeWhileReadOnlyGetsItsFolderAndKeepsItsLyric)
+{
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+        Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
+        QApplication::processEvents();
+        ASSERT_EQ(Rows(), QStringList{u"a"_s});
+        EXPECT_FALSE(QFileInfo::exists(FWindow->Projects()->GetAbsoluteFolderByIndex(0)));
+        EXPECT_EQ(runner.Messages, QStringList{Told({Index()}, Denied)});
+    }
+    const QString folder = FWindow->Projects()->GetAbsoluteFolderByIndex(0);
+    CloseWindow();
+    EXPECT_TRUE(QFileInfo(folder).isDir()) << "the list was written without the project's folder";
+    EXPECT_EQ(SavedSongs(), QStringList{u"a.mid"_s});
+
+    for (const bool deletedByHand : {false, true}) {
+        SCOPED_TRACE(deletedByHand);
+        if (deletedByHand)
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        OpenWindow(); // the next start
+        ASSERT_EQ(Rows(), QStringList{u"a"_s});
+        OpenProject(0);
+        Step(FWindow->tbLyricTelop);
+        TypeLyric(deletedByHand ? u"again"_s : u"lalala"_s);
+        Step(FWindow->tbProject);
+        EXPECT_EQ(StoredLyric(folder + u"/LyricTelopData.Ini"_s), deletedByHand ? u"again"_s : u"lalala"_s);
+        EXPECT_EQ(Status(), QString());
+        CloseWindow();
+    }
+    EXPECT_EQ(runner.Messages.size(), 1) << qPrintable(runner.Messages.join(u'|'));
+}
+
+// The data folder away for a moment (its disk unmounted, the folder renamed)
+// while a lyric is typed: opening another project tells the failure once
+// (the folder not found) and marks it; the lyric stays owed and is written
+// once the folder is back (here: at the close), and a restart shows it.
+TEST_F(MusicWindowOwedSavesTest, ALyricTypedWhileTheDataFolderIsAwayIsWrittenWhenItIsBack)
+{
+    Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
+    Drop({WriteFile(u"songs/b.mid"_s, TwoNoteSong(62))});
+    const QString lyric = PageFile(1, u"LyricTelopData.Ini"_s);
+    const QString data = QDir::cleanPath(GetAppFolderRoot());
+    OpenProject(1);
+    Step(FWindow->tbLyricTelop);
+    TTestDialogRunner runner;
+    TypeLyric(u"lalala"_s);
+    ASSERT_TRUE(QDir().rename(data, data + u".away"_s));
+    OpenProject(0);
+    const QString notFound = u"保存先のフォルダが見つかりません"_s;
+    EXPECT_EQ(runner.Messages, QStringList{Told({lyric}, notFound)});
+    EXPECT_EQ(Status(), Marked(lyric, notFound));
+    EXPECT_TRUE(IsSaveOwed(lyric));
+    EXPECT_FALSE(QFileInfo::exists(data)) << "the data folder was made again in its place";
+
+    ASSERT_TRUE(QDir().rename(data + u".away"_s, data));
+    CloseWindow();
+    EXPECT_EQ(StoredLyric(lyric), u"lalala"_s);
+    EXPECT_EQ(runner.Messages.size(), 1) << qPrintable(runner.Messages.join(u'|'));
+    OpenWindow();
+    OpenProject(1);
+    Step(FWindow->tbLyricTelop);
+    EXPECT_EQ(FWindow->FrameLyricTelop()->FFrameLyric->Lyric(), u"lalala"_s);
+}
+
 // Row 7: another program keeps the project list's lock. A drop does not
 // wait for it on the window's thread: the list is owed, marked as waiting,
 // and written from the event loop once the holder lets go, with no message.
