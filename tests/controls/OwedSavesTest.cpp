@@ -427,8 +427,9 @@ TEST_F(OwedSavesTest, TheEndNeverWaitsForALockAndNamesWhatItCouldNotWrite)
     SaveOrOwe(FWindow.get(), denied.File, denied);
     CloseOwedSaves(FWindow.get());
     ASSERT_EQ(runner.Messages.size(), 1);
-    EXPECT_EQ(runner.Messages[0].count(locked.File), 1) << qPrintable(runner.Messages[0]);
-    EXPECT_EQ(runner.Messages[0].count(denied.File), 1) << qPrintable(runner.Messages[0]);
+    // One message: the file that cannot be written, and the one that waits.
+    EXPECT_EQ(runner.Messages[0].count(u"\n"_s + locked.File + u"\nほかのプログラムが保存中です"_s), 1) << qPrintable(runner.Messages[0]);
+    EXPECT_EQ(runner.Messages[0].count(u"\n"_s + denied.File + u"\n"_s + Denied()), 1) << qPrintable(runner.Messages[0]);
     FWindow.reset();
     waits.clear();
 
