@@ -105,8 +105,9 @@ void TFormCharaBase::CreateFrames()
 
 void TFormCharaBase::FreeCharaParts()
 {
-    // What the lists still owe is written or kept before they go.
-    LetGoOwedSaves(this);
+    // The window's end, as at a close: what the lists still owe is written,
+    // kept or named before they go.
+    EndOwedSaves(this);
     if (FFrameList) {
         FFrameList->OnListClick = nullptr;
         FFrameList->OnElementReLoad = nullptr;

@@ -346,8 +346,8 @@ void TFormSerif::FormDestroy()
     if (FScenes && !FScenes->Filename().isEmpty() && !FScenesSavedAtClose)
         SaveScenes();
     // Nothing owed may outlive the documents freed here: what cannot be
-    // written now is kept as copies (a close has named it already).
-    LetGoOwedSaves(this);
+    // written now is kept as copies and named (a close has done so already).
+    EndOwedSaves(this);
     // The pages hold the models: they go first.
     for (QWidget* frame : std::initializer_list<QWidget*>{FFrameAlias, FFrameConfig, FFrameMonitor, FFrameWatcher,
                                                           FFrameChara, FFrameScene, FFrameEdit, FFrameScenario,
