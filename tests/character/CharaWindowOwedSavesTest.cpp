@@ -343,4 +343,48 @@ TEST_F(CharaWindowOwedSavesTest, ALockAnotherProgramKeepsNeverHoldsTheWindow)
     EXPECT_TRUE(runner.Messages.isEmpty());
 }
 
+// A costume added while the data folder cannot be written, then the
+// character's picture no longer loads (its PSD damaged or gone) when the
+// user chooses the character again: the empty pages take nothing of the
+// change, which is written once the folder can be, and shows when the
+// picture is back.
+TEST_F(CharaWindowOwedSavesTest, ACostumeOwedWhenThePictureFailsToLoadIsWrittenLater)
+{
+    const QString costumes = GetAppFilePath(u"Chara"_s, u"a.Ini"_s);
+    for (const bool damaged : {true, false}) {
+        SCOPED_TRACE(damaged ? "the PSD damaged" : "the PSD removed");
+        const QString a = WritePicture(Picture, u"a.psd"_s);
+        const QString b = WritePicture(Picture, u"b.psd"_s);
+        ListCharas({a, b});
+        QFile::remove(costumes);
+        QFile::remove(GetAppFilePath(u"Face"_s, u"a.Ini"_s));
+        TFormChara* w = Open<TFormChara>();
+        ASSERT_EQ(w->CharaPSDs()->Count(), 1);
+        TTestDialogRunner runner;
+        {
+            const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+            QTest::mouseClick(w->FramePSD()->tsAdd, Qt::LeftButton);
+            QApplication::processEvents();
+            ASSERT_EQ(w->CharaPSDs()->Count(), 2);
+            ASSERT_TRUE(IsSaveOwed(costumes));
+            if (damaged)
+                WriteFile(u"a.psd"_s, "not a picture at all");
+            else
+                ASSERT_TRUE(QFile::remove(a));
+            ClickChara(w->FrameList(), 0);
+            ASSERT_TRUE(Status(w->FrameList()).startsWith(u"PSDファイル"_s)) << Status(w->FrameList()).toStdString();
+            EXPECT_EQ(w->CharaPSDs()->Count(), 0);
+            EXPECT_TRUE(IsSaveOwed(costumes)) << "the change went with the emptied pages";
+        }
+        Close(w); // the folder can be written again
+        EXPECT_EQ(SavedCostumes(costumes), 2);
+        EXPECT_FALSE(IsSaveOwed(costumes));
+
+        WritePicture(Picture, u"a.psd"_s);
+        w = Open<TFormChara>();
+        EXPECT_EQ(w->CharaPSDs()->Count(), 2);
+        Close(w);
+    }
+}
+
 } // namespace

@@ -373,6 +373,36 @@ TEST_F(OwedSavesTest, ALockHeldPastTheWaitIsShownAsAFailedSave)
     EXPECT_EQ(Mark(), QString());
 }
 
+// Two windows leave one file with failed saves, so two copies are kept for
+// it: a window that reads the file again takes back the newer change, and
+// once the file can be written the older copy is written first and the
+// newer change last, so that it is what the file ends with.
+TEST_F(OwedSavesTest, TheNewestOfTwoCopiesKeptForAFileComesBack)
+{
+    const QString file = Path(u"shared.ini"_s);
+    SaveStringsUtf8({u"as saved"_s}, file);
+    QWidget otherWindow;
+    TTestDialogRunner runner;
+    TNote reader{file, u"as saved"_s, &FLog};
+    {
+        const TInjectedWriteFailure denied(EACCES, FFolder);
+        TNote older = Note(u"shared.ini"_s, u"older change"_s);
+        SaveOrOwe(&otherWindow, file, older);
+        LeaveOwed(older);
+        TNote newer = Note(u"shared.ini"_s, u"newer change"_s);
+        SaveOrOwe(FWindow.get(), file, newer);
+        LeaveOwed(newer);
+        EndStep();
+        ReadOwed(FWindow.get(), file, reader, [&] { reader.Text = Written(file); });
+        EXPECT_EQ(reader.Text, u"newer change"_s);
+        EXPECT_TRUE(IsSaveOwed(file));
+    }
+    EXPECT_TRUE(SaveOrOwe(FWindow.get(), file, reader));
+    EXPECT_EQ(FLog, (QStringList{u"older change"_s, u"newer change"_s}));
+    EXPECT_EQ(Written(file), u"newer change"_s);
+    EXPECT_FALSE(IsSaveOwed(file));
+}
+
 } // namespace
 
 namespace {
