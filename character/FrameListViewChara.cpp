@@ -117,14 +117,17 @@ void TFrameListViewChara::OpenFiles()
 void TFrameListViewChara::DeleteSelected()
 {
     platform::Guarded("DeleteSelected", [this] {
-        if (!FCharas || FDialog->Execute(QStringLiteral("削除しますか？")) != mrOk)
+        if (!FCharas)
             return;
         QList<int> selected;
         const int rows = std::min(FCharas->Count(), FListView->Items()->Count());
         for (int i = 0; i < rows; ++i)
             if (FListView->Items()->Item(i)->Selected())
                 selected << i;
-        if (selected.isEmpty() || selected.size() == rows)
+        // Nothing chosen: no question whose answer could do nothing.
+        if (selected.isEmpty())
+            return;
+        if (FDialog->Execute(DeleteQuestion(selected)) != mrOk)
             return;
         const int first = selected.first();
         // Characters whose files share a base name share their files: they
@@ -151,9 +154,23 @@ void TFrameListViewChara::DeleteSelected()
         FListView->Save();
         const int next = std::min(first, FCharas->Count() - 1);
         FListView->SetItemIndex(next);
-        if (next >= 0)
-            DoListClick(FCharas->PSDs(next));
+        // With the last character gone the window is told too (with no
+        // character), so that its pages let go of the deleted one.
+        DoListClick(next >= 0 ? FCharas->PSDs(next) : nullptr);
     });
+}
+
+QString TFrameListViewChara::DeleteQuestion(const QList<int>& Rows) const
+{
+    // The names, at most a few of them: the question stays short.
+    constexpr int Named = 3;
+    QStringList names;
+    for (int i = 0; i < Rows.size() && i < Named; ++i)
+        names << QStringLiteral("「%1」").arg(FCharas->PSDs(Rows[i])->Name());
+    QString what = names.join(QString());
+    if (Rows.size() > Named)
+        what += QStringLiteral("ほか%1件").arg(Rows.size() - Named);
+    return what + QStringLiteral("を削除しますか？");
 }
 
 void TFrameListViewChara::ListClick()
