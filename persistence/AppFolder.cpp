@@ -139,6 +139,11 @@ void SetAppFolderRoot(const QString& FolderName)
 
 void FixAppFolderRoot()
 {
+    // Fixed once, at the start: a window opened later neither asks about a
+    // data folder that went meanwhile nor makes it again; its saves fail
+    // and the next start asks.
+    if (!gAppFolderRoot.isEmpty())
+        return;
     SetAppFolderRoot(QStringLiteral("Quillmar"));
 }
 
