@@ -25,9 +25,10 @@
 
 void SetAppFolderRoot(const QString& FolderName);
 // Fixes the root at the data folder of both deliverables, "Quillmar", once:
-// while a root is fixed it is kept as it is (the windows opened later call
-// this too, and must not ask about a data folder that went since the start).
-// Without a root (none fixed yet, or the user said no) it is chosen anew.
+// while a root is fixed (and is the one remembered) it is kept as it is, also
+// when it is gone: the windows opened later call this too, and must not ask
+// about a data folder that went since the start. Without a root (none fixed
+// yet, or the user said no) it is chosen anew.
 void FixAppFolderRoot();
 QString GetAppSubFolder(const QString& SubFolderName);
 
