@@ -24,11 +24,7 @@
 #include <functional>
 
 void SetAppFolderRoot(const QString& FolderName);
-// Fixes the root at the data folder of both deliverables, "Quillmar", once:
-// while a root is fixed (and is the one remembered) it is kept as it is, also
-// when it is gone: the windows opened later call this too, and must not ask
-// about a data folder that went since the start. Without a root (none fixed
-// yet, or the user said no) it is chosen anew.
+// Fixes the root at the data folder of both deliverables, "Quillmar".
 void FixAppFolderRoot();
 QString GetAppSubFolder(const QString& SubFolderName);
 
