@@ -11,6 +11,24 @@
 
 #include <algorithm>
 
+namespace {
+
+// "「A」「B」を削除しますか？" for the characters of Rows: the names of a few
+// of them, so that the question stays short, and the count of the rest.
+QString DeleteQuestion(const TCharaList& Charas, const QList<int>& Rows)
+{
+    constexpr int Named = 3;
+    QStringList names;
+    for (int i = 0; i < Rows.size() && i < Named; ++i)
+        names << QStringLiteral("「%1」").arg(Charas.PSDs(Rows[i])->Name());
+    QString what = names.join(QString());
+    if (Rows.size() > Named)
+        what += QStringLiteral("ほか%1件").arg(Rows.size() - Named);
+    return what + QStringLiteral("を削除しますか？");
+}
+
+} // namespace
+
 TFrameListViewChara::TFrameListViewChara(QWidget* AOwner) : QFrame(AOwner)
 {
     resize(290, 480);
@@ -127,7 +145,7 @@ void TFrameListViewChara::DeleteSelected()
         // Nothing chosen: no question whose answer could do nothing.
         if (selected.isEmpty())
             return;
-        if (FDialog->Execute(DeleteQuestion(selected)) != mrOk)
+        if (FDialog->Execute(DeleteQuestion(*FCharas, selected)) != mrOk)
             return;
         const int first = selected.first();
         // Characters whose files share a base name share their files: they
@@ -158,19 +176,6 @@ void TFrameListViewChara::DeleteSelected()
         // character), so that its pages let go of the deleted one.
         DoListClick(next >= 0 ? FCharas->PSDs(next) : nullptr);
     });
-}
-
-QString TFrameListViewChara::DeleteQuestion(const QList<int>& Rows) const
-{
-    // The names, at most a few of them: the question stays short.
-    constexpr int Named = 3;
-    QStringList names;
-    for (int i = 0; i < Rows.size() && i < Named; ++i)
-        names << QStringLiteral("「%1」").arg(FCharas->PSDs(Rows[i])->Name());
-    QString what = names.join(QString());
-    if (Rows.size() > Named)
-        what += QStringLiteral("ほか%1件").arg(Rows.size() - Named);
-    return what + QStringLiteral("を削除しますか？");
 }
 
 void TFrameListViewChara::ListClick()

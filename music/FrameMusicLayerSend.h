@@ -3,8 +3,7 @@
 // target layers and a send button. Sending creates the page's object in the
 // host at its cursor on the chosen layer; dragging from the layer list
 // offers the same object saved as the alias file. The pages differ only in
-// the object they build. Outside the plug-in the send button is greyed and
-// its tooltip says why; the drag still works.
+// the object they build.
 #include "controls/ListBox.h"
 #include "controls/DragAgent.h"
 
