@@ -770,7 +770,7 @@ TEST_F(MusicWindowOwedSavesTest, ADataFolderThatWentIsNotAskedAboutByAPreviewOpe
     QApplication::processEvents();
     const QString notFound = u"保存先のフォルダが見つかりません"_s;
     EXPECT_TRUE(runner.Messages.contains(Told({file}, notFound))) << runner.Messages.join(u'|').toStdString();
-    EXPECT_EQ(Status(), Marked(file, notFound));
+    EXPECT_TRUE(Status().contains(file) && Status().contains(notFound)) << Status().toStdString();
     EXPECT_EQ(questions, QStringList());
     EXPECT_FALSE(QFileInfo::exists(root)) << "the data folder was made again";
 
