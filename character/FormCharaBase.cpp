@@ -140,10 +140,15 @@ void TFormCharaBase::FormShow()
 void TFormCharaBase::OpenChara(QObject*, TCharaItem* Chara)
 {
     platform::Guarded("OpenChara", [&] {
-        if (!Chara)
-            return;
-        const QString failure = LoadPicture(*FPsdImage, Chara->FileName());
-        if (failure.isEmpty()) {
+        // No character (the last one was deleted): the pages let go of the
+        // one they showed, as for a picture that cannot be read, with nothing
+        // to tell.
+        QString failure;
+        if (Chara)
+            failure = LoadPicture(*FPsdImage, Chara->FileName());
+        else
+            FPsdImage->Clear();
+        if (Chara && failure.isEmpty()) {
             // The lists leave the character before: what they owe is written
             // or kept, and a character left with a change owed gets it back.
             ReadOwed(this, Chara->CostumeFilePath(), *FCharaPSDs, [&] {
@@ -170,7 +175,8 @@ void TFormCharaBase::OpenChara(QObject*, TCharaItem* Chara)
             FElements->SetFileName(QString());
         }
         FFrameList->ShowStatus(failure);
-        ShowPages(failure.isEmpty() ? Chara->FileName() : QString(), failure.isEmpty());
+        const bool opened = Chara && failure.isEmpty();
+        ShowPages(opened ? Chara->FileName() : QString(), opened);
     });
 }
 

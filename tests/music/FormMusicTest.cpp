@@ -18,6 +18,7 @@
 #include "music/song/SongReaderSMF.h"
 #include "platform/ValueList.h"
 
+#include "controls/FileProblemNotice.h"
 #include "controls/OwedSaves.h"
 #include "controls/Startup.h"
 #include "host/AviUtl2Plugin.h"
@@ -49,6 +50,7 @@
 #include <QDirIterator>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QTest>
@@ -214,6 +216,17 @@ public:
         return out;
     }
     QString MusicFolder() const { return HomePath(u"Documents/Quillmar/Music/"_s); }
+    // The window as the plug-in opens it: the process runs inside the host
+    // before any window is made.
+    void ReopenInHost()
+    {
+        FWindow->close();
+        ProcessDeferredDeletes();
+        ASSERT_TRUE(FWindow.isNull());
+        GAviUtl2Plugin = true;
+        FWindow = new TFormMusic(nullptr);
+        ASSERT_TRUE(ShowAndWait(FWindow.data()));
+    }
 
     QPointer<TFormMusic> FWindow;
 };
@@ -718,6 +731,65 @@ TEST_F(MusicWindowOwedSavesTest, APageSettingThatCannotBeSavedStaysWithItsProjec
     }
 }
 
+// The data folder's disk goes away while the window runs. Opening 歌詞,
+// whose preview window is made then, asks nothing (even a user who would
+// answer yes is not asked) and makes nothing at the data folder's path; a
+// save below it fails and is told as any failed save; the next start asks.
+TEST_F(MusicWindowOwedSavesTest, ADataFolderThatWentIsNotAskedAboutByAPreviewOpenedLater)
+{
+    Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
+    OpenProject(0);
+    const QString file = PageFile(0, u"PianoRoll.Ini"_s);
+    const QString root = GetAppFolderRoot();
+    ASSERT_FALSE(root.isEmpty());
+    ASSERT_EQ(FWindow->FrameLyricTelop()->FFrameLyric->FormPreview(), nullptr) << "made when 歌詞 opens";
+    const QString away = root.chopped(1) + u"-away"_s;
+    ASSERT_TRUE(QDir().rename(root, away)); // the disk goes away
+    TTestDialogRunner runner;
+    QStringList questions;
+    runner.OnModal = [&](QDialog& Dialog) {
+        auto* box = qobject_cast<QMessageBox*>(&Dialog);
+        if (box && box->button(QMessageBox::Yes)) {
+            questions << box->text();
+            box->button(QMessageBox::Yes)->click();
+        }
+    };
+
+    Step(FWindow->tbLyricTelop);
+    TFormMusicPreview* preview = FWindow->FrameLyricTelop()->FFrameLyric->FormPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(questions, QStringList());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(root)) << "the data folder was made again";
+
+    Step(FWindow->tbPianoRoll);
+    Step(FWindow->FramePianoRoll()->tbConfig);
+    TypeIntoGridRow(FWindow->FramePianoRoll()->FFrameConfig->FFrameV->FPanelConfig->ListView(), 0,
+                    QLocale().toString(0.5));
+    QApplication::processEvents();
+    const QString notFound = u"保存先のフォルダが見つかりません"_s;
+    EXPECT_TRUE(runner.Messages.contains(Told({file}, notFound))) << runner.Messages.join(u'|').toStdString();
+    EXPECT_TRUE(Status().contains(file) && Status().contains(notFound)) << Status().toStdString();
+    EXPECT_EQ(questions, QStringList());
+    EXPECT_FALSE(QFileInfo::exists(root)) << "the data folder was made again";
+
+    runner.OnModal = [](QDialog& Dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&Dialog); box && box->button(QMessageBox::No))
+            box->button(QMessageBox::No)->click();
+    };
+    ClearAppFolderRoot(); // the next start
+    FixAppFolderRoot();
+    EXPECT_TRUE(AppFolderRefused());
+    EXPECT_EQ(runner.Messages.last(), AppFolderGoneText(root));
+    EXPECT_FALSE(QFileInfo::exists(root));
+    // The disk is back for the window's close.
+    ASSERT_TRUE(QDir().rename(away, root));
+    ClearAppFolderRoot();
+    FixAppFolderRoot();
+    ASSERT_EQ(GetAppFolderRoot(), root);
+}
+
 // A project deleted on purpose while its lyric is still owed: nothing of it
 // is written again, and the close names only the list it could not save.
 TEST_F(MusicWindowOwedSavesTest, ADeletedProjectOwesNothing)
@@ -978,11 +1050,57 @@ TEST_F(MusicWindowPagesTest, TheOpenAndMusicCommandsChooseAFile)
     EXPECT_EQ(FWindow->TBarManager()->ActiveIndex(), 1);
 }
 
+// The send buttons of the piano-roll and lyric-telop pages place objects in
+// the host: the desktop program shows them greyed with a tooltip that says
+// why, and a click places nothing; in the plug-in they are live and send.
+TEST_F(MusicWindowPagesTest, TheSendButtonsAreGreyedWithoutTheHostAndSendInIt)
+{
+    TSimHost host;
+    EditHandle = host.Handle();
+    host.CursorFrame = 100;
+    Drop({WriteFile(u"songs/曲.mid"_s, TwoNoteSong(60))});
+    Open(0);
+    const auto sendButtons = [&] {
+        ClickPage(FWindow->tbPianoRoll);
+        QPushButton* piano = FWindow->FramePianoRoll()->FFrameSend->Button1;
+        EXPECT_TRUE(piano->isVisible());
+        TFrameMusicLyricTelop* telop = FWindow->FrameLyricTelop();
+        ClickPage(FWindow->tbLyricTelop);
+        ClickPage(telop->tbSend);
+        QPushButton* lyric = telop->FFrameSend->Button1;
+        EXPECT_TRUE(lyric->isVisible());
+        return QList<QPair<TToolButton*, QPushButton*>>{{FWindow->tbPianoRoll, piano}, {FWindow->tbLyricTelop, lyric}};
+    };
+    const QString hint = u"選択中のレイヤーにオブジェクトをAviUtl2へ送る"_s;
+    for (const auto& [page, button] : sendButtons()) {
+        SCOPED_TRACE(page->Caption().toStdString());
+        ClickPage(page);
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_EQ(button->toolTip(), hint + u"（AviUtl2のプラグインでのみ使えます）"_s);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(host.ObjectCount(), 0);
+    }
+
+    ReopenInHost();
+    Open(0);
+    for (const auto& [page, button] : sendButtons()) {
+        SCOPED_TRACE(page->Caption().toStdString());
+        ClickPage(page);
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(button->toolTip(), hint);
+    }
+    // The song's notes make a piano roll to send (the lyric telop sends
+    // once lyrics are typed: FromADroppedSongToTheHostsObjects).
+    ClickPage(FWindow->tbPianoRoll);
+    QTest::mouseClick(FWindow->FramePianoRoll()->FFrameSend->Button1, Qt::LeftButton);
+    EXPECT_EQ(host.ObjectCount(), 1);
+}
+
 TEST_F(MusicWindowPagesTest, FromADroppedSongToTheHostsObjects)
 {
     TSimHost host;
     EditHandle = host.Handle();
-    GAviUtl2Plugin = true;
+    ReopenInHost();
     host.CursorFrame = 100;
 
     const QString music = WriteFile(u"songs/曲.mid"_s, TwoNoteSong(60));
