@@ -1369,7 +1369,14 @@ TEST_F(SerifWindow, TwoProgramsOnOneProjectLoseNoLine)
         }
     EXPECT_TRUE(WaitUntil([&] { return FolderEntries(HomePath(u"one"_s)).isEmpty(); }))
         << FolderEntries(HomePath(u"one"_s)).join(u' ').toStdString();
-    QTest::qWait(1500);
+    // The first program's scene, as it saved it, holds the ten lines.
+    const auto savedLines = [&] {
+        TSerifSceneList scenes;
+        scenes.SetFilename(project + u"Scene.ini"_s);
+        scenes.LoadFromFile();
+        return scenes.Count() > 0 ? scenes.Scenes(0)->Msgs()->Count() : -1;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return savedLines() == 10; })) << savedLines();
     WriteFile(u"control/stop"_s, "");
     for (auto& program : programs)
         EXPECT_TRUE(program->waitForFinished(30000));
