@@ -160,7 +160,7 @@ TEST_F(CharaWindowOwedSavesTest, AnOwedElementMoveNeverWritesOverAnotherPrograms
     const auto names = [](const QByteArray& Bytes) {
         QStringList out;
         for (const QString& line : QString::fromUtf8(Bytes).split(u"\r\n"_s))
-            if (line.startsWith(u"Name="_s))
+            if (line.startsWith(u"Name="_s) && !line.startsWith(u"Name=*"_s)) // elements, not their parts
                 out << line.mid(5);
         return out;
     };

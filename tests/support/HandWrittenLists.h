@@ -171,10 +171,12 @@ template <class TList, class TFill>
 TMergedListKind MergedListKind(const char* Name, const QString& DroppedKey, TFill Fill)
 {
     const auto load = [](TList& List, const QString& File) {
-        if constexpr (requires { List.SetFilename(File); })
-            List.SetFilename(File);
-        else
+        // A list with a file name of its own (the costumes) leaves the
+        // generic one unused.
+        if constexpr (requires { List.SetFileName(File); })
             List.SetFileName(File);
+        else
+            List.SetFilename(File);
         List.LoadFromFile();
     };
     return {Name, DroppedKey,
