@@ -3,8 +3,13 @@
 #include "controls/SaveFailure.h"
 #include "persistence/ListMerge.h"
 #include "persistence/LockWait.h"
+#include "persistence/RegularFileRead.h"
+#include "persistence/TextFile.h"
+#include "persistence/UnreadableFile.h"
 #include "platform/DebugOutput.h"
 
+#include <QCryptographicHash>
+#include <QFileInfo>
 #include <QHash>
 #include <QMetaObject>
 #include <QPointer>
@@ -38,6 +43,11 @@ struct TEntry
     // Waiting for another program's lock, and how often tried since.
     bool Busy = false;
     int Tries = 0;
+    // The document's save writes the file whole; the file as it was when
+    // that save first failed (FileState), which is what this program read
+    // or last wrote of it.
+    bool WholeFile = false;
+    QByteArray Found;
 };
 
 // Where a window hears of its failures: the reasons it has shown, the
@@ -221,6 +231,51 @@ void Waiting(TEntry& Entry, const EFLockBusy& Error)
     StartRetries();
 }
 
+// What stands at File, to tell whether another program changed it: its
+// bytes' digest, "none" or "unreadable".
+QByteArray FileState(const QString& File)
+{
+    const QFileInfo info(File);
+    if (!info.exists() && !info.isSymLink())
+        return QByteArrayLiteral("none");
+    try {
+        return "sha256:" + QCryptographicHash::hash(ReadRegularFileBytes(File, MaxSettingsFileBytes),
+                                                    QCryptographicHash::Sha256);
+    } catch (...) {
+        return QByteArrayLiteral("unreadable");
+    }
+}
+
+// Writes what Entry owes. A document written whole whose file another
+// program changed since its save first failed (a file since removed is
+// nobody's change to keep) writes nothing over it: what it owes is written
+// beside it, and the user told.
+void SaveEntry(TEntry& Entry)
+{
+    if (!Entry.WholeFile || Entry.Found.isEmpty()) {
+        Entry.Save();
+        return;
+    }
+    const QByteArray now = FileState(Entry.File);
+    if (now == Entry.Found || now == "none") {
+        Entry.Save();
+        return;
+    }
+    QByteArray bytes;
+    {
+        const TSaveCapture capture(Entry.File);
+        Entry.Save();
+        if (!capture.Captured())
+            return; // nothing of the file to write
+        bytes = capture.Bytes();
+    }
+    const QString kept = WriteBesideFile(Entry.File, QStringLiteral("not-saved"), bytes);
+    platform::OutputDebugString(QStringLiteral("owed save of %1 kept as %2: another program changed the file").arg(Entry.File, kept));
+    ReportFileProblem(QStringLiteral("「%1」は、読み込んだ後にほかのプログラムが変更していたため、上書きしませんでした。\n"
+                                     "保存されていなかった変更は「%2」として残しました。")
+                          .arg(Entry.File, QFileInfo(kept).fileName()));
+}
+
 // The live document of an entry whose window was freed without letting go:
 // it is gone with its window, and nothing of it can be written.
 bool Dangling(const TEntry& Entry)
@@ -237,7 +292,7 @@ TPaid Pay(TEntry& Entry, std::exception_ptr* Failure = nullptr)
         return TPaid::Written; // nothing left to write; forgotten
     try {
         const TNoLockWait noWait;
-        Entry.Save();
+        SaveEntry(Entry);
         return TPaid::Written;
     } catch (const EFLockBusy& e) {
         Waiting(Entry, e);
@@ -293,6 +348,7 @@ void Bind(TEntry& Entry, QWidget* Window, const TOwedDocument& Document)
     Entry.Copy = Document.Copy;
     Entry.Restore = Document.Restore;
     Entry.Kept.reset();
+    Entry.WholeFile = Document.WholeFile;
 }
 
 // Writes what other documents owe to File (quietly: they stay owed).
@@ -380,6 +436,10 @@ bool SaveOrOweDocument(QWidget* Where, const QString& File, const TOwedDocument&
     if (!entry) {
         entry = &GEntries[GNextEntry++];
         entry->File = File;
+        // The save failed: the file is still what this program read or
+        // last wrote of it.
+        if (Document.WholeFile)
+            entry->Found = FileState(File);
     }
     Bind(*entry, window, Document);
     entry->Notice = Notice;
@@ -611,7 +671,7 @@ void FinishOwedSaves()
         }
         try {
             const TNoLockWait noWait;
-            entry.Save();
+            SaveEntry(entry);
             continue;
         } catch (const EFLockBusy& e) {
             entry.ShownFile = e.FileName().isEmpty() ? entry.File : e.FileName();

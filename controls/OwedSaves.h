@@ -12,6 +12,13 @@
 //   without a close or goes with the program's end or the plug-in's unload
 //   (CloseOwedSaves, EndOwedSaves, TOwedSavesOwner), and when the tool ends
 //   (FinishOwedSaves).
+// A document whose save writes its file whole (every one but the merged
+// lists, whose save merges with the file as it is) never has an owed save
+// write over a file that another program changed after this program's save
+// of it first failed: the file is kept, what was owed is written beside it
+// as "<file>.not-saved-<date-time>" ("-2", "-3", ... when taken), and the
+// user is told once (ReportFileProblem, shown by FileProblemNotice), naming
+// both.
 // While the window holds the document, what is owed is the document's own
 // save. When the window lets go of it and it still cannot be written, a copy
 // made then (the document's AssignWithBase) is kept instead, and a window
@@ -73,7 +80,22 @@ struct TOwedDocument
     // document unchanged) for a copy it cannot take, which then stays owed
     // on its own.
     std::function<bool(const std::any&)> Restore;
+    // Save writes the file whole, over whatever stands there: an owed save
+    // then never writes over another program's change (above). False for a
+    // document whose save merges with the file as it is now.
+    bool WholeFile = false;
 };
+
+// Whether T's save merges with its file as it is now (the merged lists say
+// so with a MergesOnSave member) rather than writing it whole.
+template <class T>
+constexpr bool OwedSaveMerges()
+{
+    if constexpr (requires { T::MergesOnSave; })
+        return T::MergesOnSave;
+    else
+        return false;
+}
 
 // Document saved by its SaveToFile and copied by its AssignWithBase. Document
 // must live until its window lets go of it (LeaveOwed, ReadOwed,
@@ -92,7 +114,8 @@ TOwedDocument OwedDocumentOf(T& Document)
                 if (copy)
                     Document.AssignWithBase(std::as_const(**copy));
                 return copy != nullptr;
-            }};
+            },
+            !OwedSaveMerges<T>()};
 }
 
 // Saves Document, whose file is File, on behalf of the window of Where (the

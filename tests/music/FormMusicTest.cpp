@@ -41,6 +41,7 @@
 #include "support/TestDialogRunner.h"
 #include "support/ToolWindowCheck.h"
 #include "support/TestWindow.h"
+#include "support/TwoPrograms.h"
 #include "support/Watchdog.h"
 #include "LipSyncGridDriver.h"
 #include "../controls/ListBoxTestSupport.h"
@@ -788,6 +789,93 @@ TEST_F(MusicWindowOwedSavesTest, ADataFolderThatWentIsNotAskedAboutByAPreviewOpe
     ClearAppFolderRoot();
     FixAppFolderRoot();
     ASSERT_EQ(GetAppFolderRoot(), root);
+}
+
+// A lip-sync setting owed while the data folder cannot be written, its
+// project left; then another program writes the project's lip-sync list.
+// Going back to the project, or closing the window, writes nothing over that
+// program's list: the owed list is kept beside it as
+// "LipSync.Ini.not-saved-<date-time>", and one message names both. When
+// nobody else wrote the file, the owed list is written there as before.
+TEST_F(MusicWindowOwedSavesTest, AnOwedLipSyncListNeverWritesOverAnotherProgramsList)
+{
+    Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
+    Drop({WriteFile(u"songs/b.mid"_s, TwoNoteSong(62))});
+    enum class TThen { BackToTheProject, WindowClosed };
+    struct Case
+    {
+        const char* Name;
+        bool OtherWrites;
+        TThen Then;
+        int Track; // the track chosen, each case another
+    };
+    const Case cases[] = {
+        {"another program wrote, back to the project", true, TThen::BackToTheProject, 6},
+        {"nobody else wrote, back to the project", false, TThen::BackToTheProject, 7},
+        {"another program wrote, window closed", true, TThen::WindowClosed, 5},
+    };
+    const QByteArray others = "\xEF\xBB\xBF[0]\r\nCaption=ほかのプログラムの口パク\r\nTrackIndex=3\r\n"
+                              "[1]\r\nCaption=ほかのプログラムの新しい口パク\r\nTrackIndex=4\r\n";
+    TTestDialogRunner runner;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!FWindow)
+            OpenWindow();
+        const QString file = PageFile(1, u"LipSync.Ini"_s);
+        const QString folder = QFileInfo(file).absolutePath();
+        const auto keptCopies = [&] {
+            return QDir(folder).entryList({u"LipSync.Ini.not-saved-*"_s}, QDir::Files | QDir::Hidden);
+        };
+        for (const QString& kept : keptCopies())
+            QFile::remove(folder + u'/' + kept);
+        OpenProject(1);
+        Step(FWindow->tbLipSync);
+        const QByteArray before = ReadFile(file);
+        const qsizetype told = runner.Messages.size();
+        {
+            const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+            ChooseLipSyncTrack(FWindow->FrameLipSync(), c.Track);
+            QApplication::processEvents();
+            ASSERT_EQ(FWindow->FrameLipSync()->LipSyncs()->GetLipSyncs(0)->TrackIndex(), c.Track);
+            OpenProject(0);
+            ASSERT_EQ(runner.Messages.size(), told + 1);
+            ASSERT_TRUE(IsSaveOwed(file));
+            ASSERT_EQ(ReadFile(file), before);
+        }
+        if (c.OtherWrites) {
+            ASSERT_EQ(test_support::RunOtherProgram([&] {
+                          QFile f(file);
+                          if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(others) != others.size())
+                              throw std::runtime_error("not written");
+                      }),
+                      0);
+        }
+        if (c.Then == TThen::BackToTheProject)
+            OpenProject(1);
+        else
+            CloseWindow();
+        QApplication::processEvents();
+        EXPECT_FALSE(IsSaveOwed(file));
+        if (!c.OtherWrites) {
+            EXPECT_TRUE(QString::fromUtf8(ReadFile(file)).contains(u"TrackIndex=%1"_s.arg(c.Track)))
+                << ReadFile(file).toStdString();
+            EXPECT_TRUE(keptCopies().isEmpty());
+            EXPECT_EQ(runner.Messages.size(), told + 1);
+            continue;
+        }
+        EXPECT_EQ(ReadFile(file), others) << "the other program's list stays";
+        const QStringList kept = keptCopies();
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_TRUE(QString::fromUtf8(ReadFile(folder + u'/' + kept[0])).contains(u"TrackIndex=%1"_s.arg(c.Track)))
+            << "the owed change is kept beside it";
+        ASSERT_EQ(runner.Messages.size(), told + 2) << runner.Messages.join(u"\n---\n"_s).toStdString();
+        EXPECT_TRUE(runner.Messages.last().contains(file)) << runner.Messages.last().toStdString();
+        EXPECT_TRUE(runner.Messages.last().contains(kept[0])) << runner.Messages.last().toStdString();
+        if (c.Then == TThen::BackToTheProject) {
+            Step(FWindow->tbLipSync);
+            EXPECT_EQ(FWindow->FrameLipSync()->LipSyncs()->Count(), 2) << "the window shows the other program's list";
+        }
+    }
 }
 
 // A project deleted on purpose while its lyric is still owed: nothing of it
