@@ -67,14 +67,21 @@ void TCharaPSDList::SaveToFile()
     const TListSaveLock lock(FFileName);
     TCharaPSDList disk;
     const bool read = disk.ReadCostumes(FFileName);
-    const QList<TListMergePick> picks = FMerge.Merge(FFileName, Entries(0), disk.Entries(0), read);
+    const TListMergeEntries onDisk = disk.Entries(0);
+    const QList<TListMergePick> picks = FMerge.Merge(FFileName, Entries(0), onDisk, read);
     TSectionFileManager file;
+    TListMergeEntries written;
     for (int i = 0; i < picks.size(); ++i) {
         TCharaPSDItem* costume = picks[i].Mine >= 0 ? Items(picks[i].Mine) : disk.Items(picks[i].Disk);
         if (picks[i].Mine >= 0 && picks[i].Disk >= 0)
             costume->Assign(disk.Items(picks[i].Disk)); // another program's newer values
-        file.AddSection(QString::number(i), CostumeLines(costume));
+        const QStringList lines = CostumeLines(costume);
+        written.append({QString(), JoinTextLines(lines)});
+        file.AddSection(QString::number(i), lines);
     }
-    file.SaveToFile(FFileName);
+    // The file's costumes as they stand: nothing to write, and a file
+    // another writer made keeps its own form.
+    if (!read || written != onDisk)
+        file.SaveToFile(FFileName);
     FMerge.Remember(FFileName, Entries(0));
 }

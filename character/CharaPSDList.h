@@ -13,6 +13,10 @@
 class TCharaPSDList : public TRTTIPersistentIniList<TCharaPSDItem>
 {
 public:
+    // A save merges with the file as it is now (controls/OwedSaves.h: an owed
+    // save of it may go over another program's change, which it keeps).
+    static constexpr bool MergesOnSave = true;
+
     // The costume file (the generic list's Filename stays unused).
     const QString& FileName() const { return FFileName; }
     void SetFileName(const QString& Value) { FFileName = Value; }
@@ -27,7 +31,8 @@ public:
     // Writes every costume to the file, merged with the file as it is now,
     // under its lock; nothing while the list has no file. Raises
     // EFCreateError naming the file when the lock cannot be had or the file
-    // not written.
+    // not written. When the merged costumes are the file's as they stand,
+    // nothing is written.
     void SaveToFile() override;
     // Takes Source's costumes, file and merge base: a copy whose next save
     // merges as Source's would (a change still owed is kept in such a copy).

@@ -105,8 +105,9 @@ void TFormCharaBase::CreateFrames()
 
 void TFormCharaBase::FreeCharaParts()
 {
-    // What the lists still owe is written or kept before they go.
-    LetGoOwedSaves(this);
+    // The window's end, as at a close: what the lists still owe is written,
+    // kept or named before they go.
+    EndOwedSaves(this);
     if (FFrameList) {
         FFrameList->OnListClick = nullptr;
         FFrameList->OnElementReLoad = nullptr;
@@ -139,10 +140,15 @@ void TFormCharaBase::FormShow()
 void TFormCharaBase::OpenChara(QObject*, TCharaItem* Chara)
 {
     platform::Guarded("OpenChara", [&] {
-        if (!Chara)
-            return;
-        const QString failure = LoadPicture(*FPsdImage, Chara->FileName());
-        if (failure.isEmpty()) {
+        // No character (the last one was deleted): the pages let go of the
+        // one they showed, as for a picture that cannot be read, with nothing
+        // to tell.
+        QString failure;
+        if (Chara)
+            failure = LoadPicture(*FPsdImage, Chara->FileName());
+        else
+            FPsdImage->Clear();
+        if (Chara && failure.isEmpty()) {
             // The lists leave the character before: what they owe is written
             // or kept, and a character left with a change owed gets it back.
             ReadOwed(this, Chara->CostumeFilePath(), *FCharaPSDs, [&] {
@@ -169,7 +175,8 @@ void TFormCharaBase::OpenChara(QObject*, TCharaItem* Chara)
             FElements->SetFileName(QString());
         }
         FFrameList->ShowStatus(failure);
-        ShowPages(failure.isEmpty() ? Chara->FileName() : QString(), failure.isEmpty());
+        const bool opened = Chara && failure.isEmpty();
+        ShowPages(opened ? Chara->FileName() : QString(), opened);
     });
 }
 

@@ -24,10 +24,11 @@ class TFormCharaBase : public TToolForm
 public:
     ~TFormCharaBase() override;
 
-    // Opens Chara (none does nothing): its picture, costumes, faces and
-    // elements. A PSD file that is missing or cannot be read leaves empty,
-    // disabled pages and says why under the character list; nothing is then
-    // saved for the character. Lets no exception out.
+    // Opens Chara: its picture, costumes, faces and elements. None (the
+    // last character deleted) leaves empty, disabled pages and no picture.
+    // A PSD file that is missing or cannot be read leaves empty, disabled
+    // pages and says why under the character list; nothing is then saved
+    // for the character. Lets no exception out.
     void OpenChara(QObject* Sender, TCharaItem* Chara);
 
     TCharaList* Charas() const { return FCharas.get(); }

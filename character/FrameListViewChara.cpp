@@ -11,6 +11,24 @@
 
 #include <algorithm>
 
+namespace {
+
+// "「A」「B」を削除しますか？" for the characters of Rows: the names of a few
+// of them, so that the question stays short, and the count of the rest.
+QString DeleteQuestion(const TCharaList& Charas, const QList<int>& Rows)
+{
+    constexpr int Named = 3;
+    QStringList names;
+    for (int i = 0; i < Rows.size() && i < Named; ++i)
+        names << QStringLiteral("「%1」").arg(Charas.PSDs(Rows[i])->Name());
+    QString what = names.join(QString());
+    if (Rows.size() > Named)
+        what += QStringLiteral("ほか%1件").arg(Rows.size() - Named);
+    return what + QStringLiteral("を削除しますか？");
+}
+
+} // namespace
+
 TFrameListViewChara::TFrameListViewChara(QWidget* AOwner) : QFrame(AOwner)
 {
     resize(290, 480);
@@ -117,14 +135,17 @@ void TFrameListViewChara::OpenFiles()
 void TFrameListViewChara::DeleteSelected()
 {
     platform::Guarded("DeleteSelected", [this] {
-        if (!FCharas || FDialog->Execute(QStringLiteral("削除しますか？")) != mrOk)
+        if (!FCharas)
             return;
         QList<int> selected;
         const int rows = std::min(FCharas->Count(), FListView->Items()->Count());
         for (int i = 0; i < rows; ++i)
             if (FListView->Items()->Item(i)->Selected())
                 selected << i;
-        if (selected.isEmpty() || selected.size() == rows)
+        // Nothing chosen: no question whose answer could do nothing.
+        if (selected.isEmpty())
+            return;
+        if (FDialog->Execute(DeleteQuestion(*FCharas, selected)) != mrOk)
             return;
         const int first = selected.first();
         // Characters whose files share a base name share their files: they
@@ -151,8 +172,9 @@ void TFrameListViewChara::DeleteSelected()
         FListView->Save();
         const int next = std::min(first, FCharas->Count() - 1);
         FListView->SetItemIndex(next);
-        if (next >= 0)
-            DoListClick(FCharas->PSDs(next));
+        // With the last character gone the window is told too (with no
+        // character), so that its pages let go of the deleted one.
+        DoListClick(next >= 0 ? FCharas->PSDs(next) : nullptr);
     });
 }
 

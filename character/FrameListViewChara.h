@@ -72,10 +72,11 @@ public:
 
     // Chooses PSD files and adds them as characters.
     void OpenFiles();
-    // Deletes the selected characters (not all of them) after one
-    // confirmation, each with its per-character files unless a character
-    // left in the list shares them, saves the list and opens the character
-    // that took the first deleted position.
+    // Deletes the selected characters (any number, the last one too) after
+    // one confirmation that names them, each with its per-character files
+    // unless a character left in the list shares them, saves the list and
+    // opens the character that took the first deleted position (OnListClick
+    // with nil when none is left). Nothing selected: nothing is asked.
     void DeleteSelected();
 
 protected:

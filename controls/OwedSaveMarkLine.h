@@ -8,5 +8,5 @@ class QWidget;
 // Makes the line (object name "LabelStatus") as a child of Window and gives
 // it the window's owed-save mark. The caller lays it out and, before the
 // window's widgets go, lets the mark go: SetOwedSaveMark(Window, nullptr), or
-// LetGoOwedSaves(Window), which lets it go with what the window owes.
+// EndOwedSaves(Window), which lets it go with what the window owes.
 QLabel* NewOwedSaveMarkLine(QWidget* Window);

@@ -3,8 +3,13 @@
 #include "controls/SaveFailure.h"
 #include "persistence/ListMerge.h"
 #include "persistence/LockWait.h"
+#include "persistence/RegularFileRead.h"
+#include "persistence/TextFile.h"
+#include "persistence/UnreadableFile.h"
 #include "platform/DebugOutput.h"
 
+#include <QCryptographicHash>
+#include <QFileInfo>
 #include <QHash>
 #include <QMetaObject>
 #include <QPointer>
@@ -14,7 +19,7 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
+#include <vector>
 
 namespace {
 
@@ -38,6 +43,11 @@ struct TEntry
     // Waiting for another program's lock, and how often tried since.
     bool Busy = false;
     int Tries = 0;
+    // The document's save writes the file whole; the file as it was when
+    // that save first failed (FileState), which is what this program read
+    // or last wrote of it.
+    bool WholeFile = false;
+    QByteArray Found;
 };
 
 // Where a window hears of its failures: the reasons it has shown, the
@@ -61,6 +71,13 @@ QList<QPointer<TBoard>> GBoards;
 // The board of failures without a window (a window that closed meanwhile).
 TBoard* GLooseBoard = nullptr;
 QTimer* GRetryTimer = nullptr;
+// The windows with an owner (TOwedSavesOwner), in the order they were made.
+std::vector<QWidget*> GOwners;
+// The program is ending: windows' failures wait for the end's one message.
+bool GEnding = false;
+// What windows that went could no longer write (file, reason), for the
+// end's message.
+QList<QPair<QString, QString>> GLost;
 
 // The failures of one step: per reason, its files, each once.
 QString FailureText(const QList<QPair<QString, QString>>& Failures)
@@ -180,6 +197,9 @@ void Describe(TEntry& Entry, const std::exception_ptr& Failure)
 void Failed(TEntry& Entry)
 {
     Entry.Busy = false;
+    // While the program ends, the end's one message names what is owed.
+    if (GEnding)
+        return;
     TBoard* board = BoardOf(Entry.Window);
     // A reason of this step's message is said with every file it touches.
     const bool inThisStep = std::any_of(board->Pending.cbegin(), board->Pending.cend(),
@@ -211,6 +231,51 @@ void Waiting(TEntry& Entry, const EFLockBusy& Error)
     StartRetries();
 }
 
+// What stands at File, to tell whether another program changed it: its
+// bytes' digest, "none" or "unreadable".
+QByteArray FileState(const QString& File)
+{
+    const QFileInfo info(File);
+    if (!info.exists() && !info.isSymLink())
+        return QByteArrayLiteral("none");
+    try {
+        return "sha256:" + QCryptographicHash::hash(ReadRegularFileBytes(File, MaxSettingsFileBytes),
+                                                    QCryptographicHash::Sha256);
+    } catch (...) {
+        return QByteArrayLiteral("unreadable");
+    }
+}
+
+// Writes what Entry owes. A document written whole whose file another
+// program changed since its save first failed (a file since removed is
+// nobody's change to keep) writes nothing over it: what it owes is written
+// beside it, and the user told.
+void SaveEntry(TEntry& Entry)
+{
+    if (!Entry.WholeFile || Entry.Found.isEmpty()) {
+        Entry.Save();
+        return;
+    }
+    const QByteArray now = FileState(Entry.File);
+    if (now == Entry.Found || now == "none") {
+        Entry.Save();
+        return;
+    }
+    QByteArray bytes;
+    {
+        const TSaveCapture capture(Entry.File);
+        Entry.Save();
+        if (!capture.Captured())
+            return; // nothing of the file to write
+        bytes = capture.Bytes();
+    }
+    const QString kept = WriteBesideFile(Entry.File, QStringLiteral("not-saved"), bytes);
+    platform::OutputDebugString(QStringLiteral("owed save of %1 kept as %2: another program changed the file").arg(Entry.File, kept));
+    ReportFileProblem(QStringLiteral("「%1」は、読み込んだ後にほかのプログラムが変更していたため、上書きしませんでした。\n"
+                                     "保存されていなかった変更は「%2」として残しました。")
+                          .arg(Entry.File, QFileInfo(kept).fileName()));
+}
+
 // The live document of an entry whose window was freed without letting go:
 // it is gone with its window, and nothing of it can be written.
 bool Dangling(const TEntry& Entry)
@@ -227,7 +292,7 @@ TPaid Pay(TEntry& Entry, std::exception_ptr* Failure = nullptr)
         return TPaid::Written; // nothing left to write; forgotten
     try {
         const TNoLockWait noWait;
-        Entry.Save();
+        SaveEntry(Entry);
         return TPaid::Written;
     } catch (const EFLockBusy& e) {
         Waiting(Entry, e);
@@ -283,6 +348,7 @@ void Bind(TEntry& Entry, QWidget* Window, const TOwedDocument& Document)
     Entry.Copy = Document.Copy;
     Entry.Restore = Document.Restore;
     Entry.Kept.reset();
+    Entry.WholeFile = Document.WholeFile;
 }
 
 // Writes what other documents owe to File (quietly: they stay owed).
@@ -370,6 +436,10 @@ bool SaveOrOweDocument(QWidget* Where, const QString& File, const TOwedDocument&
     if (!entry) {
         entry = &GEntries[GNextEntry++];
         entry->File = File;
+        // The save failed: the file is still what this program read or
+        // last wrote of it.
+        if (Document.WholeFile)
+            entry->Found = FileState(File);
     }
     Bind(*entry, window, Document);
     entry->Notice = Notice;
@@ -434,11 +504,19 @@ void LeaveOwedDocument(const void* Token)
 
 namespace {
 
-// Writes what Window owes, keeps copies of the rest, and answers the
-// failures to tell (file, reason); the entries no longer belong to Window.
-QList<QPair<QString, QString>> LetGo(QWidget* Window)
+// What a window's end could not write yet: the failed saves and those
+// waiting for another program's lock (file, reason).
+struct TUnsaved
 {
-    QList<QPair<QString, QString>> unsaved;
+    QList<QPair<QString, QString>> Failed;
+    QList<QPair<QString, QString>> Waiting;
+};
+
+// Writes what Window owes, keeps copies of the rest, and answers what it
+// could not write; the entries no longer belong to Window.
+TUnsaved LetGo(QWidget* Window)
+{
+    TUnsaved unsaved;
     for (auto it = GEntries.begin(); it != GEntries.end();) {
         TEntry& entry = it->second;
         if (!entry.Windowed || entry.Window != Window) {
@@ -455,10 +533,12 @@ QList<QPair<QString, QString>> LetGo(QWidget* Window)
         if (paid == TPaid::Failed) {
             Describe(entry, failure);
             entry.Busy = false;
-            unsaved.append({entry.ShownFile, entry.Reason});
+            unsaved.Failed.append({entry.ShownFile, entry.Reason});
+        } else {
+            // A lock still held is waited for from the event loop after the
+            // window is gone; a give-up is told without the window.
+            unsaved.Waiting.append({entry.ShownFile, entry.Reason});
         }
-        // A lock still held is waited for from the event loop; a give-up is
-        // told without the window.
         entry.Window = nullptr;
         entry.Windowed = false;
         ++it;
@@ -473,52 +553,142 @@ QList<QPair<QString, QString>> LetGo(QWidget* Window)
     return unsaved;
 }
 
+// The message of a window's end: what is not saved, and what waits for a
+// lock and is written once it comes free.
+QString EndText(const TUnsaved& Unsaved)
+{
+    QStringList parts;
+    if (!Unsaved.Failed.isEmpty())
+        parts << FailureText(Unsaved.Failed) + QStringLiteral("\n閉じたウィンドウの変更は保存されていません。");
+    if (!Unsaved.Waiting.isEmpty()) {
+        QString text = FailureText(Unsaved.Waiting);
+        text.replace(0, int(QStringLiteral("保存できませんでした。").size()), QStringLiteral("まだ保存できていません。"));
+        parts << text + QStringLiteral("\n閉じたウィンドウの変更は、書き込めるようになりしだい保存します。");
+    }
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+// Window's life ends; Over is the window to show the message over (null:
+// posted without one).
+void End(QWidget* Window, QWidget* Over)
+{
+    const TUnsaved unsaved = LetGo(Window);
+    if (unsaved.Failed.isEmpty() && unsaved.Waiting.isEmpty())
+        return;
+    // While the program ends, the end's message names what is still owed
+    // (every entry left stays owed until FinishOwedSaves).
+    if (GEnding)
+        return;
+    const QString text = EndText(unsaved);
+    platform::OutputDebugString(text);
+    if (Over) {
+        ShowWarningBox(Over, text);
+        return;
+    }
+    // A window freed without a close: its message is shown once control is
+    // back in the event loop (the loose board goes with the tool's end,
+    // whose message names what is still owed then).
+    QMetaObject::invokeMethod(BoardOf(nullptr), [text] { ShowWarningBox(nullptr, text); }, Qt::QueuedConnection);
+}
+
 } // namespace
 
 void CloseOwedSaves(QWidget* Window)
 {
-    if (!Window)
-        return;
-    const QList<QPair<QString, QString>> unsaved = LetGo(Window->window());
-    if (unsaved.isEmpty())
-        return;
-    QString text = FailureText(unsaved);
-    text += QStringLiteral("\n閉じたウィンドウの変更は保存されていません。");
-    platform::OutputDebugString(text);
-    ShowWarningBox(Window, text);
+    if (Window)
+        End(Window->window(), Window);
 }
 
-void LetGoOwedSaves(QWidget* Window)
+void EndOwedSaves(QWidget* Window)
 {
     if (Window)
-        LetGo(Window->window());
+        End(Window->window(), nullptr);
+}
+
+TOwedSavesOwner::TOwedSavesOwner(QWidget* Window) : FWindow(Window)
+{
+    if (FWindow)
+        GOwners.push_back(FWindow);
+}
+
+TOwedSavesOwner::~TOwedSavesOwner()
+{
+    if (!FWindow)
+        return;
+    GOwners.erase(std::remove(GOwners.begin(), GOwners.end(), FWindow), GOwners.end());
+    // What is still bound to one of the window's documents here was not let
+    // go before the window freed them: it cannot be written any more, and
+    // is named as not saved.
+    QList<QPair<QString, QString>> lost;
+    for (auto it = GEntries.begin(); it != GEntries.end();) {
+        TEntry& entry = it->second;
+        if (!entry.Windowed || entry.Window != FWindow) {
+            ++it;
+            continue;
+        }
+        const QString file = entry.ShownFile.isEmpty() ? entry.File : entry.ShownFile;
+        lost.append({file, entry.Reason.isEmpty() ? QStringLiteral("ウィンドウと一緒に失われました") : entry.Reason});
+        platform::OutputDebugString(QStringLiteral("owed save of %1 lost with its window").arg(entry.File));
+        it = GEntries.erase(it);
+    }
+    // What the window owed to files apart from its documents (kept copies)
+    // takes the window's end as always.
+    End(FWindow, nullptr);
+    if (lost.isEmpty())
+        return;
+    if (GEnding) {
+        GLost.append(lost);
+        return;
+    }
+    const QString text = EndText({lost, {}});
+    QMetaObject::invokeMethod(BoardOf(nullptr), [text] { ShowWarningBox(nullptr, text); }, Qt::QueuedConnection);
+}
+
+void BeginOwedSavesEnd()
+{
+    if (GEnding)
+        return;
+    GEnding = true;
+    // The windows end in the order they were made; a window's end may
+    // free another window, so each is looked up again.
+    const std::vector<QWidget*> owners = GOwners;
+    for (QWidget* window : owners)
+        if (std::find(GOwners.begin(), GOwners.end(), window) != GOwners.end())
+            LetGo(window);
 }
 
 void FinishOwedSaves()
 {
     if (GRetryTimer)
         GRetryTimer->stop();
-    // A lock another program holds is waited for once; after one such wait
-    // the rest are tried without.
-    bool wait = true;
+    // Nothing waits for a lock here: the windows are gone, and the user would
+    // see a program that hangs. A lock still held is named as not saved.
+    QList<QPair<QString, QString>> unsaved = GLost;
     for (auto& [id, entry] : GEntries) {
-        if (Dangling(entry))
+        if (Dangling(entry)) {
+            unsaved.append({entry.ShownFile.isEmpty() ? entry.File : entry.ShownFile, entry.Reason});
             continue;
-        try {
-            std::optional<TNoLockWait> noWait;
-            if (!wait)
-                noWait.emplace();
-            entry.Save();
-        } catch (const EFLockBusy& e) {
-            wait = false;
-            platform::OutputDebugString(QStringLiteral("not saved at the end: %1").arg(QString::fromUtf8(e.what())));
-        } catch (const std::exception& e) {
-            platform::OutputDebugString(QStringLiteral("not saved at the end: %1").arg(QString::fromUtf8(e.what())));
-        } catch (...) {
-            platform::OutputDebugString(QStringLiteral("not saved at the end: %1").arg(entry.File));
         }
+        try {
+            const TNoLockWait noWait;
+            SaveEntry(entry);
+            continue;
+        } catch (const EFLockBusy& e) {
+            entry.ShownFile = e.FileName().isEmpty() ? entry.File : e.FileName();
+            entry.Reason = e.UserReason();
+        } catch (const std::exception& e) {
+            Describe(entry, e);
+        } catch (...) {
+            Describe(entry, std::runtime_error("unknown error"));
+        }
+        unsaved.append({entry.ShownFile, entry.Reason});
     }
     ForgetOwedSaves();
+    if (unsaved.isEmpty())
+        return;
+    const QString text = FailureText(unsaved) + QStringLiteral("\n終了するため、これらの変更は保存されていません。");
+    platform::OutputDebugString(QStringLiteral("not saved at the end: ") + text);
+    ShowWarningBox(nullptr, text);
 }
 
 void SetOwedSaveMark(QWidget* Window, std::function<void(const QString& Mark)> Show)
@@ -583,6 +753,8 @@ QTimer* OwedSaveRetryTimer()
 void ForgetOwedSaves()
 {
     GEntries.clear();
+    GLost.clear();
+    GEnding = false;
     delete GRetryTimer;
     GRetryTimer = nullptr;
     delete GLooseBoard;

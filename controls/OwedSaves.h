@@ -8,15 +8,25 @@
 //   writes it first, so that the later save merges with it);
 // - when the window lets go of the document for another file (LeaveOwed,
 //   ReadOwed) - a switch of character, project or folder;
-// - when the window closes (CloseOwedSaves, called by every tool window's
-//   close handler) and when the tool ends (FinishOwedSaves, the control
-//   kit's shut-down).
+// - when the window's life ends, the same way whether it closes, is freed
+//   without a close or goes with the program's end or the plug-in's unload
+//   (CloseOwedSaves, EndOwedSaves, TOwedSavesOwner), and when the tool ends
+//   (FinishOwedSaves).
+// A document whose save writes its file whole (every one but the merged
+// lists, whose save merges with the file as it is) never has an owed save
+// write over a file that another program changed after this program's save
+// of it first failed: the file is kept, what was owed is written beside it
+// as "<file>.not-saved-<date-time>" ("-2", "-3", ... when taken), and the
+// user is told once (ReportFileProblem, shown by FileProblemNotice), naming
+// both.
 // While the window holds the document, what is owed is the document's own
 // save. When the window lets go of it and it still cannot be written, a copy
 // made then (the document's AssignWithBase) is kept instead, and a window
 // that reads the file again (ReadOwed) takes that copy back: the change
-// shows and stays owed. Nothing is dropped silently: a close that still
-// cannot write what its window owes says once which files are not saved.
+// shows and stays owed. Nothing is dropped silently: a window's end that
+// still cannot write what the window owes says once which files are not
+// saved, or wait for another program's lock; the tool's end says once
+// which files it could not write.
 //
 // One failure, one message: the failures of one user step are shown in one
 // box over the window once control is back in the event loop. A reason the
@@ -29,7 +39,9 @@
 // A save that finds its list lock held by another running program does not
 // wait on the window's thread (persistence/LockWait.h): it stays owed and is
 // tried again from the event loop (OwedSaveRetryTimer), and is shown as a
-// failed save only after OwedSaveRetries tries.
+// failed save only after OwedSaveRetries tries. It is owed like any other:
+// a window's end names it as waiting, and the tool's end, which never waits
+// for a lock, as not saved.
 //
 // Everything here runs on the application's thread.
 #include <QString>
@@ -68,11 +80,26 @@ struct TOwedDocument
     // document unchanged) for a copy it cannot take, which then stays owed
     // on its own.
     std::function<bool(const std::any&)> Restore;
+    // Save writes the file whole, over whatever stands there: an owed save
+    // then never writes over another program's change (above). False for a
+    // document whose save merges with the file as it is now.
+    bool WholeFile = false;
 };
+
+// Whether T's save merges with its file as it is now (the merged lists say
+// so with a MergesOnSave member) rather than writing it whole.
+template <class T>
+constexpr bool OwedSaveMerges()
+{
+    if constexpr (requires { T::MergesOnSave; })
+        return T::MergesOnSave;
+    else
+        return false;
+}
 
 // Document saved by its SaveToFile and copied by its AssignWithBase. Document
 // must live until its window lets go of it (LeaveOwed, ReadOwed,
-// CloseOwedSaves or LetGoOwedSaves).
+// CloseOwedSaves or EndOwedSaves).
 template <class T>
 TOwedDocument OwedDocumentOf(T& Document)
 {
@@ -87,7 +114,8 @@ TOwedDocument OwedDocumentOf(T& Document)
                 if (copy)
                     Document.AssignWithBase(std::as_const(**copy));
                 return copy != nullptr;
-            }};
+            },
+            !OwedSaveMerges<T>()};
 }
 
 // Saves Document, whose file is File, on behalf of the window of Where (the
@@ -125,18 +153,47 @@ void LeaveOwed(T& Document)
     LeaveOwedDocument(&Document);
 }
 
-// The window closes: everything it owes is written, else kept as copies,
-// and the files that still could not be written are named in one message
-// (a lock another program holds is waited for from the event loop and told
-// only when the wait gives up). Its status mark is let go. Tool windows call
-// it from their close handler (host/Form.cpp).
+// The end of a window's life, whichever way it ends: everything the window
+// owes is written, else kept as copies; a save waiting for another
+// program's lock stays owed and is tried again from the event loop after
+// the window is gone. The files that still could not be written, and those
+// waiting for a lock, are named in one message: over the window at its
+// close (CloseOwedSaves, called by every tool window's close handler,
+// host/Form.cpp); posted, for a window freed without a close
+// (EndOwedSaves); gathered into the end's one message while the program
+// ends (BeginOwedSavesEnd). The window's status mark is let go.
 void CloseOwedSaves(QWidget* Window);
-// The same without a message, for a window freed without being closed:
-// called before it frees the documents it saves.
-void LetGoOwedSaves(QWidget* Window);
-// The tool ends: every owed save is tried once more (here a lock is waited
-// for, once), what still fails goes to the debugger output, and all is
-// forgotten.
+void EndOwedSaves(QWidget* Window);
+
+// The owner of a window's owed saves: held by the window (TToolForm holds
+// one), it registers the window, so that the program's end ends the
+// window's life while its documents still live; at the window's
+// destruction it ends it too. A window whose destruction frees the
+// documents it saves calls EndOwedSaves first: what is still bound to a
+// document when the owner goes cannot be written any more and is named as
+// not saved, never dropped silently.
+class TOwedSavesOwner
+{
+public:
+    explicit TOwedSavesOwner(QWidget* Window);
+    ~TOwedSavesOwner();
+    TOwedSavesOwner(const TOwedSavesOwner&) = delete;
+    TOwedSavesOwner& operator=(const TOwedSavesOwner&) = delete;
+
+private:
+    QWidget* FWindow;
+};
+
+// The program ends (the desktop program's main window closed or its message
+// loop ended; the plug-in unloaded): every window with an owner ends its
+// life now, before any is freed, and from now on what windows cannot
+// write is gathered for the end's one message instead of shown.
+void BeginOwedSavesEnd();
+// The tool ends (the control kit's shut-down, after the windows went): every
+// owed save is tried once more without waiting for a lock, and
+// what still cannot be written (a lock another program holds included) is
+// named in one message, "終了するため、これらの変更は保存されていません。",
+// and written to the debugger output; then all is forgotten.
 void FinishOwedSaves();
 
 // The window's status mark: Show is called with a one-line text while the

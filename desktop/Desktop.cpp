@@ -5,6 +5,7 @@
 #include "dialogue/FormSerif.h"
 #include "explorer/FormExplorer.h"
 #include "controls/FileProblemNotice.h"
+#include "controls/OwedSaves.h"
 #include "host/Application.h"
 #include "host/BootManager.h"
 #include "host/FormDebug.h"
@@ -32,6 +33,20 @@ const TToolRow DesktopTools[] = {
     {6, "Debug", FormClassOf<TFormDebug>},
 };
 
+// Qt asks every window to close before its loop ends: the windows' owed
+// saves end first, so that what they cannot write is named in the end's one
+// message, not in a close message of each.
+class TEndOwedSavesFirst : public QObject
+{
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Quit && Watched == QCoreApplication::instance())
+            BeginOwedSavesEnd();
+        return false;
+    }
+};
+
 // Runs the message loop until the main window closes. The program ends with
 // its main window only: hiding the navigation window while a tool is open
 // must not end it, and tool windows still open must not keep it alive.
@@ -45,7 +60,10 @@ int RunMessageLoop()
         // A main window that goes without being closed ends the program too.
         QMetaObject::Connection gone =
             QObject::connect(mainForm, &QObject::destroyed, QCoreApplication::instance(), [] { Application->Terminate(); });
+        TEndOwedSavesFirst endFirst;
+        QCoreApplication::instance()->installEventFilter(&endFirst);
         result = QCoreApplication::exec();
+        QCoreApplication::instance()->removeEventFilter(&endFirst);
         QObject::disconnect(gone);
     }
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLast);

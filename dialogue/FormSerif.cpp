@@ -257,8 +257,8 @@ void TFormSerif::FormDestroy()
     if (FScenes && !FScenes->Filename().isEmpty() && !FScenesSavedAtClose)
         SaveScenes();
     // Nothing owed may outlive the documents freed here: what cannot be
-    // written now is kept as copies (a close has named it already).
-    LetGoOwedSaves(this);
+    // written now is kept as copies and named (a close has done so already).
+    EndOwedSaves(this);
     // The pages hold the models: they go first. No lock is tried from here
     // on (a take that finds it would show what is gone).
     FOpen->StopTaking();
@@ -384,10 +384,30 @@ void TFormSerif::ProjectOpen(QObject*, int Index)
 {
     const QString absolute = FProjects->GetAbsoluteFolderByIndex(Index);
     // An entry without a usable folder opens nothing.
-    if (absolute.isEmpty())
+    if (absolute.isEmpty()) {
+        MarkOpenProject();
         return;
+    }
     const QString folder = absolute + u'/';
     if (folder != FSelectFolder) {
+        // A project whose folder is missing (one made while the data folder
+        // could not be written) has it made now; while it cannot be made the
+        // project is not opened: the box says why, and the project open
+        // stays open and marked, so that no edit goes into another project
+        // than the one the list marks.
+        QString problem;
+        try {
+            FProjects->MakeFolder(Index);
+        } catch (const EFWriteError& e) {
+            problem = e.FileName() + u'\n' + e.UserReason();
+        } catch (const std::exception& e) {
+            problem = absolute + u'\n' + SaveFailureReason(e);
+        }
+        if (!problem.isEmpty()) {
+            MarkOpenProject();
+            ShowWarningBox(this, QStringLiteral("このプロジェクトを開けません。\n") + problem);
+            return;
+        }
         // Nothing of the previous project may run on, nor stay behind to be
         // saved into this one when one of its files is missing.
         StopWatching();
@@ -420,6 +440,20 @@ void TFormSerif::ProjectOpen(QObject*, int Index)
     }
     ShowPageButtons(true);
     FTBarManager->Activate(spSerif);
+}
+
+void TFormSerif::MarkOpenProject()
+{
+    TProjectManagerListBox<TSerifProjectItem>* list = FFrameProject->ListBox();
+    for (int row = 0; row < list->Count(); ++row) {
+        const auto* project = qobject_cast<TSerifProjectItem*>(list->Objects(row));
+        if (project && !FSelectFolder.isEmpty()
+            && FProjects->ProjectFolder() + project->FolderName() + u'/' == FSelectFolder) {
+            list->SetItemIndex(row);
+            return;
+        }
+    }
+    list->SetItemIndex(-1);
 }
 
 void TFormSerif::LoadProject(const QString& Folder)

@@ -188,6 +188,8 @@ private:
     // Another window took the project while this one waited for its lock:
     // it is shown again as it is saved, read-only.
     void ProjectTakenElsewhere();
+    // Marks in the project list the project open (no row while none is).
+    void MarkOpenProject();
     // Reads the project's files from Folder into the models; a read-only
     // window's lists keep no file name, so that nothing of them is ever
     // written. ShowProject shows the models on every page.

@@ -11,6 +11,9 @@ TFrameSerifScene::TFrameSerifScene(QWidget* AOwner) : QFrame(AOwner)
     auto* tabLayout = NoMargins(new QVBoxLayout(PanelTab));
     FFrameTabs = new TFrameSerifSceneTab(PanelTab);
     tabLayout->addWidget(FFrameTabs);
+    // The tabs keep their height when the window has little room (a status
+    // that takes lines above the pages): the lines below give it up.
+    PanelTab->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(PanelTab);
     FFrameMsgs = new TFrameSerifSceneMsg(this);
     layout->addWidget(FFrameMsgs, 1);

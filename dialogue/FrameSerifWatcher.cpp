@@ -3,14 +3,39 @@
 #include "host/AviUtl2Plugin.h"
 #include "platform/DebugOutput.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
 constexpr platform::TColor clBlue = platform::RGBColor(0, 0, 255);
+
+// Text wrapped at Width as a word-wrapping label does, cut to Lines lines;
+// the last line kept ends in "…" when anything was cut.
+QString ElideToLines(const QString& Text, const QFontMetrics& Metrics, int Width, int Lines)
+{
+    if (Width <= 0 || Lines <= 0)
+        return Text;
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    const int most = Lines * Metrics.lineSpacing();
+    if (Metrics.boundingRect(QRect(0, 0, Width, INT_MAX / 2), flags, Text).height() <= most)
+        return Text;
+    // The longest beginning that, with "…", still fits the lines.
+    const QString ellipsis = QStringLiteral("…");
+    qsizetype fits = 0, fails = Text.size();
+    while (fails - fits > 1) {
+        const qsizetype mid = (fits + fails) / 2;
+        if (Metrics.boundingRect(QRect(0, 0, Width, INT_MAX / 2), flags, Text.left(mid) + ellipsis).height() <= most)
+            fits = mid;
+        else
+            fails = mid;
+    }
+    return Text.left(fits) + ellipsis;
+}
 
 } // namespace
 
@@ -77,6 +102,7 @@ void TFrameSerifWatcher::ShowStatus(TSerifWatcherList* Watchers)
 
 void TFrameSerifWatcher::ShowWatch(const QString& Text)
 {
+    FWatchText = Text;
     LabelWatch->setText(Text);
     PlaceWatch();
 }
@@ -89,10 +115,11 @@ void TFrameSerifWatcher::resizeEvent(QResizeEvent* Event)
 
 void TFrameSerifWatcher::PlaceWatch()
 {
-    const QString text = LabelWatch->text();
+    const QString& text = FWatchText;
+    const QFontMetrics metrics = LabelWatch->fontMetrics();
     const int spacing = FLayout->horizontalSpacing();
     const int beside = width() - btnStartStop->width() - LabelStatus->sizeHint().width() - 2 * spacing;
-    const bool below = !text.isEmpty() && LabelWatch->fontMetrics().horizontalAdvance(text) > beside;
+    const bool below = !text.isEmpty() && metrics.horizontalAdvance(text) > beside;
     if (below != FWatchBelow) {
         FWatchBelow = below;
         FLayout->removeWidget(LabelWatch);
@@ -103,13 +130,18 @@ void TFrameSerifWatcher::PlaceWatch()
         LabelWatch->setWordWrap(below);
         LabelWatch->setAlignment(below ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignLeft | Qt::AlignVCenter);
     }
+    // At most a few lines below: a reason longer than that (many skipped
+    // files, a long path) ends in "…" there and is read whole in the
+    // tooltip, and the pages keep their room.
+    QString shown = text;
+    if (below)
+        shown = ElideToLines(text, metrics, width(), WatchLinesBelow);
+    if (LabelWatch->text() != shown)
+        LabelWatch->setText(shown);
+    LabelWatch->setToolTip(shown == text ? QString() : text);
     int height = RowHeight;
-    if (below) {
-        // At most a few lines: a reason longer than that (many skipped
-        // files) shows its beginning and leaves the pages their room.
-        const int most = WatchLinesBelow * LabelWatch->fontMetrics().lineSpacing();
-        height += std::min(LabelWatch->heightForWidth(width()), most);
-    }
+    if (below)
+        height += std::min(LabelWatch->heightForWidth(width()), WatchLinesBelow * metrics.lineSpacing());
     if (minimumHeight() != height || maximumHeight() != height)
         setFixedHeight(height);
 }

@@ -34,9 +34,12 @@ public:
     // Remembers Watchers (not owned; nil when no project is open) and redraws.
     void ShowStatus(TSerifWatcherList* Watchers);
     // The watch text beside the status ("解析中" while files wait); one
-    // that does not fit there is shown whole on a line of its own below,
-    // wrapped, and the bar grows to hold it.
+    // that does not fit there goes below, wrapped, and the bar grows to hold
+    // it, up to WatchLinesBelow lines: a longer one ends there in "…" and
+    // the label's tooltip holds it whole.
     void ShowWatch(const QString& Text);
+    // The watch text as last given, whole.
+    QString WatchText() const { return FWatchText; }
 
     TSerifWatchState WatchState() const { return FWatchState; }
     // Sets the state and redraws.
@@ -72,6 +75,7 @@ private:
 
     QGridLayout* FLayout = nullptr;
     bool FWatchBelow = false;
+    QString FWatchText;
     TSerifWatchState FWatchState = TSerifWatchState::swsStandby;
     TSerifWatcherList* FWatchers = nullptr;
     platform::TColor FStatusColor = platform::clBlack;

@@ -5,6 +5,7 @@
 // that decides what closing does: nothing, hide (the default), free the
 // window, or minimise it. A freed window is destroyed once control is back in
 // the event loop, never inside its own handler.
+#include "controls/OwedSaves.h"
 #include "controls/RTTIFormPosition.h"
 
 #include <QObject>
@@ -66,7 +67,10 @@ private:
 // close handler. Showing restores the place (a centred default without a
 // file); closing writes what the window's saves still owe (controls/
 // OwedSaves.h: named once when it still cannot be written), clears the flag,
-// stores the place and frees the window.
+// stores the place and frees the window. The window owns its owed saves
+// (TOwedSavesOwner): the program's end or the plug-in's unload ends them
+// the way a close does, before any window is freed. A tool window whose
+// destruction frees the documents it saves calls EndOwedSaves(this) first.
 class TToolForm : public TForm
 {
     Q_OBJECT
@@ -97,6 +101,7 @@ private:
     std::unique_ptr<TRTTIFormBounds> FBound;
     bool& FOpenFlag;
     QSize FSmallest;
+    TOwedSavesOwner FOwedSaves{this};
 };
 
 // Where a deliverable puts a tool window on its first show, when the window

@@ -5,6 +5,7 @@
 // hint that says so, instead of a button that does nothing.
 #include <QString>
 
+class QAbstractButton;
 class TToolButton;
 
 // What the hint of such a button adds in the desktop program.
@@ -13,3 +14,6 @@ inline const QString PluginOnlyNote = QStringLiteral("（AviUtl2のプラグイ�
 // Gives Button the hint Hint and enables it while this process runs as the
 // host's plug-in; otherwise disables it and adds PluginOnlyNote to its hint.
 void OfferInPluginOnly(TToolButton* Button, const QString& Hint);
+// The same for a push button: Hint (with PluginOnlyNote in the desktop
+// program) becomes its tooltip.
+void OfferInPluginOnly(QAbstractButton* Button, const QString& Hint);

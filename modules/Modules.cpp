@@ -1,6 +1,7 @@
 #include "modules/Modules.h"
 
 #include "character/Startup.h"
+#include "controls/OwedSaves.h"
 #include "explorer/Startup.h"
 #include "host/Startup.h"
 #include "music/Startup.h"
@@ -36,6 +37,9 @@ void ModulesStartup(TControlsDeliverable Deliverable)
 
 void ModulesShutdown()
 {
+    // The windows still open end their lives before any module frees them:
+    // what they owe is written, or named in the end's one message.
+    BeginOwedSavesEnd();
     for (auto it = std::rbegin(Modules); it != std::rend(Modules); ++it)
         it->Shutdown();
 }

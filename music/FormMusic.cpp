@@ -154,9 +154,10 @@ QFrame* TFormMusic::AddPage(const char* Name)
 
 void TFormMusic::FormDestroy()
 {
-    // What the pages and the list still owe is written or kept before they
-    // go (a window closed has done so already).
-    LetGoOwedSaves(this);
+    // The window's end, as at a close: what the pages and the list still
+    // owe is written, kept or named before they go (a window closed has done
+    // so already).
+    EndOwedSaves(this);
     // The pages show the projects and the song: they go first.
     for (QWidget* frame : std::initializer_list<QWidget*>{FFrameProject, FFrameLipSync, FFrameAliasSync,
                                                           FFrameLyricTelop, FFramePianoRoll})
@@ -234,6 +235,10 @@ void TFormMusic::OpenMusicProject(QObject*, int Index)
         return;
     LeaveProject();
     FProject = FProjects->Projects(Index);
+    // A project whose folder is missing (made while the data folder could
+    // not be written, or deleted by hand) has it made now; while it cannot
+    // be (the data folder away) the pages' saves say why and stay owed.
+    platform::Guarded("OpenMusicProject folder", [&] { FProjects->MakeFolder(Index); });
     if (!LoadProjectSong(FProject, "OpenMusicProject"))
         return;
     ShowPageButtons(true);

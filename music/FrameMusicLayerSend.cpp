@@ -3,6 +3,7 @@
 #include "controls/FillLayout.h"
 #include "host/AliasManager.h"
 #include "host/HostEdit.h"
+#include "host/PluginOnlyCommand.h"
 #include "platform/DebugOutput.h"
 
 QString HandOverMusicAlias(int Layer, bool Send)
@@ -31,6 +32,9 @@ TFrameMusicLayerSend::TFrameMusicLayerSend(QWidget* AOwner, const char* Name) : 
     Button1 = new QPushButton(QStringLiteral("指定レイヤーに送信"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setFixedHeight(25);
+    // Sending places the object in the host; the desktop program offers
+    // only the drag from the layer list.
+    OfferInPluginOnly(Button1, QStringLiteral("選択中のレイヤーにオブジェクトをAviUtl2へ送る"));
     layout->addWidget(Button1);
     layout->addStretch(1);
 

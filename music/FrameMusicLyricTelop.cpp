@@ -265,8 +265,14 @@ void TFrameMusicLyricTelop::UpdateLyricTelop()
 bool TFrameMusicLyricTelop::SaveDocument()
 {
     const QString file = FLyricTelop->Filename();
-    // A project deleted meanwhile keeps its folder deleted.
-    if (file.isEmpty() || !QFileInfo(file).absoluteDir().exists())
+    if (file.isEmpty())
+        return true;
+    // A project deleted through the program keeps its folder deleted: what
+    // its page still holds goes with it. A folder that is away (the data
+    // folder's disk unmounted or the folder renamed) is no deletion: the save
+    // fails, is told and stays owed until the folder is back.
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!ProjectFolderExists(folder) && ProjectFolderDeletedHere(folder))
         return true;
     return SaveOrOwe(this, file, *FLyricTelop);
 }

@@ -139,7 +139,19 @@ void SetAppFolderRoot(const QString& FolderName)
 
 void FixAppFolderRoot()
 {
-    SetAppFolderRoot(QStringLiteral("Quillmar"));
+    // Fixed once, at the start: a window opened later neither asks about a
+    // data folder that went meanwhile nor makes it again; its saves fail
+    // and the next start asks. (A root another record names, another
+    // user's configuration, is chosen anew.)
+    const QString name = QStringLiteral("Quillmar");
+    if (!gAppFolderRoot.isEmpty()) {
+        QString remembered = RememberedRoot(name);
+        if (!remembered.endsWith(u'/'))
+            remembered += u'/';
+        if (remembered == gAppFolderRoot)
+            return;
+    }
+    SetAppFolderRoot(name);
 }
 
 QString GetAppSubFolder(const QString& SubFolderName)

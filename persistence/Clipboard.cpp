@@ -7,10 +7,14 @@
 #include <QMimeData>
 #include <QThread>
 
+#include <utility>
+
 namespace {
 
 constexpr int ReadTries = 10;
 constexpr int ReadPauseMs = 50;
+
+std::function<void(int)> GRetryPause;
 
 const QMimeData* ClipboardData()
 {
@@ -86,9 +90,17 @@ bool OpenClipboardRetry(QObject* Owner, int Tries, int PauseMs)
     for (int attempt = 0; attempt < Tries; ++attempt) {
         if (platform::OpenClipboard(Owner))
             return true;
-        QThread::msleep(static_cast<unsigned long>(qMax(PauseMs, 0)));
+        if (GRetryPause)
+            GRetryPause(PauseMs);
+        else
+            QThread::msleep(static_cast<unsigned long>(qMax(PauseMs, 0)));
     }
     return false;
+}
+
+std::function<void(int PauseMs)> SetClipboardRetryPause(std::function<void(int PauseMs)> Pause)
+{
+    return std::exchange(GRetryPause, std::move(Pause));
 }
 
 bool GetClipboardBitmap(QImage& Bitmap)

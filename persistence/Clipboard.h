@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 class QObject;
@@ -27,6 +28,10 @@ public:
 // Tries to open the clipboard for Owner up to Tries times, sleeping PauseMs
 // after each failed attempt (also after the last one).
 bool OpenClipboardRetry(QObject* Owner, int Tries, int PauseMs);
+// The pause between two tries (a sleep of PauseMs); tests set their own to
+// count the pauses or to let the holder go at one. Returns the one before;
+// an empty one puts the sleep back.
+std::function<void(int PauseMs)> SetClipboardRetryPause(std::function<void(int PauseMs)> Pause);
 
 // True when the clipboard held a bitmap; Bitmap then holds a copy of it of
 // its own (the clipboard's picture is not shared with it).

@@ -39,6 +39,10 @@
 // they followed on that side (at the top when they were first); where both
 // sides put new entries after one entry, the file's come first. A save with
 // nothing changed writes the file as it found it.
+// A save whose merged list is the file's entries as they stand, in their
+// order, writes nothing: a file another writer made (other line ends, no
+// byte-order mark, keys in another order, blank lines, keys this program
+// does not know, values left to their defaults) stays as it was.
 // The list keeps its own entries in their places (views hold them by index):
 // the other program's entries and order are in the file and show at the
 // next load.
@@ -54,6 +58,8 @@ struct TListMergeEntry
     // Empty when the entry has no natural key: its text is its key then.
     QString Key;
     QString Text;
+
+    friend bool operator==(const TListMergeEntry&, const TListMergeEntry&) = default;
 };
 using TListMergeEntries = QList<TListMergeEntry>;
 

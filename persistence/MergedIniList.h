@@ -11,6 +11,10 @@ template <class T>
 class TMergedIniList : public TRTTIPersistentIniList<T>
 {
 public:
+    // A save merges with the file as it is now (controls/OwedSaves.h: an owed
+    // save of it may go over another program's change, which it keeps).
+    static constexpr bool MergesOnSave = true;
+
     // Reads the list file (see TRTTIPersistentIniList) and remembers its
     // entries as the base of the next save's merge; without a file to read
     // there is no base.
@@ -26,7 +30,8 @@ public:
     // load reads it: one that is no list now (another program or a sync tool
     // wrote something else there) is kept aside and reported, and this list
     // is written whole. Raises EFCreateError naming the file when the lock
-    // cannot be had or the file not written.
+    // cannot be had or the file not written. When the merged list is the
+    // file's entries as they stand, nothing is written.
     void SaveToFile() override
     {
         const QString file = this->Filename();
@@ -38,8 +43,8 @@ public:
         TListMergeRules rules;
         PrepareMerge(rules, disk);
         const int stored = this->StoredCount();
-        const QList<TListMergePick> picks =
-            FMerge.Merge(file, Entries(*this, stored), Entries(disk, disk.Count()), read, rules);
+        const TListMergeEntries onDisk = Entries(disk, disk.Count());
+        const QList<TListMergePick> picks = FMerge.Merge(file, Entries(*this, stored), onDisk, read, rules);
         TRTTIPersistentIniList<T> merged;
         merged.SetOwnsObjects(false);
         merged.SetFilename(file);
@@ -53,7 +58,10 @@ public:
                 item->Assign(disk.Items(pick.Disk)); // another program's newer values
             merged.Add(item);
         }
-        merged.TRTTIPersistentIniList<T>::SaveToFile();
+        // The file's entries as they stand: nothing to write, and a file
+        // another writer made keeps its own form.
+        if (!read || Entries(merged, merged.Count()) != onDisk)
+            merged.TRTTIPersistentIniList<T>::SaveToFile();
         FMerge.Remember(file, Entries(*this, stored));
     }
 

@@ -1,12 +1,15 @@
 #include "persistence/ProjectManager.h"
 
+#include "persistence/AppFolder.h"
 #include "persistence/FolderList.h"
 #include "persistence/TextFile.h"
+#include "persistence/WriteFailure.h"
 #include "platform/DebugOutput.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -38,7 +41,29 @@ bool ProjectPathExists(const QString& Path)
 
 bool CreateProjectFolder(const QString& Folder)
 {
-    return QDir().mkdir(Folder);
+    return InjectedWriteFailure(Folder) == 0 && QDir().mkdir(Folder);
+}
+
+void MakeProjectFolder(const QString& Folder)
+{
+    if (ProjectFolderExists(Folder))
+        return;
+    if (const int injected = InjectedWriteFailure(Folder))
+        RaiseWriteError(Folder, injected);
+    errno = 0;
+    if (MakeFolderPath(Folder))
+        return;
+    // The data folder gone: nothing was tried, and the folder is not found.
+    RaiseWriteError(Folder, errno != 0 ? errno : ENOENT);
+}
+
+void MakeOwedFolder(const QString& Folder, const QString& Index)
+{
+    try {
+        MakeProjectFolder(Folder);
+    } catch (const EFWriteError& e) {
+        RaiseWriteError(Index, QString::fromStdString(e.what()), e.UserReason());
+    }
 }
 
 bool IsDeletedProjectFolderName(const QString& Name)
@@ -97,29 +122,49 @@ QByteArray MoveAside(const QByteArray& Path)
     return {};
 }
 
+// The folders DeleteProjectFolderTree deleted (application thread).
+QSet<QString>& DeletedFolders()
+{
+    static QSet<QString> deleted;
+    return deleted;
+}
+
 } // namespace
+
+bool ProjectFolderDeletedHere(const QString& Folder)
+{
+    return DeletedFolders().contains(QDir::cleanPath(Folder));
+}
 
 bool DeleteProjectFolderTree(const QString& Folder)
 {
     if (Folder.isEmpty())
         return false;
     TFolderEntry entry;
-    if (!StatFolderEntry(Folder, entry))
+    if (!StatFolderEntry(Folder, entry)) {
+        DeletedFolders().insert(QDir::cleanPath(Folder));
         return true; // nothing there
+    }
     QByteArray path = RawPathOf(Folder);
     while (path.size() > 1 && path.endsWith('/'))
         path.chop(1);
     if (entry.IsLink) {
         unlink(path.constData()); // the link, not what it points to
-        return !RawExists(path);
+        if (RawExists(path))
+            return false;
+        DeletedFolders().insert(QDir::cleanPath(Folder));
+        return true;
     }
-    if (!entry.IsDir)
+    if (!entry.IsDir) {
+        DeletedFolders().insert(QDir::cleanPath(Folder));
         return true; // no folder to delete
+    }
     // Out of the project's place first, in one step: a refused move leaves
     // every file where it was, and nothing half deleted ever stands there.
     const QByteArray moved = MoveAside(path);
     if (moved.isEmpty())
         return false;
+    DeletedFolders().insert(QDir::cleanPath(Folder));
     RemoveRawTree(moved);
     if (RawExists(moved))
         platform::OutputDebugString(QStringLiteral("DeleteProjectFolderTree: could not delete all of ")

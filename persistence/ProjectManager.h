@@ -23,6 +23,12 @@
 // index and appear at the next load. An index whose entries name one folder
 // twice (written by hand, or by an older program) keeps both entries, each
 // followed on its own.
+//
+// A new project whose folder could not be made (the data folder read-only or
+// away) is listed all the same, its folder owed: every save of the index
+// makes the owed folders first and raises, writing nothing, while one still
+// cannot be made, so that the index never lists a project without its
+// folder; MakeFolder makes it for its project's first use.
 #include "persistence/MergedIniList.h"
 #include "persistence/RTTIPersistent.h"
 #include "persistence/TimeStampName.h"
@@ -68,6 +74,9 @@ bool IsPlainFolderName(const QString& Name);
 // Folder is gone afterwards. Names that are not UTF-8 are reached by their
 // bytes (see persistence/FolderList.h).
 bool DeleteProjectFolderTree(const QString& Folder);
+// Whether DeleteProjectFolderTree deleted Folder in this run of the program
+// (a project deleted on purpose, not a folder that is away with its disk).
+bool ProjectFolderDeletedHere(const QString& Folder);
 
 // The start of the name of a project folder moved aside for deletion; such
 // a folder is never taken for a project.
@@ -87,8 +96,17 @@ bool ProjectFolderExists(const QString& Folder);
 // dangling one).
 bool ProjectPathExists(const QString& Path);
 // Creates one folder level; false when it was not created (it exists
-// already, or the system refused).
+// already, or the system refused, or a test's injected write failure covers
+// it: persistence/WriteFailure.h).
 bool CreateProjectFolder(const QString& Folder);
+// Makes a project's Folder when it is missing, with the folders above it
+// below the data folder (MakeFolderPath: never the data folder itself while
+// it is gone). Raises EFWriteError naming Folder, with the reason in the
+// user's language, when it is not there afterwards.
+void MakeProjectFolder(const QString& Folder);
+// MakeProjectFolder for a project the index file Index lists: the failure
+// names Index.
+void MakeOwedFolder(const QString& Folder, const QString& Index);
 
 template <class T>
 class TProjectManager : public TMergedIniList<T>
@@ -126,7 +144,39 @@ public:
         FProjectFolder = Source.FProjectFolder;
         FProjectFile = Source.FProjectFile;
         FRemovedFolders = Source.FRemovedFolders;
+        FOwedFolders = Source.FOwedFolders;
     }
+
+    // Makes the owed folders of the listed projects, then saves the index
+    // merged as TMergedIniList does. While an owed folder cannot be made
+    // nothing is written: EFWriteError names the index, with the folder's
+    // reason.
+    void SaveToFile() override
+    {
+        if (!this->Filename().isEmpty())
+            for (auto it = FOwedFolders.begin(); it != FOwedFolders.end();) {
+                if (IndexOfFolder(*it) >= 0)
+                    MakeOwedFolder(FProjectFolder + *it, this->Filename());
+                it = FOwedFolders.erase(it);
+            }
+        TMergedIniList<T>::SaveToFile();
+    }
+
+    // Makes the folder of entry Index when it is missing (MakeProjectFolder:
+    // raises when it cannot be made); nothing for an entry without a usable
+    // folder name. An index out of range raises
+    // EArgumentOutOfRangeException.
+    void MakeFolder(int Index)
+    {
+        const QString folder = GetAbsoluteFolderByIndex(Index);
+        if (folder.isEmpty())
+            return;
+        MakeProjectFolder(folder);
+        FOwedFolders.remove(this->Items(Index)->FolderName());
+    }
+
+    // Whether the folder of the project in folder Name is still to be made.
+    bool IsFolderOwed(const QString& Name) const { return FOwedFolders.contains(Name); }
 
     const QString& ProjectFolder() const { return FProjectFolder; }
     const QString& ProjectFile() const { return FProjectFile; }
@@ -176,6 +226,7 @@ public:
         if (!folder.isEmpty() && !DeleteProjectFolderTree(folder))
             return false;
         FRemovedFolders.insert(this->Items(Index)->FolderName());
+        FOwedFolders.remove(this->Items(Index)->FolderName());
         this->Delete(Index);
         return true;
     }
@@ -190,7 +241,7 @@ public:
     }
 
     // Removes the entries whose folder name is not usable or whose folder is
-    // gone, then appends an entry (folder and project named alike) for every
+    // gone (not those whose folder is still owed), then appends an entry (folder and project named alike) for every
     // sub-folder of the root that no entry names. Raises
     // EDirectoryNotFoundException when the root is missing (after the first
     // step). Creates and deletes no folder; does not save.
@@ -198,7 +249,7 @@ public:
     {
         for (int i = this->Count() - 1; i >= 0; --i) {
             const QString folder = GetAbsoluteFolderByIndex(i);
-            if (folder.isEmpty() || !ProjectFolderExists(folder))
+            if (folder.isEmpty() || (!ProjectFolderExists(folder) && !IsFolderOwed(this->Items(i)->FolderName())))
                 this->Delete(i);
         }
         const QStringList subs = ListProjectSubFolders(FProjectFolder);
@@ -245,6 +296,8 @@ protected:
 private:
     // The folders of the entries this list deleted: never merged back.
     QSet<QString> FRemovedFolders;
+    // The folders of new entries that could not be made yet.
+    QSet<QString> FOwedFolders;
 
     bool HasFolder(const QString& Name) const
     {
@@ -253,15 +306,19 @@ private:
 
     // Names a new folder by the clock and creates it below the root. A name
     // another program took between the look and the creation is passed over.
+    // A folder that cannot be made is owed (made at the index's next save).
     QString NewFolder()
     {
         for (int attempt = 0;; ++attempt) {
             const QString name = NextFreeTimeStampName(QDateTime::currentDateTime(), [this](const QString& n) {
                 return IndexOfFolder(n) >= 0 || (!FProjectFolder.isEmpty() && ProjectPathExists(FProjectFolder + n));
             });
-            if (FProjectFolder.isEmpty() || CreateProjectFolder(FProjectFolder + name) || attempt >= 100
-                || !ProjectPathExists(FProjectFolder + name))
-                return name; // a failure leaves an entry that sync removes
+            if (FProjectFolder.isEmpty() || CreateProjectFolder(FProjectFolder + name))
+                return name;
+            if (attempt >= 100 || !ProjectPathExists(FProjectFolder + name)) {
+                FOwedFolders.insert(name);
+                return name;
+            }
         }
     }
 };

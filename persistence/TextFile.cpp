@@ -299,11 +299,44 @@ void SaveDurably(const QByteArray& Bytes, const QString& FileName)
 
 } // namespace
 
+namespace {
+
+thread_local TSaveCapture* GSaveCapture = nullptr;
+
+QString CaptureKey(const QString& File)
+{
+    return QDir::cleanPath(QFileInfo(File).absoluteFilePath());
+}
+
+} // namespace
+
+TSaveCapture::TSaveCapture(const QString& File) : FFile(CaptureKey(File)), FOuter(GSaveCapture)
+{
+    GSaveCapture = this;
+}
+
+TSaveCapture::~TSaveCapture()
+{
+    GSaveCapture = FOuter;
+}
+
+bool TSaveCapture::Take(const QString& FileName, const QByteArray& Bytes)
+{
+    TSaveCapture* capture = GSaveCapture;
+    if (!capture || FileName.isEmpty() || CaptureKey(FileName) != capture->FFile)
+        return false;
+    capture->FBytes = Bytes;
+    capture->FCaptured = true;
+    return true;
+}
+
 void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName, TFileDurability Durability)
 {
     if (FileName.isEmpty())
         RaiseWriteError(FileName, QStringLiteral("No file name was given."),
                         QStringLiteral("保存先のファイル名が決まっていません"));
+    if (TSaveCapture::Take(FileName, Bytes))
+        return;
     if (const int injected = InjectedWriteFailure(FileName))
         RaiseWriteError(FileName, injected);
     if (SaveOverUnreadableRefused(FileName))

@@ -58,6 +58,34 @@ constexpr int kStaleSaveTempSeconds = 60;
 void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName,
                      TFileDurability Durability = TFileDurability::Durable);
 
+// While it lives, this thread's SaveBytesToFile of File writes nothing: the
+// bytes are kept here instead (the last of them when File is written more
+// than once). A document's save so gives the bytes of its file without
+// touching it, to be written under another name (the owed saves keep a
+// change beside a file another program changed meanwhile).
+class TSaveCapture
+{
+public:
+    explicit TSaveCapture(const QString& File);
+    ~TSaveCapture();
+    TSaveCapture(const TSaveCapture&) = delete;
+    TSaveCapture& operator=(const TSaveCapture&) = delete;
+
+    // Whether a save of File came by, and its bytes.
+    bool Captured() const { return FCaptured; }
+    const QByteArray& Bytes() const { return FBytes; }
+
+    // Takes Bytes when FileName is this capture's file (one capture per
+    // thread at a time); false otherwise.
+    static bool Take(const QString& FileName, const QByteArray& Bytes);
+
+private:
+    QString FFile;
+    QByteArray FBytes;
+    bool FCaptured = false;
+    TSaveCapture* FOuter = nullptr;
+};
+
 // Writes the lines as UTF-8, CR LF after every line, through SaveBytesToFile.
 void SaveStringsUtf8(const QStringList& Lines, const QString& FileName);
 // The same with a byte-order mark first.

@@ -3,6 +3,7 @@
 
 #include "character/FormChara.h"
 #include "character/FormCharaFace.h"
+#include "controls/OwedSaves.h"
 #include "dialogue/FormSerif.h"
 #include "explorer/FormExplorer.h"
 #include "host/AviUtl2Plugin.h"
@@ -110,6 +111,9 @@ void UninitializePlugin() noexcept
 {
     try {
         WriteLog(QStringLiteral("UninitializePlugin start"));
+        // Every window ends together: what they cannot write is named in
+        // one message before the library goes.
+        BeginOwedSavesEnd();
         CloseSerifForm();
         WriteLog(QStringLiteral("UninitializePlugin ok"));
     } catch (...) {
@@ -156,6 +160,9 @@ void ExtensionStartup()
 
 void ExtensionShutdown()
 {
+    // The windows end their lives (their owed saves written, or named in
+    // the end's one message) before any of them is freed.
+    BeginOwedSavesEnd();
     // Windows that closed and freed themselves go first, then those still
     // open.
     if (QCoreApplication::instance())

@@ -73,7 +73,7 @@ protected:
     {
         FFrame = std::make_unique<TFrameListViewChara>();
         FFrame->ShowList(&FCharas);
-        FFrame->OnListClick = [this](QObject*, TCharaItem* Chara) { FClicked << Chara->Name(); };
+        FFrame->OnListClick = [this](QObject*, TCharaItem* Chara) { FClicked << (Chara ? Chara->Name() : u"-"_s); };
     }
     void Select(const QList<int>& Rows)
     {
@@ -194,6 +194,9 @@ TEST_F(CharaListFrameTest, CharactersOfOneBaseNameShareTheirFilesUntilTheLastGoe
     EXPECT_EQ(SavedFiles(), (QStringList{bob}));
 }
 
+// The question names what goes, and its OK always deletes it: the last
+// characters too (the window is then told of no character). Without a
+// selection nothing is asked.
 TEST_F(CharaListFrameTest, DeleteSelected)
 {
     struct Case
@@ -201,15 +204,16 @@ TEST_F(CharaListFrameTest, DeleteSelected)
         const char* What;
         int Key;
         QList<int> Selected;
+        QString Question; // empty: none asked
         QStringList Left;
-        QStringList Clicked;
+        QStringList Clicked; // "-": no character
     };
     const Case cases[] = {
-        {"two of three", Qt::Key_Return, {0, 1}, {u"C"_s}, {u"C"_s}},
-        {"the last two select the one before", Qt::Key_Return, {1, 2}, {u"A"_s}, {u"A"_s}},
-        {"all of them: nothing", Qt::Key_Return, {0, 1, 2}, {u"A"_s, u"B"_s, u"C"_s}, {}},
-        {"none: nothing", Qt::Key_Return, {}, {u"A"_s, u"B"_s, u"C"_s}, {}},
-        {"cancelled", Qt::Key_Escape, {0, 1}, {u"A"_s, u"B"_s, u"C"_s}, {}},
+        {"two of three", Qt::Key_Return, {0, 1}, u"「A」「B」を削除しますか？"_s, {u"C"_s}, {u"C"_s}},
+        {"the last two select the one before", Qt::Key_Return, {1, 2}, u"「B」「C」を削除しますか？"_s, {u"A"_s}, {u"A"_s}},
+        {"all of them", Qt::Key_Return, {0, 1, 2}, u"「A」「B」「C」を削除しますか？"_s, {}, {u"-"_s}},
+        {"none: no question", Qt::Key_Return, {}, QString(), {u"A"_s, u"B"_s, u"C"_s}, {}},
+        {"cancelled", Qt::Key_Escape, {0, 1}, u"「A」「B」を削除しますか？"_s, {u"A"_s, u"B"_s, u"C"_s}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -222,9 +226,11 @@ TEST_F(CharaListFrameTest, DeleteSelected)
         FCharas.SaveToFile();
         ShowFrame();
         Select(c.Selected);
+        FFrame->FDialog->PanelCaption()->clear();
         TModalAnswer answer(c.Key);
         FFrame->DeleteSelected();
-        EXPECT_EQ(answer.Shown(), 1) << "one question";
+        EXPECT_EQ(answer.Shown(), c.Question.isEmpty() ? 0 : 1);
+        EXPECT_EQ(FFrame->FDialog->PanelCaption()->text(), c.Question);
         QStringList left;
         for (const TCharaItem* chara : FCharas)
             left << chara->Name();
@@ -234,12 +240,26 @@ TEST_F(CharaListFrameTest, DeleteSelected)
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(QFileInfo::exists(costumes[i]), c.Left.contains(QString(QChar(u'A' + i)))) << i;
         EXPECT_EQ(FClicked, c.Clicked);
-        if (!c.Clicked.isEmpty()) {
+        if (!c.Left.isEmpty() && !c.Clicked.isEmpty()) {
             EXPECT_EQ(FFrame->ItemIndex(), 0);
             EXPECT_EQ(FFrame->FListView->selectionModel()->selectedRows().size(), 1);
         }
         FClicked.clear();
     }
+}
+
+// Many characters chosen: the question names the first few and counts the
+// rest.
+TEST_F(CharaListFrameTest, TheDeleteQuestionNamesAFewAndCountsTheRest)
+{
+    for (const QString& name : {u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s})
+        AddChara(Psd(name + u".psd"_s));
+    ShowFrame();
+    Select({0, 1, 2, 3, 4});
+    TModalAnswer cancel(Qt::Key_Escape);
+    FFrame->DeleteSelected();
+    EXPECT_EQ(FFrame->FDialog->PanelCaption()->text(), u"「A」「B」「C」ほか2件を削除しますか？"_s);
+    EXPECT_EQ(FCharas.Count(), 5);
 }
 
 TEST_F(CharaListFrameTest, TheDeleteKeyRemovesOnlyTheCharacter)

@@ -6,12 +6,18 @@
 #include "CharaWindowFixture.h"
 #include "CharaWindowInput.h"
 #include "character/CharaFaceList.h"
+#include "character/CharaPSDList.h"
+#include "character/FrameCharaPSDEdit.h"
+#include "character/FrameCharaPSDLipTalk.h"
+#include "character/FramePSDElementList.h"
+#include "character/PSDElementList.h"
 #include "controls/FileProblemNotice.h"
 #include "controls/OwedSaves.h"
 #include "support/InjectedWriteFailure.h"
 #include "support/LockHolder.h"
 #include "support/ModalAnswer.h"
 #include "support/TestDialogRunner.h"
+#include "support/TwoPrograms.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -124,6 +130,121 @@ TEST_F(CharaWindowOwedSavesTest, CostumesAndFacesAddedWhileReadOnlySurviveAnothe
         EXPECT_EQ(runner.Messages.size(), 1);
         Close(w);
         EXPECT_EQ(runner.Messages.size(), 1) << "a close with nothing owed says nothing";
+    }
+}
+
+// An element move owed while the data folder cannot be written, the
+// character left; then another program renames an element in the same
+// element file. Coming back to the character, or closing the window, writes
+// nothing over that file: the owed elements are kept beside it as
+// "a.Ini.not-saved-<date-time>", and one message names both. When nobody
+// else wrote the file, the move is written there as before.
+TEST_F(CharaWindowOwedSavesTest, AnOwedElementMoveNeverWritesOverAnotherProgramsElementFile)
+{
+    const QList<TLayerNode> twoElements = {G(u"eyes"_s, {L(u"*open"_s), L(u"*shut"_s, false)}),
+                                           G(u"mouth"_s, {L(u"*a"_s), L(u"*n"_s, false)}), L(u"body"_s)};
+    const QString a = WritePicture(twoElements, u"a.psd"_s);
+    const QString b = WritePicture(twoElements, u"b.psd"_s);
+    {
+        TCharaPSDList costumes;
+        costumes.SetFileName(GetAppFilePath(u"Chara"_s, u"a.Ini"_s));
+        costumes.AddNew()->SetName(u"普段着"_s);
+        costumes.SaveToFile();
+    }
+    ListCharas({a, b});
+    const QString file = GetAppFilePath(u"Element"_s, u"a.Ini"_s);
+    const QString folder = QFileInfo(file).absolutePath();
+    const auto keptCopies = [&] {
+        return QDir(folder).entryList({u"a.Ini.not-saved-*"_s}, QDir::Files | QDir::Hidden);
+    };
+    const auto names = [](const QByteArray& Bytes) {
+        QStringList out;
+        for (const QString& line : QString::fromUtf8(Bytes).split(u"\r\n"_s))
+            if (line.startsWith(u"Name="_s) && !line.startsWith(u"Name=*"_s)) // elements, not their parts
+                out << line.mid(5);
+        return out;
+    };
+    enum class TThen { BackToTheCharacter, WindowClosed };
+    struct Case
+    {
+        const char* Name;
+        bool OtherWrites;
+        TThen Then;
+    };
+    const Case cases[] = {
+        {"another program wrote, back to the character", true, TThen::BackToTheCharacter},
+        {"nobody else wrote, back to the character", false, TThen::BackToTheCharacter},
+        {"another program wrote, window closed", true, TThen::WindowClosed},
+    };
+    TTestDialogRunner runner;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(file);
+        for (const QString& kept : keptCopies())
+            QFile::remove(folder + u'/' + kept);
+        TFormChara* w = Open<TFormChara>();
+        ASSERT_EQ(w->PsdImage()->FileName(), a);
+        const QByteArray before = ReadFile(file);
+        ASSERT_EQ(names(before), QStringList({u"eyes"_s, u"mouth"_s}));
+        // The costume editor's lip-talk page, where the elements are listed.
+        TFrameListViewCharaPSD* costumes = w->FramePSD();
+        costumes->FListView->SetItemIndex(0);
+        costumes->ListClick();
+        costumes->ViewChange(true);
+        QApplication::processEvents();
+        TFrameCharaPSDEdit* editor = costumes->FFrameEdit;
+        QTest::mouseClick(editor->ToolBar1->Buttons(1), Qt::LeftButton);
+        TFramePSDElementList* elements = editor->FFrameLipTalk->FFrameElement;
+        ASSERT_TRUE(elements->isVisible());
+        auto* rows = elements->FListBox;
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->ItemRect(0).center());
+        QApplication::processEvents();
+        const qsizetype told = runner.Messages.size();
+        {
+            const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+            QTest::keyClick(rows, Qt::Key_Down, Qt::ControlModifier);
+            QApplication::processEvents();
+            ASSERT_EQ(w->Elements()->Items(0)->Name(), u"mouth"_s);
+            ASSERT_EQ(runner.Messages.size(), told + 1);
+            ASSERT_TRUE(IsSaveOwed(file));
+            ClickChara(w->FrameList(), 1);
+            ASSERT_EQ(w->PsdImage()->FileName(), b);
+            ASSERT_EQ(ReadFile(file), before);
+        }
+        // The other program renames the eyes.
+        QByteArray others = before;
+        others.replace("Caption=eyes", "Caption=ほかのプログラムの目");
+        ASSERT_NE(others, before);
+        if (c.OtherWrites) {
+            ASSERT_EQ(test_support::RunOtherProgram([&] {
+                          QFile f(file);
+                          if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(others) != others.size())
+                              throw std::runtime_error("not written");
+                      }),
+                      0);
+        }
+        if (c.Then == TThen::BackToTheCharacter)
+            ClickChara(w->FrameList(), 0);
+        else
+            Close(w);
+        QApplication::processEvents();
+        EXPECT_FALSE(IsSaveOwed(file));
+        if (!c.OtherWrites) {
+            EXPECT_EQ(names(ReadFile(file)), QStringList({u"mouth"_s, u"eyes"_s})) << "the move is written";
+            EXPECT_TRUE(keptCopies().isEmpty());
+            EXPECT_EQ(runner.Messages.size(), told + 1);
+        } else {
+            EXPECT_EQ(ReadFile(file), others) << "the other program's file stays";
+            const QStringList kept = keptCopies();
+            ASSERT_EQ(kept.size(), 1);
+            EXPECT_EQ(names(ReadFile(folder + u'/' + kept[0])), QStringList({u"mouth"_s, u"eyes"_s}))
+                << "the owed move is kept beside it";
+            ASSERT_EQ(runner.Messages.size(), told + 2) << runner.Messages.join(u"\n---\n"_s).toStdString();
+            EXPECT_TRUE(runner.Messages.last().contains(file)) << runner.Messages.last().toStdString();
+            EXPECT_TRUE(runner.Messages.last().contains(kept[0])) << runner.Messages.last().toStdString();
+        }
+        if (c.Then == TThen::BackToTheCharacter)
+            Close(w);
     }
 }
 
@@ -341,6 +462,50 @@ TEST_F(CharaWindowOwedSavesTest, ALockAnotherProgramKeepsNeverHoldsTheWindow)
     EXPECT_EQ(SavedCharas(), (QStringList{a, b}));
     EXPECT_EQ(Status(w->FrameList()), QString());
     EXPECT_TRUE(runner.Messages.isEmpty());
+}
+
+// A costume added while the data folder cannot be written, then the
+// character's picture no longer loads (its PSD damaged or gone) when the
+// user chooses the character again: the empty pages take nothing of the
+// change, which is written once the folder can be, and shows when the
+// picture is back.
+TEST_F(CharaWindowOwedSavesTest, ACostumeOwedWhenThePictureFailsToLoadIsWrittenLater)
+{
+    const QString costumes = GetAppFilePath(u"Chara"_s, u"a.Ini"_s);
+    for (const bool damaged : {true, false}) {
+        SCOPED_TRACE(damaged ? "the PSD damaged" : "the PSD removed");
+        const QString a = WritePicture(Picture, u"a.psd"_s);
+        const QString b = WritePicture(Picture, u"b.psd"_s);
+        ListCharas({a, b});
+        QFile::remove(costumes);
+        QFile::remove(GetAppFilePath(u"Face"_s, u"a.Ini"_s));
+        TFormChara* w = Open<TFormChara>();
+        ASSERT_EQ(w->CharaPSDs()->Count(), 1);
+        TTestDialogRunner runner;
+        {
+            const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+            QTest::mouseClick(w->FramePSD()->tsAdd, Qt::LeftButton);
+            QApplication::processEvents();
+            ASSERT_EQ(w->CharaPSDs()->Count(), 2);
+            ASSERT_TRUE(IsSaveOwed(costumes));
+            if (damaged)
+                WriteFile(u"a.psd"_s, "not a picture at all");
+            else
+                ASSERT_TRUE(QFile::remove(a));
+            ClickChara(w->FrameList(), 0);
+            ASSERT_TRUE(Status(w->FrameList()).startsWith(u"PSDファイル"_s)) << Status(w->FrameList()).toStdString();
+            EXPECT_EQ(w->CharaPSDs()->Count(), 0);
+            EXPECT_TRUE(IsSaveOwed(costumes)) << "the change went with the emptied pages";
+        }
+        Close(w); // the folder can be written again
+        EXPECT_EQ(SavedCostumes(costumes), 2);
+        EXPECT_FALSE(IsSaveOwed(costumes));
+
+        WritePicture(Picture, u"a.psd"_s);
+        w = Open<TFormChara>();
+        EXPECT_EQ(w->CharaPSDs()->Count(), 2);
+        Close(w);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/InjectedWriteFailure.h"
 #include "support/PipeGuard.h"
 #include "support/ProcessReads.h"
+#include "support/ModalAnswer.h"
 #include "support/TestDialogRunner.h"
 
 #include <QRandomGenerator>
@@ -85,6 +86,51 @@ TEST_F(CharaWindowTest, AnEmptyCharacterListOpensNothing)
     Close(face);
     EXPECT_TRUE(CharaFiles().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(GetAppFilePath(u"PSD"_s, u"PSDList.Ini"_s)));
+}
+
+// The only character chosen and 削除 pressed in the window: the question
+// names it, OK deletes it with its files, and the pages let go of it (empty,
+// disabled, no picture), so that nothing a page could still save brings its
+// files back.
+TEST_F(CharaWindowTest, TheOnlyCharacterIsDeletedAndThePagesLetGoOfIt)
+{
+    const QString a = WritePicture(Picture, u"a.psd"_s);
+    ListCharas({a});
+    TFormChara* chara = Open<TFormChara>();
+    ASSERT_EQ(chara->PsdImage()->FileName(), a);
+    ASSERT_EQ(CharaFiles(), QStringList{u"Element/a.Ini"_s});
+    TFrameListViewChara* list = chara->FrameList();
+    const QPoint row = list->FListView->ItemRect(0).center();
+    QTest::mouseClick(list->FListView->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+    TToolButton* remove = nullptr;
+    TToolBar* bar = list->FFrameToolBar->ActionToolBar;
+    for (int i = 0; i < bar->ButtonCount(); ++i)
+        if (bar->Buttons(i)->Caption() == u"削除"_s)
+            remove = bar->Buttons(i);
+    ASSERT_NE(remove, nullptr);
+    {
+        TModalAnswer ok(Qt::Key_Return);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        EXPECT_EQ(ok.Shown(), 1);
+    }
+    EXPECT_EQ(list->FDialog->PanelCaption()->text(), u"「a」を削除しますか？"_s);
+    EXPECT_EQ(chara->Charas()->Count(), 0);
+    EXPECT_EQ(list->FListView->Items()->Count(), 0);
+    TCharaList saved;
+    saved.SetFilename(GetAppFilePath(u"PSD"_s, u"PSDList.Ini"_s));
+    saved.LoadFromFile();
+    EXPECT_EQ(saved.Count(), 0);
+    EXPECT_TRUE(CharaFiles().isEmpty()) << CharaFiles().join(u' ').toStdString();
+    EXPECT_TRUE(chara->PsdImage()->FileName().isEmpty());
+    EXPECT_FALSE(chara->FramePSD()->isEnabled());
+    EXPECT_EQ(chara->FramePSD()->FListView->Items()->Count(), 0);
+    EXPECT_FALSE(chara->FrameFace()->isEnabled());
+    EXPECT_TRUE(Status(list).isEmpty());
+    chara->FramePSD()->DoEditChange();
+    chara->FramePSD()->DoEditDataChange();
+    chara->FrameFace()->DoEditChange();
+    Close(chara);
+    EXPECT_TRUE(CharaFiles().isEmpty()) << CharaFiles().join(u' ').toStdString();
 }
 
 // The first character of the list opens after a drop that added any, not

@@ -373,4 +373,186 @@ TEST_F(OwedSavesTest, ALockHeldPastTheWaitIsShownAsAFailedSave)
     EXPECT_EQ(Mark(), QString());
 }
 
+// Two windows leave one file with failed saves, so two copies are kept for
+// it: a window that reads the file again takes back the newer change, and
+// once the file can be written the older copy is written first and the
+// newer change last, so that it is what the file ends with.
+TEST_F(OwedSavesTest, TheNewestOfTwoCopiesKeptForAFileComesBack)
+{
+    const QString file = Path(u"shared.ini"_s);
+    SaveStringsUtf8({u"as saved"_s}, file);
+    QWidget otherWindow;
+    TTestDialogRunner runner;
+    TNote reader{file, u"as saved"_s, &FLog};
+    {
+        const TInjectedWriteFailure denied(EACCES, FFolder);
+        TNote older = Note(u"shared.ini"_s, u"older change"_s);
+        SaveOrOwe(&otherWindow, file, older);
+        LeaveOwed(older);
+        TNote newer = Note(u"shared.ini"_s, u"newer change"_s);
+        SaveOrOwe(FWindow.get(), file, newer);
+        LeaveOwed(newer);
+        EndStep();
+        ReadOwed(FWindow.get(), file, reader, [&] { reader.Text = Written(file); });
+        EXPECT_EQ(reader.Text, u"newer change"_s);
+        EXPECT_TRUE(IsSaveOwed(file));
+    }
+    EXPECT_TRUE(SaveOrOwe(FWindow.get(), file, reader));
+    EXPECT_EQ(FLog, (QStringList{u"older change"_s, u"newer change"_s}));
+    EXPECT_EQ(Written(file), u"newer change"_s);
+    EXPECT_FALSE(IsSaveOwed(file));
+}
+
+} // namespace
+
+namespace {
+
+// A close while another program holds the list's lock: the close names the
+// file as waiting and why, the window goes at once, and the event loop's
+// retry writes the change once the holder lets go, without another message.
+TEST_F(OwedSavesTest, ACloseWhileAnotherProgramHoldsTheLockNamesTheWaitAndWritesOnceItComesFree)
+{
+    TNote note = Note(u"list.ini"_s, u"mine"_s);
+    TLockHolder holder(note.File + u".lock"_s);
+    ASSERT_TRUE(holder.Held());
+    TTestDialogRunner runner;
+    EXPECT_FALSE(SaveOrOwe(FWindow.get(), note.File, note));
+    CloseOwedSaves(FWindow.get());
+    ASSERT_EQ(runner.Messages.size(), 1);
+    EXPECT_TRUE(runner.Messages[0].startsWith(u"まだ保存できていません。\n"_s + note.File + u"\nほかのプログラムが保存中です"_s))
+        << qPrintable(runner.Messages[0]);
+    EXPECT_TRUE(runner.Messages[0].endsWith(u"\n閉じたウィンドウの変更は、書き込めるようになりしだい保存します。"_s))
+        << qPrintable(runner.Messages[0]);
+    FWindow.reset(); // the window is gone; its change waits on
+    note.Text = u"changed after the close"_s;
+    EXPECT_TRUE(IsSaveOwed(note.File));
+    ASSERT_TRUE(OwedSaveRetryTimer()->isActive());
+
+    QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout");
+    EXPECT_FALSE(QFile::exists(note.File));
+    holder.Kill(); // the other program lets go
+    while (IsSaveOwed(note.File) && OwedSaveRetryTimer()->isActive())
+        QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout");
+    EXPECT_EQ(Written(note.File), u"mine"_s);
+    EXPECT_FALSE(IsSaveOwed(note.File));
+    EndStep();
+    EXPECT_EQ(runner.Messages.size(), 1);
+}
+
+// The tool's end never waits for a lock: with the holder stopped for good
+// it returns while the lock is still held, and names the file as not saved
+// in one message with what else it could not write.
+TEST_F(OwedSavesTest, TheEndNeverWaitsForALockAndNamesWhatItCouldNotWrite)
+{
+    TNote locked = Note(u"list.ini"_s, u"mine"_s);
+    QList<int> waits;
+    locked.Waits = &waits;
+    QDir().mkpath(Path(u"bad"_s));
+    TNote denied = Note(u"bad/other.ini"_s, u"other"_s);
+    TLockHolder holder(locked.File + u".lock"_s);
+    ASSERT_TRUE(holder.Held());
+    TTestDialogRunner runner;
+    const TInjectedWriteFailure failure(EACCES, Path(u"bad"_s));
+    SaveOrOwe(FWindow.get(), locked.File, locked);
+    SaveOrOwe(FWindow.get(), denied.File, denied);
+    CloseOwedSaves(FWindow.get());
+    ASSERT_EQ(runner.Messages.size(), 1);
+    // One message: the file that cannot be written, and the one that waits.
+    EXPECT_EQ(runner.Messages[0].count(u"\n"_s + locked.File + u"\nほかのプログラムが保存中です"_s), 1) << qPrintable(runner.Messages[0]);
+    EXPECT_EQ(runner.Messages[0].count(u"\n"_s + denied.File + u"\n"_s + Denied()), 1) << qPrintable(runner.Messages[0]);
+    FWindow.reset();
+    waits.clear();
+
+    FinishOwedSaves();
+    EXPECT_TRUE(holder.Held());
+    EXPECT_EQ(waits, QList<int>{0}) << "the end waited for the lock";
+    EXPECT_FALSE(QFile::exists(locked.File));
+    ASSERT_EQ(runner.Messages.size(), 2);
+    const QString end = runner.Messages[1];
+    EXPECT_TRUE(end.startsWith(u"保存できませんでした。\n"_s)) << qPrintable(end);
+    EXPECT_TRUE(end.contains(u"\n"_s + locked.File + u"\nほかのプログラムが保存中です"_s)) << qPrintable(end);
+    EXPECT_TRUE(end.contains(u"\n"_s + denied.File + u"\n"_s + Denied())) << qPrintable(end);
+    EXPECT_TRUE(end.endsWith(u"\n終了するため、これらの変更は保存されていません。"_s)) << qPrintable(end);
+    EXPECT_TRUE(OwedSaveFiles().isEmpty());
+}
+
+// A window that owns its owed saves.
+class TOwnedWindow : public QWidget
+{
+public:
+    TOwnedWindow() { setWindowTitle(u"Owned"_s); }
+    TOwedSavesOwner Owner{this};
+};
+
+// The program's end ends every window with an owner before any is freed:
+// what they owe is written if it can be, and what cannot be is named with
+// the files of both windows in the end's one message; a window freed
+// without a close outside the end takes the close's road, and one freed
+// with a document still owed names it rather than dropping it.
+TEST_F(OwedSavesTest, EveryWayAWindowEndsWritesWhatItCanAndNamesTheRest)
+{
+    TTestDialogRunner runner;
+    {
+        SCOPED_TRACE("the program's end");
+        auto first = std::make_unique<TOwnedWindow>();
+        auto second = std::make_unique<TOwnedWindow>();
+        QDir().mkpath(Path(u"bad"_s));
+        QDir().mkpath(Path(u"good"_s));
+        TNote a = Note(u"bad/a.ini"_s, u"a"_s), b = Note(u"good/b.ini"_s, u"b"_s), c = Note(u"bad/c.ini"_s, u"c"_s);
+        {
+            const TInjectedWriteFailure denied(EACCES, FFolder);
+            SaveOrOwe(first.get(), a.File, a);
+            SaveOrOwe(second.get(), b.File, b);
+            SaveOrOwe(second.get(), c.File, c);
+            EndStep();
+            runner.Messages.clear();
+        }
+        const TInjectedWriteFailure denied(EACCES, Path(u"bad"_s));
+        BeginOwedSavesEnd();
+        // The documents go with their windows; the copies kept stay owed.
+        a.Text = b.Text = c.Text = u"freed"_s;
+        first.reset();
+        second.reset();
+        EndStep();
+        EXPECT_TRUE(runner.Messages.isEmpty()) << qPrintable(runner.Messages.join(u"|"_s));
+        EXPECT_EQ(Written(b.File), u"b"_s);
+        FinishOwedSaves();
+        EXPECT_EQ(runner.Messages, QStringList{u"保存できませんでした。\n"_s + a.File + u"\n"_s + c.File + u"\n"_s + Denied()
+                                               + u"\n終了するため、これらの変更は保存されていません。"_s});
+    }
+    runner.Messages.clear();
+    {
+        SCOPED_TRACE("freed without a close");
+        auto window = std::make_unique<TOwnedWindow>();
+        auto note = std::make_unique<TNote>(Note(u"d.ini"_s, u"d"_s));
+        const TInjectedWriteFailure denied(EACCES, FFolder);
+        SaveOrOwe(window.get(), note->File, *note);
+        EndStep();
+        runner.Messages.clear();
+        EndOwedSaves(window.get()); // the window's destructor, before its documents go
+        note.reset();
+        window.reset();
+        EndStep();
+        EXPECT_EQ(runner.Messages, QStringList{u"保存できませんでした。\n"_s + Path(u"d.ini"_s) + u"\n"_s + Denied()
+                                               + u"\n閉じたウィンドウの変更は保存されていません。"_s});
+        EXPECT_TRUE(IsSaveOwed(Path(u"d.ini"_s))) << "the copy stays owed";
+    }
+    ForgetOwedSaves();
+    runner.Messages.clear();
+    {
+        SCOPED_TRACE("freed with a document still owed");
+        auto window = std::make_unique<TOwnedWindow>();
+        TNote note = Note(u"e.ini"_s, u"e"_s);
+        const TInjectedWriteFailure denied(EACCES, FFolder);
+        SaveOrOwe(window.get(), note.File, note);
+        EndStep();
+        runner.Messages.clear();
+        window.reset();
+        EndStep();
+        EXPECT_EQ(runner.Messages, QStringList{u"保存できませんでした。\n"_s + note.File + u"\n"_s + Denied()
+                                               + u"\n閉じたウィンドウの変更は保存されていません。"_s});
+        EXPECT_FALSE(IsSaveOwed(note.File));
+    }
+}
+
 } // namespace

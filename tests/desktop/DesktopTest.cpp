@@ -12,6 +12,8 @@
 #include "host/BootManager.h"
 #include "host/FormToolBar.h"
 #include "platform/Fonts.h"
+#include "support/FileDrop.h"
+#include "support/InjectedWriteFailure.h"
 #include "support/OpenedPages.h"
 #include "support/QtPrinters.h"
 #include "support/ReachCheck.h"
@@ -45,7 +47,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -261,6 +265,52 @@ TEST_F(DesktopTest, ClosingTheMainWindowEndsTheProgramWhileOtherWindowsAreOpen)
     EXPECT_EQ(result, 0);
     // The windows still open were freed with the program.
     EXPECT_TRUE(debug.isNull());
+}
+
+// The program ends (its main window closed) while a second tool window owes
+// a change it could not save: the window's end writes it when it can, and
+// names it in the end's one message when it still cannot; the files hold
+// what the next start reads.
+TEST_F(DesktopTest, TheEndWritesWhatAnOpenToolWindowOwesOrNamesItInOneMessage)
+{
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "the data folder can be written at the end" : "it still cannot");
+        const QString folder = HomePath(writable ? u"Shots/Writable"_s : u"Shots/ReadOnly"_s);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString history = HomePath(u"Documents/Quillmar/Explorer/ExplorerHist.Ini"_s);
+        TTestDialogRunner runner;
+        std::unique_ptr<TInjectedWriteFailure> failure;
+        QPointer<QWidget> explorer;
+        int toldAtTheDrop = 0;
+        const int result = Run({"Debug"}, [&] {
+            ASSERT_TRUE(BootManager->RunByID(4));
+            explorer = BootManager->RunningForm();
+            ASSERT_TRUE(explorer);
+            failure = std::make_unique<TInjectedWriteFailure>(EACCES, GetAppFolderRoot());
+            EXPECT_TRUE(DropFilesOn(explorer, {folder}));
+            QApplication::processEvents();
+            toldAtTheDrop = int(runner.Messages.size());
+            if (writable)
+                failure.reset();
+            Application->MainForm()->close();
+        });
+        failure.reset();
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(explorer.isNull());
+        EXPECT_EQ(toldAtTheDrop, 1);
+        const QString held = QString::fromUtf8(ReadFile(history));
+        if (writable) {
+            EXPECT_EQ(runner.Messages.size(), 1) << qPrintable(runner.Messages.join(u"|"_s));
+            EXPECT_TRUE(held.contains(QDir::toNativeSeparators(folder)) || held.contains(folder)) << qPrintable(held);
+            continue;
+        }
+        ASSERT_EQ(runner.Messages.size(), 2) << qPrintable(runner.Messages.join(u"|"_s));
+        const QString end = runner.Messages[1];
+        EXPECT_TRUE(end.startsWith(u"保存できませんでした。\n"_s + history + u'\n')) << qPrintable(end);
+        EXPECT_TRUE(end.contains(u"\n書き込む権限がありません\n"_s)) << qPrintable(end);
+        EXPECT_TRUE(end.endsWith(u"\n終了するため、これらの変更は保存されていません。"_s)) << qPrintable(end);
+        EXPECT_FALSE(held.contains(folder)) << qPrintable(held);
+    }
 }
 
 } // namespace

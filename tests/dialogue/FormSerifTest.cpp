@@ -1021,6 +1021,67 @@ TEST_F(SerifWindow, TheReadOnlyStatusIsReadWholeAtTheSmallestSize)
     EXPECT_TRUE(w->rect().contains(button));
 }
 
+// A failure whose text is longer than the lines the status bar gives it (a
+// lock file that cannot be made, its long path named) in the smallest
+// window: what the bar shows is seen whole and ends in "…", the tooltip
+// holds the whole text, and the scene tabs keep the height they have
+// without the status.
+TEST_F(SerifWindow, ALongFailureIsReadWholeAndTheSceneTabsKeepTheirHeight)
+{
+    TRecordingSerif* w = Show();
+    AddProject(u"二つ目"_s);
+    const QString project = w->Projects()->GetAbsoluteFolderByIndex(0) + u'/';
+    const QString lock = project + u"Serif.lock"_s;
+    w->resize(w->minimumSize());
+    QApplication::processEvents();
+    const auto tabsHeight = [&] {
+        w->PageButton(TFormSerif::spSerif)->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(w->FrameScene()->FrameTabs()->isVisible());
+        return w->FrameScene()->FrameTabs()->height();
+    };
+    OpenProject(0);
+    TFrameSerifWatcher* bar = w->FrameMonitor();
+    ASSERT_TRUE(bar->WatchText().isEmpty());
+    const int without = tabsHeight();
+    ASSERT_GT(without, 0);
+
+    OpenProject(1);
+    ASSERT_TRUE(QDir().mkdir(lock));
+    OpenProject(0);
+    ASSERT_NE(w->ProblemBox(), nullptr);
+    w->ProblemBox()->hide();
+    QApplication::processEvents();
+    const QString whole = bar->WatchText();
+    ASSERT_TRUE(whole.contains(LockFileFailureReason(EISDIR))) << whole.toStdString();
+    ASSERT_TRUE(whole.contains(lock)) << whole.toStdString();
+    EXPECT_EQ(tabsHeight(), without);
+
+    QLabel* label = bar->LabelWatch;
+    ASSERT_TRUE(label->isVisible());
+    const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+    const QRect needed = label->fontMetrics().boundingRect(label->contentsRect(), flags, label->text());
+    EXPECT_TRUE(label->contentsRect().contains(needed))
+        << needed.width() << "x" << needed.height() << " in " << label->contentsRect().width() << "x"
+        << label->contentsRect().height();
+    // Longer than the bar's lines at this width: cut there, whole on hover;
+    // else shown whole.
+    if (label->text() != whole) {
+        EXPECT_TRUE(label->text().endsWith(u"…"_s)) << label->text().toStdString();
+        EXPECT_TRUE(whole.startsWith(label->text().chopped(1)));
+        EXPECT_EQ(label->toolTip(), whole);
+    } else {
+        EXPECT_TRUE(label->toolTip().isEmpty());
+    }
+
+    // The window made wide enough: the text is shown whole and needs no tooltip.
+    w->resize(4000, w->height());
+    QApplication::processEvents();
+    EXPECT_EQ(label->text(), whole);
+    EXPECT_TRUE(label->toolTip().isEmpty());
+    ASSERT_TRUE(QDir().rmdir(lock));
+}
+
 // The window opened while the disk is full (a file-size limit: every write
 // fails) or while its lock file cannot be made (a folder stands in its
 // place): it is not read-only, it watches, the status bar says why the pair
@@ -1308,7 +1369,14 @@ TEST_F(SerifWindow, TwoProgramsOnOneProjectLoseNoLine)
         }
     EXPECT_TRUE(WaitUntil([&] { return FolderEntries(HomePath(u"one"_s)).isEmpty(); }))
         << FolderEntries(HomePath(u"one"_s)).join(u' ').toStdString();
-    QTest::qWait(1500);
+    // The first program's scene, as it saved it, holds the ten lines.
+    const auto savedLines = [&] {
+        TSerifSceneList scenes;
+        scenes.SetFilename(project + u"Scene.ini"_s);
+        scenes.LoadFromFile();
+        return scenes.Count() > 0 ? scenes.Scenes(0)->Msgs()->Count() : -1;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return savedLines() == 10; })) << savedLines();
     WriteFile(u"control/stop"_s, "");
     for (auto& program : programs)
         EXPECT_TRUE(program->waitForFinished(30000));

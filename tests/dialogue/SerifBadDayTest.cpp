@@ -264,8 +264,11 @@ TEST_F(SerifBadDayWatch, OddFilesAreSkippedAndNamedAndNeverWaitedFor)
     EXPECT_EQ(QSet<QString>(FItem.Skipped().begin(), FItem.Skipped().end()),
               (QSet<QString>{u"pipe.wav（通常のファイルではありません）"_s, u"loop.wav（リンクが循環しています）"_s,
                              bad + u".txt（名前が読めません）"_s, bad + u".wav（名前が読めません）"_s}));
-    // Nothing waits for a writer; the raw-named pair is left alone.
-    QTest::qWait(1500);
+    // Nothing waits for a writer; the raw-named pair is left alone. A pair
+    // written now is taken by a later look at the folder, past them all.
+    Pair(u"later"_s, u"春野＞また"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FLines.Count() == 2; }, 10000)) << FLines.Count();
+    EXPECT_EQ(FLines.GetMsgs(1)->FVoice, u"また"_s);
     EXPECT_NE(FItem.WaitReason(), TSerifWaitReason::swrWriting);
     EXPECT_FALSE(FReasons.contains(TSerifWaitReason::swrWriting));
     EXPECT_EQ(ReadRawFile(RawJoin(Out(), "bad\xff.wav")), SmallWav());

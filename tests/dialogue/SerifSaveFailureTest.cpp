@@ -690,3 +690,128 @@ TEST_F(SerifOwedSaves, AProjectListLockAnotherProgramHoldsNeverHoldsTheWindow)
     EXPECT_EQ(TSerifProjectList().Count(), 4);
     EXPECT_FALSE(IsSaveOwed(index));
 }
+
+// ---------------------------------------------------------------------------
+// A project made while its folder could not be.
+
+namespace {
+
+class SerifProjectFolders : public SerifOwedSaves
+{
+public:
+    QString DataFolder() const { return HomePath(u"Documents/Quillmar"_s); }
+    // The entry of the project list that is not the fixture's project.
+    int Added() const
+    {
+        for (int i = 0; i < FWindow->Projects()->Count(); ++i)
+            if (FWindow->Projects()->GetAbsoluteFolderByIndex(i) + u'/' != FFirst)
+                return i;
+        return -1;
+    }
+    QString AddedFolder() const { return FWindow->Projects()->GetAbsoluteFolderByIndex(Added()); }
+    void PressAdd() const
+    {
+        ShowPage(TFormSerif::spProject);
+        QTest::mouseClick(FWindow->FrameProject()->tsAdd, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // The project the list marks.
+    QString Marked() const
+    {
+        TProjectManagerListBox<TSerifProjectItem>* list = FWindow->FrameProject()->ListBox();
+        const auto* project = qobject_cast<TSerifProjectItem*>(list->Objects(list->ItemIndex()));
+        return project ? ToolFolder() + project->FolderName() + u'/' : QString();
+    }
+    // A scene added with "+" on the page of lines; true when it was.
+    bool AddScene() const
+    {
+        ShowPage(TFormSerif::spSerif);
+        TTabControlEdit* tabs = FWindow->FrameScene()->FrameTabs()->Tabs();
+        const int before = FWindow->Scenes()->Count();
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tabs->count() - 1).center());
+        return FWindow->Scenes()->Count() == before + 1;
+    }
+    QString FFirst;
+};
+
+} // namespace
+
+// 追加 while the data folder cannot be written: the list is not saved (told
+// once) and the project is listed with
+// its folder owed. Once the folder can be written, the close writes the list
+// and makes the folder: the next window lists both projects, and a scene
+// added after opening the new one is saved in the new one's folder.
+TEST_F(SerifProjectFolders, AProjectAddedWhileTheDataFolderIsReadOnlyGetsItsFolderWhenTheListIsWritten)
+{
+    FFirst = Project();
+    const QByteArray firstScenes = ReadFile(FFirst + u"Scene.ini"_s);
+    QString added;
+    {
+        const TInjectedWriteFailure readOnly(EACCES, DataFolder());
+        PressAdd();
+        ASSERT_EQ(FWindow->Projects()->Count(), 2);
+        added = AddedFolder();
+        EXPECT_FALSE(QFileInfo::exists(added));
+        EXPECT_EQ(FDialogs.Messages, QStringList{u"保存できませんでした。\n"_s + ToolFolder() + u"SerifProject.Ini\n書き込む権限がありません"_s});
+        EXPECT_EQ(TSerifProjectList().Count(), 1);
+    }
+    FWindow->RequestClose();
+    ProcessDeferredDeletes();
+    ASSERT_TRUE(FWindow.isNull());
+    EXPECT_EQ(FDialogs.Messages.size(), 1) << qPrintable(FDialogs.Messages.join(u'|'));
+    EXPECT_TRUE(QFileInfo(added).isDir()) << "the list was written without the project's folder";
+    EXPECT_EQ(TSerifProjectList().Count(), 2);
+
+    // After a restart (a new window) both are listed; the new one opens.
+    FWindow = new TFormSerif(nullptr);
+    ASSERT_TRUE(ShowAndWait(FWindow.data()));
+    ASSERT_EQ(FWindow->FrameProject()->ListBox()->Count(), 2);
+    ASSERT_EQ(AddedFolder(), added);
+    OpenProject(Added());
+    EXPECT_EQ(Project(), added + u'/');
+    EXPECT_EQ(Marked(), added + u'/');
+    ASSERT_TRUE(AddScene());
+    EXPECT_TRUE(ReadFile(added + u"/Scene.ini"_s).contains("Name=02"));
+    EXPECT_EQ(ReadFile(FFirst + u"Scene.ini"_s), firstScenes) << "the scene went into the other project";
+    EXPECT_EQ(FDialogs.Messages.size(), 1) << qPrintable(FDialogs.Messages.join(u'|'));
+}
+
+// A project whose folder is still owed is not opened while its folder cannot
+// be made: one box says why, the project open stays open and marked, and an
+// edit goes into it. Once the folder can be made, opening the project makes
+// it (also one deleted by hand below a data folder that is there).
+TEST_F(SerifProjectFolders, AProjectIsOpenedWithItsFolderOrNotAtAll)
+{
+    FFirst = Project();
+    const int row = FWindow->FrameProject()->ListBox()->ItemIndex();
+    QString added;
+    {
+        const TInjectedWriteFailure readOnly(EACCES, DataFolder());
+        PressAdd();
+        added = AddedFolder();
+        ASSERT_EQ(FDialogs.Messages.size(), 1);
+        OpenProject(Added());
+        ASSERT_EQ(FDialogs.Messages.size(), 2);
+        EXPECT_EQ(FDialogs.Messages[1], u"このプロジェクトを開けません。\n"_s + added + u"\n書き込む権限がありません"_s);
+        EXPECT_EQ(Project(), FFirst);
+        EXPECT_EQ(Marked(), FFirst);
+        EXPECT_NE(FWindow->FrameProject()->ListBox()->ItemIndex(), row) << "the new project was not inserted above";
+    }
+    // The project open is the one edited.
+    ASSERT_TRUE(AddScene());
+    EXPECT_TRUE(ReadFile(FFirst + u"Scene.ini"_s).contains("Name=02"));
+    EXPECT_FALSE(QFileInfo::exists(added));
+
+    OpenProject(Added());
+    EXPECT_EQ(Project(), added + u'/');
+    EXPECT_EQ(Marked(), added + u'/');
+    EXPECT_TRUE(QFileInfo::exists(added + u"/Scene.ini"_s));
+    // A project folder deleted by hand is made again when it is opened.
+    ASSERT_TRUE(QDir(FFirst).removeRecursively());
+    OpenProject(FWindow->Projects()->IndexOfFolder(QFileInfo(FFirst.chopped(1)).fileName()));
+    EXPECT_EQ(Project(), FFirst);
+    EXPECT_EQ(Marked(), FFirst);
+    ASSERT_TRUE(AddScene());
+    EXPECT_TRUE(ReadFile(FFirst + u"Scene.ini"_s).contains("Name=02"));
+    EXPECT_EQ(FDialogs.Messages.size(), 2) << qPrintable(FDialogs.Messages.join(u'|'));
+}

@@ -244,6 +244,36 @@ TEST_F(SerifWatchBar, StartsStopped)
     EXPECT_EQ(FBar->LabelWatch->text(), u"解析中"_s);
 }
 
+// A watch text longer than the lines below the bar (many skipped files):
+// what the bar shows is seen whole and ends in "…", the tooltip holds the
+// whole text, and the bar grows no further; a short text again is shown
+// as it is.
+TEST_F(SerifWatchBar, AWatchTextLongerThanItsLinesEndsInAnEllipsisAndIsWholeOnHover)
+{
+    const QString whole = u"飛ばしたファイル: "_s + QStringList(40, u"とても長い名前の音声ファイル.wav"_s).join(u"、"_s);
+    FBar->ShowWatch(whole);
+    QApplication::processEvents();
+    QLabel* label = FBar->LabelWatch;
+    EXPECT_EQ(FBar->WatchText(), whole);
+    ASSERT_NE(label->text(), whole);
+    EXPECT_TRUE(label->text().endsWith(u"…"_s)) << label->text().toStdString();
+    EXPECT_TRUE(whole.startsWith(label->text().chopped(1)));
+    EXPECT_EQ(label->toolTip(), whole);
+    const int lines = TFrameSerifWatcher::WatchLinesBelow * label->fontMetrics().lineSpacing();
+    EXPECT_LE(FBar->height(), TFrameSerifWatcher::RowHeight + lines);
+    const int flags = int(label->alignment()) | Qt::TextWordWrap;
+    const QRect needed = label->fontMetrics().boundingRect(label->contentsRect(), flags, label->text());
+    EXPECT_TRUE(label->contentsRect().contains(needed))
+        << needed.width() << "x" << needed.height() << " in " << label->contentsRect().width() << "x"
+        << label->contentsRect().height();
+
+    FBar->ShowWatch(u"解析中"_s);
+    QApplication::processEvents();
+    EXPECT_EQ(label->text(), u"解析中"_s);
+    EXPECT_TRUE(label->toolTip().isEmpty());
+    EXPECT_EQ(FBar->height(), TFrameSerifWatcher::RowHeight);
+}
+
 TEST_F(SerifWatchBar, StatusTextColourAndButtonByStateAndWatchers)
 {
     using S = TSerifWatchState;

@@ -314,3 +314,52 @@ TEST_F(ExplorerWindowOwedSavesTest, AHistoryLockAnotherProgramKeepsNeverHoldsThe
 }
 
 } // namespace
+
+namespace {
+
+// A close while another program keeps the history's lock: the close names
+// the history as waiting and why, and the event loop writes it after the
+// window is gone once the holder lets go, with no other message. A holder
+// that never lets go: the tool's end returns while it still holds the lock
+// and names the history as not saved.
+TEST_F(ExplorerWindowOwedSavesTest, ACloseWhileAnotherProgramKeepsTheHistorysLockSaysItWaits)
+{
+    const QString a = MakeFolder(*this, u"E/A"_s, {u"a.png"_s});
+    const QString b = MakeFolder(*this, u"E/B"_s, {u"b.png"_s});
+    Open();
+    TTestDialogRunner runner;
+    {
+        TLockHolder slow(Hists() + u".lock"_s);
+        ASSERT_TRUE(slow.Held());
+        DropFolder(a);
+        Close();
+        ASSERT_EQ(runner.Messages.size(), 1);
+        EXPECT_TRUE(runner.Messages[0].startsWith(u"まだ保存できていません。\n"_s + Hists() + u'\n' + Busy))
+            << qPrintable(runner.Messages[0]);
+        EXPECT_TRUE(runner.Messages[0].endsWith(u"\n閉じたウィンドウの変更は、書き込めるようになりしだい保存します。"_s))
+            << qPrintable(runner.Messages[0]);
+        EXPECT_FALSE(SavedHistory().contains(u"E/A"_s));
+        FireOwedSaveRetry();
+        slow.Kill(); // the other program lets go
+        RetryOwedSavesOf(Hists());
+        EXPECT_EQ(SavedHistory().value(0), u"E/A"_s);
+        QApplication::processEvents();
+        EXPECT_EQ(runner.Messages.size(), 1);
+    }
+    TLockHolder stopped(Hists() + u".lock"_s);
+    ASSERT_TRUE(stopped.Held());
+    Open();
+    DropFolder(b);
+    Close();
+    ASSERT_EQ(runner.Messages.size(), 2);
+    FinishOwedSaves(); // the tool ends
+    EXPECT_TRUE(stopped.Held());
+    ASSERT_EQ(runner.Messages.size(), 3);
+    EXPECT_TRUE(runner.Messages[2].startsWith(u"保存できませんでした。\n"_s + Hists() + u'\n' + Busy))
+        << qPrintable(runner.Messages[2]);
+    EXPECT_TRUE(runner.Messages[2].endsWith(u"\n終了するため、これらの変更は保存されていません。"_s))
+        << qPrintable(runner.Messages[2]);
+    EXPECT_EQ(SavedHistory().value(0), u"E/A"_s);
+}
+
+} // namespace

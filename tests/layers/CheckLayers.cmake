@@ -1,6 +1,8 @@
 # cmake -DROOT=<source tree> [-DWIDGET_HEADERS=<QtWidgets include folder>] -P CheckLayers.cmake
 #
 # Fails, naming file and line, on every #include of a library folder that
+# (given from the top of the tree, or relative to the including file, "../"
+# climbs included)
 #  - reaches a folder later in the order (platform, persistence, controls,
 #    host, the widget-free sub-libraries, the tools, the module list,
 #    plugin | desktop),
@@ -121,7 +123,17 @@ foreach(_source_folder IN LISTS _names)
       else()
         set(_where "${_file}:${_line_no}: #include \"${_target}\"")
       endif()
-      _folder_of("${_target}" _target_folder)
+      # The file the include reaches, relative to ROOT: a quoted include is
+      # looked for beside the including file first, so one that climbs
+      # ("../controls/X.h") or names a file beside it reaches that file; any
+      # other is looked for from the top of the tree. "a/../b" counts as "b".
+      get_filename_component(_dir "${_file}" DIRECTORY)
+      set(_reached "${_target}")
+      if(_quote STREQUAL "\"" AND (_target MATCHES "^\\.\\.?/" OR EXISTS "${ROOT}/${_dir}/${_target}"))
+        set(_reached "${_dir}/${_target}")
+      endif()
+      cmake_path(NORMAL_PATH _reached)
+      _folder_of("${_reached}" _target_folder)
       if(_target_folder)
         _tool_of("${_target_folder}" _target_tool)
         if(_rank_${_target_folder} GREATER _rank_${_source_folder})
@@ -140,8 +152,8 @@ foreach(_source_folder IN LISTS _names)
         endif()
       endif()
       if(_wf GREATER -1)
-        list(FIND _widget_free_allowed "${_target}" _allowed)
-        list(FIND _widget_free_barred "${_target}" _barred)
+        list(FIND _widget_free_allowed "${_reached}" _allowed)
+        list(FIND _widget_free_barred "${_reached}" _barred)
         list(FIND _widget_headers "${_target}" _widget)
         if(_target MATCHES "^QtWidgets(/|$)" OR _widget GREATER -1)
           list(APPEND _faults "${_where}: the widget-free ${_source_folder} may not include a widget header")

@@ -5,10 +5,13 @@
 # (platform::OpenRegularFileForReading): only a regular file is opened,
 # never blocking, and nothing opens it again by its name. This fails, naming
 # file and line, on any other way a library folder opens a file by its name:
-# a POSIX open, fopen or a file stream, a Qt device opened for reading by its
-# name (a device opened on a descriptor, `open(fd, ...)`, is fine), a picture
-# or media reader given a name instead of a device. The files below open
-# something else, each for its reason.
+# a POSIX open or openat (called bare or as ::open), fopen or a file stream,
+# a Qt device opened for reading by its name, on an object or through a
+# pointer (a device opened on a descriptor, `open(fd, ...)`, is fine), a copy
+# made by the file's name (QFile::copy, std::filesystem::copy, a device's
+# copy to a path or file name), a picture or media reader given a name
+# instead of a device. The files below open something else, each for its
+# reason.
 cmake_policy(VERSION 3.25)
 set(_allowed
   # the one opening itself
@@ -20,19 +23,26 @@ set(_allowed
   # a buffer over bytes read through the one opening
   persistence/BitmapEx.cpp
   # the system's memory limits (/proc, /sys), not a user's file
-  character/psd/PsdMemory.cpp)
+  character/psd/PsdMemory.cpp
+  # Qt's own translations, from Qt's install folder, not a user's file
+  controls/Translations.cpp)
 set(_folders platform persistence controls host character dialogue music explorer modules plugin desktop)
 set(_patterns
-  "::open[ \t]*\\("
+  "::open(at)?(64)?[ \t]*\\("
+  "(^|[^A-Za-z_.>:])open(at)?(64)?[ \t]*\\("
   "(^|[^A-Za-z_])fopen[ \t]*\\("
   "std::(i|o)?fstream"
-  "\\.open[ \t]*\\([ \t]*(QIODevice|QIODeviceBase|QFile)::(ReadOnly|ReadWrite)"
+  "(\\.|->)open[ \t]*\\([ \t]*(QIODevice|QIODeviceBase|QFile)::(ReadOnly|ReadWrite)"
   # a device opened with a mode held elsewhere: by its name, as nothing says
   # it is a descriptor
-  "\\.open[ \t]*\\([ \t]*[A-Za-z_]+[ \t]*\\)"
+  "(\\.|->)open[ \t]*\\([ \t]*[A-Za-z_]+[ \t]*\\)"
   "TagLib::FileRef[ \t]+[A-Za-z_]+[ \t]*\\([ \t]*[^&) \t]"
   "QImageReader[ \t]+[A-Za-z_]+[ \t]*\\([ \t]*[^&) \t]"
-  "\\.load[ \t]*\\([ \t]*[A-Za-z_]*(Path|File|Name)"
+  "(\\.|->)load[ \t]*\\([ \t]*[A-Za-z_]*(Path|File|Name)"
+  # a copy made by the file's name: it reads the file without the opening
+  "QFile::copy[ \t]*\\("
+  "filesystem::copy(_file)?[ \t]*\\("
+  "(\\.|->)copy[ \t]*\\([ \t]*[A-Za-z_]*(Path|File|Name)"
   "Q(Image|Pixmap|Icon|Movie)([ \t]+[A-Za-z_]+)?[ \t]*[({][ \t]*[A-Za-z_]*(Path|File|Name)")
 
 function(_check root out)
@@ -80,7 +90,16 @@ if(SELFTEST)
     "modules/Planted.cpp|if (!file.open(QIODeviceBase::ReadOnly))"
     "plugin/Planted.cpp|if (!file.open(mode))"
     "desktop/Planted.cpp|const QImage picture(FileName)@"
-    "platform/Planted.cpp|return QPixmap(Path)@")
+    "platform/Planted.cpp|return QPixmap(Path)@"
+    "persistence/Planted.cpp|if (!f->open(QIODevice::ReadOnly))"
+    "host/Planted.cpp|return device->open(mode)@"
+    "platform/Planted.cpp|const int fd = ::openat(AT_FDCWD, name, O_RDONLY)@"
+    "controls/Planted.cpp|fd = openat(folder, name, O_RDONLY | O_CLOEXEC)@"
+    "character/Planted.cpp|fd = open(name, O_RDONLY)@"
+    "dialogue/Planted.cpp|if (!QFile::copy(Path, Target))"
+    "music/Planted.cpp|std::filesystem::copy_file(from, to)@"
+    "explorer/Planted.cpp|source.copy(TargetPath)@"
+    "modules/Planted.cpp|translator->load(FileName)@")
   set(_quiet
     "// int fd = ::open(name, O_RDONLY)@"
     "if (!file.open(fd, QIODevice::ReadOnly))"
@@ -88,7 +107,13 @@ if(SELFTEST)
     "TagLib::FileRef ref(&stream, true)@"
     "if (!file.open(fd, mode))"
     "const QImage picture(Size, Format)@"
-    "QImage picture@")
+    "QImage picture@"
+    "if (!f->open(fd, QIODevice::ReadOnly))"
+    "if (!temp.open())"
+    "const QImage part = picture.copy(0, 0, Width, Height)@"
+    "if (copy.rename(Target))"
+    "bool reopen(int fd)@")
+  set(_failures "")
   list(JOIN _quiet "\n" _body)
   string(REPLACE "@" "\;" _body "${_body}")
   foreach(_case IN LISTS _planted)
@@ -102,15 +127,19 @@ if(SELFTEST)
     file(WRITE "${WORK}/${_path}" "\n${_line}\n")
     _check("${WORK}" _found)
     if(NOT _found MATCHES "^${_path}:2: ")
-      message(FATAL_ERROR "the check missed \"${_line}\" in ${_path} (found: ${_found})")
+      string(APPEND _failures "the check missed \"${_line}\" in ${_path} (found: ${_found})\n")
+      continue()
     endif()
     string(REGEX MATCHALL "\n" _lines_found "${_found}")
     list(LENGTH _lines_found _count)
     if(NOT _count EQUAL 1)
-      message(FATAL_ERROR "the check found more than the planted line:\n${_found}")
+      string(APPEND _failures "the check found more than the planted line:\n${_found}")
     endif()
   endforeach()
   file(REMOVE_RECURSE "${WORK}")
+  if(_failures)
+    message(FATAL_ERROR "${_failures}")
+  endif()
   return()
 endif()
 

@@ -17,7 +17,10 @@ set(_base
   "explorer/FormExplorer.h|#include \"host/Form.h\""
   "modules/Modules.cpp|#include \"character/FormChara.h\"\n#include \"explorer/FormExplorer.h\""
   "plugin/Plugin.cpp|#include \"modules/Modules.h\"\n#include \"music/FormMusic.h\""
-  "desktop/Desktop.cpp|#include \"explorer/FormExplorer.h\"")
+  "desktop/Desktop.cpp|#include \"explorer/FormExplorer.h\""
+  # relative includes that keep the order: beside, below, and down a floor
+  "music/song/SongNotes.h|#include \"SongKana.h\""
+  "music/FormMusicView.h|#include \"render/PianoRoll.h\"\n#include \"../host/Form.h\"\n#include \"./FormMusic.h\"")
 
 # file | planted line | what the failure must name
 set(_cases
@@ -36,7 +39,15 @@ set(_cases
   "music/song/SongKana.h|#include \"host/Form.h\"|music/song/SongKana.h:3"
   "character/psd/PsdLayers.h|#include \"persistence/AppFolder.h\"|character/psd/PsdLayers.h:5"
   "plugin/Plugin.cpp|#include \"desktop/Desktop.h\"|plugin/Plugin.cpp:4"
-  "explorer/FormExplorer.h|#include \"modules/Modules.h\"|explorer/FormExplorer.h:3")
+  "explorer/FormExplorer.h|#include \"modules/Modules.h\"|explorer/FormExplorer.h:3"
+  # relative includes that climb "../" into a folder the file may not reach
+  "persistence/TextFile.h|#include \"../controls/ListBox.h\"|persistence/TextFile.h:3"
+  "host/Form.h|#include \"../persistence/../modules/Modules.h\"|host/Form.h:3"
+  "character/psd/PsdLayers.h|#include \"../FormChara.h\"|character/psd/PsdLayers.h:5"
+  "music/song/SongKana.h|#include \"../render/PianoRoll.h\"|music/song/SongKana.h:3"
+  "music/FormMusic.h|#include \"../character/FormChara.h\"|music/FormMusic.h:3"
+  "character/psd/PsdLayers.h|#include \"../../persistence/AppFolder.h\"|character/psd/PsdLayers.h:5"
+  "character/psd/PsdLayers.h|#include \"../../host/Form.h\"|character/psd/PsdLayers.h:5")
 if(WIDGET_HEADERS)
   list(APPEND _cases "music/render/PianoRoll.h|#include <QLabel>|music/render/PianoRoll.h:4")
 endif()

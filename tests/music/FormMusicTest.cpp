@@ -18,6 +18,7 @@
 #include "music/song/SongReaderSMF.h"
 #include "platform/ValueList.h"
 
+#include "controls/FileProblemNotice.h"
 #include "controls/OwedSaves.h"
 #include "controls/Startup.h"
 #include "host/AviUtl2Plugin.h"
@@ -40,6 +41,7 @@
 #include "support/TestDialogRunner.h"
 #include "support/ToolWindowCheck.h"
 #include "support/TestWindow.h"
+#include "support/TwoPrograms.h"
 #include "support/Watchdog.h"
 #include "LipSyncGridDriver.h"
 #include "../controls/ListBoxTestSupport.h"
@@ -49,6 +51,7 @@
 #include <QDirIterator>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QTest>
@@ -214,6 +217,17 @@ public:
         return out;
     }
     QString MusicFolder() const { return HomePath(u"Documents/Quillmar/Music/"_s); }
+    // The window as the plug-in opens it: the process runs inside the host
+    // before any window is made.
+    void ReopenInHost()
+    {
+        FWindow->close();
+        ProcessDeferredDeletes();
+        ASSERT_TRUE(FWindow.isNull());
+        GAviUtl2Plugin = true;
+        FWindow = new TFormMusic(nullptr);
+        ASSERT_TRUE(ShowAndWait(FWindow.data()));
+    }
 
     QPointer<TFormMusic> FWindow;
 };
@@ -718,6 +732,152 @@ TEST_F(MusicWindowOwedSavesTest, APageSettingThatCannotBeSavedStaysWithItsProjec
     }
 }
 
+// The data folder's disk goes away while the window runs. Opening 歌詞,
+// whose preview window is made then, asks nothing (even a user who would
+// answer yes is not asked) and makes nothing at the data folder's path; a
+// save below it fails and is told as any failed save; the next start asks.
+TEST_F(MusicWindowOwedSavesTest, ADataFolderThatWentIsNotAskedAboutByAPreviewOpenedLater)
+{
+    Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
+    OpenProject(0);
+    const QString file = PageFile(0, u"PianoRoll.Ini"_s);
+    const QString root = GetAppFolderRoot();
+    ASSERT_FALSE(root.isEmpty());
+    ASSERT_EQ(FWindow->FrameLyricTelop()->FFrameLyric->FormPreview(), nullptr) << "made when 歌詞 opens";
+    const QString away = root.chopped(1) + u"-away"_s;
+    ASSERT_TRUE(QDir().rename(root, away)); // the disk goes away
+    TTestDialogRunner runner;
+    QStringList questions;
+    runner.OnModal = [&](QDialog& Dialog) {
+        auto* box = qobject_cast<QMessageBox*>(&Dialog);
+        if (box && box->button(QMessageBox::Yes)) {
+            questions << box->text();
+            box->button(QMessageBox::Yes)->click();
+        }
+    };
+
+    Step(FWindow->tbLyricTelop);
+    TFormMusicPreview* preview = FWindow->FrameLyricTelop()->FFrameLyric->FormPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(questions, QStringList());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(root)) << "the data folder was made again";
+
+    Step(FWindow->tbPianoRoll);
+    Step(FWindow->FramePianoRoll()->tbConfig);
+    TypeIntoGridRow(FWindow->FramePianoRoll()->FFrameConfig->FFrameV->FPanelConfig->ListView(), 0,
+                    QLocale().toString(0.5));
+    QApplication::processEvents();
+    const QString notFound = u"保存先のフォルダが見つかりません"_s;
+    EXPECT_TRUE(runner.Messages.contains(Told({file}, notFound))) << runner.Messages.join(u'|').toStdString();
+    EXPECT_TRUE(Status().contains(file) && Status().contains(notFound)) << Status().toStdString();
+    EXPECT_EQ(questions, QStringList());
+    EXPECT_FALSE(QFileInfo::exists(root)) << "the data folder was made again";
+
+    runner.OnModal = [](QDialog& Dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&Dialog); box && box->button(QMessageBox::No))
+            box->button(QMessageBox::No)->click();
+    };
+    ClearAppFolderRoot(); // the next start
+    FixAppFolderRoot();
+    EXPECT_TRUE(AppFolderRefused());
+    EXPECT_EQ(runner.Messages.last(), AppFolderGoneText(root));
+    EXPECT_FALSE(QFileInfo::exists(root));
+    // The disk is back for the window's close.
+    ASSERT_TRUE(QDir().rename(away, root));
+    ClearAppFolderRoot();
+    FixAppFolderRoot();
+    ASSERT_EQ(GetAppFolderRoot(), root);
+}
+
+// A lip-sync setting owed while the data folder cannot be written, its
+// project left; then another program writes the project's lip-sync list.
+// Going back to the project, or closing the window, writes nothing over that
+// program's list: the owed list is kept beside it as
+// "LipSync.Ini.not-saved-<date-time>", and one message names both. When
+// nobody else wrote the file, the owed list is written there as before.
+TEST_F(MusicWindowOwedSavesTest, AnOwedLipSyncListNeverWritesOverAnotherProgramsList)
+{
+    Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
+    Drop({WriteFile(u"songs/b.mid"_s, TwoNoteSong(62))});
+    enum class TThen { BackToTheProject, WindowClosed };
+    struct Case
+    {
+        const char* Name;
+        bool OtherWrites;
+        TThen Then;
+        int Track; // the track chosen, each case another
+    };
+    const Case cases[] = {
+        {"another program wrote, back to the project", true, TThen::BackToTheProject, 6},
+        {"nobody else wrote, back to the project", false, TThen::BackToTheProject, 7},
+        {"another program wrote, window closed", true, TThen::WindowClosed, 5},
+    };
+    const QByteArray others = "\xEF\xBB\xBF[0]\r\nCaption=ほかのプログラムの口パク\r\nTrackIndex=3\r\n"
+                              "[1]\r\nCaption=ほかのプログラムの新しい口パク\r\nTrackIndex=4\r\n";
+    TTestDialogRunner runner;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!FWindow)
+            OpenWindow();
+        const QString file = PageFile(1, u"LipSync.Ini"_s);
+        const QString folder = QFileInfo(file).absolutePath();
+        const auto keptCopies = [&] {
+            return QDir(folder).entryList({u"LipSync.Ini.not-saved-*"_s}, QDir::Files | QDir::Hidden);
+        };
+        for (const QString& kept : keptCopies())
+            QFile::remove(folder + u'/' + kept);
+        OpenProject(1);
+        Step(FWindow->tbLipSync);
+        const QByteArray before = ReadFile(file);
+        const qsizetype told = runner.Messages.size();
+        {
+            const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+            ChooseLipSyncTrack(FWindow->FrameLipSync(), c.Track);
+            QApplication::processEvents();
+            ASSERT_EQ(FWindow->FrameLipSync()->LipSyncs()->GetLipSyncs(0)->TrackIndex(), c.Track);
+            OpenProject(0);
+            ASSERT_EQ(runner.Messages.size(), told + 1);
+            ASSERT_TRUE(IsSaveOwed(file));
+            ASSERT_EQ(ReadFile(file), before);
+        }
+        if (c.OtherWrites) {
+            ASSERT_EQ(test_support::RunOtherProgram([&] {
+                          QFile f(file);
+                          if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(others) != others.size())
+                              throw std::runtime_error("not written");
+                      }),
+                      0);
+        }
+        if (c.Then == TThen::BackToTheProject)
+            OpenProject(1);
+        else
+            CloseWindow();
+        QApplication::processEvents();
+        EXPECT_FALSE(IsSaveOwed(file));
+        if (!c.OtherWrites) {
+            EXPECT_TRUE(QString::fromUtf8(ReadFile(file)).contains(u"TrackIndex=%1"_s.arg(c.Track)))
+                << ReadFile(file).toStdString();
+            EXPECT_TRUE(keptCopies().isEmpty());
+            EXPECT_EQ(runner.Messages.size(), told + 1);
+            continue;
+        }
+        EXPECT_EQ(ReadFile(file), others) << "the other program's list stays";
+        const QStringList kept = keptCopies();
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_TRUE(QString::fromUtf8(ReadFile(folder + u'/' + kept[0])).contains(u"TrackIndex=%1"_s.arg(c.Track)))
+            << "the owed change is kept beside it";
+        ASSERT_EQ(runner.Messages.size(), told + 2) << runner.Messages.join(u"\n---\n"_s).toStdString();
+        EXPECT_TRUE(runner.Messages.last().contains(file)) << runner.Messages.last().toStdString();
+        EXPECT_TRUE(runner.Messages.last().contains(kept[0])) << runner.Messages.last().toStdString();
+        if (c.Then == TThen::BackToTheProject) {
+            Step(FWindow->tbLipSync);
+            EXPECT_EQ(FWindow->FrameLipSync()->LipSyncs()->Count(), 2) << "the window shows the other program's list";
+        }
+    }
+}
+
 // A project deleted on purpose while its lyric is still owed: nothing of it
 // is written again, and the close names only the list it could not save.
 TEST_F(MusicWindowOwedSavesTest, ADeletedProjectOwesNothing)
@@ -747,6 +907,76 @@ TEST_F(MusicWindowOwedSavesTest, ADeletedProjectOwesNothing)
     FinishOwedSaves();
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(SavedSongs(), QStringList{u"b.mid"_s});
+}
+
+// A song dropped while the data folder cannot be written: the project's
+// folder could not be made either. It is made when the list is written (the
+// close), so that after a restart the project's lyric is saved where it
+// belongs, with no message. A project whose folder is missing below a data
+// folder that is there (deleted by hand) has it made when it is opened.
+TEST_F(MusicWindowOwedSavesTest, AProjectMadeWhileReadOnlyGetsItsFolderAndKeepsItsLyric)
+{
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+        Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
+        QApplication::processEvents();
+        ASSERT_EQ(Rows(), QStringList{u"a"_s});
+        EXPECT_FALSE(QFileInfo::exists(FWindow->Projects()->GetAbsoluteFolderByIndex(0)));
+        EXPECT_EQ(runner.Messages, QStringList{Told({Index()}, Denied)});
+    }
+    const QString folder = FWindow->Projects()->GetAbsoluteFolderByIndex(0);
+    CloseWindow();
+    EXPECT_TRUE(QFileInfo(folder).isDir()) << "the list was written without the project's folder";
+    EXPECT_EQ(SavedSongs(), QStringList{u"a.mid"_s});
+
+    for (const bool deletedByHand : {false, true}) {
+        SCOPED_TRACE(deletedByHand);
+        if (deletedByHand)
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        OpenWindow(); // the next start
+        ASSERT_EQ(Rows(), QStringList{u"a"_s});
+        OpenProject(0);
+        Step(FWindow->tbLyricTelop);
+        TypeLyric(deletedByHand ? u"again"_s : u"lalala"_s);
+        Step(FWindow->tbProject);
+        EXPECT_EQ(StoredLyric(folder + u"/LyricTelopData.Ini"_s), deletedByHand ? u"again"_s : u"lalala"_s);
+        EXPECT_EQ(Status(), QString());
+        CloseWindow();
+    }
+    EXPECT_EQ(runner.Messages.size(), 1) << qPrintable(runner.Messages.join(u'|'));
+}
+
+// The data folder away for a moment (its disk unmounted, the folder renamed)
+// while a lyric is typed: opening another project tells the failure once
+// (the folder not found) and marks it; the lyric stays owed and is written
+// once the folder is back (here: at the close), and a restart shows it.
+TEST_F(MusicWindowOwedSavesTest, ALyricTypedWhileTheDataFolderIsAwayIsWrittenWhenItIsBack)
+{
+    Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
+    Drop({WriteFile(u"songs/b.mid"_s, TwoNoteSong(62))});
+    const QString lyric = PageFile(1, u"LyricTelopData.Ini"_s);
+    const QString data = QDir::cleanPath(GetAppFolderRoot());
+    OpenProject(1);
+    Step(FWindow->tbLyricTelop);
+    TTestDialogRunner runner;
+    TypeLyric(u"lalala"_s);
+    ASSERT_TRUE(QDir().rename(data, data + u".away"_s));
+    OpenProject(0);
+    const QString notFound = u"保存先のフォルダが見つかりません"_s;
+    EXPECT_EQ(runner.Messages, QStringList{Told({lyric}, notFound)});
+    EXPECT_EQ(Status(), Marked(lyric, notFound));
+    EXPECT_TRUE(IsSaveOwed(lyric));
+    EXPECT_FALSE(QFileInfo::exists(data)) << "the data folder was made again in its place";
+
+    ASSERT_TRUE(QDir().rename(data + u".away"_s, data));
+    CloseWindow();
+    EXPECT_EQ(StoredLyric(lyric), u"lalala"_s);
+    EXPECT_EQ(runner.Messages.size(), 1) << qPrintable(runner.Messages.join(u'|'));
+    OpenWindow();
+    OpenProject(1);
+    Step(FWindow->tbLyricTelop);
+    EXPECT_EQ(FWindow->FrameLyricTelop()->FFrameLyric->Lyric(), u"lalala"_s);
 }
 
 // Row 7: another program keeps the project list's lock. A drop does not
@@ -908,11 +1138,57 @@ TEST_F(MusicWindowPagesTest, TheOpenAndMusicCommandsChooseAFile)
     EXPECT_EQ(FWindow->TBarManager()->ActiveIndex(), 1);
 }
 
+// The send buttons of the piano-roll and lyric-telop pages place objects in
+// the host: the desktop program shows them greyed with a tooltip that says
+// why, and a click places nothing; in the plug-in they are live and send.
+TEST_F(MusicWindowPagesTest, TheSendButtonsAreGreyedWithoutTheHostAndSendInIt)
+{
+    TSimHost host;
+    EditHandle = host.Handle();
+    host.CursorFrame = 100;
+    Drop({WriteFile(u"songs/曲.mid"_s, TwoNoteSong(60))});
+    Open(0);
+    const auto sendButtons = [&] {
+        ClickPage(FWindow->tbPianoRoll);
+        QPushButton* piano = FWindow->FramePianoRoll()->FFrameSend->Button1;
+        EXPECT_TRUE(piano->isVisible());
+        TFrameMusicLyricTelop* telop = FWindow->FrameLyricTelop();
+        ClickPage(FWindow->tbLyricTelop);
+        ClickPage(telop->tbSend);
+        QPushButton* lyric = telop->FFrameSend->Button1;
+        EXPECT_TRUE(lyric->isVisible());
+        return QList<QPair<TToolButton*, QPushButton*>>{{FWindow->tbPianoRoll, piano}, {FWindow->tbLyricTelop, lyric}};
+    };
+    const QString hint = u"選択中のレイヤーにオブジェクトをAviUtl2へ送る"_s;
+    for (const auto& [page, button] : sendButtons()) {
+        SCOPED_TRACE(page->Caption().toStdString());
+        ClickPage(page);
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_EQ(button->toolTip(), hint + u"（AviUtl2のプラグインでのみ使えます）"_s);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(host.ObjectCount(), 0);
+    }
+
+    ReopenInHost();
+    Open(0);
+    for (const auto& [page, button] : sendButtons()) {
+        SCOPED_TRACE(page->Caption().toStdString());
+        ClickPage(page);
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(button->toolTip(), hint);
+    }
+    // The song's notes make a piano roll to send (the lyric telop sends
+    // once lyrics are typed: FromADroppedSongToTheHostsObjects).
+    ClickPage(FWindow->tbPianoRoll);
+    QTest::mouseClick(FWindow->FramePianoRoll()->FFrameSend->Button1, Qt::LeftButton);
+    EXPECT_EQ(host.ObjectCount(), 1);
+}
+
 TEST_F(MusicWindowPagesTest, FromADroppedSongToTheHostsObjects)
 {
     TSimHost host;
     EditHandle = host.Handle();
-    GAviUtl2Plugin = true;
+    ReopenInHost();
     host.CursorFrame = 100;
 
     const QString music = WriteFile(u"songs/曲.mid"_s, TwoNoteSong(60));

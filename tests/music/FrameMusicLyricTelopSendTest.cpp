@@ -109,7 +109,10 @@ TEST_F(FrameMusicLyricTelopSendTest, SendCreatesOneObjectAfterTheCursor)
 {
     TSimHost host;
     EditHandle = host.Handle();
+    // The page as the plug-in makes it: inside the host from the start.
     GAviUtl2Plugin = true;
+    FFrame = std::make_unique<TFrameMusicLyricTelopSend>();
+    FFrame->ShowSend(FMusicFile, &FTelop);
     host.CursorFrame = 100;
     ASSERT_TRUE(ShowAndWait(FFrame.get()));
     // A stale object in the builder is not sent along.

@@ -357,7 +357,11 @@ TEST_F(FrameMusicPianoRollTest, SendCreatesOneObjectAtTheCursor)
 {
     TSimHost host;
     EditHandle = host.Handle();
+    // The page as the plug-in makes it: inside the host from the start.
     GAviUtl2Plugin = true;
+    FPage = std::make_unique<TFrameMusicPianoRoll>();
+    FPage->resize(400, 480);
+    ASSERT_TRUE(ShowAndWait(FPage.get()));
     host.CursorFrame = 100;
     Show();
     TFrameMusicPianoRollSend* send = FPage->FFrameSend;

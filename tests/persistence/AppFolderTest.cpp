@@ -253,6 +253,35 @@ TEST_F(AppFolderTest, NothingBelowTheDataFolderMakesItAgainOnceItIsGone)
     EXPECT_FALSE(QFileInfo::exists(root));
 }
 
+// The windows opened after the start fix the data folder again: while one
+// is fixed it stays, so a data folder that went since the start is not asked
+// about nor made by them, even by a user who would answer yes; the next
+// start asks. Without a root (the user said no) a later window chooses anew.
+TEST_F(AppFolderTest, AFixedDataFolderIsKeptByTheWindowsOpenedLater)
+{
+    QStringList asked;
+    SetAppFolderQuestion([&](const QString& Missing) {
+        asked << Missing;
+        return true;
+    });
+    const auto restore = qScopeGuard([] { SetAppFolderQuestion(nullptr); });
+    FixAppFolderRoot(); // the start
+    const QString root = GetAppFolderRoot();
+    ASSERT_FALSE(root.isEmpty());
+    ASSERT_TRUE(QDir(root).removeRecursively()); // the disk goes away
+
+    FixAppFolderRoot(); // a window opened later
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(GetAppFolderRoot(), root);
+    EXPECT_FALSE(AppFolderRefused());
+    EXPECT_FALSE(QFileInfo::exists(root));
+
+    ClearAppFolderRoot(); // the next start
+    FixAppFolderRoot();
+    EXPECT_EQ(asked, QStringList{root});
+    EXPECT_TRUE(QFileInfo(root).isDir()) << "made on yes";
+}
+
 // A data folder remembered elsewhere than the first base (the documents
 // folder came later) stays the data folder: no second one is made.
 TEST_F(AppFolderTest, TheRememberedFolderIsKeptWhileItExists)

@@ -4,14 +4,13 @@
 
 #include <QBuffer>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QObject>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -171,37 +170,58 @@ TEST_F(ClipboardTest, SetTextReplacesEverything)
     EXPECT_EQ(text, QStringLiteral("only this"));
 }
 
+// The pauses a read takes between its tries of a busy clipboard, counted
+// instead of slept.
+struct TCountedPauses
+{
+    std::vector<int> Pauses;
+    std::function<void(int)> Before;
+    explicit TCountedPauses(std::function<void(int)> Also = {})
+        : Before(SetClipboardRetryPause([this, Also](int PauseMs) {
+              Pauses.push_back(PauseMs);
+              if (Also)
+                  Also(PauseMs);
+          }))
+    {
+    }
+    ~TCountedPauses() { SetClipboardRetryPause(std::move(Before)); }
+};
+
 TEST_F(ClipboardTest, BusyClipboard)
 {
     SetClipboardText(QStringLiteral("held"));
     QObject otherProgram;
     ASSERT_TRUE(platform::OpenClipboard(&otherProgram));
 
-    QElapsedTimer timer;
-    timer.start();
-    QString text = QStringLiteral("stale");
-    EXPECT_FALSE(GetClipboardText(text)) << "busy through all ten tries";
-    EXPECT_TRUE(text.isEmpty());
-    EXPECT_GE(timer.elapsed(), 10 * 50 - 5) << "ten tries, each followed by a 50 ms pause";
+    {
+        const TCountedPauses counted;
+        QString text = QStringLiteral("stale");
+        EXPECT_FALSE(GetClipboardText(text)) << "busy through all ten tries";
+        EXPECT_TRUE(text.isEmpty());
+        EXPECT_EQ(counted.Pauses, std::vector<int>(10, 50)) << "ten tries, each followed by a 50 ms pause";
+    }
 
     EXPECT_THROW(SetClipboardText(QStringLiteral("new")), EClipboardException) << "writing does not retry";
 
     platform::CloseClipboard();
+    QString text;
     EXPECT_TRUE(GetClipboardText(text));
     EXPECT_EQ(text, QStringLiteral("held"));
 }
 
+// The holder lets the clipboard go during the second pause: the third try
+// opens it.
 TEST_F(ClipboardTest, RetryOpensOnceTheHolderLetsGo)
 {
     QObject otherProgram;
     ASSERT_TRUE(platform::OpenClipboard(&otherProgram));
-    std::thread holder([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
-        platform::CloseClipboard();
+    int pauses = 0;
+    const TCountedPauses counted([&pauses](int) {
+        if (++pauses == 2)
+            platform::CloseClipboard();
     });
-    const bool opened = OpenClipboardRetry(nullptr, 10, 50);
-    holder.join();
-    EXPECT_TRUE(opened);
+    EXPECT_TRUE(OpenClipboardRetry(nullptr, 10, 50));
+    EXPECT_EQ(counted.Pauses.size(), 2u);
     platform::CloseClipboard();
 }
 

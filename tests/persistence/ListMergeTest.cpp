@@ -268,6 +268,57 @@ TEST_F(ListSaveTest, AMergedSaveUpdatesTheEntriesLeftAloneHere)
     EXPECT_EQ(Summary(written), QStringList({"x:1", "y:9", "o:3", "h:4"}));
 }
 
+// The merge's base is the file as this list last read or wrote it, and
+// nothing else: a load that finds no file leaves no base of the file read
+// before, and a base remembered for one file is none for another. Either
+// way the entries another program wrote are not taken for ones removed here,
+// and the list's own are not taken for ones removed there.
+TEST_F(ListSaveTest, TheMergeBaseIsOnlyTheFileAsLastReadOrWritten)
+{
+    const QString file = HomePath("List.ini"), other = HomePath("Other.ini");
+    // The file another program writes anew, holding these entries only.
+    const auto write = [](const QString& File, const QStringList& Entries) {
+        QFile::remove(File);
+        TKeyedList list;
+        for (const QString& entry : Entries)
+            Add(list, entry.section(':', 0, 0), entry.section(':', 1).toInt());
+        list.SetFilename(File);
+        list.SaveToFile();
+    };
+    const auto written = [](const QString& File) {
+        TSampleList list;
+        list.SetFilename(File);
+        list.LoadFromFile();
+        QStringList entries = Summary(list);
+        entries.sort();
+        return entries;
+    };
+    {
+        SCOPED_TRACE("a load that finds no file");
+        write(file, {"x:1", "y:2"});
+        TKeyedList here;
+        here.SetFilename(file);
+        here.LoadFromFile();
+        ASSERT_TRUE(QFile::remove(file)); // another program deletes it
+        here.LoadFromFile();            // which keeps the entries it holds
+        write(file, {"z:3"});           // and then writes a list of its own there
+        Add(here, "h", 4);
+        here.SaveToFile();
+        EXPECT_EQ(written(file), QStringList({"h:4", "x:1", "y:2", "z:3"}));
+    }
+    {
+        SCOPED_TRACE("a base remembered for another file");
+        write(file, {"x:1", "y:2"});
+        write(other, {"z:3"});
+        TKeyedList here;
+        here.SetFilename(file);
+        here.LoadFromFile();
+        here.SetFilename(other);
+        here.SaveToFile();
+        EXPECT_EQ(written(other), QStringList({"x:1", "y:2", "z:3"}));
+    }
+}
+
 // A save never goes ahead without its lock: when the lock file cannot be
 // made, it raises the writer's error naming the file and writes nothing.
 TEST_F(ListSaveTest, ASaveWithoutItsLockRaisesAndWritesNothing)

@@ -2,6 +2,7 @@
 #include "persistence/FileErrors.h"
 #include "support/DebugCapture.h"
 #include "support/LeftLockFile.h"
+#include "support/LockHolder.h"
 #include "support/LocaleGuard.h"
 #include "support/QtPrinters.h"
 #include "support/RawNames.h"
@@ -18,12 +19,11 @@
 
 #include <set>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
-#include <thread>
 
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -432,43 +432,30 @@ TEST_F(ProjectManagerTest, WithoutARootNoFolderIsEverTouched)
 // deleted ones gone.
 // A save waits while another program holds the index's lock, so that its
 // read, merge and write never fall between another program's read and
-// write; once the lock is given back, the save goes on.
+// write; once the lock is given back, the save goes on. The holder lets go
+// at the save's second try of the lock: a save that did not wait would fail
+// after its first, one that wrote without the lock would not try at all.
 TEST_F(ProjectManagerTest, ASaveWaitsWhileAnotherProgramHoldsTheLock)
 {
-    TSampleProjects parent(root, "SerifProject.Ini");
-    // The lock file as another program holds it.
-    platform::TFileLock held(parent.Filename() + ".lock");
-    ASSERT_TRUE(held.TryLock());
-    int saving[2];
-    ASSERT_EQ(pipe(saving), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(saving[0]);
-        try {
-            TSampleProjects m(root, "SerifProject.Ini");
-            m.ProjectAdd()->SetProjectName("waited");
-            if (write(saving[1], "s", 1) != 1)
-                _exit(20);
-            m.SaveToFile();
-        } catch (...) {
-            _exit(21);
-        }
-        _exit(0);
-    }
-    close(saving[1]);
-    char c;
-    ASSERT_EQ(read(saving[0], &c, 1), 1);
-    close(saving[0]);
-    // A save takes milliseconds: the child is still in it only when it waits.
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the save did not wait for the lock";
-    EXPECT_FALSE(ReadFile(parent.Filename()).contains("waited")) << "written while the lock was held";
-    held.Unlock();
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    TSampleProjects m(root, "SerifProject.Ini");
+    const QString lock = m.Filename() + ".lock";
+    TLockHolder holder(lock, 2);
+    ASSERT_TRUE(holder.Held());
+    // Every try of the save opens the lock file.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    const auto closeWatch = qScopeGuard([watch] { close(watch); });
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(lock).constData(), IN_OPEN | IN_CLOSE), 0);
+    m.ProjectAdd()->SetProjectName("waited");
+    ASSERT_NO_THROW(m.SaveToFile()) << "the save did not wait for the lock";
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+        for (ssize_t at = 0; at < n; at += ssize_t(sizeof(inotify_event) + reinterpret_cast<const inotify_event*>(events + at)->len))
+            if (reinterpret_cast<const inotify_event*>(events + at)->mask & IN_OPEN)
+                ++opens;
+    ASSERT_GE(opens, 2) << "written without the lock";
+    EXPECT_TRUE(holder.WaitUntilGone());
     TSampleProjects after(root, "SerifProject.Ini");
     EXPECT_TRUE(Names(after).contains("waited"));
 }

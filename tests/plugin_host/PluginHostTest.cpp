@@ -4,6 +4,8 @@
 // calls, the windows that open, and the files the コピー button writes; and
 // that after RegisterPlugin nothing calls through the host's table.
 #include "plugin/EditorCommandEvent.h"
+#include "support/FileDrop.h"
+#include "support/LockHolder.h"
 #include "support/QtPrinters.h"
 #include "support/SimHost.h"
 #include "support/TempHome.h"
@@ -12,6 +14,7 @@
 #include <QDir>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -340,6 +343,56 @@ TEST_F(PluginHostTest, TheDialogueWindowComesBackFromTheTrayAndClosesWithThePlug
     // Closed for good: its close handler saved its place.
     EXPECT_TRUE(serif.isNull());
     EXPECT_TRUE(QFileInfo::exists(windowFile));
+}
+
+// The message boxes the library shows, read and answered as a user would
+// (the library's dialogs are its own: the test sees them as windows).
+class TMessageBoxReader : public QObject
+{
+public:
+    TMessageBoxReader() { qApp->installEventFilter(this); }
+    QStringList Messages;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(Watched)) {
+                Messages << box->text();
+                QMetaObject::invokeMethod(box, [box] { box->done(QMessageBox::Ok); }, Qt::QueuedConnection);
+            }
+        return false;
+    }
+};
+
+// The host unloads the plug-in while the explorer window is open and its
+// history waits for a lock another program keeps for good: the unload does
+// not wait for it (it returns while the lock is still held) and names the
+// history as not saved in one message.
+TEST_F(PluginHostTest, TheUnloadNamesWhatAnOpenWindowCouldNotSaveWithoutWaitingForALock)
+{
+    Start();
+    Press("Explorer");
+    QPointer<QWidget> explorer = WindowsOf("TFormExplorer").value(0);
+    ASSERT_TRUE(explorer);
+    const QString history = HomePath("Documents/Quillmar/Explorer/ExplorerHist.Ini");
+    const QString folder = HomePath("Shots/Kept");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TLockHolder holder(history + ".lock");
+    ASSERT_TRUE(holder.Held());
+    // Kept apart from the application object, which the unload frees.
+    TMessageBoxReader reader;
+    EXPECT_TRUE(DropFilesOn(explorer, {folder}));
+    RunHostLoop();
+    EXPECT_TRUE(reader.Messages.isEmpty()) << qPrintable(reader.Messages.join('|'));
+    Stop();
+    const QStringList told = reader.Messages;
+    EXPECT_TRUE(explorer.isNull());
+    EXPECT_TRUE(holder.Held()) << "the unload waited for the lock";
+    ASSERT_EQ(told.size(), 1) << qPrintable(told.join('|'));
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("保存できませんでした。\n") + history + QStringLiteral("\nほかのプログラムが保存中です"))) << qPrintable(told[0]);
+    EXPECT_TRUE(told[0].endsWith(QStringLiteral("\n終了するため、これらの変更は保存されていません。"))) << qPrintable(told[0]);
+    EXPECT_FALSE(QString::fromUtf8(ReadFile(history)).contains(folder));
 }
 
 TEST_F(PluginHostTest, AHostThatEndsWithoutUninitializePluginEndsCleanly)

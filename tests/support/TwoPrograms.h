@@ -87,4 +87,24 @@ inline std::array<int, 2> RunTwoPrograms(const TProgramBody& Body, bool InTurn =
     return codes;
 }
 
+// Another program: Body runs in a child process while this one waits for
+// it to end. Answers its exit code (21 when Body raised, -1 when it did not
+// exit normally).
+inline int RunOtherProgram(const std::function<void()>& Body)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        try {
+            Body();
+        } catch (...) {
+            _exit(21);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 } // namespace test_support
