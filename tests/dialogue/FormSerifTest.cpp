@@ -1134,7 +1134,7 @@ TEST_F(SerifWindow, OpenedWhileNothingCanBeWrittenItTakesThePairOnceThereIsRoom)
         for (const QString& path : {txt, wav})
             ASSERT_TRUE(QFile::rename(path, HomePath(u"out/"_s) + QFileInfo(path).fileName()));
         ASSERT_TRUE(WaitUntil([&] { return w->Batches > batches + 1; }));
-        EXPECT_TRUE(w->FrameMonitor()->LabelWatch->text().contains(c.Reason))
+        EXPECT_TRUE(w->FrameMonitor()->WatchText().contains(c.Reason))
             << w->FrameMonitor()->LabelWatch->text().toStdString();
         EXPECT_EQ(ShownLines(), taken);
         EXPECT_EQ(FolderEntries(HomePath(u"out"_s)).size(), 2);
@@ -1186,7 +1186,7 @@ TEST_F(SerifWindow, ALockThatCouldNotBeMadeIsTakenAtTheNextSaveOrRetry)
         ASSERT_NE(w->ProblemBox(), nullptr);
         w->ProblemBox()->hide();
         EXPECT_TRUE(w->LockRetryTimer()->isActive());
-        EXPECT_TRUE(w->FrameMonitor()->LabelWatch->text().contains(LockFileFailureReason(EISDIR)))
+        EXPECT_TRUE(w->FrameMonitor()->WatchText().contains(LockFileFailureReason(EISDIR)))
             << w->FrameMonitor()->LabelWatch->text().toStdString();
 
         ASSERT_TRUE(QDir().rmdir(lock));
