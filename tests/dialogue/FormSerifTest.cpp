@@ -765,6 +765,27 @@ TEST_F(SerifWindow, OpeningAProjectPutsRightATakeThatWasCutShort)
     EXPECT_EQ(ShownLines(), 1);
 }
 
+// The box that tells a second window its project is open elsewhere comes
+// from the one box maker: titled after its window (whatever that window is
+// called now), a warning, kept beside the work rather than modal.
+TEST_F(SerifWindow, TheLockBoxIsTitledAfterItsWindow)
+{
+    Show();
+    OpenProject(0);
+    QPointer<TFormSerif> second = new TFormSerif(nullptr);
+    ASSERT_TRUE(ShowAndWait(second.data()));
+    second->setWindowTitle(u"セリフ編集（2）"_s);
+    second->ProjectOpen(nullptr, 0);
+    ASSERT_TRUE(second->ReadOnly());
+    QMessageBox* box = second->ProblemBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->windowTitle(), u"セリフ編集（2）"_s);
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_FALSE(box->isModal());
+    delete second.data();
+}
+
 // A second window on a project another one has open shows it read-only and
 // says so: it saves nothing and does not watch.
 TEST_F(SerifWindow, ASecondWindowOnAnOpenProjectIsReadOnlyAndSaysSo)
