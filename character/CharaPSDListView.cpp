@@ -3,6 +3,7 @@
 #include "controls/OwedSaves.h"
 #include "persistence/FolderScan.h"
 #include "persistence/RegularFileRead.h"
+#include "platform/DebugOutput.h"
 #include "platform/KeyCodes.h"
 #include "platform/RegularFile.h"
 
@@ -123,15 +124,15 @@ bool TCharaPSDListView::PreparePicture(int Index)
     try {
         picture->LoadFromFile(path);
         error = picture->LoadError();
-    } catch (const EPsdFileRefused& e) {
-        // The refusal names the file itself.
-        ReportStatus(QString::fromUtf8(e.what()));
-        return false;
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
     if (error.isEmpty())
         return true;
-    ReportStatus(QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error));
+    // A row's picture is drawn whenever the row is: its failure goes to the
+    // debugger output only. The status line speaks of the character the user
+    // chose, whose opening tells why it cannot be read; the thumbnails of
+    // other rows would overwrite it with whichever failed last.
+    platform::OutputDebugString(QStringLiteral("%1: %2").arg(path, error));
     return false;
 }

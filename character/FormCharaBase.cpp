@@ -3,6 +3,7 @@
 #include "controls/FillLayout.h"
 #include "controls/OwedSaves.h"
 #include "persistence/AppFolder.h"
+#include "persistence/ReadFaultText.h"
 #include "platform/DebugOutput.h"
 #include "platform/RegularFile.h"
 
@@ -12,11 +13,10 @@
 
 namespace {
 
-// Why the picture of Path could not be read; empty when it was. A picture
-// that could not be read is emptied: the window shows nothing rather than
-// the character before. A file refused before it is read (a folder, a pipe,
-// a link to itself, one too large) is told in the refusal's own words, which
-// name it.
+// Why the picture of Path could not be read, in the user's words, naming
+// it; empty when it was. A picture that could not be read is emptied: the
+// window shows nothing rather than the character before. The reader's own
+// message goes to the debugger output.
 QString LoadPicture(TPSDImageAviUtl2& Picture, const QString& Path)
 {
     if (platform::FileKindOf(Path) == platform::TFileKind::Missing) {
@@ -27,14 +27,14 @@ QString LoadPicture(TPSDImageAviUtl2& Picture, const QString& Path)
     try {
         Picture.LoadFromFile(Path);
         reason = Picture.LoadError();
-    } catch (const EPsdFileRefused& e) {
-        Picture.Clear();
-        return QString::fromUtf8(e.what());
     } catch (const std::exception& e) {
-        reason = Picture.LoadError().isEmpty() ? QString::fromUtf8(e.what()) : Picture.LoadError();
+        platform::OutputDebugString(QStringLiteral("LoadPicture %1: %2").arg(Path, QString::fromUtf8(e.what())));
+        Picture.Clear();
+        return UnreadableFileText(Path, e);
     }
     if (reason.isEmpty())
         return QString();
+    // A file that is no PSD file at all (its name, its signature).
     Picture.Clear();
     return QStringLiteral("PSDファイルを読み込めません: ") + Path + QStringLiteral(" (") + reason + u')';
 }

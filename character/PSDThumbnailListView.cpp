@@ -1,6 +1,8 @@
 #include "character/PSDThumbnailListView.h"
 
 #include "persistence/AppFolder.h"
+#include "persistence/ReadFaultText.h"
+#include "platform/DebugOutput.h"
 #include "platform/KeyCodes.h"
 
 #include <QFileInfo>
@@ -85,10 +87,15 @@ void TPSDThumbnailListView::EnsurePicture()
 {
     if (!std::exchange(FPictureDue, false))
         return;
-    Guard("ShowList", [&] {
-        if (!UseSharedPicture(FPictureFile))
-            FOwnPicture->LoadFromFile(FPictureFile);
-    });
+    if (UseSharedPicture(FPictureFile))
+        return;
+    try {
+        FOwnPicture->LoadFromFile(FPictureFile);
+    } catch (const std::exception& e) {
+        platform::OutputDebugString(QStringLiteral("ShowList %1: %2").arg(FPictureFile, QString::fromUtf8(e.what())));
+        const QString text = UnreadableFileText(FPictureFile, e);
+        platform::Guarded("ShowList", [&] { ReportStatus(text); });
+    }
 }
 
 bool TPSDThumbnailListView::UseSharedPicture(const QString& Path)

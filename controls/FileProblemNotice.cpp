@@ -41,11 +41,9 @@ bool AskForNewAppFolder(const QString& MissingFolder)
         return false;
     // Titled with the program's name, not its file's: the question may come
     // before any window of it.
-    QMessageBox box(QMessageBox::Question, BoxTitle(nullptr), AppFolderGoneText(MissingFolder),
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::No);
-    CommonDialogRunner().ShowModal(box);
-    return box.clickedButton() == box.button(QMessageBox::Yes);
+    return ShowMessageBox(nullptr, QMessageBox::Question, AppFolderGoneText(MissingFolder),
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 QString AppFolderRefusedText()
@@ -57,9 +55,7 @@ void TellAppFolderRefused()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    QMessageBox box(QMessageBox::Information, BoxTitle(nullptr), AppFolderRefusedText(), QMessageBox::Ok,
-                    QApplication::activeWindow());
-    CommonDialogRunner().ShowModal(box);
+    ShowMessageBox(nullptr, QMessageBox::Information, AppFolderRefusedText());
 }
 
 void InstallFileProblemNotice()

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 #include <stdexcept>
@@ -61,14 +62,41 @@ QString BoxTitle(const QWidget* Window)
     return title.isEmpty() ? QStringLiteral("Quillmar") : title;
 }
 
+QMessageBox* NewMessageBox(QWidget* Window, QMessageBox::Icon Icon, const QString& Text,
+                           QMessageBox::StandardButtons Buttons)
+{
+    return new QMessageBox(Icon, BoxTitle(Window), Text, Buttons,
+                           Window ? Window : QApplication::activeWindow());
+}
+
+QMessageBox* NewWarningBox(QWidget* Window, const QString& Text)
+{
+    return NewMessageBox(Window, QMessageBox::Warning, Text);
+}
+
+QMessageBox::StandardButton ShowMessageBox(QWidget* Window, QMessageBox::Icon Icon, const QString& Text,
+                                           QMessageBox::StandardButtons Buttons,
+                                           QMessageBox::StandardButton Default)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return QMessageBox::NoButton;
+    const QPointer<QMessageBox> box = NewMessageBox(Window, Icon, Text, Buttons);
+    if (Default != QMessageBox::NoButton)
+        box->setDefaultButton(Default);
+    CommonDialogRunner().ShowModal(*box);
+    // Freed with its window when that went while the box was shown.
+    if (!box)
+        return QMessageBox::NoButton;
+    const QMessageBox::StandardButton answer = box->standardButton(box->clickedButton());
+    delete box.data();
+    return answer;
+}
+
 void ShowWarningBox(QWidget* Window, const QString& Text)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    if (!Window)
-        Window = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Warning, BoxTitle(Window), Text, QMessageBox::Ok, Window);
-    CommonDialogRunner().ShowModal(box);
+    ShowMessageBox(Window ? Window : QApplication::activeWindow(), QMessageBox::Warning, Text);
 }
 
 void ShowSaveFailure(QWidget* Window, const char* Where, const std::exception& Error)

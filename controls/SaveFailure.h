@@ -5,12 +5,12 @@
 // carries both; the debugger output keeps its English message).
 // What was to be saved stays in memory, so the next save (or the user's
 // retry) writes it.
+#include <QMessageBox>
 #include <QString>
 
 #include <exception>
 #include <functional>
 
-class QWidget;
 
 // The reason of a failed save in the user's words: the file writer's, else
 // words of our own (never the exception's English text, which goes to the
@@ -27,6 +27,20 @@ QString SaveFailureLine(const std::exception& Error);
 // The title of a box over Window: the title of its window, else the
 // program's name, "Quillmar" (never the program file's name).
 QString BoxTitle(const QWidget* Window);
+// The one maker of the message boxes the user sees: a box of Icon, Text and
+// Buttons titled BoxTitle(Window), over Window (over the active window,
+// titled "Quillmar", when nil). The caller owns it (it is Window's child).
+QMessageBox* NewMessageBox(QWidget* Window, QMessageBox::Icon Icon, const QString& Text,
+                           QMessageBox::StandardButtons Buttons = QMessageBox::Ok);
+// A warning box of the maker with Text and Ok, for a window that keeps it
+// open beside its work (not modal) and shows it again.
+QMessageBox* NewWarningBox(QWidget* Window, const QString& Text = QString());
+// Shows a box of the maker modally through the common dialog runner (so
+// tests answer it) and answers the button clicked (NoButton without an
+// application of widgets to show it in).
+QMessageBox::StandardButton ShowMessageBox(QWidget* Window, QMessageBox::Icon Icon, const QString& Text,
+                                           QMessageBox::StandardButtons Buttons = QMessageBox::Ok,
+                                           QMessageBox::StandardButton Default = QMessageBox::NoButton);
 // Shows Text in a warning box titled BoxTitle over Window (the active window
 // when nil), through the common dialog runner, so tests answer it; nothing
 // without an event loop to show it in (a save at shut-down).

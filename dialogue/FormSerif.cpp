@@ -686,7 +686,7 @@ void TFormSerif::ShowProblem(const QString& Text)
     if (!FFrameMonitor)
         return;
     if (!FProblemBox) {
-        FProblemBox = new QMessageBox(QMessageBox::Warning, SerifWindowTitle, QString(), QMessageBox::Ok, this);
+        FProblemBox = NewWarningBox(this);
         FProblemBox->setModal(false);
     }
     FProblemBox->setText(Text);

@@ -65,9 +65,12 @@ TFrameSerifSceneTab::TFrameSerifSceneTab(QWidget* AOwner) : QFrame(AOwner)
         if (TSerifSceneItem* scene = SelectSeen())
             EditStr = scene->FName;
     };
+    // A scene renamed is saved at once, as every other edit of the scenes.
     FTabs->OnEditOk = [this](QObject*, QString EditStr) {
-        if (TSerifSceneItem* scene = SelectSeen())
+        if (TSerifSceneItem* scene = SelectSeen()) {
             scene->FName = EditStr;
+            DoChange();
+        }
     };
 }
 

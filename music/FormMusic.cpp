@@ -4,16 +4,15 @@
 #include "controls/OwedSaveMarkLine.h"
 #include "controls/OwedSaves.h"
 #include "controls/ProjectManagerListBox.h"
+#include "controls/SaveFailure.h"
 #include "host/AliasList.h"
-#include "host/Application.h"
 #include "host/ToolTitles.h"
 #include "music/MusicSongLoader.h"
 #include "persistence/AppFolder.h"
+#include "persistence/ReadFaultText.h"
 #include "platform/DebugOutput.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -39,11 +38,6 @@ TToolButton* AddPageButton(TToolBar* Bar, const QString& Caption)
     button->SetCaption(Caption);
     button->SetToolBar(Bar, 1 << 24);
     return button;
-}
-
-QString ErrorText(const std::exception& Error)
-{
-    return QString::fromUtf8(Error.what());
 }
 
 } // namespace
@@ -200,14 +194,11 @@ void TFormMusic::ShowPageButtons(bool Visible)
         button->setVisible(Visible);
 }
 
-void TFormMusic::ShowSongError(const char* Where, const std::exception& Error)
+void TFormMusic::ShowSongError(const char* Where, const QString& FileName, const std::exception& Error)
 {
-    const QString text = ErrorText(Error);
-    platform::OutputDebugString(QStringLiteral("TFormMusic.%1: %2").arg(QLatin1String(Where), text));
-    const QString caption = Application && !Application->Title().isEmpty() ? Application->Title()
-                                                                           : QCoreApplication::applicationName();
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, this);
-    CommonDialogRunner().ShowModal(box);
+    platform::OutputDebugString(
+        QStringLiteral("TFormMusic.%1: %2: %3").arg(QLatin1String(Where), FileName, QString::fromUtf8(Error.what())));
+    ShowWarningBox(this, UnreadableFileText(FileName, Error));
 }
 
 bool TFormMusic::LoadProjectSong(TMusicProjectItem* Project, const char* Where)
@@ -216,7 +207,7 @@ bool TFormMusic::LoadProjectSong(TMusicProjectItem* Project, const char* Where)
         LoadMusicProjectSong(*Project, *FSongData);
         return true;
     } catch (const std::exception& e) {
-        ShowSongError(Where, e);
+        ShowSongError(Where, Project->MusicFileName(), e);
     }
     return false;
 }
@@ -291,7 +282,7 @@ void TFormMusic::ReloadProjectSong(QObject*, int Index)
     try {
         ReloadMusicProjectSong(*FProjects->Projects(Index), *FSongData);
     } catch (const std::exception& e) {
-        ShowSongError("ReloadProjectSong", e);
+        ShowSongError("ReloadProjectSong", FProjects->Projects(Index)->MusicFileName(), e);
     }
 }
 

@@ -91,10 +91,10 @@ protected:
     void FormClose(TCloseAction& Action) override;
     void FormDestroy();
 
-    // Tells the user that the song could not be read, as an unhandled
-    // error of the application is told: a modal message with its text, and
-    // the debugger output.
-    virtual void ShowSongError(const char* Where, const std::exception& Error);
+    // Tells the user that the song of FileName could not be read: a warning
+    // box over the window in the user's words (UnreadableFileText); the
+    // reader's own message goes to the debugger output.
+    virtual void ShowSongError(const char* Where, const QString& FileName, const std::exception& Error);
 
 private:
     QFrame* AddPage(const char* Name);

@@ -17,8 +17,9 @@ namespace {
 
 QString DefaultLipSyncCaption() { return QStringLiteral("新しい同期データ"); }
 
-// The list box of the page: a copy or a delete saves the list as a change
-// of the settings does, owed to its file when it cannot be written.
+// The list box of the page: every edit of the list (a new item, a copy, a
+// rename, a move, a delete) saves it as a change of the settings does, owed
+// to its file when it cannot be written.
 class TListBoxMusicLipSync : public TListBoxRTTIEditColor<TMusicLipSyncItem>
 {
 public:
@@ -30,6 +31,13 @@ protected:
         // The page binds its TMusicLipSyncList only.
         if (auto* list = static_cast<TMusicLipSyncList*>(List()))
             SaveOrOwe(this, list->Filename(), *list);
+    }
+    // A new item, a rename and a move report a change and save nothing
+    // themselves.
+    void DoDataChange() override
+    {
+        ListSaveToFile();
+        TListBoxRTTIEditColor::DoDataChange();
     }
 };
 

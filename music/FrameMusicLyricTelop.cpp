@@ -68,6 +68,9 @@ TFrameMusicLyricTelop::TFrameMusicLyricTelop(QWidget* AOwner)
 
     FFrameSync->SetLyricTelop(FLyricTelop.get());
     FFrameLyric->OnLyricChange = [this](QObject*) { FrameLyricLyricChange(); };
+    // A style or row setting is saved as it is made, as every other edit.
+    FFrameStyle->OnChange = [this](QObject*) { SaveDocument(); };
+    FFRameRow->OnChange = [this](QObject*) { SaveDocument(); };
     FTBarManager = std::make_unique<TToolBarPanelManager>();
     FTBarManager->OnChange = [this](QObject*, qint32 Index) {
         platform::Guarded("lyric telop sub-page", [this, Index] { TBarManagerChange(Index); });
@@ -77,6 +80,8 @@ TFrameMusicLyricTelop::TFrameMusicLyricTelop(QWidget* AOwner)
 TFrameMusicLyricTelop::~TFrameMusicLyricTelop()
 {
     FFrameLyric->OnLyricChange = nullptr;
+    FFrameStyle->OnChange = nullptr;
+    FFRameRow->OnChange = nullptr;
     FTBarManager->OnChange = nullptr;
     // What was typed since the save timer last fired must not be lost: it is
     // written, or stays owed to its file after the document is gone.

@@ -25,10 +25,16 @@ TFrameMusicLyricTelopListPage::TFrameMusicLyricTelopListPage(QWidget* AOwner)
     FPaneConfig->setObjectName(QStringLiteral("PaneConfig"));
     layout->addWidget(FPaneConfig);
     layout->addStretch(1);
+    FPaneConfig->OnChange = [this](QObject*) {
+        if (OnChange)
+            OnChange(this);
+    };
 }
 
 TFrameMusicLyricTelopListPage::~TFrameMusicLyricTelopListPage()
 {
+    OnChange = nullptr;
+    FPaneConfig->OnChange = nullptr;
     FreeLyricTelopSamplePreview(FFormPreview);
     // The grid and the list must not outlive the document's items they show.
     delete FPaneConfig;

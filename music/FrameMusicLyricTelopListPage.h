@@ -52,6 +52,8 @@ public:
 
     // The settings of the selected item; edits go straight into the item.
     TConfigPanel* FPaneConfig;
+    // A grid edit was made: the owner saves the document.
+    TNotifyEvent OnChange;
 
 protected:
     explicit TFrameMusicLyricTelopListPage(QWidget* AOwner);

@@ -4,16 +4,19 @@
 // raises EReadError ("Read beyond end of buffer") instead of touching memory
 // that is not there. Numbers are read big-endian or little-endian as the
 // format says.
+#include "platform/ReadFault.h"
+
 #include <QByteArray>
 
 #include <cstdint>
 #include <stdexcept>
 
-class EReadError : public std::runtime_error
+// Bytes that end before what they announce: a file cut short.
+class EReadError : public EReadFault
 {
 public:
-    EReadError() : std::runtime_error("Read beyond end of buffer") {}
-    using std::runtime_error::runtime_error;
+    EReadError() : EReadFault(TReadFault::CutShort, "Read beyond end of buffer") {}
+    explicit EReadError(const std::string& Message) : EReadFault(TReadFault::CutShort, Message) {}
 };
 
 class TByteReader

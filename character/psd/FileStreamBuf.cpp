@@ -105,14 +105,15 @@ void TFileStreamBuf::SetLimit(qint64 ALimit)
 qint64 TFileStreamBuf::SectionEnd(quint64 Length) const
 {
     if (Length > quint64(Left()))
-        throw EPsdFileError("Read beyond end of buffer");
+        throw EPsdFileError("Read beyond end of buffer", PastEndFault(Length));
     return FPos + qint64(Length);
 }
 
 void TFileStreamBuf::Seek(qint64 Pos)
 {
     if (Pos < 0 || Pos > FSize)
-        throw EPsdFileError(QStringLiteral("Seek position %1 out of range").arg(Pos));
+        throw EPsdFileError(QStringLiteral("Seek position %1 out of range").arg(Pos),
+                            Pos > FSize ? TReadFault::CutShort : TReadFault::Damaged);
     FPos = Pos;
 }
 
@@ -121,7 +122,14 @@ void TFileStreamBuf::Need(qint64 N, const char* Message) const
     // N is never negative here; the comparison is done on the bytes left so
     // that no sum can overflow.
     if (N > Left())
-        throw EPsdFileError(Message);
+        throw EPsdFileError(Message, PastEndFault(quint64(N)));
+}
+
+TReadFault TFileStreamBuf::PastEndFault(quint64 N) const
+{
+    // Past the file's end the file was cut short; past a section's end, with
+    // the file going on, a length in it is wrong.
+    return N > quint64(FSize - FPos) ? TReadFault::CutShort : TReadFault::Damaged;
 }
 
 quint8 TFileStreamBuf::ReadByte()
@@ -208,6 +216,7 @@ void TFileStreamBuf::ReadDumy(qint64 N)
 TStreamLimit::TStreamLimit(TFileStreamBuf& AStream, qint64 AEnd) : FStream(AStream), FOldLimit(AStream.Limit())
 {
     if (AEnd < AStream.Position() || AEnd > FOldLimit)
-        throw EPsdFileError("Read beyond end of buffer");
+        throw EPsdFileError("Read beyond end of buffer",
+                            AEnd > AStream.Size() ? TReadFault::CutShort : TReadFault::Damaged);
     FStream.SetLimit(AEnd);
 }

@@ -5,6 +5,7 @@
 // instead of reading past it. Sizes and positions are 64-bit.
 #include "character/psd/PsdMemory.h"
 #include "persistence/Persistent.h"
+#include "platform/ReadFault.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,13 +13,22 @@
 #include <stdexcept>
 
 // The one error of the PSD reader: a read past the end of the bytes or of a
-// section, or a file the reader does not support. Raised inside the reader
-// and caught where the tool opens a file.
-class EPsdFileError : public std::runtime_error
+// section, or a file the reader does not support, with its fault (damaged
+// unless told otherwise) and a fixed English message. Raised inside the
+// reader and caught where the tool opens a file, which words the fault for
+// the user (UnreadableFileText).
+class EPsdFileError : public EReadFault
 {
 public:
-    using std::runtime_error::runtime_error;
-    explicit EPsdFileError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
+    explicit EPsdFileError(const QString& Message, TReadFault Fault = TReadFault::Damaged, qint64 Value = 0,
+                           qint64 Value2 = 0)
+        : EReadFault(Fault, Message.toStdString(), Value, Value2)
+    {
+    }
+    explicit EPsdFileError(const char* Message, TReadFault Fault = TReadFault::Damaged)
+        : EReadFault(Fault, Message)
+    {
+    }
 };
 
 // A picture file refused before its bytes are read: not a regular file (a
@@ -28,7 +38,8 @@ public:
 class EPsdFileRefused : public EPsdFileError
 {
 public:
-    using EPsdFileError::EPsdFileError;
+    explicit EPsdFileRefused(const QString& Message) : EPsdFileError(Message, TReadFault::Refused) {}
+    explicit EPsdFileRefused(const char* Message) : EPsdFileError(Message, TReadFault::Refused) {}
 };
 
 class TFileStreamBuf : public TPersistent
@@ -94,6 +105,8 @@ public:
 
 private:
     void Need(qint64 N, const char* Message) const;
+    // The fault of N bytes wanted where fewer are left.
+    TReadFault PastEndFault(quint64 N) const;
 
     QByteArray FBytes;
     TPsdBuffer FFile;

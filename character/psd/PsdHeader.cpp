@@ -13,13 +13,17 @@ bool ReadPsdHeader(TFileStreamBuf& Stream, TPsdFileHeader& Header)
     h.Depth = quint16(Stream.ReadBin(2));
     h.ColorMode = quint16(Stream.ReadBin(2));
     if (h.Version != 1)
-        throw EPsdFileError(QStringLiteral("Unsupported PSD version %1").arg(h.Version));
+        throw EPsdFileError(QStringLiteral("Unsupported PSD version %1").arg(h.Version),
+                            TReadFault::UnsupportedVersion, h.Version);
     if (h.Depth != 8 && h.Depth != 16)
-        throw EPsdFileError(QStringLiteral("Unsupported PSD depth %1").arg(h.Depth));
+        throw EPsdFileError(QStringLiteral("Unsupported PSD depth %1").arg(h.Depth), TReadFault::UnsupportedDepth,
+                            h.Depth);
     if (h.ColorMode != 3)
-        throw EPsdFileError(QStringLiteral("Unsupported PSD colour mode %1").arg(h.ColorMode));
+        throw EPsdFileError(QStringLiteral("Unsupported PSD colour mode %1").arg(h.ColorMode),
+                            TReadFault::UnsupportedColourMode, h.ColorMode);
     if (h.Width < 1 || h.Width > PsdMaxPictureSide || h.Height < 1 || h.Height > PsdMaxPictureSide)
-        throw EPsdFileError(QStringLiteral("Unsupported PSD size %1 x %2").arg(h.Width).arg(h.Height));
+        throw EPsdFileError(QStringLiteral("Unsupported PSD size %1 x %2").arg(h.Width).arg(h.Height),
+                            TReadFault::UnsupportedSize, h.Width, h.Height);
     Header = h;
     return true;
 }

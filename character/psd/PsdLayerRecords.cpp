@@ -75,7 +75,7 @@ void TPsdLayerRecordReader::ReadLayerInfo(TFileStreamBuf& Stream, TPsdLayerSecti
     for (TPsdFileLayer* layer : layers)
         for (TPsdFileChannel* channel : layer->FChannels) {
             if (qint64(channel->FImageLength) > Stream.Size() - address)
-                throw EPsdFileError("Read beyond end of buffer");
+                throw EPsdFileError("Read beyond end of buffer", TReadFault::CutShort);
             channel->FImageAdr = address;
             address += channel->FImageLength;
         }

@@ -2,6 +2,8 @@
 // The song-file readers: each reads one kind of song file into a song
 // (TSongData) through the song's note protocol, and raises ESongReaderError
 // with its fixed message, or the byte reader's EReadError, on a broken file.
+#include "platform/ReadFault.h"
+
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
@@ -11,10 +13,14 @@
 
 class TSongData;
 
-class ESongReaderError : public std::runtime_error
+// A song file the reader cannot read: its fault and a fixed English message.
+class ESongReaderError : public EReadFault
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ESongReaderError(const std::string& Message, TReadFault Fault = TReadFault::Damaged)
+        : EReadFault(Fault, Message)
+    {
+    }
 };
 
 // A finished note of a reader that counts in ticks, handed to the song by

@@ -147,6 +147,6 @@ void TSongReaderVSQX::LoadFromBytes(const QByteArray& Bytes, TSongData* SongData
     const TVSQXNames& names = vsq3 ? Vsq3Names : Vsq4Names;
     ReadMasterTracks(doc, names, SongData);
     if (!vsq4 && !vsq3)
-        throw ESongReaderError("Unsupported VSQX version");
+        throw ESongReaderError("Unsupported VSQX version", TReadFault::NotXmlSong);
     ReadTracks(doc, names, SongData);
 }

@@ -6,9 +6,11 @@
 
 namespace {
 
-[[noreturn]] void InvalidHeader()
+// Without its "MThd" the file is no standard MIDI file; with it, a header
+// field is wrong.
+[[noreturn]] void InvalidHeader(TReadFault Fault = TReadFault::Damaged)
 {
-    throw ESongReaderError("Invalid SMF header");
+    throw ESongReaderError("Invalid SMF header", Fault);
 }
 
 } // namespace
@@ -22,8 +24,10 @@ int TSongSMFHeader::SongDivision() const
 TSongSMFHeader ReadSongSMFHeader(TByteReader& Reader)
 {
     constexpr qsizetype fieldsSize = 6;
-    if (Reader.Remaining() < 8 || QByteArray(Reader.Current(), 4) != "MThd")
-        InvalidHeader();
+    if (Reader.Remaining() < 4 || QByteArray(Reader.Current(), 4) != "MThd")
+        InvalidHeader(TReadFault::NotSmf);
+    if (Reader.Remaining() < 8)
+        InvalidHeader(TReadFault::CutShort);
     Reader.Skip(4);
     const quint32 length = Reader.ReadU32BE();
     if (length < fieldsSize || qint64(length) > qint64(Reader.Remaining()))

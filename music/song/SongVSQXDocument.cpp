@@ -56,9 +56,17 @@ TSongVSQXDocument::TSongVSQXDocument(const QByteArray& Bytes)
             break;
         }
     }
-    if (xml.hasError())
+    if (xml.hasError()) {
+        // Bytes that never opened an element are no XML song at all (an
+        // older binary ".vsq"); a song whose bytes stop inside it was cut
+        // short.
+        const TReadFault fault = FElements.empty() ? TReadFault::NotXmlSong
+                                 : xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
+                                     ? TReadFault::CutShort
+                                     : TReadFault::Damaged;
         throw ESongReaderError(
-            QStringLiteral("%1 (line %2)").arg(xml.errorString()).arg(xml.lineNumber()).toStdString());
+            QStringLiteral("%1 (line %2)").arg(xml.errorString()).arg(xml.lineNumber()).toStdString(), fault);
+    }
 }
 
 int TSongVSQXDocument::Child(int Element, QStringView Name) const

@@ -140,8 +140,9 @@ TEST_F(CharaListFrameTest, ThumbnailsAreCachedByFileAndCropAndUnreadableFilesSta
     EXPECT_FALSE(IsBlank(whole));
     for (int i : {1, 2, 3})
         EXPECT_TRUE(IsBlank(Thumbnail(*FView, i))) << i;
-    EXPECT_EQ(status.size(), 2);
-    EXPECT_TRUE(status.value(0).startsWith(u"Broken.psd: "_s)) << status.value(0).toStdString();
+    // A row's picture is drawn whenever the row is: its failure stays off
+    // the status line, which speaks of the character the user chose.
+    EXPECT_EQ(status, QStringList());
     EXPECT_NE(Thumbnail(*FView, 4), whole);
     EXPECT_EQ(FView->Cache()->Count(), 2) << "blank rows are not cached";
     EXPECT_GE(FView->Cache()->IndexOfKey(good + u"|0,0,6"_s, 40, 40), 0);

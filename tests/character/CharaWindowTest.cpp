@@ -210,6 +210,87 @@ TEST_F(CharaWindowTest, ThingsNamedLikePicturesThatAreNoneAreRefusedNamingThem)
     EXPECT_EQ(Status(w->FrameList()), u"PSDファイルを読み込めません: %1 (PSDファイルではありません)"_s.arg(big));
 }
 
+// The pictures the character tool cannot read, each told on the status line
+// in the user's words, naming the file and what is wrong (which depth,
+// which colour mode): never the reader's English.
+QList<std::pair<QString, QByteArray>> DamagedPictures()
+{
+    psd::Builder b;
+    b.Width = 32;
+    b.Height = 16;
+    int counter = 0;
+    b.Layers = PictureLayers(Picture, counter);
+    const QByteArray picture = b.Build();
+    const psd::Offsets where = b.Where;
+    const auto patched = [&](qint64 Offset, quint16 Value) {
+        QByteArray bytes = picture;
+        psd::PatchU16(bytes, Offset, Value);
+        return bytes;
+    };
+    QByteArray badRecord = picture;
+    psd::PatchBytes(badRecord, where.BlendSignatures.value(1), "MIB8");
+    return {
+        {u"depth0.psd"_s, patched(where.Depth, 0)},
+        {u"indexed.psd"_s, patched(where.ColorMode, 2)},
+        {u"record.psd"_s, badRecord},
+        {u"version.psd"_s, patched(where.Version, 2)},
+        {u"cut.psd"_s, picture.left(where.Records.value(1) + 10)},
+    };
+}
+
+// What the status line says of each of DamagedPictures (%1: the file).
+const QStringList DamagedPictureWords = {
+    u"「%1」は色の深さが 0 ビットの画像です。このツールが読めるのは 8 ビットと 16 ビットの画像だけです。"_s,
+    u"「%1」はカラーモードがインデックスカラーの画像です。このツールが読めるのは RGB カラーの画像だけです。"_s,
+    u"「%1」は壊れています。読み込めません。"_s,
+    u"「%1」はこのツールでは読めない版（バージョン 2）のファイルです。"_s,
+    u"「%1」は途中で切れています。読み込めません。"_s,
+};
+
+// Each damaged picture, listed and chosen in the character window, is told
+// whole on the status line and opens nothing.
+TEST_F(CharaWindowTest, APictureThatCannotBeReadIsToldInTheUsersWordsNamingIt)
+{
+    const auto damaged = DamagedPictures();
+    QStringList files;
+    for (const auto& [name, bytes] : damaged)
+        files << WriteFile(u"pics/"_s + name, bytes);
+    ListCharas(files);
+    TFormChara* w = Open<TFormChara>();
+    for (int i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].toStdString());
+        ClickChara(w->FrameList(), i);
+        EXPECT_EQ(Status(w->FrameList()), DamagedPictureWords[i].arg(files[i]));
+        EXPECT_TRUE(w->PsdImage()->FileName().isEmpty());
+        EXPECT_FALSE(w->FramePSD()->isEnabled());
+    }
+}
+
+// Several dropped pictures that cannot be read: the status line speaks of
+// the character the user chose (the first of the list after the drop, then
+// the one clicked), however the list's rows are drawn, not of whichever
+// row's picture failed last.
+TEST_F(CharaWindowTest, TheStatusLineSpeaksOfTheChosenPictureWhenSeveralFail)
+{
+    const auto damaged = DamagedPictures();
+    QStringList files;
+    for (const auto& [name, bytes] : damaged)
+        files << WriteFile(u"drop/"_s + name, bytes);
+    TFormChara* w = Open<TFormChara>();
+    w->resize(w->width(), 900);
+    w->DropReceived(nullptr, w, files);
+    ASSERT_EQ(w->Charas()->Count(), files.size());
+    const auto drawn = [&] {
+        w->FrameList()->FListView->viewport()->repaint();
+        QApplication::processEvents();
+        return Status(w->FrameList());
+    };
+    EXPECT_EQ(w->FrameList()->ItemIndex(), 0);
+    EXPECT_EQ(drawn(), DamagedPictureWords[0].arg(files[0]));
+    ClickChara(w->FrameList(), 2);
+    EXPECT_EQ(drawn(), DamagedPictureWords[2].arg(files[2]));
+}
+
 // PSD files dropped while the data folder is full: the characters are
 // listed and opened, the status line says that the list file was not saved
 // (which file and why), and the next save, once there is room, keeps them.
@@ -394,13 +475,13 @@ TEST_F(CharaWindowTest, AMissingOrUnreadablePictureLeavesEmptyDisabledPagesAndWr
     {
         const char* Name;
         QByteArray Bytes; // empty: no file
-        QString Status;   // after the path
+        QString Status;   // after the path, or the whole line (%1: the path)
     };
     const QByteArray picture = PictureBytes(Picture);
     const std::vector<TCase> cases = {
         {"missing", {}, {}},
         {"not a PSD", "not a picture at all", u" (PSDファイルではありません)"_s},
-        {"cut short", picture.left(60), {}},
+        {"cut short", picture.left(60), u"「%1」は途中で切れています。読み込めません。"_s},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -416,11 +497,10 @@ TEST_F(CharaWindowTest, AMissingOrUnreadablePictureLeavesEmptyDisabledPagesAndWr
             const QString status = Status(list);
             if (c.Bytes.isEmpty())
                 EXPECT_EQ(status, u"PSDファイルが見つかりません: "_s + bad);
-            else if (!c.Status.isEmpty())
-                EXPECT_EQ(status, u"PSDファイルを読み込めません: "_s + bad + c.Status);
+            else if (c.Status.contains(u"%1"_s))
+                EXPECT_EQ(status, c.Status.arg(bad));
             else
-                EXPECT_TRUE(status.startsWith(u"PSDファイルを読み込めません: "_s + bad + u" ("_s))
-                    << status.toStdString();
+                EXPECT_EQ(status, u"PSDファイルを読み込めません: "_s + bad + c.Status);
             EXPECT_EQ(w->Charas()->Count(), 2);
             EXPECT_TRUE(w->PsdImage()->FileName().isEmpty());
             EXPECT_EQ(w->PsdImage()->Width(), 0);

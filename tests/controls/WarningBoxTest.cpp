@@ -7,10 +7,12 @@
 #include "support/TestDialogRunner.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +30,13 @@ TEST(WarningBox, TitledAfterTheWindowElseAfterTheProgram)
          [](QWidget* Window) {
              ReportFileProblem(u"「a.Ini」は読めません。"_s);
              ShowFileProblems(Window);
+         }},
+        {"warning", [](QWidget* Window) { ShowWarningBox(Window, u"読めません"_s); }},
+        {"question", [](QWidget* Window) { ShowMessageBox(Window, QMessageBox::Question, u"続けますか？"_s); }},
+        {"box kept beside the work",
+         [](QWidget* Window) {
+             const std::unique_ptr<QMessageBox> box(NewWarningBox(Window, u"読み取り専用です"_s));
+             CommonDialogRunner().ShowModal(*box);
          }},
     };
     for (const TBox& box : boxes)

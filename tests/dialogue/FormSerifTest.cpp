@@ -134,7 +134,7 @@ protected:
     {
         ++Batches;
         if (!Files.isEmpty())
-            WatchTexts << FrameMonitor()->LabelWatch->text();
+            WatchTexts << FrameMonitor()->WatchText();
         TFormSerif::WatcherDetectedFiles(Sender, Files, ErrLine);
     }
 };
@@ -439,7 +439,7 @@ TEST_F(SerifWindow, VoiceOutputBecomesLinesAndIsSentToTheHostWhileSending)
     ASSERT_TRUE(WaitUntil([&] { return ShownLines() == 2; })) << ShownLines();
     ASSERT_FALSE(w->WatchTexts.isEmpty());
     EXPECT_EQ(w->WatchTexts.first(), u"解析中"_s);
-    EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), QString());
+    EXPECT_EQ(w->FrameMonitor()->WatchText(), QString());
 
     TSerifSceneList savedScenes;
     savedScenes.SetFilename(project + u"Scene.ini"_s);
@@ -551,7 +551,7 @@ TEST_F(SerifWindow, AWatchedFolderMadeAgainIsWatchedAgainAndTheStatusSaysWhileIt
     OpenProject(0);
     StartWatching(u"out"_s);
     const QString out = HomePath(u"out"_s);
-    const auto watchText = [&] { return w->FrameMonitor()->LabelWatch->text(); };
+    const auto watchText = [&] { return w->FrameMonitor()->WatchText(); };
 
     ASSERT_TRUE(QDir(out).removeRecursively());
     ASSERT_TRUE(WaitUntil([&] { return watchText() == u"フォルダが見つかりません"_s; })) << watchText().toStdString();
@@ -665,7 +665,7 @@ TEST_F(SerifWindow, ATakeWhoseSceneCannotBeSavedWaitsAndSaysSo)
     const QString reason = WriteFailureReason(EFBIG);
     const QString mark = u"保存できませんでした: "_s + project + u"Scene.ini（"_s + reason + u"）"_s;
     EXPECT_EQ(FDialogs.Messages, QStringList{u"保存できませんでした。\n"_s + project + u"Scene.ini\n"_s + reason});
-    EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), mark);
+    EXPECT_EQ(w->FrameMonitor()->WatchText(), mark);
     // Retried each second (the watcher's retry fired here rather than waited
     // for), and still the same: nothing taken, nothing lost, and the message
     // the user closed does not come back.
@@ -678,7 +678,7 @@ TEST_F(SerifWindow, ATakeWhoseSceneCannotBeSavedWaitsAndSaysSo)
     }
     EXPECT_EQ(FDialogs.Messages.size(), 1);
     EXPECT_TRUE(!w->ProblemBox() || !w->ProblemBox()->isVisible()) << "a second box of the window's own";
-    EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), mark);
+    EXPECT_EQ(w->FrameMonitor()->WatchText(), mark);
     EXPECT_EQ(ReadFile(txt), u"春野＞満杯"_s.toUtf8());
     EXPECT_EQ(ReadFile(wav), voice);
     EXPECT_EQ(VoiceCopies(project), QStringList());
@@ -698,7 +698,7 @@ TEST_F(SerifWindow, ATakeWhoseSceneCannotBeSavedWaitsAndSaysSo)
     const TSerifSceneMsgItem* taken = saved.Scenes(0)->Msgs()->GetMsgs(1000);
     EXPECT_EQ(taken->FVoice, u"満杯"_s);
     EXPECT_EQ(ReadFile(project + taken->FFileNameWave), voice);
-    EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), QString());
+    EXPECT_EQ(w->FrameMonitor()->WatchText(), QString());
 
     // Saved once, then full again: that is new, and told again.
     TFileSizeLimit again(64 * 1024);
@@ -707,7 +707,7 @@ TEST_F(SerifWindow, ATakeWhoseSceneCannotBeSavedWaitsAndSaysSo)
     WriteFile(u"out/b.wav"_s, voice);
     ASSERT_TRUE(WaitUntil([&] { return FDialogs.Messages.size() == 2; }));
     EXPECT_EQ(FDialogs.Messages.last(), FDialogs.Messages.first());
-    EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), mark);
+    EXPECT_EQ(w->FrameMonitor()->WatchText(), mark);
 }
 
 // The program was ended during a take: at the next opening of the project,
@@ -765,6 +765,27 @@ TEST_F(SerifWindow, OpeningAProjectPutsRightATakeThatWasCutShort)
     EXPECT_EQ(ShownLines(), 1);
 }
 
+// The box that tells a second window its project is open elsewhere comes
+// from the one box maker: titled after its window (whatever that window is
+// called now), a warning, kept beside the work rather than modal.
+TEST_F(SerifWindow, TheLockBoxIsTitledAfterItsWindow)
+{
+    Show();
+    OpenProject(0);
+    QPointer<TFormSerif> second = new TFormSerif(nullptr);
+    ASSERT_TRUE(ShowAndWait(second.data()));
+    second->setWindowTitle(u"セリフ編集（2）"_s);
+    second->ProjectOpen(nullptr, 0);
+    ASSERT_TRUE(second->ReadOnly());
+    QMessageBox* box = second->ProblemBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->windowTitle(), u"セリフ編集（2）"_s);
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_FALSE(box->isModal());
+    delete second.data();
+}
+
 // A second window on a project another one has open shows it read-only and
 // says so: it saves nothing and does not watch.
 TEST_F(SerifWindow, ASecondWindowOnAnOpenProjectIsReadOnlyAndSaysSo)
@@ -777,7 +798,7 @@ TEST_F(SerifWindow, ASecondWindowOnAnOpenProjectIsReadOnlyAndSaysSo)
     ASSERT_TRUE(ShowAndWait(second.data()));
     second->ProjectOpen(nullptr, 0);
     EXPECT_TRUE(second->ReadOnly());
-    EXPECT_EQ(second->FrameMonitor()->LabelWatch->text(), u"読み取り専用（別のウィンドウで使用中）"_s);
+    EXPECT_EQ(second->FrameMonitor()->WatchText(), u"読み取り専用（別のウィンドウで使用中）"_s);
     ASSERT_NE(second->ProblemBox(), nullptr);
     EXPECT_TRUE(second->ProblemBox()->isVisible());
     EXPECT_TRUE(second->ProblemBox()->text().contains(u"別のウィンドウで開かれています"_s));
@@ -833,7 +854,7 @@ TEST_F(SerifWindow, ALockFileNoRunningProgramHoldsIsTakenOverAtOnce)
         ASSERT_TRUE(left.Made());
         OpenProject(0);
         EXPECT_FALSE(w->ReadOnly());
-        EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), QString());
+        EXPECT_EQ(w->FrameMonitor()->WatchText(), QString());
         const THeldLockFile other(project + u"Serif.lock"_s);
         EXPECT_FALSE(other.Held()) << "the window does not hold the project";
     }
@@ -866,7 +887,7 @@ TEST_F(SerifWindow, AReadOnlyWindowRefusesEveryChangeAndKeepsItsSize)
     OpenProject(0);
     ASSERT_TRUE(w->ReadOnly());
     QApplication::processEvents();
-    EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), u"読み取り専用（別のウィンドウで使用中）"_s);
+    EXPECT_EQ(w->FrameMonitor()->WatchText(), u"読み取り専用（別のウィンドウで使用中）"_s);
     EXPECT_EQ(w->size(), size);
     ASSERT_NE(w->ProblemBox(), nullptr);
     w->ProblemBox()->hide();
@@ -1134,8 +1155,8 @@ TEST_F(SerifWindow, OpenedWhileNothingCanBeWrittenItTakesThePairOnceThereIsRoom)
         for (const QString& path : {txt, wav})
             ASSERT_TRUE(QFile::rename(path, HomePath(u"out/"_s) + QFileInfo(path).fileName()));
         ASSERT_TRUE(WaitUntil([&] { return w->Batches > batches + 1; }));
-        EXPECT_TRUE(w->FrameMonitor()->LabelWatch->text().contains(c.Reason))
-            << w->FrameMonitor()->LabelWatch->text().toStdString();
+        EXPECT_TRUE(w->FrameMonitor()->WatchText().contains(c.Reason))
+            << w->FrameMonitor()->WatchText().toStdString();
         EXPECT_EQ(ShownLines(), taken);
         EXPECT_EQ(FolderEntries(HomePath(u"out"_s)).size(), 2);
 
@@ -1145,7 +1166,7 @@ TEST_F(SerifWindow, OpenedWhileNothingCanBeWrittenItTakesThePairOnceThereIsRoom)
         ++taken;
         ASSERT_TRUE(WaitUntil([&] { return ShownLines() == taken; })) << ShownLines();
         EXPECT_TRUE(WaitUntil([&] { return FolderEntries(HomePath(u"out"_s)).isEmpty(); }));
-        EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), QString());
+        EXPECT_EQ(w->FrameMonitor()->WatchText(), QString());
         TSerifSceneList saved;
         saved.SetFilename(project + u"Scene.ini"_s);
         saved.LoadFromFile();
@@ -1186,8 +1207,8 @@ TEST_F(SerifWindow, ALockThatCouldNotBeMadeIsTakenAtTheNextSaveOrRetry)
         ASSERT_NE(w->ProblemBox(), nullptr);
         w->ProblemBox()->hide();
         EXPECT_TRUE(w->LockRetryTimer()->isActive());
-        EXPECT_TRUE(w->FrameMonitor()->LabelWatch->text().contains(LockFileFailureReason(EISDIR)))
-            << w->FrameMonitor()->LabelWatch->text().toStdString();
+        EXPECT_TRUE(w->FrameMonitor()->WatchText().contains(LockFileFailureReason(EISDIR)))
+            << w->FrameMonitor()->WatchText().toStdString();
 
         ASSERT_TRUE(QDir().rmdir(lock));
         w->LockRetryTimer()->stop();
@@ -1195,7 +1216,7 @@ TEST_F(SerifWindow, ALockThatCouldNotBeMadeIsTakenAtTheNextSaveOrRetry)
         const THeldLockFile other(lock);
         EXPECT_FALSE(other.Held()) << "the window does not hold the project";
         EXPECT_FALSE(w->LockRetryTimer()->isActive());
-        EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), QString());
+        EXPECT_EQ(w->FrameMonitor()->WatchText(), QString());
         EXPECT_FALSE(w->ProblemBox()->isVisible());
     }
 }
@@ -1236,7 +1257,7 @@ TEST_F(SerifWindow, ABigVoicePairIsCopiedOffTheWindowWhileTheUserAndOtherPairsGo
     for (const QString& path : {bigTxt, bigWav})
         ASSERT_TRUE(QFile::rename(path, HomePath(u"out/"_s) + QFileInfo(path).fileName()));
     ASSERT_TRUE(WaitUntil([&] { return blocks.load() > 0; })) << "the big copy did not start on a worker";
-    EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), u"大きなファイルをコピー中"_s);
+    EXPECT_EQ(w->FrameMonitor()->WatchText(), u"大きなファイルをコピー中"_s);
 
     WriteFile(u"out/small.txt"_s, u"春野＞小さい"_s.toUtf8());
     WriteFile(u"out/small.wav"_s, wav::File({wav::Fmt(1, 1, 8000, 8), wav::Data(800)}));
@@ -1330,7 +1351,7 @@ TEST_F(SerifWindow, OnlyVoicePairsAreCopiedAndACopyNotTakenGoesAtOnce)
 
     arrive({u"held.txt"_s, u"held.wav"_s}, big);
     ASSERT_TRUE(WaitUntil([&] { return held.load(); })) << "the copy of the held pair did not start";
-    EXPECT_EQ(w->FrameMonitor()->LabelWatch->text(), u"大きなファイルをコピー中"_s);
+    EXPECT_EQ(w->FrameMonitor()->WatchText(), u"大きなファイルをコピー中"_s);
     ASSERT_TRUE(QFile::remove(HomePath(u"out/held.txt"_s)));
     EXPECT_TRUE(WaitUntil([&] { return !w->Copies()->Busy() && VoiceCopies(project).size() == 2; }))
         << VoiceCopies(project).join(u' ').toStdString();

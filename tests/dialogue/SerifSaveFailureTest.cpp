@@ -73,7 +73,7 @@ protected:
 public:
     QString Project() const { return FWindow->SelectFolder(); }
     QString ToolFolder() const { return HomePath(u"Documents/Quillmar/Serif/"_s); }
-    QString Status() const { return FWindow->FrameMonitor()->LabelWatch->text(); }
+    QString Status() const { return FWindow->FrameMonitor()->WatchText(); }
     QMessageBox* Box() const { return FWindow->ProblemBox(); }
 
     // Another project opened, a folder put where the first project's lock

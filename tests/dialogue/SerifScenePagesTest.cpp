@@ -184,7 +184,9 @@ TEST_F(SerifSceneTabs, CopyInsertsTheSceneWithItsLinesAfterIt)
     EXPECT_TRUE(FLog.isEmpty());
 }
 
-TEST_F(SerifSceneTabs, ACaptionEditWritesTheNameWithoutSaving)
+// A rename is an edit of the scenes like any other: reported once, so that
+// the window saves it at once.
+TEST_F(SerifSceneTabs, ACaptionEditWritesTheNameAndReportsTheChange)
 {
     FTabs->Tabs()->SetTabIndex(1);
     FTabs->Tabs()->EditStart();
@@ -194,7 +196,8 @@ TEST_F(SerifSceneTabs, ACaptionEditWritesTheNameWithoutSaving)
     QTest::keyClick(FTabs->Tabs()->Edit(), Qt::Key_Return);
     EXPECT_EQ(FScenes.Scenes(1)->FName, u"intro"_s);
     EXPECT_EQ(Captions()[1], u"intro"_s);
-    EXPECT_TRUE(FLog.isEmpty());
+    EXPECT_EQ(FLog, QStringList{u"change"_s});
+    FLog.clear();
 
     // Deleting is refused while a caption is edited; a cancelled edit
     // changes nothing.

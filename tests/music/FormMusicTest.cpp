@@ -23,6 +23,7 @@
 #include "controls/Startup.h"
 #include "host/AviUtl2Plugin.h"
 #include "host/ToolMemory.h"
+#include "host/ToolTitles.h"
 #include "persistence/AppFolder.h"
 #include "persistence/RegularFileRead.h"
 #include "support/AliasManagerFixture.h"
@@ -1025,33 +1026,77 @@ TEST_F(MusicWindowOwedSavesTest, AProjectListLockAnotherProgramKeepsNeverHoldsTh
     EXPECT_EQ(runner.Messages.size(), 1);
 }
 
-TEST_F(MusicWindowPagesTest, ABrokenSongIsShownOnceAndWritesNoCache)
+// A song that cannot be read is told in the user's words, naming the file
+// and what is wrong, in a warning box titled after the music window (never
+// the program file's name); the reader's own message stays in the debugger
+// output. No song text file is written, and no page is reached, neither
+// when the project is opened nor when it is read again (更新).
+TEST_F(MusicWindowPagesTest, ASongThatCannotBeReadIsToldInTheUsersWordsNamingIt)
 {
-    const QString music = WriteFile(u"songs/bad.mid"_s, "MThx\0\0\0\6\0\1\0\1\1\xE0"_ba);
-    Drop({music});
+    using namespace smf;
+    const QByteArray track = Track(NoteOn(0, 60, 100) + NoteOff(480, 60) + EndOfTrack());
+    const QByteArray vsqx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<vsq4 xmlns=\"http://www.yamaha.co.jp/vocaloid/schema/vsq4/\">\n"
+                            "<masterTrack><seqName>x</seqName><resolution>480</resolution></masterTrack>\n"
+                            "<vsTrack><tNo>0</tNo></vsTrack>\n</vsq4>\n"_ba;
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Bytes;
+        QString Told; // %1: the file
+        QString Logged;
+    };
+    const std::vector<TCase> cases = {
+        {"cut.mid", Header(1, 1, 480) + track.left(track.size() - 3), u"「%1」は途中で切れています。読み込めません。"_s,
+         u"Read beyond end of buffer"_s},
+        {"text.mid", "MThx\0\0\0\6\0\1\0\1\1\xE0"_ba, u"「%1」は MIDI ファイル（SMF）ではありません。読み込めません。"_s,
+         u"Invalid SMF header"_s},
+        {"older.vsq", Header(1, 1, 480) + track,
+         u"「%1」は XML 形式の曲（VSQX の vsq3・vsq4）ではありません。古い VSQ 形式の曲などは読み込めません。"_s, {}},
+        {"other.vsqx", "<?xml version=\"1.0\"?>\n<score><part/></score>\n"_ba,
+         u"「%1」は XML 形式の曲（VSQX の vsq3・vsq4）ではありません。古い VSQ 形式の曲などは読み込めません。"_s,
+         u"Unsupported VSQX version"_s},
+        {"cut.vsqx", vsqx.left(vsqx.indexOf("<vsTrack>") + 12), u"「%1」は途中で切れています。読み込めません。"_s, {}},
+        {"broken.vsqx", "<?xml version=\"1.0\"?>\n<vsq4><masterTrack></vsTrack></vsq4>\n"_ba,
+         u"「%1」は壊れています。読み込めません。"_s, {}},
+    };
     TTestDialogRunner runner;
-    QStringList shown;
+    QStringList titles;
     runner.OnModal = [&](QDialog& Dialog) {
         auto* box = qobject_cast<QMessageBox*>(&Dialog);
         ASSERT_NE(box, nullptr);
-        shown << box->text();
-        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        titles << box->windowTitle();
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
     };
-    TDebugOutputCapture debug;
-    Open(0);
-    EXPECT_EQ(shown, QStringList{u"Invalid SMF header"_s});
-    EXPECT_TRUE(debug.Lines.contains(u"TFormMusic.OpenMusicProject: Invalid SMF header"_s)) << debug.Lines.join(u'\n').toStdString();
-    EXPECT_FALSE(QFile::exists(HomePath(u"songs/bad.ini"_s)));
-    // The project is chosen, but no page is reached.
-    EXPECT_EQ(FWindow->Project(), FWindow->Projects()->Projects(0));
-    EXPECT_EQ(Buttons(), QStringList{u"ファイル"_s});
-    EXPECT_EQ(FWindow->TBarManager()->ActiveIndex(), 0);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString music = WriteFile(u"songs/"_s + QLatin1String(c.Name), c.Bytes);
+        const QString songText = QFileInfo(music).path() + u'/' + QFileInfo(music).completeBaseName() + u".ini"_s;
+        Drop({music});
+        ASSERT_EQ(FWindow->Projects()->Projects(0)->MusicFileName(), music);
+        runner.Messages.clear();
+        titles.clear();
+        TDebugOutputCapture debug;
+        Open(0);
+        EXPECT_EQ(runner.Messages, QStringList{c.Told.arg(music)});
+        EXPECT_EQ(titles, QStringList{MusicWindowTitle});
+        if (!c.Logged.isEmpty())
+            EXPECT_TRUE(debug.Lines.contains(u"TFormMusic.OpenMusicProject: %1: %2"_s.arg(music, c.Logged)))
+                << debug.Lines.join(u'\n').toStdString();
+        EXPECT_FALSE(QFile::exists(songText));
+        // The project is chosen, but no page is reached.
+        EXPECT_EQ(FWindow->Project(), FWindow->Projects()->Projects(0));
+        EXPECT_EQ(Buttons(), QStringList{u"ファイル"_s});
+        EXPECT_EQ(FWindow->TBarManager()->ActiveIndex(), 0);
 
-    shown.clear();
-    Press(u"更新"_s);
-    EXPECT_EQ(shown, QStringList{u"Invalid SMF header"_s});
-    EXPECT_FALSE(QFile::exists(HomePath(u"songs/bad.ini"_s)));
-    EXPECT_EQ(Buttons(), QStringList{u"ファイル"_s});
+        runner.Messages.clear();
+        titles.clear();
+        Press(u"更新"_s);
+        EXPECT_EQ(runner.Messages, QStringList{c.Told.arg(music)});
+        EXPECT_EQ(titles, QStringList{MusicWindowTitle});
+        EXPECT_FALSE(QFile::exists(songText));
+        EXPECT_EQ(Buttons(), QStringList{u"ファイル"_s});
+    }
 }
 
 TEST_F(MusicWindowPagesTest, AProjectWithoutAMusicFileWritesNoSongTextFile)

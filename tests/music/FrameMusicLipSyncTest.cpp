@@ -316,3 +316,48 @@ effect.name=ソング入力@Quillmar_Script
     EXPECT_TRUE(ReadFile(temp).contains("トラック=2\r\n")) << ReadFile(temp).toStdString();
     EXPECT_EQ(FFrame->FFrameList->ItemIndex(), 0);
 }
+
+// A new item and a move made while the disk is full: each is told, with
+// the file and the reason, stays on screen and owed to the page's file, and
+// the tool's end writes it once there is room.
+TEST_F(FrameMusicLipSyncTest, ANewItemOrAMoveThatCannotBeSavedIsToldAndStaysOwed)
+{
+    const struct
+    {
+        const char* Edit;
+        TToolButton* TFrameListViewMusicLipSync::*Button;
+        int Row;
+        QStringList Rows;
+    } cases[] = {
+        {"new", &TFrameListViewMusicLipSync::tnNew, 0, {u"新しい口パク（トーク）"_s, u"a"_s, u"b"_s}},
+        {"up", &TFrameListViewMusicLipSync::tbUp, 1, {u"b"_s, u"a"_s}},
+        {"down", &TFrameListViewMusicLipSync::tbDown, 0, {u"b"_s, u"a"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Edit);
+        ForgetOwedSaves();
+        const QString folder = QString::fromLatin1(c.Edit);
+        WriteFile(u"Music/"_s + folder + u"/LipSync.Ini"_s, "[0]\r\nCaption=a\r\n[1]\r\nCaption=b\r\n");
+        auto project = Project(folder);
+        FFrame->ShowList(FMusic, project.get(), &FSong);
+        const QString file = LipSyncFile(folder);
+        TTestDialogRunner runner;
+        {
+            const TInjectedWriteFailure full(ENOSPC, FMusic);
+            FFrame->FFrameList->SetItemIndex(c.Row);
+            QTest::mouseClick(FFrame->FFrameList->*c.Button, Qt::LeftButton);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(runner.Messages, QStringList{u"保存できませんでした。\n"_s + file + u"\nディスクの空き容量が足りません"_s});
+        EXPECT_EQ(Rows(), c.Rows);
+        EXPECT_TRUE(IsSaveOwed(file));
+        FinishOwedSaves();
+        TMusicLipSyncList saved;
+        saved.SetFilename(file);
+        saved.LoadFromFile();
+        QStringList captions;
+        for (int i = 0; i < saved.Count(); ++i)
+            captions << saved.GetLipSyncs(i)->Caption();
+        EXPECT_EQ(captions, c.Rows);
+    }
+}

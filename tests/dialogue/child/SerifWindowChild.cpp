@@ -81,7 +81,7 @@ int main(int argc, char** argv)
         const int lines = window->Scenes()->Count() > 0 ? window->Scenes()->Scenes(0)->Msgs()->Count() : -1;
         const QByteArray text = "readonly=" + QByteArray::number(window->ReadOnly() ? 1 : 0) + "\nlines="
                                 + QByteArray::number(lines) + "\nwatch="
-                                + window->FrameMonitor()->LabelWatch->text().toUtf8() + "\n";
+                                + window->FrameMonitor()->WatchText().toUtf8() + "\n";
         window->RequestClose();
         WriteText(result, text);
         QTimer::singleShot(0, &app, &QCoreApplication::quit);

@@ -1,0 +1,294 @@
+// Every edit the user makes in a list or a settings grid of the music
+// window reaches its file: the edit is made through the window's widgets,
+// the window is closed, and a new window on the same data folder shows it.
+#include "controls/OwedSaves.h"
+#include "controls/Startup.h"
+#include "music/FormMusic.h"
+#include "music/FrameMusicAliasSync.h"
+#include "music/FrameMusicLipSync.h"
+#include "music/FrameMusicLyricTelop.h"
+#include "music/FrameMusicLyricTelopRow.h"
+#include "music/FrameMusicLyricTelopStyle.h"
+#include "music/FrameMusicPianoRoll.h"
+#include "music/render/MusicLyricTelopConfig.h"
+#include "persistence/AppFolder.h"
+#include "support/AliasManagerFixture.h"
+#include "support/FileDrop.h"
+#include "support/InjectedWriteFailure.h"
+#include "support/ListEditCases.h"
+#include "support/ModalAnswer.h"
+#include "support/SmfBuilder.h"
+#include "support/TestDialogRunner.h"
+#include "support/TestWindow.h"
+#include "support/ToolWindowCheck.h"
+#include "LipSyncGridDriver.h"
+#include "../controls/ListBoxTestSupport.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class MusicListEditsTest;
+using TCase = TListEditCase<MusicListEditsTest>;
+
+class MusicListEditsTest : public AliasManagerTest, public testing::WithParamInterface<TCase>
+{
+protected:
+    void SetUp() override
+    {
+        AliasManagerTest::SetUp();
+        ControlsStartup(TControlsDeliverable::Desktop);
+        OpenWindow();
+    }
+    void TearDown() override
+    {
+        ForgetOwedSaves();
+        if (FWindow)
+            FWindow->close();
+        ProcessDeferredDeletes();
+        ControlsShutdown();
+        AliasManagerTest::TearDown();
+    }
+
+public:
+    void OpenWindow()
+    {
+        FWindow = new TFormMusic(nullptr);
+        ASSERT_TRUE(ShowAndWait(FWindow.data()));
+    }
+    // The window closed as the user closes it.
+    void CloseWindow()
+    {
+        FWindow->close();
+        ProcessDeferredDeletes();
+        ASSERT_TRUE(FWindow.isNull());
+    }
+    void Click(QWidget* Button)
+    {
+        QTest::mouseClick(Button, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // Songs dropped on the window; the last dropped is the first row.
+    void DropSongs(const QStringList& Names)
+    {
+        using namespace smf;
+        for (const QString& name : Names) {
+            const QByteArray song = Header(1, 2, 480) + Track(Tempo(0, 500000) + EndOfTrack())
+                                    + Track(smf::Lyric(0, "la") + NoteOn(0, 60, 100) + NoteOff(480, 60) + EndOfTrack());
+            DropFilesOn(FWindow.data(), {WriteFile(u"songs/"_s + name + u".mid"_s, song)});
+        }
+    }
+    auto* ProjectList() const { return FWindow->FrameProject()->FListBox; }
+    static QString RowsOf(TListBox* List)
+    {
+        QStringList rows;
+        for (int i = 0; i < List->Count(); ++i)
+            rows << List->ItemText(i);
+        return rows.join(u'|');
+    }
+    // Opens the first project with a double click: its lip-sync page shows.
+    void OpenFirstProject()
+    {
+        Click(FWindow->tbProject);
+        DoubleClickRow(ProjectList(), 0);
+        QApplication::processEvents();
+    }
+    // Presses a button of the project page's tool bar by its caption.
+    void PressProjectButton(const QString& Caption)
+    {
+        TToolBar* bar = FWindow->FrameProject()->FToolBar->ActionToolBar;
+        for (int i = 0; i < bar->ButtonCount(); ++i)
+            if (bar->Buttons(i)->Caption() == Caption) {
+                Click(bar->Buttons(i));
+                return;
+            }
+        ADD_FAILURE() << "no button " << Caption.toStdString();
+    }
+    // A project whose lip-sync list holds A (track 2) and B, its page shown.
+    void LipSyncAB()
+    {
+        DropSongs({u"a"_s});
+        WriteFile(u"Documents/Quillmar/Music/"_s + FWindow->Projects()->Projects(0)->FolderName() + u"/LipSync.Ini"_s,
+                  "[0]\r\nCaption=A\r\nTrackIndex=2\r\n[1]\r\nCaption=B\r\nTrackIndex=3\r\n");
+        OpenFirstProject();
+    }
+    TFrameListViewMusicLipSync* LipSyncList() const { return FWindow->FrameLipSync()->FFrameList; }
+    QString LipSyncShown()
+    {
+        OpenFirstProject();
+        TMusicLipSyncList* list = FWindow->FrameLipSync()->LipSyncs();
+        return RowsOf(LipSyncList()->FListBox) + u" track "_s + QString::number(list->GetLipSyncs(0)->TrackIndex());
+    }
+    // Shows sub-page Button of the lyric-telop page of the first project.
+    void LyricTelopPage(TToolButton* TFrameMusicLyricTelop::*Button)
+    {
+        OpenFirstProject();
+        Click(FWindow->tbLyricTelop);
+        Click(FWindow->FrameLyricTelop()->*Button);
+    }
+
+    QPointer<TFormMusic> FWindow;
+    TTestDialogRunner FRunner;
+};
+
+const TCase Cases[] = {
+    // 口パク: the page's items (no rename: the list offers none).
+    {"口パク", "同期データ", "new", [](auto& T) { T.LipSyncAB(); },
+     [](auto& T) {
+         ClickRow(T.LipSyncList()->FListBox, 1);
+         T.Click(T.LipSyncList()->tnNew);
+     },
+     [](auto& T) { return T.LipSyncShown(); }, u"A|新しい口パク（トーク）|B track 2"_s},
+    {"口パク", "同期データ", "new twice", [](auto& T) { T.LipSyncAB(); },
+     [](auto& T) {
+         ClickRow(T.LipSyncList()->FListBox, 0);
+         T.Click(T.LipSyncList()->tnNew);
+         T.Click(T.LipSyncList()->tnNew);
+     },
+     [](auto& T) { return T.LipSyncShown(); }, u"新しい口パク（トーク）|新しい口パク（トーク）|A|B track 1"_s},
+    {"口パク", "同期データ", "copy", [](auto& T) { T.LipSyncAB(); },
+     [](auto& T) {
+         ClickRow(T.LipSyncList()->FListBox, 0);
+         T.Click(T.LipSyncList()->tbCopy);
+     },
+     [](auto& T) { return T.LipSyncShown(); }, u"A|A（コピー）|B track 2"_s},
+    {"口パク", "同期データ", "up", [](auto& T) { T.LipSyncAB(); },
+     [](auto& T) {
+         ClickRow(T.LipSyncList()->FListBox, 1);
+         T.Click(T.LipSyncList()->tbUp);
+     },
+     [](auto& T) { return T.LipSyncShown(); }, u"B|A track 3"_s},
+    {"口パク", "同期データ", "down", [](auto& T) { T.LipSyncAB(); },
+     [](auto& T) {
+         ClickRow(T.LipSyncList()->FListBox, 0);
+         T.Click(T.LipSyncList()->tbDown);
+     },
+     [](auto& T) { return T.LipSyncShown(); }, u"B|A track 3"_s},
+    {"口パク", "同期データ", "delete", [](auto& T) { T.LipSyncAB(); },
+     [](auto& T) {
+         ClickRow(T.LipSyncList()->FListBox, 0);
+         TModalAnswer answer(Qt::Key_Return);
+         T.Click(T.LipSyncList()->tbDelete);
+         EXPECT_EQ(answer.Shown(), 1);
+     },
+     [](auto& T) { return T.LipSyncShown(); }, u"B track 3"_s},
+    {"口パク", "設定", "value", [](auto& T) { T.LipSyncAB(); },
+     [](auto& T) { ChooseLipSyncTrack(T.FWindow->FrameLipSync(), 6); },
+     [](auto& T) { return T.LipSyncShown(); }, u"A|B track 6"_s},
+    // ファイル: the project list (no new: a project comes from a song).
+    {"ファイル", "プロジェクト", "copy", [](auto& T) { T.DropSongs({u"a"_s, u"b"_s}); },
+     [](auto& T) {
+         ClickRow(T.ProjectList(), 0);
+         T.PressProjectButton(u"複製"_s);
+     },
+     [](auto& T) { return T.RowsOf(T.ProjectList()); }, u"b|b(コピー)|a"_s},
+    {"ファイル", "プロジェクト", "rename", [](auto& T) { T.DropSongs({u"a"_s, u"b"_s}); },
+     [](auto& T) {
+         ClickRow(T.ProjectList(), 1);
+         QTest::keyClick(T.ProjectList(), Qt::Key_F2);
+         QLineEdit* edit = T.ProjectList()->EditBox();
+         ASSERT_TRUE(edit->isVisible());
+         edit->setText(u"歌"_s);
+         QTest::keyClick(edit, Qt::Key_Return);
+     },
+     [](auto& T) { return T.RowsOf(T.ProjectList()); }, u"b|歌"_s},
+    {"ファイル", "プロジェクト", "up", [](auto& T) { T.DropSongs({u"a"_s, u"b"_s}); },
+     [](auto& T) {
+         ClickRow(T.ProjectList(), 1);
+         T.PressProjectButton(u"上へ"_s);
+     },
+     [](auto& T) { return T.RowsOf(T.ProjectList()); }, u"a|b"_s},
+    {"ファイル", "プロジェクト", "down", [](auto& T) { T.DropSongs({u"a"_s, u"b"_s}); },
+     [](auto& T) {
+         ClickRow(T.ProjectList(), 0);
+         T.PressProjectButton(u"下へ"_s);
+     },
+     [](auto& T) { return T.RowsOf(T.ProjectList()); }, u"a|b"_s},
+    {"ファイル", "プロジェクト", "delete", [](auto& T) { T.DropSongs({u"a"_s, u"b"_s}); },
+     [](auto& T) {
+         ClickRow(T.ProjectList(), 0);
+         TModalAnswer answer(Qt::Key_Return);
+         T.PressProjectButton(u"削除"_s);
+         EXPECT_EQ(answer.Shown(), 1);
+     },
+     [](auto& T) { return T.RowsOf(T.ProjectList()); }, u"a"_s},
+    // 同期, ピアノ: one settings grid each.
+    {"同期", "設定", "value",
+     [](auto& T) {
+         T.DropSongs({u"a"_s});
+         T.OpenFirstProject();
+         T.Click(T.FWindow->tbAliasSync);
+     },
+     [](auto& T) { ChooseGridRowChoice(T.FWindow->FrameAliasSync()->FPaneConfig->ListView(), 0, 6); },
+     [](auto& T) {
+         T.OpenFirstProject();
+         T.Click(T.FWindow->tbAliasSync);
+         return QString::number(T.FWindow->FrameAliasSync()->AliasSync()->TrackIndex());
+     },
+     u"6"_s},
+    {"ピアノ", "設定", "value",
+     [](auto& T) {
+         T.DropSongs({u"a"_s});
+         T.OpenFirstProject();
+         T.Click(T.FWindow->tbPianoRoll);
+         T.Click(T.FWindow->FramePianoRoll()->tbConfig);
+     },
+     [](auto& T) {
+         TypeIntoGridRow(T.FWindow->FramePianoRoll()->FFrameConfig->FFrameV->FPanelConfig->ListView(), 0,
+                         QLocale().toString(0.5));
+     },
+     [](auto& T) {
+         T.OpenFirstProject();
+         T.Click(T.FWindow->tbPianoRoll);
+         return QString::number(T.FWindow->FramePianoRoll()->PianoRoll()->Config()->Scale());
+     },
+     u"0.5"_s},
+    // 歌詞: the style and row settings (their lists offer no edit).
+    {"歌詞", "装飾", "value",
+     [](auto& T) {
+         T.DropSongs({u"a"_s});
+         T.LyricTelopPage(&TFrameMusicLyricTelop::tbStyle);
+     },
+     [](auto& T) { TypeIntoGridRow(T.FWindow->FrameLyricTelop()->FFrameStyle->FPaneConfig->ListView(), 3, u"77"_s); },
+     [](auto& T) {
+         T.LyricTelopPage(&TFrameMusicLyricTelop::tbStyle);
+         return QString::number(T.FWindow->FrameLyricTelop()->FFrameStyle->Styles()->Items(0)->SizeLyric());
+     },
+     u"77"_s},
+    {"歌詞", "行設定", "value",
+     [](auto& T) {
+         T.DropSongs({u"a"_s});
+         T.LyricTelopPage(&TFrameMusicLyricTelop::tbRow);
+     },
+     [](auto& T) { TypeIntoGridRow(T.FWindow->FrameLyricTelop()->FFRameRow->FPaneConfig->ListView(), 1, u"66"_s); },
+     [](auto& T) {
+         T.LyricTelopPage(&TFrameMusicLyricTelop::tbRow);
+         return QString::number(T.FWindow->FrameLyricTelop()->FFRameRow->Rows()->Items(0)->RowHeight());
+     },
+     u"66"_s},
+};
+
+} // namespace
+
+TEST_P(MusicListEditsTest, TheEditIsInTheNextWindow)
+{
+    const TCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(c.Prepare(*this));
+    const auto before = FilesBelow(GetAppFolderRoot());
+    c.Edit(*this);
+    QApplication::processEvents();
+    EXPECT_TRUE(FilesBelow(GetAppFolderRoot()) != before) << "the edit is saved at once";
+    EXPECT_EQ(FRunner.Messages, QStringList());
+    CloseWindow();
+    OpenWindow();
+    EXPECT_EQ(c.Shown(*this), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MusicListEditsTest, testing::ValuesIn(Cases), ListEditCaseName<MusicListEditsTest>);
