@@ -6,13 +6,11 @@
 #include "dialogue/SerifToolBar.h"
 #include "host/ToolTitles.h"
 #include "persistence/AppFolder.h"
-#include "persistence/LockWait.h"
 #include "persistence/WriteFailure.h"
 #include "platform/DebugOutput.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
