@@ -1043,17 +1043,23 @@ TEST_F(SerifWindow, TheReadOnlyStatusIsReadWholeAtTheSmallestSize)
 }
 
 // A failure whose text is longer than the lines the status bar gives it (a
-// lock file that cannot be made, its long path named) in the smallest
+// lock file that cannot be made, in a folder of a long name) in the smallest
 // window: what the bar shows is seen whole and ends in "…", the tooltip
-// holds the whole text, and the scene tabs keep the height they have
-// without the status.
+// holds the whole text, and the scene tabs keep the height they have in a
+// roomy window, with the status or without it.
 TEST_F(SerifWindow, ALongFailureIsReadWholeAndTheSceneTabsKeepTheirHeight)
 {
     TRecordingSerif* w = Show();
-    AddProject(u"二つ目"_s);
-    const QString project = w->Projects()->GetAbsoluteFolderByIndex(0) + u'/';
+    // A project in a folder of a long name: its lock's path alone takes more
+    // than the bar's lines.
+    TSerifProjectItem* far = w->Projects()->ProjectAdd();
+    far->SetProjectName(u"遠い"_s);
+    far->SetFolderName(QStringList(8, u"a-folder-of-a-long-name"_s).join(u'-'));
+    w->Projects()->SaveToFile();
+    w->FrameProject()->ShowList();
+    const QString project = w->Projects()->GetAbsoluteFolderByIndex(1) + u'/';
     const QString lock = project + u"Serif.lock"_s;
-    w->resize(w->minimumSize());
+    w->resize(w->width(), 2000);
     QApplication::processEvents();
     const auto tabsHeight = [&] {
         w->PageButton(TFormSerif::spSerif)->click();
@@ -1064,19 +1070,23 @@ TEST_F(SerifWindow, ALongFailureIsReadWholeAndTheSceneTabsKeepTheirHeight)
     OpenProject(0);
     TFrameSerifWatcher* bar = w->FrameMonitor();
     ASSERT_TRUE(bar->WatchText().isEmpty());
-    const int without = tabsHeight();
-    ASSERT_GT(without, 0);
+    const int roomy = tabsHeight();
+    ASSERT_GT(roomy, 0);
+    // The smallest size, held (as a pane the host docks it in): the status
+    // lines must be taken from the pages.
+    w->setFixedSize(w->minimumSize());
+    QApplication::processEvents();
+    EXPECT_EQ(tabsHeight(), roomy) << "at the smallest size, without the status";
 
+    ASSERT_TRUE(QDir().mkpath(lock));
     OpenProject(1);
-    ASSERT_TRUE(QDir().mkdir(lock));
-    OpenProject(0);
     ASSERT_NE(w->ProblemBox(), nullptr);
     w->ProblemBox()->hide();
     QApplication::processEvents();
     const QString whole = bar->WatchText();
     ASSERT_TRUE(whole.contains(LockFileFailureReason(EISDIR))) << whole.toStdString();
     ASSERT_TRUE(whole.contains(lock)) << whole.toStdString();
-    EXPECT_EQ(tabsHeight(), without);
+    EXPECT_EQ(tabsHeight(), roomy) << "at the smallest size, with the status";
 
     QLabel* label = bar->LabelWatch;
     ASSERT_TRUE(label->isVisible());
@@ -1085,17 +1095,18 @@ TEST_F(SerifWindow, ALongFailureIsReadWholeAndTheSceneTabsKeepTheirHeight)
     EXPECT_TRUE(label->contentsRect().contains(needed))
         << needed.width() << "x" << needed.height() << " in " << label->contentsRect().width() << "x"
         << label->contentsRect().height();
-    // Longer than the bar's lines at this width: cut there, whole on hover;
-    // else shown whole.
-    if (label->text() != whole) {
-        EXPECT_TRUE(label->text().endsWith(u"…"_s)) << label->text().toStdString();
-        EXPECT_TRUE(whole.startsWith(label->text().chopped(1)));
-        EXPECT_EQ(label->toolTip(), whole);
-    } else {
-        EXPECT_TRUE(label->toolTip().isEmpty());
-    }
+    // Longer than the bar's lines at this width (the path alone takes more
+    // than one): cut there, whole on hover.
+    ASSERT_GT(label->fontMetrics().horizontalAdvance(whole), (TFrameSerifWatcher::WatchLinesBelow + 1) * label->width())
+        << "the failure must be longer than the bar's lines for this test";
+    EXPECT_NE(label->text(), whole);
+    EXPECT_TRUE(label->text().endsWith(u"…"_s)) << label->text().toStdString();
+    EXPECT_TRUE(whole.startsWith(label->text().chopped(1)));
+    EXPECT_EQ(label->toolTip(), whole);
 
     // The window made wide enough: the text is shown whole and needs no tooltip.
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     w->resize(4000, w->height());
     QApplication::processEvents();
     EXPECT_EQ(label->text(), whole);

@@ -371,8 +371,9 @@ TEST_P(SerifListEditsTest, TheEditIsInTheNextWindow)
 {
     const TCase& c = GetParam();
     TTestDialogRunner runner;
-    if (c.Prepare)
+    if (c.Prepare) {
         ASSERT_NO_FATAL_FAILURE(c.Prepare(*this));
+    }
     const auto before = FilesBelow(GetAppFolderRoot());
     c.Edit(*this);
     QApplication::processEvents();

@@ -933,8 +933,9 @@ TEST_F(MusicWindowOwedSavesTest, AProjectMadeWhileReadOnlyGetsItsFolderAndKeepsI
 
     for (const bool deletedByHand : {false, true}) {
         SCOPED_TRACE(deletedByHand);
-        if (deletedByHand)
+        if (deletedByHand) {
             ASSERT_TRUE(QDir(folder).removeRecursively());
+        }
         OpenWindow(); // the next start
         ASSERT_EQ(Rows(), QStringList{u"a"_s});
         OpenProject(0);
@@ -1080,9 +1081,10 @@ TEST_F(MusicWindowPagesTest, ASongThatCannotBeReadIsToldInTheUsersWordsNamingIt)
         Open(0);
         EXPECT_EQ(runner.Messages, QStringList{c.Told.arg(music)});
         EXPECT_EQ(titles, QStringList{MusicWindowTitle});
-        if (!c.Logged.isEmpty())
+        if (!c.Logged.isEmpty()) {
             EXPECT_TRUE(debug.Lines.contains(u"TFormMusic.OpenMusicProject: %1: %2"_s.arg(music, c.Logged)))
                 << debug.Lines.join(u'\n').toStdString();
+        }
         EXPECT_FALSE(QFile::exists(songText));
         // The project is chosen, but no page is reached.
         EXPECT_EQ(FWindow->Project(), FWindow->Projects()->Projects(0));

@@ -3,6 +3,7 @@
 // and drags out.
 #include "music/FrameMusicPianoRoll.h"
 
+#include "controls/GuideText.h"
 #include "controls/ListViewEditPlugin.h"
 #include "controls/Startup.h"
 #include "host/AviUtl2Plugin.h"
@@ -309,6 +310,34 @@ TEST_F(FrameMusicPianoRollTest, TheLayerListHoldsOneHundredEntries)
     EXPECT_EQ(FPage->FFrameSend->Panel1->text(), u"出力先レイヤー"_s);
     EXPECT_EQ(FPage->FFrameSend->Button1->text(), u"指定レイヤーに送信"_s);
     EXPECT_EQ(FPage->FFrameSend->PianoRoll(), FPage->PianoRoll());
+}
+
+// The send page's guide tells what the page offers: in the plug-in, the
+// live send button; in the desktop program, where the button is greyed, the
+// drag from the layer list.
+TEST_F(FrameMusicPianoRollTest, TheSendGuideTellsOnlyWhatThePageOffers)
+{
+    struct Case
+    {
+        bool InHost;
+        QString Guide;
+    };
+    const Case cases[] = {
+        {false, u"横のプレビューで確かめ、出力先レイヤーを一覧からAviUtl2のタイムラインへドラッグしてください"_s},
+        {true, u"横のプレビューで確かめ、出力先レイヤーを選んで「指定レイヤーに送信」を押してください"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.InHost);
+        GAviUtl2Plugin = c.InHost;
+        FPage = std::make_unique<TFrameMusicPianoRoll>();
+        FPage->resize(400, 480);
+        ASSERT_TRUE(ShowAndWait(FPage.get()));
+        const QList<TGuideText*> guides = FPage->PanelSend->findChildren<TGuideText*>();
+        ASSERT_EQ(guides.size(), 1);
+        EXPECT_EQ(guides.first()->Text(), c.Guide);
+        EXPECT_EQ(FPage->FFrameSend->Button1->isEnabled(), c.InHost);
+        EXPECT_EQ(guides.first()->Text().contains(FPage->FFrameSend->Button1->text()), c.InHost);
+    }
 }
 
 namespace {
