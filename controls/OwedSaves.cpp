@@ -9,6 +9,7 @@
 #include "platform/DebugOutput.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QMetaObject>
@@ -269,7 +270,10 @@ void SaveEntry(TEntry& Entry)
             return; // nothing of the file to write
         bytes = capture.Bytes();
     }
-    const QString kept = WriteBesideFile(Entry.File, QStringLiteral("not-saved"), bytes);
+    // Raises (EFCreateError naming the kept name) when it cannot be written:
+    // the entry then stays owed.
+    const QString kept = FreeNameBeside(Entry.File, QStringLiteral("not-saved"));
+    SaveBytesToFile(bytes, kept);
     platform::OutputDebugString(QStringLiteral("owed save of %1 kept as %2: another program changed the file").arg(Entry.File, kept));
     ReportFileProblem(QStringLiteral("「%1」は、読み込んだ後にほかのプログラムが変更していたため、上書きしませんでした。\n"
                                      "保存されていなかった変更は「%2」として残しました。")
@@ -351,15 +355,24 @@ void Bind(TEntry& Entry, QWidget* Window, const TOwedDocument& Document)
     Entry.WholeFile = Document.WholeFile;
 }
 
-// Writes what other documents owe to File (quietly: they stay owed).
+void ForgetShownWhenPaid(QWidget* Window);
+
+// Writes what other documents owe to File (quietly: they stay owed). A
+// window that owes nothing more once they are written shows its next failure
+// again, as after any other save that paid what it owed.
 void PayOthers(const QString& File, const void* Token)
 {
+    QList<QPointer<QWidget>> paidFor;
     for (auto it = GEntries.begin(); it != GEntries.end();) {
-        if (it->second.File == File && (!Token || it->second.Token != Token) && Pay(it->second) == TPaid::Written)
+        if (it->second.File == File && (!Token || it->second.Token != Token) && Pay(it->second) == TPaid::Written) {
+            paidFor.append(it->second.Window);
             it = GEntries.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
+    for (const QPointer<QWidget>& window : paidFor)
+        ForgetShownWhenPaid(window);
 }
 
 // Forgets the reasons Window has shown once it owes nothing any more.
@@ -437,8 +450,11 @@ bool SaveOrOweDocument(QWidget* Where, const QString& File, const TOwedDocument&
         entry = &GEntries[GNextEntry++];
         entry->File = File;
         // The save failed: the file is still what this program read or
-        // last wrote of it.
-        if (Document.WholeFile)
+        // last wrote of it. Not when its folder cannot be reached (the data
+        // folder away, its disk unmounted): what stands there then is
+        // unknown, and the file found once the folder is back is no other
+        // program's change.
+        if (Document.WholeFile && QFileInfo(File).absoluteDir().exists())
             entry->Found = FileState(File);
     }
     Bind(*entry, window, Document);

@@ -1,6 +1,5 @@
 #include "persistence/UnreadableFile.h"
 
-#include "persistence/TextFile.h"
 #include "persistence/WriteFailure.h"
 #include "platform/DebugOutput.h"
 
@@ -116,17 +115,15 @@ QString KeepUnreadableFile(const QString& FileName, const QString& Reason)
     return QString();
 }
 
-QString WriteBesideFile(const QString& FileName, const QString& Kind, const QByteArray& Bytes)
+QString FreeNameBeside(const QString& FileName, const QString& Kind)
 {
     const QString stem = FileName + u'.' + Kind + u'-' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     // Each name that is taken is one more entry of the folder, so the
     // numbers end.
     for (qint64 n = 1;; ++n) {
         const QString kept = n == 1 ? stem : stem + u'-' + QString::number(n);
-        if (SomethingStandsAt(kept))
-            continue;
-        SaveBytesToFile(Bytes, kept);
-        return kept;
+        if (!SomethingStandsAt(kept))
+            return kept;
     }
 }
 

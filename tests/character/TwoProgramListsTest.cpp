@@ -11,6 +11,8 @@
 #include "support/TempHome.h"
 #include "support/TwoPrograms.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 
 #include <functional>
@@ -82,7 +84,11 @@ void DropCharacters(int Program, const std::function<void()>& Ready)
         if (!view.DropANMFiles({QStringLiteral("%1/psd/p%2_%3.psd").arg(home).arg(Program).arg(i)}))
             throw std::runtime_error("not added");
     // A drop never waits for the other program's lock: what it could not
-    // save then stays owed, and the tool's end writes it.
+    // save then stays owed and is tried again from the event loop while the
+    // program runs, as a window's would be. The tool's end waits for no lock,
+    // so this program ends once nothing is owed any more.
+    while (!OwedSaveFiles().isEmpty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     FinishOwedSaves();
 }
 

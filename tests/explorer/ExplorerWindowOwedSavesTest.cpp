@@ -194,7 +194,13 @@ TEST_F(ExplorerWindowOwedSavesTest, AFolderRemovedFromTheHistoryOwesNothing)
     EXPECT_FALSE(QFileInfo::exists(list));
     EXPECT_FALSE(SavedHistory().contains(u"E/A"_s));
     EXPECT_FALSE(SavedInFolders(folder));
-    EXPECT_EQ(runner.Messages.size(), 1);
+    // The drop's message; the removal leaves the history and the folder
+    // index as their files already hold them (nothing owed any more), so the
+    // row list of the folder shown next, which cannot be written either, is
+    // a new failure and told once. Neither names the forgotten list again.
+    ASSERT_EQ(runner.Messages.size(), 2) << qPrintable(runner.Messages.join(u"\n---\n"_s));
+    EXPECT_TRUE(runner.Messages[0].contains(list));
+    EXPECT_FALSE(runner.Messages[1].contains(list)) << qPrintable(runner.Messages[1]);
 }
 
 // History rows moved while the data folder cannot be written: one message

@@ -771,8 +771,14 @@ TEST_F(MusicWindowOwedSavesTest, ADataFolderThatWentIsNotAskedAboutByAPreviewOpe
                     QLocale().toString(0.5));
     QApplication::processEvents();
     const QString notFound = u"保存先のフォルダが見つかりません"_s;
-    EXPECT_TRUE(runner.Messages.contains(Told({file}, notFound))) << runner.Messages.join(u'|').toStdString();
-    EXPECT_TRUE(Status().contains(file) && Status().contains(notFound)) << Status().toStdString();
+    // The lyric page's save on leaving it fails first and is told; the
+    // setting's save then fails for the same reason, which is not told again
+    // while the lyric stays owed. Both are owed.
+    ASSERT_EQ(runner.Messages.size(), 1) << runner.Messages.join(u'|').toStdString();
+    EXPECT_TRUE(runner.Messages[0].startsWith(u"保存できませんでした。"_s) && runner.Messages[0].endsWith(notFound))
+        << runner.Messages[0].toStdString();
+    EXPECT_TRUE(IsSaveOwed(file));
+    EXPECT_TRUE(Status().contains(notFound)) << Status().toStdString();
     EXPECT_EQ(questions, QStringList());
     EXPECT_FALSE(QFileInfo::exists(root)) << "the data folder was made again";
 
