@@ -216,12 +216,7 @@ TEST_F(CharaWindowOwedSavesTest, AnOwedElementMoveNeverWritesOverAnotherPrograms
         others.replace("Caption=eyes", "Caption=ほかのプログラムの目");
         ASSERT_NE(others, before);
         if (c.OtherWrites) {
-            ASSERT_EQ(test_support::RunOtherProgram([&] {
-                          QFile f(file);
-                          if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(others) != others.size())
-                              throw std::runtime_error("not written");
-                      }),
-                      0);
+            ASSERT_EQ(test_support::OtherProgramWrites(file, others), 0);
         }
         if (c.Then == TThen::BackToTheCharacter)
             ClickChara(w->FrameList(), 0);

@@ -850,12 +850,7 @@ TEST_F(MusicWindowOwedSavesTest, AnOwedLipSyncListNeverWritesOverAnotherPrograms
             ASSERT_EQ(ReadFile(file), before);
         }
         if (c.OtherWrites) {
-            ASSERT_EQ(test_support::RunOtherProgram([&] {
-                          QFile f(file);
-                          if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(others) != others.size())
-                              throw std::runtime_error("not written");
-                      }),
-                      0);
+            ASSERT_EQ(test_support::OtherProgramWrites(file, others), 0);
         }
         if (c.Then == TThen::BackToTheProject)
             OpenProject(1);

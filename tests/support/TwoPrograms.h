@@ -5,9 +5,14 @@
 // same files however the system runs them, and then does its work. A child
 // that raises exits with 21. Answers the exit codes of both (-1 for a child
 // that did not exit normally).
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
 #include <array>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,6 +110,16 @@ inline int RunOtherProgram(const std::function<void()>& Body)
     if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+// Another program writes Bytes over File (RunOtherProgram's exit code).
+inline int OtherProgramWrites(const QString& File, const QByteArray& Bytes)
+{
+    return RunOtherProgram([&] {
+        QFile f(File);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Bytes) != Bytes.size())
+            throw std::runtime_error("not written");
+    });
 }
 
 } // namespace test_support
