@@ -13,6 +13,7 @@
 #include "character/PSDElementList.h"
 #include "controls/FileProblemNotice.h"
 #include "controls/OwedSaves.h"
+#include "support/CloseWhileLocked.h"
 #include "support/InjectedWriteFailure.h"
 #include "support/LockHolder.h"
 #include "support/ModalAnswer.h"
@@ -83,7 +84,7 @@ protected:
     }
 };
 
-// Row 1: a costume and a face added while the data folder cannot be
+// A costume and a face added while the data folder cannot be
 // written are kept when the user chooses another character and comes back,
 // whether the folder can be written again before the switch or only later;
 // the two failures are one message, and the status line marks them while
@@ -243,7 +244,7 @@ TEST_F(CharaWindowOwedSavesTest, AnOwedElementMoveNeverWritesOverAnotherPrograms
     }
 }
 
-// Row 1: what still cannot be written when the window closes is named in
+// What still cannot be written when the window closes is named in
 // one message; it is written when the tool ends once it can be, or shows
 // again in a window opened meanwhile, which writes it when it can.
 TEST_F(CharaWindowOwedSavesTest, AChangeOwedAtTheCloseIsNamedOnceAndWrittenLater)
@@ -311,7 +312,7 @@ TEST_F(CharaWindowOwedSavesTest, ADeletedCharactersOwedChangeGoesWithIt)
     EXPECT_EQ(SavedCharas(), QStringList{b});
 }
 
-// Row 2: a PSD file dropped while the data folder cannot be written: the
+// A PSD file dropped while the data folder cannot be written: the
 // character list's failure is on the status line, whole and in Japanese,
 // the thumbnail cache that cannot be written says nothing, no box comes. A
 // close names the list once, the character is still there in the window
@@ -350,7 +351,7 @@ TEST_F(CharaWindowOwedSavesTest, ADroppedCharacterThatCannotBeSavedIsShownAndKep
     EXPECT_EQ(runner.Messages.size(), 1);
 }
 
-// Row 5: 追加 and five layer clicks in the costume editor while the data
+// 追加 and five layer clicks in the costume editor while the data
 // folder cannot be written give one message, the status line's mark stays
 // meanwhile, and the first click once the folder can be written saves all.
 TEST_F(CharaWindowOwedSavesTest, SixFailedStepsInTheCostumeEditorGiveOneMessage)
@@ -386,7 +387,7 @@ TEST_F(CharaWindowOwedSavesTest, SixFailedStepsInTheCostumeEditorGiveOneMessage)
     EXPECT_EQ(saved.PSDs(0)->Name(), w->CharaPSDs()->PSDs(0)->Name());
 }
 
-// Row 6: the data folder's disk goes away while the window is open: a
+// The data folder's disk goes away while the window is open: a
 // dropped PSD file makes nothing of the data folder again, its failure says
 // the folder is not found, and the next start still asks about the folder.
 TEST_F(CharaWindowOwedSavesTest, ADataFolderThatWentIsNotMadeAgainAndTheNextStartAsks)
@@ -414,7 +415,7 @@ TEST_F(CharaWindowOwedSavesTest, ADataFolderThatWentIsNotMadeAgainAndTheNextStar
     EXPECT_FALSE(QFileInfo::exists(root));
 }
 
-// Row 7: another program keeps the character list's lock. The drop does
+// Another program keeps the character list's lock. The drop does
 // not wait for it on the window's thread: the list is owed, marked as
 // waiting, and written from the event loop once the holder lets go, with no
 // message. A holder that never lets go: after the wait's tries the failure
@@ -501,6 +502,24 @@ TEST_F(CharaWindowOwedSavesTest, ACostumeOwedWhenThePictureFailsToLoadIsWrittenL
         EXPECT_EQ(w->CharaPSDs()->Count(), 2);
         Close(w);
     }
+}
+
+// A picture dropped, then the window closed, while another program keeps
+// the character list's lock: the close says the list waits, and the
+// picture is listed once the other program lets go; one that never lets go
+// is named as not saved at the tool's end.
+TEST_F(CharaWindowOwedSavesTest, ACloseWhileAnotherProgramKeepsTheListsLockSaysItWaits)
+{
+    const QStringList pictures = {WritePicture(Picture, u"a.psd"_s), WritePicture(Picture, u"b.psd"_s)};
+    TCloseWhileLocked close;
+    close.File = GetAppFilePath(u"PSD"_s, u"PSDList.Ini"_s);
+    close.EditAndClose = [&](int Step) {
+        TFormChara* w = Open<TFormChara>();
+        ASSERT_NO_FATAL_FAILURE(DropFiles(w, {pictures[Step]}));
+        Close(w);
+    };
+    close.Saved = [&](int Step) { return SavedCharas().contains(pictures[Step]); };
+    close.Check();
 }
 
 } // namespace

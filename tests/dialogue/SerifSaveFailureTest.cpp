@@ -11,6 +11,7 @@
 #include "SerifLinesTestSupport.h"
 #include "SerifPageSupport.h"
 #include "support/AliasManagerFixture.h"
+#include "support/CloseWhileLocked.h"
 #include "support/FileWrites.h"
 #include "support/InjectedWriteFailure.h"
 #include "support/LockHolder.h"
@@ -689,6 +690,32 @@ TEST_F(SerifOwedSaves, AProjectListLockAnotherProgramHoldsNeverHoldsTheWindow)
     QTest::mouseClick(FWindow->FrameProject()->tsAdd, Qt::LeftButton);
     EXPECT_EQ(TSerifProjectList().Count(), 4);
     EXPECT_FALSE(IsSaveOwed(index));
+}
+
+// A project added, then the window closed, while another program keeps the
+// project list's lock: the close says the list waits, and the project is
+// listed once the other program lets go; one that never lets go is named
+// as not saved at the tool's end.
+TEST_F(SerifOwedSaves, ACloseWhileAnotherProgramKeepsTheProjectListsLockSaysItWaits)
+{
+    FWindow->RequestClose();
+    ProcessDeferredDeletes();
+    ASSERT_TRUE(FWindow.isNull());
+    TCloseWhileLocked close;
+    close.File = HomePath(u"Documents/Quillmar/Serif/SerifProject.Ini"_s);
+    close.EditAndClose = [&](int) {
+        FWindow = new TFormSerif(nullptr);
+        ASSERT_TRUE(ShowAndWait(FWindow.data()));
+        ShowPage(TFormSerif::spProject);
+        QTest::mouseClick(FWindow->FrameProject()->tsAdd, Qt::LeftButton);
+        QApplication::processEvents();
+        FWindow->RequestClose();
+        ProcessDeferredDeletes();
+        ASSERT_TRUE(FWindow.isNull());
+    };
+    // The fixture's project, and one more for each step.
+    close.Saved = [&](int Step) { return TSerifProjectList().Count() >= 2 + Step; };
+    close.Check();
 }
 
 // ---------------------------------------------------------------------------

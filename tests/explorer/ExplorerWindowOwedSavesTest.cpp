@@ -92,7 +92,7 @@ protected:
     }
 };
 
-// Rows 1 and 5: a folder dropped while the data folder cannot be written
+// A folder dropped while the data folder cannot be written
 // gives one message naming the history, the folder list and the folder's
 // list file, and the status line's mark; a row moved there and a click on
 // another history row add no message, and the folder shown again has its
@@ -275,7 +275,7 @@ TEST_F(ExplorerWindowOwedSavesTest, RowsStillOwedComeBackAndAFileArrivingWritesT
     EXPECT_EQ(runner.Messages.size(), 1);
 }
 
-// Row 7: another program keeps the history's lock. A dropped folder is shown
+// Another program keeps the history's lock. A dropped folder is shown
 // at once, the history is not waited for on the window's thread: it is owed,
 // marked as waiting, and written from the event loop once the holder lets
 // go, with no message. A holder that never lets go: after the wait's tries

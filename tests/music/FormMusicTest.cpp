@@ -34,6 +34,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/PipeGuard.h"
 #include "support/ProcessReads.h"
+#include "support/CloseWhileLocked.h"
 #include "support/InjectedWriteFailure.h"
 #include "support/LockHolder.h"
 #include "support/OwedSaveRetries.h"
@@ -569,7 +570,7 @@ protected:
 
 } // namespace
 
-// Row 1 and 5 for the project list: songs dropped while the data folder
+// The project list: songs dropped while the data folder
 // cannot be written give one message however many drops, and the status
 // line marks the list while it is owed. The close names it once; the songs
 // are in the list after the tool's end and a new window; a window opened
@@ -623,7 +624,7 @@ TEST_F(MusicWindowOwedSavesTest, SongsDroppedWhileReadOnlyAreToldOnceAndSurviveA
     }
 }
 
-// Rows 3 and 5 for the lyric page: a lyric typed while the data folder
+// The lyric page: a lyric typed while the data folder
 // cannot be written is told once when the user goes to another page
 // (ファイル); opening another project and coming back adds no message while
 // it still cannot be written: the lyric is there again and the status line
@@ -672,7 +673,7 @@ TEST_F(MusicWindowOwedSavesTest, ALyricThatCannotBeSavedIsToldOnceAndComesBackWi
     EXPECT_EQ(StoredLyric(lyric), u"lalala again"_s);
 }
 
-// Row 1 for the pages' settings: a setting changed while the data folder
+// The pages' settings: a setting changed while the data folder
 // cannot be written (told once) stays owed to its project when another
 // project is opened: its page shows it again when the project comes back,
 // and it is written when the user leaves the project once the folder can
@@ -982,7 +983,7 @@ TEST_F(MusicWindowOwedSavesTest, ALyricTypedWhileTheDataFolderIsAwayIsWrittenWhe
     EXPECT_EQ(FWindow->FrameLyricTelop()->FFrameLyric->Lyric(), u"lalala"_s);
 }
 
-// Row 7: another program keeps the project list's lock. A drop does not
+// Another program keeps the project list's lock. A drop does not
 // wait for it on the window's thread: the list is owed, marked as waiting,
 // and written from the event loop once the holder lets go, with no message.
 // A holder that never lets go: after the wait's tries one message, and the
@@ -1026,6 +1027,26 @@ TEST_F(MusicWindowOwedSavesTest, AProjectListLockAnotherProgramKeepsNeverHoldsTh
     EXPECT_EQ(SavedSongs(), (QStringList{u"c.mid"_s, u"b.mid"_s, u"a.mid"_s}));
     EXPECT_EQ(Status(), QString());
     EXPECT_EQ(runner.Messages.size(), 1);
+}
+
+// A song dropped, then the window closed, while another program keeps the
+// project list's lock: the close says the list waits, and the song is
+// listed once the other program lets go; one that never lets go is named
+// as not saved at the tool's end.
+TEST_F(MusicWindowOwedSavesTest, ACloseWhileAnotherProgramKeepsTheProjectListsLockSaysItWaits)
+{
+    const QStringList songs = {WriteFile(u"songs/a.mid"_s, TwoNoteSong(60)), WriteFile(u"songs/b.mid"_s, TwoNoteSong(62))};
+    CloseWindow();
+    TCloseWhileLocked close;
+    close.File = Index();
+    close.EditAndClose = [&](int Step) {
+        ASSERT_NO_FATAL_FAILURE(OpenWindow());
+        Drop({songs[Step]});
+        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(CloseWindow());
+    };
+    close.Saved = [&](int Step) { return SavedSongs().contains(QFileInfo(songs[Step]).fileName()); };
+    close.Check();
 }
 
 // A song that cannot be read is told in the user's words, naming the file
