@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -70,6 +71,7 @@ protected:
         ForgetOwedSaves();
         delete W.data();
         Host.reset();
+        Plugin.reset();
         ControlsShutdown();
         SerifOpen = false;
         AliasManagerTest::TearDown();
@@ -255,6 +257,7 @@ public:
     // The dialogs' answers of the running case.
     TTestDialogRunner* Runner = nullptr;
     std::unique_ptr<TEditSimHost> Host;
+    std::optional<TPluginFlag> Plugin;
 };
 
 const TCase Cases[] = {
@@ -449,6 +452,32 @@ const TCase Cases[] = {
          menu.MenuCharaAdd->trigger();
      },
      [](auto& T) { return T.CastShown(); }, u"春野|夏木|秋山|冬木 layer 0"_s},
+    // Sent to the host, the line is marked placed, where the correction
+    // page looks for it.
+    {"セリフ", "セリフ", "send",
+     [](auto& T) {
+         T.CloseWindow();
+         T.Plugin.emplace(true);
+         T.Host = std::make_unique<TEditSimHost>();
+         T.OpenWindow();
+         T.OpenProject(0);
+         T.W->Scenes()->Scenes(0)->Msgs()->Msgs(1)->FChara = u"春野"_s;
+         T.W->Scenes()->SaveToFile();
+         T.ChooseScene(0);
+     },
+     [](auto& T) {
+         ClickListRow(T.Lines(), 1);
+         T.Click(T.W->FrameScene()->FrameMsgs()->tbSend);
+         ASSERT_EQ(T.Host->ObjectCount(), 1) << "placed in the host";
+     },
+     [](auto& T) {
+         T.OpenProject(0);
+         QStringList voices;
+         for (const TSerifSceneMsgItem* m : *T.W->Scenes()->Scenes(0)->Msgs())
+             voices << m->FVoice + (m->FIsOutput ? u" placed"_s : QString());
+         return voices.join(u'|');
+     },
+     u"一|二 placed|三"_s},
     // 修正: the placed lines' words.
     {"修正", "セリフ", "value",
      [](auto& T) {
