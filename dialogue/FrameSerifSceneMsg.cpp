@@ -256,6 +256,9 @@ void TFrameSerifSceneMsg::SendSelection()
                 lines.Add(msg);
     if (lines.Count() > 0) {
         Send(lines);
+        // The lines are marked placed: saved at once, as every other send,
+        // so that the correction page still finds them after a crash.
+        DoChange();
         return;
     }
     const int caret = FLbox->CaretIndex();

@@ -12,7 +12,7 @@
 // caret line's speaker.
 //
 // OnChange asks the window to save the scenes: after moves, deletions, an
-// in-place edit, a move to another scene and the one-by-one sending at once,
+// in-place edit, a move to another scene and every sending at once,
 // after a burst of key edits once, a second after the last key.
 #include "controls/ShortcutAction.h"
 #include "dialogue/SerifCharaList.h"

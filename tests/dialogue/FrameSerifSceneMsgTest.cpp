@@ -130,7 +130,10 @@ TEST_F(SerifLinesFrame, EnterWithASelectionSendsItEachTimeWithoutMovingOn)
     QTest::keyClick(Lbox(), Qt::Key_Return);
     QTest::keyClick(Lbox(), Qt::Key_Return);
     EXPECT_EQ(SentWords(), (QStringList{u"two|three"_s, u"two|three"_s}));
-    EXPECT_EQ(FChanges, 0);
+    // Each send marks the lines placed, saved at once as every send is.
+    EXPECT_EQ(FChanges, 2);
+    EXPECT_TRUE(FScene->Msgs()->Msgs(1)->FIsOutput);
+    EXPECT_TRUE(FScene->Msgs()->Msgs(2)->FIsOutput);
     EXPECT_EQ(Lbox()->CaretIndex(), 2);
 }
 

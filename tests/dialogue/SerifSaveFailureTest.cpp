@@ -16,6 +16,7 @@
 #include "support/InjectedWriteFailure.h"
 #include "support/LockHolder.h"
 #include "support/ModalAnswer.h"
+#include "support/SimHost.h"
 #include "support/TestDialogRunner.h"
 #include "support/ToolWindowCheck.h"
 
@@ -108,6 +109,17 @@ public:
         // The quiet time after the last key, fired rather than waited for.
         QMetaObject::invokeMethod(FWindow->FrameScene()->FrameMsgs()->TimerKeySave, "timeout");
     }
+    // The first line chosen and sent with Enter to a simulated host, which
+    // places it.
+    void SendLine() const
+    {
+        const TEditSimHost host;
+        ShowPage(TFormSerif::spSerif);
+        TSerifSceneMsgListBoxEditor* lines = FWindow->FrameScene()->FrameMsgs()->Lbox();
+        ClickListRow(lines, 0);
+        QTest::keyClick(lines, Qt::Key_Return);
+        ASSERT_EQ(host.ObjectCount(), 1) << "placed in the host";
+    }
     void ChooseCastLayer(int Row, const QString& Layer, TFormSerif* Window = nullptr) const
     {
         ShowPage(TFormSerif::spChara, Window);
@@ -192,7 +204,13 @@ TEST_F(SerifSaves, AFailedSaveOfEveryPageIsToldInJapaneseAndTheNextEditWritesBot
          // The keys the speakers were given above.
          [&] { KeyOnScriptLine(0, Qt::Key_C); }, [&] { KeyOnScriptLine(1, Qt::Key_D); },
          {u"Chara=太郎\r\nSerif=一"_s.toUtf8(), u"Chara=花子\r\nSerif=二"_s.toUtf8()}},
+        // Marked placed as it is sent, the line must stay so for the
+        // correction page.
+        {"a line sent", Project() + u"Scene.ini"_s, [&] { SendLine(); }, [&] { TypeIntoLine(Qt::Key_Question); },
+         {"IsOutput=True"}},
     };
+    // A speaker of the cast: only such a line is sent.
+    FWindow->Scenes()->Scenes(0)->Msgs()->Msgs(0)->FChara = u"春野"_s;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const QByteArray before = ReadFile(c.File);
