@@ -227,6 +227,7 @@ public:
         // owed to its list file; rows still owed to this folder's list file
         // (it could not be written) come back in place of the file.
         FOwedRows.reset();
+        FPasted.clear();
         ReadOwedDocument(this, listFile, OwedRows(), [&] {
             FFiles->Clear();
             FFiles->SetFilename(listFile);
@@ -329,7 +330,9 @@ public:
     // The watch's reports (also called directly by tests and benchmarks).
 
     // New files go to the top, the last reported one first, named with their
-    // extension; the list is saved.
+    // extension; the list is saved, quietly unless a reported file is one the
+    // user pasted here (FPasted): that save is the paste's own, told once
+    // and owed when it fails.
     void WatchFileAdd(const QStringList& FileNames)
     {
         platform::Guarded("OnFileAdd", [&] {
@@ -348,7 +351,12 @@ public:
                 present.insert(path);
             }
             EndFill();
-            SaveQuietly();
+            if (!FPasted.isEmpty() && FileNames.contains(FPasted)) {
+                FPasted.clear();
+                Save();
+            } else {
+                SaveQuietly();
+            }
         });
     }
 
@@ -677,6 +685,9 @@ protected:
     // The list text of rows still owed to the shown folder's list file, which
     // the rows were read from instead of the file.
     std::optional<QStringList> FOwedRows;
+    // The file last pasted into the shown folder, until the watch brings its
+    // row.
+    QString FPasted;
 };
 
 // Folders of any files: report style, no pictures; a drag offers the file.
