@@ -575,8 +575,15 @@ protected:
 
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
-        if (Watched == IconView() && Event->type() == QEvent::KeyPress && FolderKey(static_cast<QKeyEvent*>(Event)))
-            return true;
+        if (Watched == IconView() && Event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(Event);
+            if (FolderKey(key))
+                return true;
+            // The icon display offers no rename: F2 would open the report's
+            // editor beneath it, out of the user's sight.
+            if (key->key() == Qt::Key_F2)
+                return true;
+        }
         if (Watched == IconView()->viewport() && Event->type() == QEvent::MouseButtonDblClick) {
             auto* mouse = static_cast<QMouseEvent*>(Event);
             if (mouse->button() == Qt::LeftButton) {

@@ -306,11 +306,18 @@ TEST_P(ExplorerListEditsTest, TheEditIsInTheNextWindow)
 {
     const TCase& c = GetParam();
     TTestDialogRunner runner;
+    // The thumbnail cache is written whenever pictures are drawn: it says
+    // nothing of the edit.
+    const auto saved = [] {
+        auto files = FilesBelow(GetAppFolderRoot());
+        files.removeIf([](const auto& File) { return File.key().contains(u"/Explorer/Cache/"_s); });
+        return files;
+    };
     ASSERT_NO_FATAL_FAILURE(c.Prepare(*this));
-    const auto before = FilesBelow(GetAppFolderRoot());
+    const auto before = saved();
     c.Edit(*this);
     QApplication::processEvents();
-    EXPECT_TRUE(FilesBelow(GetAppFolderRoot()) != before) << "the edit is saved at once";
+    EXPECT_TRUE(saved() != before) << "the edit is saved at once";
     EXPECT_EQ(runner.Messages, QStringList());
     Close();
     EXPECT_EQ(c.Shown(*this), c.Expected);
