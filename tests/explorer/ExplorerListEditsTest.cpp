@@ -197,6 +197,7 @@ const TCase Cases[] = {
          TTestDialogRunner folderDialog;
          folderDialog.Answer = T.HomePath(u"Voices/C"_s);
          T.Click(T.FForm->FrameHist()->tbFolderOpen);
+         EXPECT_EQ(folderDialog.Messages, QStringList());
      },
      [](auto& T) { return T.ShownAfterOpen().section(u" | "_s, 0, 0); }, u"Voices/C:0 Voices/B:2"_s},
     {"履歴", "履歴", "add (drop)",
