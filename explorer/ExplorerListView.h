@@ -227,6 +227,7 @@ public:
         // owed to its list file; rows still owed to this folder's list file
         // (it could not be written) come back in place of the file.
         FOwedRows.reset();
+        FPasted.clear();
         ReadOwedDocument(this, listFile, OwedRows(), [&] {
             FFiles->Clear();
             FFiles->SetFilename(listFile);
@@ -329,7 +330,9 @@ public:
     // The watch's reports (also called directly by tests and benchmarks).
 
     // New files go to the top, the last reported one first, named with their
-    // extension; the list is saved.
+    // extension; the list is saved, quietly unless a reported file is one the
+    // user pasted here (FPasted): that save is the paste's own, told once
+    // and owed when it fails.
     void WatchFileAdd(const QStringList& FileNames)
     {
         platform::Guarded("OnFileAdd", [&] {
@@ -348,7 +351,12 @@ public:
                 present.insert(path);
             }
             EndFill();
-            SaveQuietly();
+            if (!FPasted.isEmpty() && FileNames.contains(FPasted)) {
+                FPasted.clear();
+                Save();
+            } else {
+                SaveQuietly();
+            }
         });
     }
 
@@ -567,8 +575,15 @@ protected:
 
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
-        if (Watched == IconView() && Event->type() == QEvent::KeyPress && FolderKey(static_cast<QKeyEvent*>(Event)))
-            return true;
+        if (Watched == IconView() && Event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(Event);
+            if (FolderKey(key))
+                return true;
+            // The icon display offers no rename: F2 would open the report's
+            // editor beneath it, out of the user's sight.
+            if (key->key() == Qt::Key_F2)
+                return true;
+        }
         if (Watched == IconView()->viewport() && Event->type() == QEvent::MouseButtonDblClick) {
             auto* mouse = static_cast<QMouseEvent*>(Event);
             if (mouse->button() == Qt::LeftButton) {
@@ -677,6 +692,9 @@ protected:
     // The list text of rows still owed to the shown folder's list file, which
     // the rows were read from instead of the file.
     std::optional<QStringList> FOwedRows;
+    // The file last pasted into the shown folder, until the watch brings its
+    // row.
+    QString FPasted;
 };
 
 // Folders of any files: report style, no pictures; a drag offers the file.

@@ -208,7 +208,9 @@ void TExplorerListViewPicture::ItemPaste()
             return;
         // The one file writer: the picture appears whole or not at all. A
         // paste that cannot be written is shown; the clipboard still holds it.
-        SaveOrShowFailure(this, "ItemPaste", [&] { SaveBytesToFile(bytes, prefix + stamp + QStringLiteral(".png")); });
+        const QString file = prefix + stamp + QStringLiteral(".png");
+        if (SaveOrShowFailure(this, "ItemPaste", [&] { SaveBytesToFile(bytes, file); }))
+            FPasted = file;
     });
 }
 

@@ -30,7 +30,8 @@ public:
     void ApplyZoomIndex(int ZoomIndex) override;
     bool IsItemPaste() override { return true; }
     // Saves the clipboard's picture into the shown folder as
-    // "Screenshot_yyyymmddhhnnsszzz.png"; the watch then brings its row.
+    // "Screenshot_yyyymmddhhnnsszzz.png"; the watch then brings its row,
+    // and the list saved with it is the user's save (told when it fails).
     void ItemPaste() override;
     // A rewritten picture loses its cached thumbnails before it is drawn
     // again.

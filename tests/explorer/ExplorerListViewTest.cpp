@@ -509,3 +509,24 @@ TEST_F(ExplorerListViewTest, FolderRowsOpenAndKeysGoUp)
     EXPECT_EQ(asked, (QStringList{folder + u"/sub"_s, Home()}));
     delete pictures;
 }
+
+// The icon display offers no rename: F2 there opens no editor, neither in
+// the display nor in the report it covers, where the user could not see
+// what is typed.
+TEST_F(ExplorerListViewTest, F2InTheIconDisplayOpensNoEditorOutOfSight)
+{
+    const QString folder = MakeFolder(*this, u"Icons"_s, {u"a.png"_s, u"b.png"_s});
+    auto* pictures = Show<TExplorerListViewPicture>(folder);
+    pictures->show();
+    QListView* icons = pictures->IconView();
+    ASSERT_TRUE(icons->isVisible());
+    icons->doItemsLayout();
+    QTest::mouseClick(icons->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      icons->visualRect(icons->model()->index(1, 0)).center());
+    icons->setFocus();
+    QTest::keyClick(icons, Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_EQ(pictures->findChild<QLineEdit*>(), nullptr);
+    EXPECT_EQ(Captions(pictures), (QStringList{u"a"_s, u"b"_s}));
+    delete pictures;
+}

@@ -13,6 +13,8 @@
 #include "support/TestDialogRunner.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QTest>
 
@@ -272,6 +274,46 @@ TEST_F(ExplorerWindowOwedSavesTest, RowsStillOwedComeBackAndAFileArrivingWritesT
     for (const TExplorerFileNormalItem* row : saved)
         rows << QFileInfo(row->FFileName).fileName();
     EXPECT_EQ(rows, (QStringList{u"c.txt"_s, u"b.txt"_s, u"a.txt"_s}));
+    EXPECT_EQ(runner.Messages.size(), 1);
+}
+
+// A picture pasted while the data folder cannot be written: the picture
+// lands in the folder shown, and the list file its row comes with is the
+// paste's save, told once and owed; the close writes it, the pasted row on
+// top.
+TEST_F(ExplorerWindowOwedSavesTest, APastedPicturesRowThatCannotBeSavedIsToldOnceAndWrittenAtTheClose)
+{
+    const QString folder = MakeFolder(*this, u"E/P"_s);
+    WriteFile(u"E/P/a.png"_s, explorer_test::Png(4, 4, qRgb(1, 2, 3)));
+    Open();
+    DropFolder(folder);
+    ASSERT_EQ(Shown(), u"E/P/ TExplorerListViewPicture"_s);
+    const QString list = ListOf(folder);
+    ASSERT_TRUE(QFileInfo::exists(list));
+    QImage shot(4, 4, QImage::Format_RGB32);
+    shot.fill(qRgb(9, 8, 7));
+    QGuiApplication::clipboard()->setImage(shot);
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+        QTest::mouseClick(FForm->FrameExplorer()->tbPaste, Qt::LeftButton);
+        // The row comes with the folder watch's report of the new file.
+        ASSERT_TRUE(explorer_test::WaitUntil([&] { return Rows().size() == 2; }));
+        ASSERT_TRUE(Rows()[0].startsWith(u"Screenshot_"_s)) << qPrintable(Rows().join(u' '));
+        ASSERT_EQ(runner.Messages.size(), 1);
+        EXPECT_TRUE(runner.Messages[0].contains(list)) << qPrintable(runner.Messages[0]);
+        EXPECT_TRUE(IsSaveOwed(list));
+        EXPECT_TRUE(Status().contains(list)) << qPrintable(Status());
+    }
+    const QString pasted = Rows()[0];
+    Close();
+    TExplorerFilePictureList saved;
+    saved.SetFilename(list);
+    saved.LoadFromFile();
+    QStringList rows;
+    for (const TExplorerFilePicturelItem* row : saved)
+        rows << QFileInfo(row->FFileName).fileName();
+    EXPECT_EQ(rows, (QStringList{pasted, u"a.png"_s}));
     EXPECT_EQ(runner.Messages.size(), 1);
 }
 
