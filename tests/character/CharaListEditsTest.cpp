@@ -9,6 +9,7 @@
 #include "character/FrameCharaPSDAnimePattern.h"
 #include "character/FrameCharaPSDLipTalk.h"
 #include "controls/ListViewEditPlugin.h"
+#include "controls/ListViewEditPluginDialog.h"
 #include "controls/ListViewEditPluginLib.h"
 #include "support/ListEditCases.h"
 #include "support/ModalAnswer.h"
@@ -16,6 +17,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -50,6 +52,8 @@ public:
         // The grids' value editors, as the tool's start-up makes them.
         FStartedEditors = !GEditPluginList;
         ListViewEditPluginLibStartup();
+        if (FStartedEditors)
+            ListViewEditPluginDialogStartup();
     }
     void TearDown() override
     {
@@ -319,6 +323,8 @@ public:
     }
 
     QPointer<TFormCharaBase> W;
+    // Answers the dialogs while a case runs.
+    TTestDialogRunner* Runner = nullptr;
     bool FStartedEditors = false;
 };
 
@@ -549,6 +555,17 @@ const TCase Cases[] = {
     {"衣装/設定", "ソング", "value edit", [](auto& T) { T.Start(); },
      [](auto& T) { TypeInGrid(T.SettingsGrid(3), u"位置"_s, u"5"_s); },
      [](auto& T) { T.OpenChara(); return T.Setting(3, "MouthOffset"); }, u"5"_s},
+    {"衣装/設定", "基本", "file chosen", [](auto& T) { T.Start(); },
+     [](auto& T) {
+         QWidget* editor = OpenGridRow(T.SettingsGrid(0), u"ファイル名"_s);
+         ASSERT_NE(editor, nullptr);
+         auto* choose = editor->findChild<QPushButton*>(u"btnDialog"_s);
+         ASSERT_NE(choose, nullptr);
+         T.Runner->Answer = u"/pictures/other.psd"_s;
+         T.Click(choose);
+         T.Runner->Answer.clear();
+     },
+     [](auto& T) { T.OpenChara(); return T.Setting(0, "PSDFile"); }, u"/pictures/other.psd"_s},
     // The animation page: a part appended to an animation from the part
     // picker, the steps of the selected animation's pattern and its
     // settings grid.
@@ -742,6 +759,7 @@ TEST_P(CharaListEditsTest, TheEditIsInTheNextWindow)
 {
     const TCase& c = GetParam();
     TTestDialogRunner runner;
+    Runner = &runner;
     ASSERT_NO_FATAL_FAILURE(c.Prepare(*this));
     const auto before = FilesBelow(GetAppFolderRoot());
     c.Edit(*this);
