@@ -739,6 +739,14 @@ const TCase Cases[] = {
      },
      [](auto& T) { ZoomRowPicture(T.Faces().View, 0); },
      [](auto& T) { T.OpenChara(); return T.Crop(T.W->Faces()); }, u"26"_s},
+    // Pictures chosen with 開く add characters.
+    {"キャラクター", "キャラクター一覧", "open", [](auto& T) { T.Start(); },
+     [](auto& T) {
+         T.Runner->AnswerFiles = {T.NewPicture(u"c.psd"_s)};
+         T.Press(T.W->FrameList()->FFrameToolBar, u"開く"_s);
+         T.Runner->AnswerFiles.clear();
+     },
+     [](auto& T) { T.OpenChara(); return T.CharaNames(); }, u"a.psd|b.psd|c.psd"_s},
     // A picture dropped on the character list adds a character.
     {"キャラクター", "キャラクター一覧", "drop", [](auto& T) { T.Start(); },
      [](auto& T) { DropFiles(T.W, {T.NewPicture(u"c.psd"_s)}); },
