@@ -296,11 +296,11 @@ public:
         ASSERT_EQ(box->currentIndex(), Entry);
         QApplication::processEvents();
     }
+    // Each face as "name: element=part,...".
     QString FaceParts() const
     {
         QStringList faces;
-        for (int i = 0; i < W->Faces()->Count(); ++i)
-        {
+        for (int i = 0; i < W->Faces()->Count(); ++i) {
             QStringList pairs;
             for (const TListViewFacePart* p : *W->Faces()->Items(i)->Faces())
                 pairs << p->FElement + u'=' + p->FPart;
