@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,21 @@
 inline void DropFiles(QWidget* Target, const QStringList& Files)
 {
     ASSERT_TRUE(DropFilesOn(Target, Files)) << "the window takes file drags";
+    QApplication::processEvents();
+}
+
+// A left-button double-click at At in the viewport of View.
+inline void DoubleClickAt(TPSDThumbnailListView* View, const QPoint& At)
+{
+    QWidget* port = View->viewport();
+    const auto send = [&](QEvent::Type Type, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
+        QMouseEvent e(Type, At, port->mapToGlobal(At), Button, Buttons, Qt::NoModifier);
+        QApplication::sendEvent(port, &e);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
     QApplication::processEvents();
 }
 
@@ -31,16 +47,27 @@ inline void DoubleClickRowText(TPSDThumbnailListView* View, int Row)
     const QRect picture = View->GetCellRect(0, Row);
     ASSERT_FALSE(picture.isEmpty());
     const QPoint at(picture.right() + 10, picture.center().y());
-    QWidget* port = View->viewport();
-    ASSERT_LT(at.x(), port->width());
-    const auto send = [&](QEvent::Type Type, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
-        QMouseEvent e(Type, at, port->mapToGlobal(at), Button, Buttons, Qt::NoModifier);
-        QApplication::sendEvent(port, &e);
-    };
-    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
-    send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    ASSERT_LT(at.x(), View->viewport()->width());
+    DoubleClickAt(View, at);
+}
+
+// The crop editor of row Row opened with a double-click on its picture,
+// one wheel step up over it (a closer crop) and a click on it, which
+// takes the crop.
+inline void ZoomRowPicture(TPSDThumbnailListView* View, int Row)
+{
+    View->SetItemIndex(Row);
+    const QRect picture = View->GetCellRect(0, Row);
+    ASSERT_FALSE(picture.isEmpty());
+    DoubleClickAt(View, picture.center());
+    auto* frame = View->findChild<TFramePsdFileImageScale*>();
+    ASSERT_TRUE(frame && frame->isVisible()) << "a double-click on the picture opens the crop editor";
+    QWidget* image = frame->ImageScale();
+    const QPoint at = image->rect().center();
+    QWheelEvent wheel(at, image->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(image, &wheel);
+    QTest::mouseClick(image, Qt::LeftButton, {}, at);
     QApplication::processEvents();
 }
 

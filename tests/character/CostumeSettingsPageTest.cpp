@@ -1,6 +1,7 @@
 // The costume settings page: the rows of its four grids, the action bar of
 // the first page, edits through the grids' editors, and reading and writing
 // the object settings through the host.
+#include "SettingsGridInput.h"
 #include "character/FrameCharaPSDConfig.h"
 #include "controls/FillLayout.h"
 #include "controls/ListViewEditPlugin.h"
@@ -51,38 +52,13 @@ protected:
         QApplication::processEvents();
     }
 
-    // Opens the value editor of the shown row captioned Caption.
-    static QWidget* OpenRow(TListViewRTTI* Grid, const QString& Caption)
-    {
-        for (int i = 0; i < Grid->Items()->Count(); ++i) {
-            if (Grid->GetRowSetting(1, i)->Caption() != Caption)
-                continue;
-            Grid->SelectClear();
-            Grid->Items()->Item(i)->SetSelected(true);
-            Grid->setFocus();
-            Grid->EditBegin(1);
-            QApplication::processEvents();
-            return Grid->ComponentEdit();
-        }
-        ADD_FAILURE() << "no shown row " << Caption.toStdString();
-        return nullptr;
-    }
     static void Choose(TListViewRTTI* Grid, const QString& Caption, const QString& Entry)
     {
-        auto* box = qobject_cast<QComboBox*>(OpenRow(Grid, Caption));
-        ASSERT_NE(box, nullptr) << Caption.toStdString() << " has no choice list";
-        const int i = box->findText(Entry);
-        ASSERT_GE(i, 0) << Entry.toStdString();
-        box->setCurrentIndex(i);
-        QApplication::processEvents();
+        ChooseInGrid(Grid, Caption, Entry);
     }
     static void Type(TListViewRTTI* Grid, const QString& Caption, const QString& Text)
     {
-        auto* edit = qobject_cast<QLineEdit*>(OpenRow(Grid, Caption));
-        ASSERT_NE(edit, nullptr) << Caption.toStdString() << " has no text editor";
-        edit->setText(Text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QApplication::processEvents();
+        TypeInGrid(Grid, Caption, Text);
     }
     bool ToolShown() const { return Page->PanelTool->isVisibleTo(Page); }
 
