@@ -10,6 +10,8 @@
 #include "music/FrameMusicLyricTelopRow.h"
 #include "music/FrameMusicLyricTelopStyle.h"
 #include "music/FrameMusicPianoRoll.h"
+#include "music/render/MusicLyricTelop.h"
+#include "music/song/SongData.h"
 #include "music/render/MusicLyricTelopConfig.h"
 #include "persistence/AppFolder.h"
 #include "support/AliasManagerFixture.h"
@@ -25,6 +27,9 @@
 #include "../controls/ListBoxTestSupport.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
 #include <QLocale>
 #include <QPointer>
 #include <QTest>
@@ -132,6 +137,95 @@ public:
         OpenFirstProject();
         Click(FWindow->tbLyricTelop);
         Click(FWindow->FrameLyricTelop()->*Button);
+    }
+
+    // A project whose song sounds four notes of half a second each (and one
+    // long note on a second track) and whose lyric, typed on the lyric sub-page, is "あ" over "いう"; the sync
+    // sub-page shown.
+    void SyncPage()
+    {
+        using namespace smf;
+        QByteArray notes;
+        for (int key = 60; key < 64; ++key)
+            notes += NoteOn(0, key, 100) + NoteOff(480, key);
+        const QByteArray song = Header(1, 3, 480) + Track(Tempo(0, 500000) + EndOfTrack()) + Track(notes + EndOfTrack())
+                                + Track(NoteOn(0, 48, 100) + NoteOff(1920, 48) + EndOfTrack());
+        DropFilesOn(FWindow.data(), {WriteFile(u"songs/s.mid"_s, song)});
+        LyricTelopPage(&TFrameMusicLyricTelop::tbLyric);
+        QPlainTextEdit* memo = FWindow->FrameLyricTelop()->FFrameLyric->MemoLyric();
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+        // Japanese comes through the input method, committed word by word.
+        const auto commit = [memo](const QString& Text) {
+            QInputMethodEvent event;
+            event.setCommitString(Text);
+            QApplication::sendEvent(memo, &event);
+        };
+        commit(u"あ"_s);
+        QTest::keyClick(memo, Qt::Key_Return);
+        commit(u"いう"_s);
+        Click(FWindow->FrameLyricTelop()->tbSync);
+    }
+    TFrameMusicLyricTelopSync* SyncFrame() const { return FWindow->FrameLyricTelop()->FFrameSync; }
+    TListBox* SyncLines() const { return SyncFrame()->FFrameLine->LBoxLyric; }
+    // Line Index of the line list clicked, then Key typed on the list.
+    void KeyOnSyncLine(int Index, Qt::Key Key, Qt::KeyboardModifiers Shift = Qt::NoModifier)
+    {
+        ClickRow(SyncLines(), Index);
+        QTest::keyClick(SyncLines(), Key, Shift);
+        QApplication::processEvents();
+    }
+    // The group list shown, group Index clicked, then Key typed on it.
+    void KeyOnSyncGroup(int Index, Qt::Key Key, Qt::KeyboardModifiers Shift = Qt::NoModifier)
+    {
+        Click(SyncFrame()->tbDetail);
+        TListViewEx* view = SyncFrame()->FFrameWord->FListView;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->ItemRect(Index).center());
+        QTest::keyClick(view, Key, Shift);
+        QApplication::processEvents();
+    }
+    // Line Index clicked, its menu opened with the right button and entry
+    // Caption clicked.
+    void SyncLineMenu(int Index, const QString& Caption)
+    {
+        ClickRow(SyncLines(), Index);
+        const QPoint at = RowCenter(SyncLines(), Index);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, SyncLines()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(SyncLines()->viewport(), &event);
+        TPopupMenuBuilder* menu = SyncFrame()->FFrameLine->FPopupMenu;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        for (QAction* action : menu->actions())
+            if (action->text() == Caption) {
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                QApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "no menu entry " << Caption.toStdString();
+    }
+    // The sync page saves a second after the last change: the change must
+    // be waiting for that save, which is made now rather than on a clock.
+    void SyncSaveDue()
+    {
+        EXPECT_TRUE(SyncFrame()->TimerDelay->isActive()) << "the change waits for the delayed save";
+        SyncFrame()->FlushSave();
+    }
+    // Each line of the document the sync page of a new window shows: its
+    // lyric, track, row slot, its groups' note counts and its span.
+    QString SyncShown()
+    {
+        LyricTelopPage(&TFrameMusicLyricTelop::tbSync);
+        QStringList lines;
+        for (const TMusicLyricTelopItem* line : *FWindow->FrameLyricTelop()->LyricTelop()->Lines()) {
+            QStringList scales;
+            for (const TMusicLyricTelopGroupItem* group : *line->Groups())
+                scales << QString::number(group->SyncScale());
+            lines << u"%1 t%2 r%3 s%4 %5-%6"_s.arg(line->Lyric())
+                         .arg(line->TrackIndex())
+                         .arg(line->Row())
+                         .arg(scales.join(u','))
+                         .arg(line->StartSec())
+                         .arg(line->EndSec());
+        }
+        return lines.join(u'|');
     }
 
     QPointer<TFormMusic> FWindow;
@@ -273,6 +367,113 @@ const TCase Cases[] = {
          return QString::number(T.FWindow->FrameLyricTelop()->FFRameRow->Rows()->Items(0)->RowHeight());
      },
      u"66"_s},
+    // 歌詞 › 同期: the line list, the settings under it and the group list.
+    // Every change waits a second for its save; each case saves it now.
+    {"歌詞 同期", "行", "no track", [](auto& T) { T.SyncPage(); },
+     [](auto& T) {
+         T.SyncLineMenu(1, u"同期しない"_s);
+         T.SyncSaveDue();
+     },
+     [](auto& T) { return T.SyncShown(); }, u"あ t0 r0 s1 0-0.5|いう t-1 r0 s0,0 0.1-1"_s},
+    {"歌詞 同期", "行", "track", [](auto& T) { T.SyncPage(); },
+     [](auto& T) {
+         T.SyncLineMenu(1, T.FWindow->FrameLyricTelop()->SongData()->Tracks()->GetTracks(1)->Caption());
+         T.SyncSaveDue();
+     },
+     [](auto& T) { return T.SyncShown(); }, u"あ t0 r0 s1 0-0.5|いう t1 r0 s1,1 0.5-1.5"_s},
+    {"歌詞 同期", "行", "row", [](auto& T) { T.SyncPage(); },
+     [](auto& T) {
+         T.KeyOnSyncLine(1, Qt::Key_3);
+         T.SyncSaveDue();
+     },
+     [](auto& T) { return T.SyncShown(); }, u"あ t0 r0 s1 0-0.5|いう t0 r2 s1,1 0.5-1.5"_s},
+    {"歌詞 同期", "行", "more notes", [](auto& T) { T.SyncPage(); },
+     [](auto& T) {
+         T.KeyOnSyncLine(1, Qt::Key_Right, Qt::ControlModifier);
+         T.SyncSaveDue();
+     },
+     [](auto& T) { return T.SyncShown(); }, u"あ t0 r0 s1 0-0.5|いう t0 r0 s2,1 0.5-2"_s},
+    {"歌詞 同期", "行", "longer", [](auto& T) {
+         T.SyncPage();
+         T.SyncLineMenu(1, u"同期しない"_s);
+         T.SyncSaveDue();
+     },
+     [](auto& T) {
+         T.KeyOnSyncLine(1, Qt::Key_Right, Qt::ControlModifier);
+         T.SyncSaveDue();
+     },
+     [](auto& T) { return T.SyncShown(); }, u"あ t0 r0 s1 0-0.5|いう t-1 r0 s0,0 0.1-1.1"_s},
+    {"歌詞 同期", "行", "later", [](auto& T) {
+         T.SyncPage();
+         T.SyncLineMenu(1, u"同期しない"_s);
+         T.SyncSaveDue();
+     },
+     [](auto& T) {
+         T.KeyOnSyncLine(1, Qt::Key_Right, Qt::ShiftModifier);
+         T.SyncSaveDue();
+     },
+     [](auto& T) { return T.SyncShown(); }, u"あ t0 r0 s1 0-0.5|いう t-1 r0 s0,0 0.2-1.1"_s},
+    {"歌詞 同期", "行 装飾", "value", [](auto& T) { T.SyncPage(); },
+     [](auto& T) {
+         TypeIntoGridRow(T.SyncFrame()->FFrameLine->FFrameConfig->FPaneConfigStyle->ListView(), 3, u"55"_s);
+         T.SyncSaveDue();
+     },
+     [](auto& T) {
+         T.LyricTelopPage(&TFrameMusicLyricTelop::tbSync);
+         return QString::number(T.FWindow->FrameLyricTelop()->LyricTelop()->Styles()->GetStyles(0)->SizeLyric());
+     },
+     u"55"_s},
+    {"歌詞 同期", "行 行設定", "value", [](auto& T) { T.SyncPage(); },
+     [](auto& T) {
+         TypeIntoGridRow(T.SyncFrame()->FFrameLine->FFrameConfig->FPaneConfigRow->ListView(), 0, u"44"_s);
+         T.SyncSaveDue();
+     },
+     [](auto& T) {
+         T.LyricTelopPage(&TFrameMusicLyricTelop::tbSync);
+         return QString::number(T.FWindow->FrameLyricTelop()->LyricTelop()->Rows()->GetRows(0)->RowHeight());
+     },
+     u"44"_s},
+    {"歌詞 同期", "グループ", "more notes", [](auto& T) { T.SyncPage(); },
+     [](auto& T) {
+         T.KeyOnSyncGroup(1, Qt::Key_Right, Qt::ControlModifier);
+         T.SyncSaveDue();
+     },
+     [](auto& T) { return T.SyncShown(); }, u"あ t0 r0 s1 0-0.5|いう t0 r0 s2,1 0.5-2"_s},
+    {"歌詞 同期", "グループ", "fewer notes", [](auto& T) { T.SyncPage(); },
+     [](auto& T) {
+         T.KeyOnSyncGroup(2, Qt::Key_Left, Qt::ControlModifier);
+         T.SyncSaveDue();
+     },
+     [](auto& T) { return T.SyncShown(); }, u"あ t0 r0 s1 0-0.5|いう t0 r0 s1,0 0.5-1"_s},
+    // ピアノ › 設定: the two rows whose grid names differ from the stored ones.
+    {"ピアノ", "設定", "base key",
+     [](auto& T) {
+         T.DropSongs({u"a"_s});
+         T.OpenFirstProject();
+         T.Click(T.FWindow->tbPianoRoll);
+         T.Click(T.FWindow->FramePianoRoll()->tbConfig);
+     },
+     [](auto& T) { TypeIntoGridRow(T.FWindow->FramePianoRoll()->FFrameConfig->FFrameV->FPanelConfig->ListView(), 3, u"72"_s); },
+     [](auto& T) {
+         T.OpenFirstProject();
+         T.Click(T.FWindow->tbPianoRoll);
+         return QString::number(T.FWindow->FramePianoRoll()->PianoRoll()->Config()->BaseKey());
+     },
+     u"72"_s},
+    {"ピアノ", "設定", "bottom margin",
+     [](auto& T) {
+         T.DropSongs({u"a"_s});
+         T.OpenFirstProject();
+         T.Click(T.FWindow->tbPianoRoll);
+         T.Click(T.FWindow->FramePianoRoll()->tbConfig);
+     },
+     [](auto& T) { TypeIntoGridRow(T.FWindow->FramePianoRoll()->FFrameConfig->FFrameV->FPanelConfig->ListView(), 7, u"150"_s); },
+     [](auto& T) {
+         T.OpenFirstProject();
+         T.Click(T.FWindow->tbPianoRoll);
+         return QString::number(T.FWindow->FramePianoRoll()->PianoRoll()->Config()->KeyBottomMargin());
+     },
+     u"150"_s},
 };
 
 } // namespace
