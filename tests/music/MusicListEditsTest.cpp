@@ -1,6 +1,7 @@
 // Every edit the user makes in a list or a settings grid of the music
 // window reaches its file: the edit is made through the window's widgets,
 // the window is closed, and a new window on the same data folder shows it.
+#include "controls/ListViewEditPluginDialog.h"
 #include "controls/OwedSaves.h"
 #include "controls/Startup.h"
 #include "music/FormMusic.h"
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QLocale>
@@ -80,15 +82,19 @@ public:
         QTest::mouseClick(Button, Qt::LeftButton);
         QApplication::processEvents();
     }
+    // A song file Name.mid of one note sung "la".
+    QString WriteSong(const QString& Name)
+    {
+        using namespace smf;
+        const QByteArray song = Header(1, 2, 480) + Track(Tempo(0, 500000) + EndOfTrack())
+                                + Track(smf::Lyric(0, "la") + NoteOn(0, 60, 100) + NoteOff(480, 60) + EndOfTrack());
+        return WriteFile(u"songs/"_s + Name + u".mid"_s, song);
+    }
     // Songs dropped on the window; the last dropped is the first row.
     void DropSongs(const QStringList& Names)
     {
-        using namespace smf;
-        for (const QString& name : Names) {
-            const QByteArray song = Header(1, 2, 480) + Track(Tempo(0, 500000) + EndOfTrack())
-                                    + Track(smf::Lyric(0, "la") + NoteOn(0, 60, 100) + NoteOff(480, 60) + EndOfTrack());
-            DropFilesOn(FWindow.data(), {WriteFile(u"songs/"_s + name + u".mid"_s, song)});
-        }
+        for (const QString& name : Names)
+            DropFilesOn(FWindow.data(), {WriteSong(name)});
     }
     auto* ProjectList() const { return FWindow->FrameProject()->FListBox; }
     static QString RowsOf(TListBox* List)
@@ -313,6 +319,23 @@ const TCase Cases[] = {
          EXPECT_EQ(answer.Shown(), 1);
      },
      [](auto& T) { return T.RowsOf(T.ProjectList()); }, u"a"_s},
+    {"ファイル", "プロジェクト", "open", [](auto& T) { T.DropSongs({u"a"_s}); },
+     [](auto& T) {
+         T.FRunner.Answer = T.WriteSong(u"c"_s);
+         T.PressProjectButton(u"開く"_s);
+     },
+     [](auto& T) { return T.RowsOf(T.ProjectList()); }, u"c|a"_s},
+    {"ファイル", "プロジェクト", "other song", [](auto& T) { T.DropSongs({u"a"_s, u"b"_s}); },
+     [](auto& T) {
+         ClickRow(T.ProjectList(), 1);
+         T.FRunner.Answer = T.WriteSong(u"c"_s);
+         T.PressProjectButton(u"音楽"_s);
+     },
+     [](auto& T) {
+         return T.RowsOf(T.ProjectList()) + u" "_s
+                + QFileInfo(T.FWindow->Projects()->Projects(1)->MusicFileName()).fileName();
+     },
+     u"b|c c.mid"_s},
     // 同期, ピアノ: one settings grid each.
     {"同期", "設定", "value",
      [](auto& T) {
@@ -327,6 +350,46 @@ const TCase Cases[] = {
          return QString::number(T.FWindow->FrameAliasSync()->AliasSync()->TrackIndex());
      },
      u"6"_s},
+    {"同期", "設定", "layer",
+     [](auto& T) {
+         T.DropSongs({u"a"_s});
+         T.OpenFirstProject();
+         T.Click(T.FWindow->tbAliasSync);
+     },
+     [](auto& T) { ChooseGridRowChoice(T.FWindow->FrameAliasSync()->FPaneConfig->ListView(), 3, 4); },
+     [](auto& T) {
+         T.OpenFirstProject();
+         T.Click(T.FWindow->tbAliasSync);
+         // The layer as the grid's choices name it.
+         TListViewRTTI* grid = T.FWindow->FrameAliasSync()->FPaneConfig->ListView();
+         return grid->GetRTTINames(u"AliasSyncLayer"_s)->Strings()[T.FWindow->FrameAliasSync()->AliasSync()->AliasSyncLayer()];
+     },
+     u"レイヤー 5"_s},
+    {"同期", "設定", "file",
+     [](auto& T) {
+         T.DropSongs({u"a"_s});
+         T.OpenFirstProject();
+         T.Click(T.FWindow->tbAliasSync);
+     },
+     [](auto& T) {
+         TListViewRTTI* grid = T.FWindow->FrameAliasSync()->FPaneConfig->ListView();
+         grid->SelectClear();
+         grid->Items()->Item(2)->SetSelected(true);
+         grid->setFocus();
+         grid->EditBegin(1);
+         QApplication::processEvents();
+         auto* editor = qobject_cast<TListViewEditOpenFileDialog*>(
+             GEditPluginList->Items(GEditIdOpenFileDialog)->Instance());
+         ASSERT_NE(editor, nullptr);
+         T.FRunner.Answer = T.WriteFile(u"beat.Object"_s, "[Object]\r\n");
+         T.Click(editor->Frame()->btnDialog());
+     },
+     [](auto& T) {
+         T.OpenFirstProject();
+         T.Click(T.FWindow->tbAliasSync);
+         return QFileInfo(T.FWindow->FrameAliasSync()->AliasSync()->AliasSyncFile()).fileName();
+     },
+     u"beat.Object"_s},
     {"ピアノ", "設定", "value",
      [](auto& T) {
          T.DropSongs({u"a"_s});
@@ -356,6 +419,28 @@ const TCase Cases[] = {
          return QString::number(T.FWindow->FrameLyricTelop()->FFrameStyle->Styles()->Items(0)->SizeLyric());
      },
      u"77"_s},
+    {"歌詞", "装飾", "rename",
+     [](auto& T) {
+         T.DropSongs({u"a"_s});
+         T.LyricTelopPage(&TFrameMusicLyricTelop::tbStyle);
+     },
+     [](auto& T) { TypeIntoGridRow(T.FWindow->FrameLyricTelop()->FFrameStyle->FPaneConfig->ListView(), 0, u"強調"_s); },
+     [](auto& T) {
+         T.LyricTelopPage(&TFrameMusicLyricTelop::tbStyle);
+         return T.RowsOf(T.FWindow->FrameLyricTelop()->FFrameStyle->FListBox);
+     },
+     u"強調"_s},
+    {"歌詞", "行設定", "rename",
+     [](auto& T) {
+         T.DropSongs({u"a"_s});
+         T.LyricTelopPage(&TFrameMusicLyricTelop::tbRow);
+     },
+     [](auto& T) { TypeIntoGridRow(T.FWindow->FrameLyricTelop()->FFRameRow->FPaneConfig->ListView(), 0, u"下段"_s); },
+     [](auto& T) {
+         T.LyricTelopPage(&TFrameMusicLyricTelop::tbRow);
+         return T.RowsOf(T.FWindow->FrameLyricTelop()->FFRameRow->FListBox);
+     },
+     u"下段"_s},
     {"歌詞", "行設定", "value",
      [](auto& T) {
          T.DropSongs({u"a"_s});
