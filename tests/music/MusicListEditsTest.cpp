@@ -35,6 +35,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -211,8 +212,11 @@ public:
     // be waiting for that save, which is made now rather than on a clock.
     void SyncSaveDue()
     {
-        EXPECT_TRUE(SyncFrame()->TimerDelay->isActive()) << "the change waits for the delayed save";
-        SyncFrame()->FlushSave();
+        QTimer* timer = SyncFrame()->TimerDelay;
+        ASSERT_TRUE(timer->isActive()) << "the change waits for the delayed save";
+        QMetaObject::invokeMethod(timer, "timeout");
+        QApplication::processEvents();
+        EXPECT_FALSE(timer->isActive());
     }
     // Each line of the document the sync page of a new window shows: its
     // lyric, track, row slot, its groups' note counts and its span.
@@ -498,6 +502,19 @@ const TCase Cases[] = {
          T.SyncSaveDue();
      },
      [](auto& T) { return T.SyncShown(); }, u"あ t0 r0 s1 0-0.5|いう t-1 r0 s0,0 0.2-1.1"_s},
+    {"歌詞 同期", "行", "reset",
+     [](auto& T) {
+         T.SyncPage();
+         T.KeyOnSyncLine(1, Qt::Key_Right, Qt::ControlModifier);
+         T.SyncSaveDue();
+     },
+     [](auto& T) {
+         T.KeyOnSyncLine(0, Qt::Key_F5);
+         EXPECT_EQ(T.SyncLines()->Count(), 0);
+         T.SyncSaveDue();
+     },
+     // The lines come back from the lyric, each group on one note.
+     [](auto& T) { return T.SyncShown(); }, u"あ t0 r0 s1 0-0.5|いう t0 r0 s1,1 0.5-1.5"_s},
     {"歌詞 同期", "行 装飾", "value", [](auto& T) { T.SyncPage(); },
      [](auto& T) {
          TypeIntoGridRow(T.SyncFrame()->FFrameLine->FFrameConfig->FPaneConfigStyle->ListView(), 3, u"55"_s);
