@@ -146,9 +146,37 @@ public:
         Click(FWindow->FrameLyricTelop()->*Button);
     }
 
+    // The beat-sync page of the first project (one song dropped first when
+    // there is none).
+    void BeatPage()
+    {
+        if (FWindow->Projects()->Count() == 0)
+            DropSongs({u"a"_s});
+        OpenFirstProject();
+        Click(FWindow->tbAliasSync);
+    }
+    // The settings sub-page of the piano-roll page of a project of one song.
+    void PianoRollSettings()
+    {
+        DropSongs({u"a"_s});
+        OpenFirstProject();
+        Click(FWindow->tbPianoRoll);
+        Click(FWindow->FramePianoRoll()->tbConfig);
+    }
+    TListViewRTTI* PianoRollGrid() const
+    {
+        return FWindow->FramePianoRoll()->FFrameConfig->FFrameV->FPanelConfig->ListView();
+    }
+    // The piano-roll settings the page of a new window shows.
+    TMusicPianoRollConfig* PianoRollShown()
+    {
+        OpenFirstProject();
+        Click(FWindow->tbPianoRoll);
+        return FWindow->FramePianoRoll()->PianoRoll()->Config();
+    }
     // A project whose song sounds four notes of half a second each (and one
-    // long note on a second track) and whose lyric, typed on the lyric sub-page, is "あ" over "いう"; the sync
-    // sub-page shown.
+    // long note on a second track) and whose lyric, typed on the lyric
+    // sub-page, is "あ" over "いう"; the sync sub-page shown.
     void SyncPage()
     {
         using namespace smf;
@@ -342,39 +370,25 @@ const TCase Cases[] = {
      u"b|c c.mid"_s},
     // 同期, ピアノ: one settings grid each.
     {"同期", "設定", "value",
-     [](auto& T) {
-         T.DropSongs({u"a"_s});
-         T.OpenFirstProject();
-         T.Click(T.FWindow->tbAliasSync);
-     },
+     [](auto& T) { T.BeatPage(); },
      [](auto& T) { ChooseGridRowChoice(T.FWindow->FrameAliasSync()->FPaneConfig->ListView(), 0, 6); },
      [](auto& T) {
-         T.OpenFirstProject();
-         T.Click(T.FWindow->tbAliasSync);
+         T.BeatPage();
          return QString::number(T.FWindow->FrameAliasSync()->AliasSync()->TrackIndex());
      },
      u"6"_s},
     {"同期", "設定", "layer",
-     [](auto& T) {
-         T.DropSongs({u"a"_s});
-         T.OpenFirstProject();
-         T.Click(T.FWindow->tbAliasSync);
-     },
+     [](auto& T) { T.BeatPage(); },
      [](auto& T) { ChooseGridRowChoice(T.FWindow->FrameAliasSync()->FPaneConfig->ListView(), 3, 4); },
      [](auto& T) {
-         T.OpenFirstProject();
-         T.Click(T.FWindow->tbAliasSync);
+         T.BeatPage();
          // The layer as the grid's choices name it.
          TListViewRTTI* grid = T.FWindow->FrameAliasSync()->FPaneConfig->ListView();
          return grid->GetRTTINames(u"AliasSyncLayer"_s)->Strings()[T.FWindow->FrameAliasSync()->AliasSync()->AliasSyncLayer()];
      },
      u"レイヤー 5"_s},
     {"同期", "設定", "file",
-     [](auto& T) {
-         T.DropSongs({u"a"_s});
-         T.OpenFirstProject();
-         T.Click(T.FWindow->tbAliasSync);
-     },
+     [](auto& T) { T.BeatPage(); },
      [](auto& T) {
          TListViewRTTI* grid = T.FWindow->FrameAliasSync()->FPaneConfig->ListView();
          grid->SelectClear();
@@ -389,29 +403,28 @@ const TCase Cases[] = {
          T.Click(editor->Frame()->btnDialog());
      },
      [](auto& T) {
-         T.OpenFirstProject();
-         T.Click(T.FWindow->tbAliasSync);
+         T.BeatPage();
          return QFileInfo(T.FWindow->FrameAliasSync()->AliasSync()->AliasSyncFile()).fileName();
      },
      u"beat.Object"_s},
     {"ピアノ", "設定", "value",
-     [](auto& T) {
-         T.DropSongs({u"a"_s});
-         T.OpenFirstProject();
-         T.Click(T.FWindow->tbPianoRoll);
-         T.Click(T.FWindow->FramePianoRoll()->tbConfig);
-     },
-     [](auto& T) {
-         TypeIntoGridRow(T.FWindow->FramePianoRoll()->FFrameConfig->FFrameV->FPanelConfig->ListView(), 0,
-                         QLocale().toString(0.5));
-     },
-     [](auto& T) {
-         T.OpenFirstProject();
-         T.Click(T.FWindow->tbPianoRoll);
-         return QString::number(T.FWindow->FramePianoRoll()->PianoRoll()->Config()->Scale());
-     },
+     [](auto& T) { T.PianoRollSettings(); },
+     [](auto& T) { TypeIntoGridRow(T.PianoRollGrid(), 0, QLocale().toString(0.5)); },
+     [](auto& T) { return QString::number(T.PianoRollShown()->Scale()); },
      u"0.5"_s},
-    // 歌詞: the style and row settings (their lists offer no edit).
+    // The two rows whose grid names differ from the stored ones.
+    {"ピアノ", "設定", "base key",
+     [](auto& T) { T.PianoRollSettings(); },
+     [](auto& T) { TypeIntoGridRow(T.PianoRollGrid(), 3, u"72"_s); },
+     [](auto& T) { return QString::number(T.PianoRollShown()->BaseKey()); },
+     u"72"_s},
+    {"ピアノ", "設定", "bottom margin",
+     [](auto& T) { T.PianoRollSettings(); },
+     [](auto& T) { TypeIntoGridRow(T.PianoRollGrid(), 7, u"150"_s); },
+     [](auto& T) { return QString::number(T.PianoRollShown()->KeyBottomMargin()); },
+     u"150"_s},
+    // 歌詞: the style and row settings (their lists offer no edit); entry 12
+    // of the colour palette is $800000.
     {"歌詞", "装飾", "value",
      [](auto& T) {
          T.DropSongs({u"a"_s});
@@ -423,6 +436,17 @@ const TCase Cases[] = {
          return QString::number(T.FWindow->FrameLyricTelop()->FFrameStyle->Styles()->Items(0)->SizeLyric());
      },
      u"77"_s},
+    {"歌詞", "装飾", "colour",
+     [](auto& T) {
+         T.DropSongs({u"a"_s});
+         T.LyricTelopPage(&TFrameMusicLyricTelop::tbStyle);
+     },
+     [](auto& T) { ChooseGridRowChoice(T.FWindow->FrameLyricTelop()->FFrameStyle->FPaneConfig->ListView(), 1, 12); },
+     [](auto& T) {
+         T.LyricTelopPage(&TFrameMusicLyricTelop::tbStyle);
+         return QString::number(T.FWindow->FrameLyricTelop()->FFrameStyle->Styles()->Items(0)->ColorAfter(), 16);
+     },
+     u"800000"_s},
     {"歌詞", "装飾", "rename",
      [](auto& T) {
          T.DropSongs({u"a"_s});
@@ -547,35 +571,6 @@ const TCase Cases[] = {
          T.SyncSaveDue();
      },
      [](auto& T) { return T.SyncShown(); }, u"あ t0 r0 s1 0-0.5|いう t0 r0 s1,0 0.5-1"_s},
-    // ピアノ › 設定: the two rows whose grid names differ from the stored ones.
-    {"ピアノ", "設定", "base key",
-     [](auto& T) {
-         T.DropSongs({u"a"_s});
-         T.OpenFirstProject();
-         T.Click(T.FWindow->tbPianoRoll);
-         T.Click(T.FWindow->FramePianoRoll()->tbConfig);
-     },
-     [](auto& T) { TypeIntoGridRow(T.FWindow->FramePianoRoll()->FFrameConfig->FFrameV->FPanelConfig->ListView(), 3, u"72"_s); },
-     [](auto& T) {
-         T.OpenFirstProject();
-         T.Click(T.FWindow->tbPianoRoll);
-         return QString::number(T.FWindow->FramePianoRoll()->PianoRoll()->Config()->BaseKey());
-     },
-     u"72"_s},
-    {"ピアノ", "設定", "bottom margin",
-     [](auto& T) {
-         T.DropSongs({u"a"_s});
-         T.OpenFirstProject();
-         T.Click(T.FWindow->tbPianoRoll);
-         T.Click(T.FWindow->FramePianoRoll()->tbConfig);
-     },
-     [](auto& T) { TypeIntoGridRow(T.FWindow->FramePianoRoll()->FFrameConfig->FFrameV->FPanelConfig->ListView(), 7, u"150"_s); },
-     [](auto& T) {
-         T.OpenFirstProject();
-         T.Click(T.FWindow->tbPianoRoll);
-         return QString::number(T.FWindow->FramePianoRoll()->PianoRoll()->Config()->KeyBottomMargin());
-     },
-     u"150"_s},
 };
 
 } // namespace
