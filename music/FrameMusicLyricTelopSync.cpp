@@ -440,6 +440,9 @@ void TFrameMusicLyricTelopSync::LyricReset()
     // The rows carried the lines and groups the reset freed.
     FFrameLine->ShowLyric(FLyricTelop);
     FFrameWord->ShowLyric(FLyricTelop);
+    // The emptied document is a change like any other: saved after the
+    // delay, not left for the page's next switch or the window's close.
+    RestartTimer();
 }
 
 void TFrameMusicLyricTelopSync::SetRow(int Row)

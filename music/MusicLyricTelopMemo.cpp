@@ -3,6 +3,7 @@
 #include "platform/DebugOutput.h"
 
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QScrollBar>
@@ -105,6 +106,16 @@ void TMusicLyricTelopMemo::keyPressEvent(QKeyEvent* Event)
     if (FShowingPlaceholder && !Event->text().isEmpty())
         platform::Guarded("lyric edit key", [this] { HidePlaceholder(); });
     QPlainTextEdit::keyPressEvent(Event);
+}
+
+void TMusicLyricTelopMemo::inputMethodEvent(QInputMethodEvent* Event)
+{
+    // Japanese arrives as committed words rather than as key presses: it
+    // must not land in the placeholder either, nor be wiped with it by the
+    // next key.
+    if (FShowingPlaceholder && (!Event->commitString().isEmpty() || !Event->preeditString().isEmpty()))
+        platform::Guarded("lyric edit input", [this] { HidePlaceholder(); });
+    QPlainTextEdit::inputMethodEvent(Event);
 }
 
 void TMusicLyricTelopMemo::keyReleaseEvent(QKeyEvent* Event)

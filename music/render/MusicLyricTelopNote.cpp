@@ -3,6 +3,8 @@
 #include "music/render/MusicLyricTelop.h"
 #include "music/song/SongData.h"
 
+#include <QSet>
+
 void TMusicLyricTelopNote::MakeLyricSync()
 {
     if (!FLyricTelop)
@@ -72,11 +74,19 @@ void TMusicLyricTelopNote::MakeLyricSync()
             }
         }
 
+        // A line on no track is shown without motion at the span the user
+        // gave it: its groups follow no note.
+        QSet<const TMusicLyricTelopGroupItem*> still;
+        for (const TMusicLyricTelopItem* line : *FLyricTelop->Lines())
+            if (line->TrackIndex() == -1)
+                for (const TMusicLyricTelopGroupItem* group : *line->Groups())
+                    still.insert(group);
+
         // A group of scale 0 sits, without length, at the end of the group
         // before it; one at the very start keeps its span.
         for (qint64 p = 1; p < groupCount; ++p) {
             TMusicLyricTelopGroupItem* group = groups.GetGroups(int(p));
-            if (group->SyncScale() != 0)
+            if (group->SyncScale() != 0 || still.contains(group))
                 continue;
             const double end = groups.GetGroups(int(p - 1))->EndSec();
             group->SetStartSec(end);

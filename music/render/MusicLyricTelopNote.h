@@ -23,8 +23,9 @@ public:
     // note spans), then, when the song has the track and the track has
     // notes: gives groups of positive scale their notes, divides shared notes
     // among the groups of negative scale and those following them, and puts
-    // groups of scale 0 at the end of the group before them. Finally spreads
-    // every group's span over its characters.
+    // groups of scale 0 at the end of the group before them (save those of a
+    // line on no track, TrackIndex -1, which keep their own span). Finally
+    // spreads every group's span over its characters.
     void MakeLyricSync();
 
 private:

@@ -9,12 +9,14 @@
 #include "support/TempHome.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -151,6 +153,39 @@ TEST_F(LyricPageTest, WritingTheLyricShowsItInTheNormalColourWithoutAnEditReport
     FPage->SetLyric(QString());
     EXPECT_TRUE(Memo()->ShowingPlaceholder());
     EXPECT_EQ(FMemoChanges, 0);
+}
+
+// Text that reaches the edit before its focus has (a window not active yet)
+// replaces the placeholder, whether typed as keys or committed by the input
+// method; the next key keeps it.
+TEST_F(LyricPageTest, TextArrivingBeforeTheFocusReplacesThePlaceholder)
+{
+    const struct
+    {
+        const char* Way;
+        std::function<void()> Type;
+        QString Expected;
+    } cases[] = {
+        {"keys", [this] { QTest::keyClicks(Memo(), u"la"_s); }, u"la\r\n"_s},
+        {"input method",
+         [this] {
+             QInputMethodEvent event;
+             event.setCommitString(u"あい"_s);
+             QApplication::sendEvent(Memo(), &event);
+         },
+         u"あい\r\n"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Way);
+        FPage->SetLyric(QString());
+        ASSERT_TRUE(Memo()->ShowingPlaceholder());
+        ASSERT_FALSE(Memo()->hasFocus());
+        c.Type();
+        QTest::keyClick(Memo(), Qt::Key_Return);
+        EXPECT_FALSE(Memo()->ShowingPlaceholder());
+        EXPECT_EQ(FPage->Lyric(), c.Expected);
+        EXPECT_EQ(Memo()->FontColor(), Memo()->NormalColor());
+    }
 }
 
 TEST_F(LyricPageTest, BlanksCountAsTextButGiveWayToThePlaceholderWhenTheFocusLeaves)

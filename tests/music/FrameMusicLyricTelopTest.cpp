@@ -430,6 +430,32 @@ TEST_F(LyricTelopPageTest, DelayedSyncSavesThatFailAreToldOnce)
     EXPECT_EQ(runner.Messages.size(), 1);
 }
 
+// The reset key empties the document as a sync edit: its delayed save, when
+// the folder cannot be written, is told once and the next save writes it.
+TEST_F(LyricTelopPageTest, AResetWhoseSaveFailsIsToldOnceAndWrittenByTheNextSave)
+{
+    OpenSyncLines();
+    TFrameMusicLyricTelopSync* sync = FPage->FFrameSync;
+    TListBox* lines = sync->FFrameLine->LBoxLyric;
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, FMusic);
+        lines->setFocus();
+        QTest::keyClick(lines, Qt::Key_F5);
+        ASSERT_EQ(FPage->LyricTelop()->Lines()->Count(), 0);
+        ASSERT_TRUE(sync->TimerDelay->isActive());
+        QMetaObject::invokeMethod(sync->TimerDelay, "timeout");
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(runner.Messages, QStringList{u"保存できませんでした。\n"_s + File("a") + u"\n書き込む権限がありません"_s});
+    EXPECT_EQ(Stored("a")->Lines()->Count(), 2);
+    EXPECT_TRUE(IsSaveOwed(File("a")));
+    Choose(FPage->tbStyle);
+    EXPECT_EQ(Stored("a")->Lines()->Count(), 0);
+    EXPECT_FALSE(IsSaveOwed(File("a")));
+    EXPECT_EQ(runner.Messages.size(), 1);
+}
+
 TEST_F(LyricTelopPageTest, TheDocumentTheSendPageNamesIsSynchronisedWithTheFirstTrackWithNotes)
 {
     // The first visit of the sync page, then the same after another

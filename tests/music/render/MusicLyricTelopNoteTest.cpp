@@ -143,6 +143,28 @@ TEST(MusicLyricTelopSync, GroupsTakeNotesByTheirScale)
     }
 }
 
+// A line taken off the notes keeps the span it was given wherever it stands,
+// through every later run, while the line before it follows the notes.
+TEST(MusicLyricTelopSync, ALineOnNoTrackKeepsItsOwnSpan)
+{
+    TSongData song;
+    BuildSong(song);
+    TMusicLyricTelop telop;
+    BuildTelop(telop, {1, 1, 0, 0});
+    TMusicLyricTelopItem* still = telop.Lines()->GetLines(1);
+    ASSERT_EQ(still->Groups()->Count(), 2);
+    still->SetTrackIndex(-1);
+    for (TMusicLyricTelopGroupItem* g : *still->Groups()) {
+        g->SetStartSec(4);
+        g->SetEndSec(5);
+    }
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Sync(telop, &song, 2);
+        ExpectSpans(telop, {{1.0, 1.5}, {1.5, 2.0}, {4, 5}, {4, 5}});
+    }
+}
+
 TEST(MusicLyricTelopSync, WithoutAUsableTrackOnlyResetsAndSpreads)
 {
     TSongData song;
