@@ -71,6 +71,14 @@ public:
     QString NewPicture(const QString& Name) { return WritePicture(Picture, Name); }
     void OpenChara() { W = Open<TFormChara>(); }
     void OpenFaceWindow() { W = Open<TFormCharaFace>(); }
+    // The two characters, shown in the face window rather than the
+    // character window.
+    void StartInFaceWindow()
+    {
+        Start();
+        CloseWindow();
+        OpenFaceWindow();
+    }
     TFormChara* Chara() const { return static_cast<TFormChara*>(W.data()); }
     void CloseWindow() { Close(W); }
 
@@ -405,19 +413,11 @@ const TCase Cases[] = {
      [](auto& T) { T.OpenChara(); return T.FaceNames(); }, u"B"_s},
     // The face window: its face list, the same file.
     {"表情ウィンドウ", "表情一覧", "new",
-     [](auto& T) {
-         T.Start();
-         T.CloseWindow();
-         T.OpenFaceWindow();
-     },
+     [](auto& T) { T.StartInFaceWindow(); },
      [](auto& T) { T.Click(T.Faces().Add); }, [](auto& T) { T.OpenFaceWindow(); return T.FaceNames(); },
      u"新しい表情|新しい表情"_s},
     {"表情ウィンドウ", "表情一覧", "rename",
-     [](auto& T) {
-         T.Start();
-         T.CloseWindow();
-         T.OpenFaceWindow();
-     },
+     [](auto& T) { T.StartInFaceWindow(); },
      [](auto& T) {
          T.Choose(T.Faces().View, 0);
          T.Rename(T.Faces().View, u"C"_s);
@@ -645,20 +645,14 @@ const TCase Cases[] = {
      [](auto& T) { T.ChooseFacePart(0, 2); }, [](auto& T) { T.OpenChara(); return T.FaceParts(); },
      u"shut: eyes=*shut"_s},
     {"表情ウィンドウ", "表情エディタ", "choice",
-     [](auto& T) {
-         T.Start();
-         T.CloseWindow();
-         T.OpenFaceWindow();
-     },
+     [](auto& T) { T.StartInFaceWindow(); },
      [](auto& T) { T.ChooseFacePart(1, 2); }, [](auto& T) { T.OpenFaceWindow(); return T.FaceParts(); },
      u"n: mouth=*n"_s},
     // The face window's face list: the edits the face page's rows above
     // make, in the other window.
     {"表情ウィンドウ", "表情一覧", "copy",
      [](auto& T) {
-         T.Start();
-         T.CloseWindow();
-         T.OpenFaceWindow();
+         T.StartInFaceWindow();
          T.TwoThumbs(&CharaListEditsTest::Faces);
      },
      [](auto& T) {
@@ -668,9 +662,7 @@ const TCase Cases[] = {
      [](auto& T) { T.OpenFaceWindow(); return T.FaceNames(); }, u"A|A(コピー)|B"_s},
     {"表情ウィンドウ", "表情一覧", "up",
      [](auto& T) {
-         T.Start();
-         T.CloseWindow();
-         T.OpenFaceWindow();
+         T.StartInFaceWindow();
          T.TwoThumbs(&CharaListEditsTest::Faces);
      },
      [](auto& T) {
@@ -680,9 +672,7 @@ const TCase Cases[] = {
      [](auto& T) { T.OpenFaceWindow(); return T.FaceNames(); }, u"B|A"_s},
     {"表情ウィンドウ", "表情一覧", "down",
      [](auto& T) {
-         T.Start();
-         T.CloseWindow();
-         T.OpenFaceWindow();
+         T.StartInFaceWindow();
          T.TwoThumbs(&CharaListEditsTest::Faces);
      },
      [](auto& T) {
@@ -692,9 +682,7 @@ const TCase Cases[] = {
      [](auto& T) { T.OpenFaceWindow(); return T.FaceNames(); }, u"B|A"_s},
     {"表情ウィンドウ", "表情一覧", "delete",
      [](auto& T) {
-         T.Start();
-         T.CloseWindow();
-         T.OpenFaceWindow();
+         T.StartInFaceWindow();
          T.TwoThumbs(&CharaListEditsTest::Faces);
      },
      [](auto& T) {
@@ -705,22 +693,14 @@ const TCase Cases[] = {
      [](auto& T) { T.OpenFaceWindow(); return T.FaceNames(); }, u"B"_s},
     // The face window's character list.
     {"表情ウィンドウ", "キャラクター一覧", "down",
-     [](auto& T) {
-         T.Start();
-         T.CloseWindow();
-         T.OpenFaceWindow();
-     },
+     [](auto& T) { T.StartInFaceWindow(); },
      [](auto& T) {
          T.W->FrameList()->SetItemIndex(0);
          T.Press(T.W->FrameList()->FFrameToolBar, u"下へ"_s);
      },
      [](auto& T) { T.OpenFaceWindow(); return T.CharaNames(); }, u"b.psd|a.psd"_s},
     {"表情ウィンドウ", "キャラクター一覧", "delete",
-     [](auto& T) {
-         T.Start();
-         T.CloseWindow();
-         T.OpenFaceWindow();
-     },
+     [](auto& T) { T.StartInFaceWindow(); },
      [](auto& T) {
          T.W->FrameList()->SetItemIndex(0);
          TModalAnswer answer(Qt::Key_Return);
