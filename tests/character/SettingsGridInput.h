@@ -1,30 +1,22 @@
 #pragma once
-// A user's hands on a settings grid: a row's value editor opened, an entry
-// chosen from its choice list or a value typed and confirmed with Return.
-#include "controls/ListViewRTTI.h"
+// The character pages' settings grids, driven by their rows' captions.
+#include "support/GridInput.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QTest>
-
-#include <gtest/gtest.h>
+// The shown row captioned Caption, -1 (a failure) when there is none.
+inline int GridRowCaptioned(TListViewRTTI* Grid, const QString& Caption)
+{
+    for (int i = 0; i < Grid->Items()->Count(); ++i)
+        if (Grid->GetRowSetting(1, i)->Caption() == Caption)
+            return i;
+    ADD_FAILURE() << "no shown row " << Caption.toStdString();
+    return -1;
+}
 
 // Opens the value editor of the shown row captioned Caption.
 inline QWidget* OpenGridRow(TListViewRTTI* Grid, const QString& Caption)
 {
-    for (int i = 0; i < Grid->Items()->Count(); ++i) {
-        if (Grid->GetRowSetting(1, i)->Caption() != Caption)
-            continue;
-        Grid->SelectClear();
-        Grid->Items()->Item(i)->SetSelected(true);
-        Grid->setFocus();
-        Grid->EditBegin(1);
-        QApplication::processEvents();
-        return Grid->ComponentEdit();
-    }
-    ADD_FAILURE() << "no shown row " << Caption.toStdString();
-    return nullptr;
+    const int row = GridRowCaptioned(Grid, Caption);
+    return row < 0 ? nullptr : OpenGridRow(Grid, row);
 }
 
 inline void ChooseInGrid(TListViewRTTI* Grid, const QString& Caption, const QString& Entry)
@@ -39,9 +31,7 @@ inline void ChooseInGrid(TListViewRTTI* Grid, const QString& Caption, const QStr
 
 inline void TypeInGrid(TListViewRTTI* Grid, const QString& Caption, const QString& Text)
 {
-    auto* edit = qobject_cast<QLineEdit*>(OpenGridRow(Grid, Caption));
-    ASSERT_NE(edit, nullptr) << Caption.toStdString() << " has no text editor";
-    edit->setText(Text);
-    QTest::keyClick(edit, Qt::Key_Return);
-    QApplication::processEvents();
+    const int row = GridRowCaptioned(Grid, Caption);
+    ASSERT_GE(row, 0);
+    TypeIntoGridRow(Grid, row, Text);
 }

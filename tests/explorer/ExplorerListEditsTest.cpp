@@ -8,6 +8,7 @@
 #include "explorer/ExplorerListViewPicture.h"
 #include "persistence/AppFolder.h"
 #include "support/FileDrop.h"
+#include "support/GridInput.h"
 #include "support/ListEditCases.h"
 #include "support/ModalAnswer.h"
 #include "support/TestDialogRunner.h"
@@ -80,43 +81,30 @@ public:
         QTest::mouseClick(Display()->viewport(), Qt::LeftButton, {}, FileRowCenter(Row));
         QApplication::processEvents();
     }
-    // The settings grid with its row Name chosen and its editor opened on
-    // the chosen file row.
-    QWidget* OpenGridEditor(const QString& Name)
+    // The row of the settings grid captioned Name, for the chosen file row.
+    int GridRow(const QString& Name)
     {
-        TListViewRTTI* grid = FForm->FrameExplorer()->ListViewConfig();
-        int row = -1;
+        TListViewRTTI* grid = Grid();
         for (int i = 0; i < grid->Items()->Count(); ++i)
             if (grid->Items()->Item(i)->Caption() == Name)
-                row = i;
-        EXPECT_GE(row, 0) << qPrintable(Name);
-        if (row < 0)
-            return nullptr;
-        grid->SelectClear();
-        grid->Items()->Item(row)->SetSelected(true);
-        grid->setFocus();
-        grid->EditBegin(1);
-        QApplication::processEvents();
-        return grid->ComponentEdit();
+                return i;
+        ADD_FAILURE() << qPrintable(Name);
+        return -1;
     }
+    TListViewRTTI* Grid() const { return FForm->FrameExplorer()->ListViewConfig(); }
     void TypeInGrid(const QString& Name, const QString& Text)
     {
-        auto* edit = qobject_cast<QLineEdit*>(OpenGridEditor(Name));
-        ASSERT_NE(edit, nullptr);
-        edit->setText(Text);
-        QTest::keyClick(edit, Qt::Key_Return);
+        const int row = GridRow(Name);
+        ASSERT_GE(row, 0);
+        TypeIntoGridRow(Grid(), row, Text);
     }
     // Entry Index of the drop-down the way the user does: highlighted and
     // taken with Enter.
     void ChooseInGrid(const QString& Name, int Index)
     {
-        auto* box = qobject_cast<QComboBox*>(OpenGridEditor(Name));
-        ASSERT_NE(box, nullptr);
-        if (!box->view()->isVisible())
-            box->showPopup();
-        QApplication::processEvents();
-        box->view()->setCurrentIndex(box->model()->index(Index, 0));
-        QTest::keyClick(box->view(), Qt::Key_Return);
+        const int row = GridRow(Name);
+        ASSERT_GE(row, 0);
+        ChooseGridRowChoice(Grid(), row, Index);
     }
     // A picture on the clipboard pasted into the shown folder by Paste; the
     // folder watch brings its row.
