@@ -5,6 +5,7 @@
 #include "controls/ListViewRTTI.h"
 #include "controls/Startup.h"
 #include "host/AviUtl2Plugin.h"
+#include "support/GridInput.h"
 #include "support/TestWindow.h"
 
 #include <QAbstractItemView>
@@ -55,27 +56,6 @@ inline QStringList GridCaptions(TListViewRTTI* Grid)
 inline QString GridValue(TListViewRTTI* Grid, int Index)
 {
     return Grid->Propertys()->GetValue(Grid->GetRowSetting(1, Index)->PName());
-}
-
-// Opens the value editor of grid row Index; answers its control.
-inline QWidget* OpenGridRow(TListViewRTTI* Grid, int Index)
-{
-    Grid->SelectClear();
-    Grid->Items()->Item(Index)->SetSelected(true);
-    Grid->setFocus();
-    Grid->EditBegin(1);
-    QApplication::processEvents();
-    return Grid->ComponentEdit();
-}
-
-// Types Text into the text editor of grid row Index and confirms it.
-inline void TypeIntoGridRow(TListViewRTTI* Grid, int Index, const QString& Text)
-{
-    auto* edit = qobject_cast<QLineEdit*>(OpenGridRow(Grid, Index));
-    ASSERT_NE(edit, nullptr) << "row " << Index << " has no text editor";
-    edit->setText(Text);
-    QTest::keyClick(edit, Qt::Key_Return);
-    QApplication::processEvents();
 }
 
 // Picks the entry Text in the choice list of grid row Index.
