@@ -93,8 +93,6 @@ void TFormChara::FormCreate()
 
 void TFormChara::FormDestroy()
 {
-    // The window's end comes before any of its pages goes.
-    EndOwedSaves(this);
     FDrop.reset();
     // The pages show the lists and the picture: they go first, told nothing
     // more by the window nor telling it anything.

@@ -105,9 +105,6 @@ void TFormCharaBase::CreateFrames()
 
 void TFormCharaBase::FreeCharaParts()
 {
-    // The window's end, as at a close: what the lists still owe is written,
-    // kept or named before they go.
-    EndOwedSaves(this);
     if (FFrameList) {
         FFrameList->OnListClick = nullptr;
         FFrameList->OnElementReLoad = nullptr;

@@ -3,6 +3,7 @@
 #include "controls/OwedSaves.h"
 
 #include <QLabel>
+#include <QPointer>
 
 QLabel* NewOwedSaveMarkLine(QWidget* Window)
 {
@@ -10,7 +11,10 @@ QLabel* NewOwedSaveMarkLine(QWidget* Window)
     line->setObjectName(QStringLiteral("LabelStatus"));
     line->setWordWrap(true);
     line->hide();
-    SetOwedSaveMark(Window, [line](const QString& Mark) {
+    // The line may go before the window's end lets the mark go.
+    SetOwedSaveMark(Window, [line = QPointer<QLabel>(line)](const QString& Mark) {
+        if (!line)
+            return;
         line->setText(Mark);
         line->setVisible(!Mark.isEmpty());
     });

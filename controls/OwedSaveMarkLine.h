@@ -6,7 +6,6 @@ class QLabel;
 class QWidget;
 
 // Makes the line (object name "LabelStatus") as a child of Window and gives
-// it the window's owed-save mark. The caller lays it out and, before the
-// window's widgets go, lets the mark go: SetOwedSaveMark(Window, nullptr), or
-// EndOwedSaves(Window), which lets it go with what the window owes.
+// it the window's owed-save mark; the caller lays it out. The mark goes with
+// the window's end, and never reaches a line that is gone.
 QLabel* NewOwedSaveMarkLine(QWidget* Window);

@@ -1,14 +1,12 @@
 #include "controls/OwedSaves.h"
 
 #include "controls/SaveFailure.h"
-#include "persistence/ListMerge.h"
+#include "persistence/FileState.h"
 #include "persistence/LockWait.h"
-#include "persistence/RegularFileRead.h"
 #include "persistence/TextFile.h"
 #include "persistence/UnreadableFile.h"
 #include "platform/DebugOutput.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -27,32 +25,51 @@ namespace {
 struct TEntry
 {
     QString File;
-    // The window that owes it; null once that window closed (or for a save
+    // The window that owes it; null once that window ended (or for a save
     // made without a window).
     QPointer<QWidget> Window;
     bool Windowed = false;
-    // The document while its window holds it; null once a copy is kept.
+    // The live document while its window holds it (null once let go).
     const void* Token = nullptr;
     std::function<void()> Save;
     std::function<TOwedCopy()> Copy;
     std::function<bool(const std::any&)> Restore;
-    std::any Kept;
+    std::function<bool()> Alive;
+    // The ledger's own copy, made when a save failed (and again at each
+    // later failure and when the window let go of the document).
+    TOwedCopy Kept;
     TOwedNotice Notice = TOwedNotice::Message;
     // What the user reads of the last failure: the file and the reason.
     QString ShownFile;
     QString Reason;
-    // Waiting for another program's lock, and how often tried since.
+    // Waiting for another program's lock.
     bool Busy = false;
-    int Tries = 0;
-    // The document's save writes the file whole; the file as it was when
-    // that save first failed (FileState), which is what this program read
-    // or last wrote of it.
+    // The document's save writes the file whole; the state of the file the
+    // change was made on (what this program last read or wrote of it; empty
+    // when not known), and the copy already kept beside the file for it.
     bool WholeFile = false;
-    QByteArray Found;
+    QByteArray Base;
+    QString KeptAs;
+    QByteArray KeptState;
+    // What the user knows the file as.
+    QString Subject;
+};
+
+// What the ledger knows of a live document's file: the state it last read
+// or wrote there, and where its saves go while another program's change
+// stands in the file.
+struct TDocument
+{
+    QString File;
+    QByteArray Base;
+    QString KeptAs;
+    QByteArray KeptState;
+    std::function<bool()> Alive;
+    QPointer<QWidget> Window;
 };
 
 // Where a window hears of its failures: the reasons it has shown, the
-// failures of the step waiting for its message, its status mark.
+// failures and notices of the step waiting for its message, its status mark.
 class TBoard : public QObject
 {
 public:
@@ -62,23 +79,31 @@ public:
     std::function<void(const QString&)> Mark;
     QString ShownMark;
     QList<QPair<QString, QString>> Pending; // file, reason
+    QStringList Notices;
     QSet<QString> Shown;
     bool Queued = false;
 };
 
-std::map<quint64, TEntry> GEntries; // in the order they were first owed
+std::map<quint64, TEntry> GEntries; // in the order of their last failure
 quint64 GNextEntry = 1;
+std::map<const void*, TDocument> GDocuments;
 QList<QPointer<TBoard>> GBoards;
-// The board of failures without a window (a window that closed meanwhile).
+// The board of failures without a window (a window that ended meanwhile).
 TBoard* GLooseBoard = nullptr;
 QTimer* GRetryTimer = nullptr;
 // The windows with an owner (TOwedSavesOwner), in the order they were made.
 std::vector<QWidget*> GOwners;
+// The windows whose life ended, with the files their end named.
+QHash<const QWidget*, QSet<QString>> GEnded;
 // The program is ending: windows' failures wait for the end's one message.
 bool GEnding = false;
-// What windows that went could no longer write (file, reason), for the
-// end's message.
-QList<QPair<QString, QString>> GLost;
+// What the end kept beside files another program changed, for its message.
+QStringList GEndKept;
+// What the user knows files and folders as (SetOwedSaveSubject).
+QHash<QString, QString> GSubjects;
+// While a window's end writes what it owes: the copies kept beside files
+// then, for the end's own message.
+QStringList* GKeptCapture = nullptr;
 
 // The failures of one step: per reason, its files, each once.
 QString FailureText(const QList<QPair<QString, QString>>& Failures)
@@ -99,6 +124,20 @@ QString FailureText(const QList<QPair<QString, QString>>& Failures)
         text += u'\n' + reason;
     }
     return text;
+}
+
+// What the user reads when a file another program changed was left as it
+// was: what the file is to the user, where the change went, what to do.
+QString KeptText(const QString& File, const QString& Kept, const QString& Subject)
+{
+    const QFileInfo file(File);
+    const QString name = QStringLiteral("「%1」").arg(file.fileName());
+    const QString what = Subject.isEmpty() ? name : Subject + QStringLiteral("の") + name;
+    return QStringLiteral("%1は、ほかのプログラムが変更していたため、上書きしませんでした。\n"
+                          "保存しようとした変更は、同じフォルダに「%2」として保存しました。\n"
+                          "二つのファイルを見比べて、残したい変更を元のファイルに手で写してください。\n"
+                          "フォルダ: %3")
+        .arg(what, QFileInfo(Kept).fileName(), QDir::toNativeSeparators(file.absolutePath()));
 }
 
 // Window's board, made when it has none and Make is true (else null then).
@@ -123,11 +162,29 @@ TBoard* BoardOf(QWidget* Window, bool Make = true)
 void Flush(TBoard* Board)
 {
     Board->Queued = false;
-    if (Board->Pending.isEmpty())
-        return;
-    const QString text = FailureText(Board->Pending);
+    QStringList parts;
+    if (!Board->Pending.isEmpty())
+        parts << FailureText(Board->Pending);
+    parts << Board->Notices;
     Board->Pending.clear();
-    ShowWarningBox(Board->FWindow, text);
+    Board->Notices.clear();
+    if (!parts.isEmpty())
+        ShowWarningBox(Board->FWindow, parts.join(QStringLiteral("\n\n")));
+}
+
+void Queue(TBoard* Board)
+{
+    if (!std::exchange(Board->Queued, true))
+        QMetaObject::invokeMethod(Board, [Board] { Flush(Board); }, Qt::QueuedConnection);
+}
+
+bool Live(const TEntry& Entry)
+{
+    if (!Entry.Token)
+        return false;
+    if (Entry.Alive)
+        return Entry.Alive();
+    return Entry.Windowed && Entry.Window;
 }
 
 bool Owes(const QWidget* Window)
@@ -138,10 +195,22 @@ bool Owes(const QWidget* Window)
     return false;
 }
 
+// Forgets what the ledger knows of documents that are gone.
+void ForgetGoneDocuments()
+{
+    for (auto it = GDocuments.begin(); it != GDocuments.end();) {
+        if (it->second.Alive && !it->second.Alive())
+            it = GDocuments.erase(it);
+        else
+            ++it;
+    }
+}
+
 QString MarkOf(const QWidget* Window)
 {
     const TEntry* failed = nullptr;
     const TEntry* waiting = nullptr;
+    const TDocument* kept = nullptr;
     int count = 0;
     for (const auto& [id, entry] : GEntries) {
         if (!entry.Windowed || entry.Window != Window)
@@ -149,16 +218,27 @@ QString MarkOf(const QWidget* Window)
         ++count;
         (entry.Busy ? waiting : failed) = &entry;
     }
+    for (const auto& [token, document] : GDocuments) {
+        if (document.KeptAs.isEmpty() || document.Window != Window || (document.Alive && !document.Alive()))
+            continue;
+        ++count;
+        kept = &document;
+    }
     if (count == 0)
         return QString();
     const QString more = count > 1 ? QStringLiteral("（ほか%1件）").arg(count - 1) : QString();
     if (failed)
         return QStringLiteral("保存できませんでした: %1（%2）").arg(failed->ShownFile, failed->Reason) + more;
-    return QStringLiteral("保存を待っています: %1（%2）").arg(waiting->ShownFile, waiting->Reason) + more;
+    if (waiting)
+        return QStringLiteral("保存を待っています: %1（%2）").arg(waiting->ShownFile, waiting->Reason) + more;
+    return QStringLiteral("上書きしていません: %1（ほかのプログラムが変更したため、変更は「%2」に保存しています）")
+               .arg(kept->File, QFileInfo(kept->KeptAs).fileName())
+           + more;
 }
 
 void UpdateMarks()
 {
+    ForgetGoneDocuments();
     GBoards.removeAll(nullptr);
     for (const QPointer<TBoard>& board : std::as_const(GBoards)) {
         if (!board->Mark || !board->FWindow)
@@ -211,8 +291,7 @@ void Failed(TEntry& Entry)
     if (Entry.Notice == TOwedNotice::StatusLine)
         return;
     board->Pending.append({Entry.ShownFile, Entry.Reason});
-    if (!std::exchange(board->Queued, true))
-        QMetaObject::invokeMethod(board, [board] { Flush(board); }, Qt::QueuedConnection);
+    Queue(board);
 }
 
 void StartRetries()
@@ -224,80 +303,109 @@ void StartRetries()
 
 void Waiting(TEntry& Entry, const EFLockBusy& Error)
 {
-    if (!Entry.Busy)
-        Entry.Tries = 0;
     Entry.Busy = true;
     Entry.ShownFile = Error.FileName().isEmpty() ? Entry.File : Error.FileName();
     Entry.Reason = Error.UserReason();
     StartRetries();
 }
 
-// What stands at File, to tell whether another program changed it: its
-// bytes' digest, "none" or "unreadable".
-QByteArray FileState(const QString& File)
+// What the user knows File as: the subject given for it or the nearest
+// folder above it.
+QString SubjectOf(const QString& File)
 {
-    const QFileInfo info(File);
-    if (!info.exists() && !info.isSymLink())
-        return QByteArrayLiteral("none");
-    try {
-        return "sha256:" + QCryptographicHash::hash(ReadRegularFileBytes(File, MaxSettingsFileBytes),
-                                                    QCryptographicHash::Sha256);
-    } catch (...) {
-        return QByteArrayLiteral("unreadable");
+    if (GSubjects.isEmpty())
+        return QString();
+    for (QString path = FileStateKey(File); !path.isEmpty();) {
+        if (const auto it = GSubjects.constFind(path); it != GSubjects.cend())
+            return it.value();
+        const QString up = QFileInfo(path).path();
+        if (up == path)
+            break;
+        path = up;
     }
+    return QString();
 }
 
-// Writes what Entry owes. A document written whole whose file another
-// program changed since its save first failed (a file since removed is
-// nobody's change to keep) writes nothing over it: what it owes is written
-// beside it, and the user told.
-void SaveEntry(TEntry& Entry)
+// Tells that the bytes for File went beside it as Kept: in the message of
+// the step over Window (without one, over no window), or in the end's.
+void TellKept(QWidget* Window, const QString& File, const QString& Kept, const QString& Subject)
 {
-    if (!Entry.WholeFile || Entry.Found.isEmpty()) {
-        Entry.Save();
+    const QString known = SubjectOf(File);
+    const QString text = KeptText(File, Kept, known.isEmpty() ? Subject : known);
+    platform::OutputDebugString(QStringLiteral("save of %1 kept as %2: another program changed the file").arg(File, Kept));
+    if (GKeptCapture) {
+        GKeptCapture->append(text);
         return;
     }
-    const QByteArray now = FileState(Entry.File);
-    if (now == Entry.Found || now == "none") {
-        Entry.Save();
+    if (GEnding) {
+        GEndKept.append(text);
         return;
     }
-    QByteArray bytes;
-    {
-        const TSaveCapture capture(Entry.File);
-        Entry.Save();
-        if (!capture.Captured())
-            return; // nothing of the file to write
-        bytes = capture.Bytes();
-    }
-    // Raises (EFCreateError naming the kept name) when it cannot be written:
-    // the entry then stays owed.
-    const QString kept = FreeNameBeside(Entry.File, QStringLiteral("not-saved"));
-    SaveBytesToFile(bytes, kept);
-    platform::OutputDebugString(QStringLiteral("owed save of %1 kept as %2: another program changed the file").arg(Entry.File, kept));
-    ReportFileProblem(QStringLiteral("「%1」は、読み込んだ後にほかのプログラムが変更していたため、上書きしませんでした。\n"
-                                     "保存されていなかった変更は「%2」として残しました。")
-                          .arg(Entry.File, QFileInfo(kept).fileName()));
+    TBoard* board = BoardOf(Window);
+    board->Notices.append(text);
+    Queue(board);
 }
 
-// The live document of an entry whose window was freed without letting go:
-// it is gone with its window, and nothing of it can be written.
-bool Dangling(const TEntry& Entry)
+// Whether a whole-file save made on Base may replace what stands at File:
+// nothing stands there, or what this program last read or wrote there.
+std::function<bool(const QByteArray&)> MayReplace(const QString& File, const QByteArray& Base)
 {
-    return Entry.Token && Entry.Windowed && !Entry.Window;
+    return [File, Base](const QByteArray& Now) {
+        return Base.isEmpty() || Now == Base || Now == NoFileState || Now == LastWrittenFileState(File);
+    };
 }
 
-enum class TPaid { Written, Waiting, Failed };
+// What became of a whole-file save: written (Written set), kept beside the
+// file (KeptAs set), or nothing of the file came by.
+struct TWrite
+{
+    QByteArray Written;
+    QString KeptAs;
+};
 
-// Writes what Entry owes; Failure takes the error of a failed write.
+// Runs Save for File, a document written whole on Base whose copy, if any,
+// was kept as KeptAs with KeptState.
+TWrite WriteWhole(const QString& File, const std::function<void()>& Save, const QByteArray& Base,
+                  const QString& KeptAs, const QByteArray& KeptState)
+{
+    const TReplaceCheck check(File, MayReplace(File, Base), KeptAs, KeptState);
+    Save();
+    return {check.Written(), check.KeptAs()};
+}
+
+enum class TPaid { Written, Kept, Waiting, Failed };
+
+// Writes what Entry owes (the live document while it lives, else the copy);
+// Failure takes the error of a failed write. A copy kept beside the file
+// is told.
 TPaid Pay(TEntry& Entry, std::exception_ptr* Failure = nullptr)
 {
-    if (Dangling(Entry))
-        return TPaid::Written; // nothing left to write; forgotten
+    const bool live = Live(Entry);
+    const std::function<void()>& save = live ? Entry.Save : Entry.Kept.Save;
+    if (!save)
+        return TPaid::Written; // nothing of it is left to write
     try {
         const TNoLockWait noWait;
-        SaveEntry(Entry);
-        return TPaid::Written;
+        if (!Entry.WholeFile) {
+            save();
+            return TPaid::Written;
+        }
+        const TWrite write = WriteWhole(Entry.File, save, Entry.Base, Entry.KeptAs, Entry.KeptState);
+        auto document = live ? GDocuments.find(Entry.Token) : GDocuments.end();
+        if (write.KeptAs.isEmpty()) {
+            if (document != GDocuments.end() && !write.Written.isEmpty()) {
+                document->second.Base = write.Written;
+                document->second.KeptAs.clear();
+            }
+            return TPaid::Written;
+        }
+        if (write.KeptAs != Entry.KeptAs)
+            TellKept(Entry.Windowed ? Entry.Window.data() : nullptr, Entry.File, write.KeptAs, Entry.Subject);
+        if (document != GDocuments.end()) {
+            document->second.KeptAs = write.KeptAs;
+            document->second.KeptState = write.Written;
+        }
+        return TPaid::Kept;
     } catch (const EFLockBusy& e) {
         Waiting(Entry, e);
         return TPaid::Waiting;
@@ -320,27 +428,43 @@ TPaid PayOrTell(TEntry& Entry)
     return paid;
 }
 
-void KeepCopy(TEntry& Entry)
+bool Paid(TPaid Paid)
 {
-    if (!Entry.Token)
-        return;
-    TOwedCopy copy = Entry.Copy();
-    Entry.Save = std::move(copy.Save);
-    Entry.Kept = std::move(copy.Document);
+    return Paid == TPaid::Written || Paid == TPaid::Kept;
+}
+
+// The document is let go of: the ledger's copy is made again from it while
+// it lives (it may hold more than at its last failure), and the entry no
+// longer points to it.
+void Unbind(TEntry& Entry, bool CopyFirst)
+{
+    if (CopyFirst && Live(Entry) && Entry.Copy)
+        platform::Guarded("owed save copy", [&] { Entry.Kept = Entry.Copy(); });
     Entry.Token = nullptr;
+    Entry.Save = nullptr;
     Entry.Copy = nullptr;
     Entry.Restore = nullptr;
+    Entry.Alive = nullptr;
 }
 
 TEntry* Find(const void* Token)
 {
-    // A kept copy has no document: no document's token finds it.
+    // A copy that was let go of has no document: no document's token finds
+    // it.
     if (!Token)
         return nullptr;
     for (auto& [id, entry] : GEntries)
         if (entry.Token == Token)
             return &entry;
     return nullptr;
+}
+
+// Entry, moved to the end of the order (its change is now the newest).
+TEntry& Newest(quint64 Id)
+{
+    auto node = GEntries.extract(Id);
+    node.key() = GNextEntry++;
+    return GEntries.insert(std::move(node)).position->second;
 }
 
 void Bind(TEntry& Entry, QWidget* Window, const TOwedDocument& Document)
@@ -351,8 +475,11 @@ void Bind(TEntry& Entry, QWidget* Window, const TOwedDocument& Document)
     Entry.Save = Document.Save;
     Entry.Copy = Document.Copy;
     Entry.Restore = Document.Restore;
-    Entry.Kept.reset();
+    Entry.Alive = Document.Alive;
     Entry.WholeFile = Document.WholeFile;
+    // Known now, while what the file belongs to is open.
+    if (const QString subject = SubjectOf(Entry.File); !subject.isEmpty())
+        Entry.Subject = subject;
 }
 
 void ForgetShownWhenPaid(QWidget* Window);
@@ -364,11 +491,32 @@ void PayOthers(const QString& File, const void* Token)
 {
     QList<QPointer<QWidget>> paidFor;
     for (auto it = GEntries.begin(); it != GEntries.end();) {
-        if (it->second.File == File && (!Token || it->second.Token != Token) && Pay(it->second) == TPaid::Written) {
+        if (it->second.File == File && (!Token || it->second.Token != Token) && Paid(Pay(it->second))) {
             paidFor.append(it->second.Window);
             it = GEntries.erase(it);
         } else {
             ++it;
+        }
+    }
+    for (const QPointer<QWidget>& window : paidFor)
+        ForgetShownWhenPaid(window);
+}
+
+// A save succeeded, so the disk is evidently back: everything owed is tried
+// again, quietly (what still fails stays owed, as it was told).
+void PayAll()
+{
+    std::vector<quint64> ids;
+    for (const auto& [id, entry] : GEntries)
+        ids.push_back(id);
+    QList<QPointer<QWidget>> paidFor;
+    for (const quint64 id : ids) {
+        const auto it = GEntries.find(id);
+        if (it == GEntries.end() || it->second.Busy)
+            continue;
+        if (Paid(Pay(it->second))) {
+            paidFor.append(it->second.Window);
+            GEntries.erase(it);
         }
     }
     for (const QPointer<QWidget>& window : paidFor)
@@ -391,23 +539,17 @@ void RetryWaiting()
             ++it;
             continue;
         }
-        ++entry.Tries;
         const TPaid paid = PayOrTell(entry);
-        if (paid == TPaid::Written) {
+        if (Paid(paid)) {
             QPointer<QWidget> window = entry.Window;
             it = GEntries.erase(it);
             ForgetShownWhenPaid(window);
             continue;
         }
-        if (paid == TPaid::Waiting) {
-            if (entry.Tries >= OwedSaveRetries()) {
-                // The wait gives up: shown as any failed save, and tried
-                // again at the next save, switch, close or end.
-                Failed(entry);
-            } else {
-                waiting = true;
-            }
-        }
+        // A lock still held is tried again at the next tick, as long as the
+        // program runs: the user was told it waits, and nothing else.
+        if (paid == TPaid::Waiting)
+            waiting = true;
         ++it;
     }
     if (!waiting && GRetryTimer)
@@ -415,60 +557,156 @@ void RetryWaiting()
     UpdateMarks();
 }
 
+// Window, or null when its life has ended (a save made for it after its
+// end); Named then takes the files its end named.
+QWidget* WindowForSave(QWidget* Where, QSet<QString>* Named)
+{
+    QWidget* window = Where ? Where->window() : nullptr;
+    if (window && GEnded.contains(window)) {
+        *Named = GEnded.value(window);
+        return nullptr;
+    }
+    return window;
+}
+
+TDocument& DocumentOf(const void* Token, const QString& File, const TOwedDocument& Document, QWidget* Window)
+{
+    auto [it, made] = GDocuments.try_emplace(Token);
+    TDocument& document = it->second;
+    // A document the ledger never saw read: what it was made on is not
+    // known (until its first save writes the file).
+    if (made || document.File != File) {
+        document = TDocument{};
+        document.File = File;
+    }
+    document.Alive = Document.Alive;
+    if (Window)
+        document.Window = Window;
+    return document;
+}
+
 } // namespace
 
 bool SaveOrOweDocument(QWidget* Where, const QString& File, const TOwedDocument& Document, TOwedNotice Notice)
 {
-    QWidget* window = Where ? Where->window() : nullptr;
+    QSet<QString> named;
+    QWidget* window = WindowForSave(Where, &named);
+    ForgetGoneDocuments();
     if (TEntry* own = Find(Document.Token); own && own->File != File) {
-        // The document was given another file without letting go: what it
-        // owed has been replaced in it already.
-        platform::OutputDebugString(QStringLiteral("owed save of %1 lost: its document moved to %2").arg(own->File, File));
-        own->Token = nullptr;
-        own->Save = [] {};
+        // The document was given another file without letting go: the
+        // ledger's copy stays owed to the file it was made for.
+        platform::OutputDebugString(QStringLiteral("owed save of %1 kept apart: its document moved to %2").arg(own->File, File));
+        Unbind(*own, false);
     }
     PayOthers(File, Document.Token);
+    TDocument* document = Document.WholeFile ? &DocumentOf(Document.Token, File, Document, window) : nullptr;
     std::exception_ptr failure;
+    TWrite write;
     try {
         const TNoLockWait noWait;
-        Document.Save();
+        if (document)
+            write = WriteWhole(File, Document.Save, document->Base, document->KeptAs, document->KeptState);
+        else
+            Document.Save();
     } catch (...) {
         failure = std::current_exception();
     }
     if (!failure) {
+        QString subject;
         for (auto it = GEntries.begin(); it != GEntries.end(); ++it)
             if (it->second.Token == Document.Token) {
+                subject = it->second.Subject;
                 GEntries.erase(it);
                 break;
             }
+        if (document && !write.Written.isEmpty()) {
+            if (write.KeptAs.isEmpty()) {
+                document->Base = write.Written;
+                document->KeptAs.clear();
+            } else {
+                if (write.KeptAs != document->KeptAs)
+                    TellKept(window, File, write.KeptAs, subject);
+                document->KeptAs = write.KeptAs;
+                document->KeptState = write.Written;
+            }
+        }
+        PayAll();
         ForgetShownWhenPaid(window);
         UpdateMarks();
         return true;
     }
-    TEntry* entry = Find(Document.Token);
-    if (!entry) {
-        entry = &GEntries[GNextEntry++];
-        entry->File = File;
-        // The save failed: the file is still what this program read or
-        // last wrote of it. Not when its folder cannot be reached (the data
-        // folder away, its disk unmounted): what stands there then is
-        // unknown, and the file found once the folder is back is no other
-        // program's change.
-        if (Document.WholeFile && QFileInfo(File).absoluteDir().exists())
-            entry->Found = FileState(File);
+    quint64 id = 0;
+    for (const auto& [key, entry] : GEntries)
+        if (Document.Token && entry.Token == Document.Token)
+            id = key;
+    if (id == 0) {
+        id = GNextEntry;
+        TEntry& made = GEntries[GNextEntry++];
+        made.File = File;
+        if (Document.WholeFile) {
+            made.Base = document->Base;
+            made.KeptAs = document->KeptAs;
+            made.KeptState = document->KeptState;
+            // Not known from a read: the file as it stands now, while its
+            // folder is there, is still what this program left there.
+            if (made.Base.isEmpty() && QFileInfo(File).absoluteDir().exists())
+                made.Base = CurrentFileState(File);
+        }
     }
-    Bind(*entry, window, Document);
-    entry->Notice = Notice;
+    TEntry& entry = Newest(id);
+    Bind(entry, window, Document);
+    entry.Notice = Notice;
+    // From this moment the ledger holds the change itself.
+    if (Document.Copy)
+        platform::Guarded("owed save copy", [&] { entry.Kept = Document.Copy(); });
     try {
         std::rethrow_exception(failure);
     } catch (const EFLockBusy& e) {
-        Waiting(*entry, e);
+        Waiting(entry, e);
     } catch (...) {
-        Describe(*entry, failure);
-        Failed(*entry);
+        Describe(entry, failure);
+        // A page saving as its window goes: its end named the file already.
+        if (!(named.contains(entry.ShownFile) || named.contains(File)))
+            Failed(entry);
     }
     UpdateMarks();
     return false;
+}
+
+void SaveQuietly(QWidget* Where, const QString& File, const TOwedDocument& Document)
+{
+    if (IsSaveOwed(File) || !Document.WholeFile) {
+        if (IsSaveOwed(File))
+            SaveOrOweDocument(Where, File, Document, TOwedNotice::StatusLine);
+        else
+            Document.Save();
+        return;
+    }
+    QSet<QString> named;
+    QWidget* window = WindowForSave(Where, &named);
+    ForgetGoneDocuments();
+    TDocument& document = DocumentOf(Document.Token, File, Document, window);
+    const TWrite write = WriteWhole(File, Document.Save, document.Base, document.KeptAs, document.KeptState);
+    if (write.Written.isEmpty())
+        return;
+    if (write.KeptAs.isEmpty()) {
+        document.Base = write.Written;
+        document.KeptAs.clear();
+    } else {
+        if (write.KeptAs != document.KeptAs)
+            TellKept(window, File, write.KeptAs, QString());
+        document.KeptAs = write.KeptAs;
+        document.KeptState = write.Written;
+    }
+    UpdateMarks();
+}
+
+void NoteOwedDocumentRead(const void* Token, const QString& File, const QByteArray& State)
+{
+    const auto it = GDocuments.find(Token);
+    if (it == GDocuments.end() || it->second.File != File || State.isEmpty())
+        return;
+    it->second.Base = State;
 }
 
 void ReadOwedDocument(QWidget* Window, const QString& File, const TOwedDocument& Document,
@@ -478,22 +716,45 @@ void ReadOwedDocument(QWidget* Window, const QString& File, const TOwedDocument&
     LeaveOwedDocument(Document.Token);
     if (!File.isEmpty())
         PayOthers(File, nullptr);
-    Read();
+    QByteArray state;
+    {
+        const TFileReadWatch watch(Document.WholeFile ? File : QString());
+        Read();
+        if (watch.Seen())
+            state = watch.State();
+    }
     if (File.isEmpty()) {
+        GDocuments.erase(Document.Token);
         UpdateMarks();
         return;
     }
-    // The newest copy still owed to the file comes back into the document.
+    // What a document written whole was read from: its saves compare the
+    // file with it.
+    TDocument scratch;
+    TDocument& document = Document.WholeFile ? GDocuments[Document.Token] : scratch;
+    document = TDocument{};
+    document.File = File;
+    document.Base = !Document.WholeFile ? QByteArray() : state.isEmpty() ? CurrentFileState(File) : state;
+    document.Alive = Document.Alive;
+    document.Window = window;
+    // The newest copy still owed to the file comes back into the document,
+    // with the state of the file it was made on.
     TEntry* kept = nullptr;
     for (auto& [id, entry] : GEntries)
-        if (entry.File == File && !entry.Token && entry.Kept.has_value())
+        if (entry.File == File && !entry.Token && entry.Kept.Document.has_value())
             kept = &entry;
     // A copy the document cannot take (made by a document of another kind
     // for the same file) stays owed on its own rather than being lost.
-    if (kept && Document.Restore(kept->Kept))
+    if (kept && Document.Restore(kept->Kept.Document)) {
         Bind(*kept, window, Document);
-    else if (kept)
+        if (kept->WholeFile) {
+            document.Base = kept->Base;
+            document.KeptAs = kept->KeptAs;
+            document.KeptState = kept->KeptState;
+        }
+    } else if (kept) {
         platform::OutputDebugString(QStringLiteral("owed copy of %1 kept apart: the document reading it takes no such copy").arg(File));
+    }
     UpdateMarks();
 }
 
@@ -506,33 +767,45 @@ void LeaveOwedDocument(const void* Token)
     for (auto it = GEntries.begin(); it != GEntries.end(); ++it) {
         if (it->second.Token != Token)
             continue;
-        if (PayOrTell(it->second) == TPaid::Written) {
+        if (Paid(PayOrTell(it->second))) {
             QPointer<QWidget> window = it->second.Window;
             GEntries.erase(it);
             ForgetShownWhenPaid(window);
         } else {
-            KeepCopy(it->second);
+            // The document is still there: the copy takes what it holds now.
+            Unbind(it->second, true);
         }
         break;
     }
+    GDocuments.erase(Token);
     UpdateMarks();
 }
 
 namespace {
 
 // What a window's end could not write yet: the failed saves and those
-// waiting for another program's lock (file, reason).
+// waiting for another program's lock (file, reason), and the copies kept
+// beside files another program changed.
 struct TUnsaved
 {
     QList<QPair<QString, QString>> Failed;
     QList<QPair<QString, QString>> Waiting;
+    QStringList Kept;
 };
 
-// Writes what Window owes, keeps copies of the rest, and answers what it
-// could not write; the entries no longer belong to Window.
+// Writes what Window owes and answers what it could not write; the entries
+// no longer belong to Window, and stay owed on the ledger's copies.
 TUnsaved LetGo(QWidget* Window)
 {
     TUnsaved unsaved;
+    TBoard* board = Window ? BoardOf(Window, false) : nullptr;
+    // What the window's last step still had to say goes into the end's
+    // message instead.
+    if (board) {
+        unsaved.Kept = board->Notices;
+        board->Notices.clear();
+    }
+    QStringList* const outerCapture = std::exchange(GKeptCapture, &unsaved.Kept);
     for (auto it = GEntries.begin(); it != GEntries.end();) {
         TEntry& entry = it->second;
         if (!entry.Windowed || entry.Window != Window) {
@@ -541,26 +814,32 @@ TUnsaved LetGo(QWidget* Window)
         }
         std::exception_ptr failure;
         const TPaid paid = Pay(entry, &failure);
-        if (paid == TPaid::Written) {
+        if (Paid(paid)) {
             it = GEntries.erase(it);
             continue;
         }
-        KeepCopy(entry);
+        // The document may still be there: the copy takes what it holds now.
+        Unbind(entry, true);
         if (paid == TPaid::Failed) {
             Describe(entry, failure);
             entry.Busy = false;
             unsaved.Failed.append({entry.ShownFile, entry.Reason});
         } else {
             // A lock still held is waited for from the event loop after the
-            // window is gone; a give-up is told without the window.
+            // window is gone, until it is written.
             unsaved.Waiting.append({entry.ShownFile, entry.Reason});
         }
         entry.Window = nullptr;
         entry.Windowed = false;
         ++it;
     }
-    if (TBoard* board = Window ? BoardOf(Window, false) : nullptr) {
+    GKeptCapture = outerCapture;
+    for (auto& [token, document] : GDocuments)
+        if (document.Window == Window)
+            document.Window = nullptr;
+    if (board) {
         board->Pending.clear();
+        board->Notices.clear();
         board->Shown.clear();
         board->Mark = nullptr;
         board->ShownMark.clear();
@@ -569,8 +848,8 @@ TUnsaved LetGo(QWidget* Window)
     return unsaved;
 }
 
-// The message of a window's end: what is not saved, and what waits for a
-// lock and is written once it comes free.
+// The message of a window's end: what is not saved, what waits for a lock
+// and is written once it comes free, and what was kept beside its file.
 QString EndText(const TUnsaved& Unsaved)
 {
     QStringList parts;
@@ -581,6 +860,7 @@ QString EndText(const TUnsaved& Unsaved)
         text.replace(0, int(QStringLiteral("保存できませんでした。").size()), QStringLiteral("まだ保存できていません。"));
         parts << text + QStringLiteral("\n閉じたウィンドウの変更は、書き込めるようになりしだい保存します。");
     }
+    parts << Unsaved.Kept;
     return parts.join(QStringLiteral("\n\n"));
 }
 
@@ -588,13 +868,24 @@ QString EndText(const TUnsaved& Unsaved)
 // posted without one).
 void End(QWidget* Window, QWidget* Over)
 {
+    if (!Window)
+        return;
     const TUnsaved unsaved = LetGo(Window);
-    if (unsaved.Failed.isEmpty() && unsaved.Waiting.isEmpty())
+    // A save made for the window after this (a page that saves as it is
+    // freed) names only what this message did not.
+    if (!GEnded.contains(Window))
+        QObject::connect(Window, &QObject::destroyed, [Window] { GEnded.remove(Window); });
+    QSet<QString>& named = GEnded[Window];
+    for (const auto& [file, reason] : unsaved.Failed + unsaved.Waiting)
+        named.insert(file);
+    if (unsaved.Failed.isEmpty() && unsaved.Waiting.isEmpty() && unsaved.Kept.isEmpty())
         return;
     // While the program ends, the end's message names what is still owed
     // (every entry left stays owed until FinishOwedSaves).
-    if (GEnding)
+    if (GEnding) {
+        GEndKept << unsaved.Kept;
         return;
+    }
     const QString text = EndText(unsaved);
     platform::OutputDebugString(text);
     if (Over) {
@@ -615,12 +906,6 @@ void CloseOwedSaves(QWidget* Window)
         End(Window->window(), Window);
 }
 
-void EndOwedSaves(QWidget* Window)
-{
-    if (Window)
-        End(Window->window(), nullptr);
-}
-
 TOwedSavesOwner::TOwedSavesOwner(QWidget* Window) : FWindow(Window)
 {
     if (FWindow)
@@ -632,32 +917,12 @@ TOwedSavesOwner::~TOwedSavesOwner()
     if (!FWindow)
         return;
     GOwners.erase(std::remove(GOwners.begin(), GOwners.end(), FWindow), GOwners.end());
-    // What is still bound to one of the window's documents here was not let
-    // go before the window freed them: it cannot be written any more, and
-    // is named as not saved.
-    QList<QPair<QString, QString>> lost;
-    for (auto it = GEntries.begin(); it != GEntries.end();) {
-        TEntry& entry = it->second;
-        if (!entry.Windowed || entry.Window != FWindow) {
-            ++it;
-            continue;
-        }
-        const QString file = entry.ShownFile.isEmpty() ? entry.File : entry.ShownFile;
-        lost.append({file, entry.Reason.isEmpty() ? QStringLiteral("ウィンドウと一緒に失われました") : entry.Reason});
-        platform::OutputDebugString(QStringLiteral("owed save of %1 lost with its window").arg(entry.File));
-        it = GEntries.erase(it);
-    }
-    // What the window owed to files apart from its documents (kept copies)
-    // takes the window's end as always.
+    // Documents that cannot tell whether they still live went with the
+    // window's own members: only their copies are written from here on.
+    for (auto& [id, entry] : GEntries)
+        if (entry.Windowed && entry.Window == FWindow && !entry.Alive)
+            Unbind(entry, false);
     End(FWindow, nullptr);
-    if (lost.isEmpty())
-        return;
-    if (GEnding) {
-        GLost.append(lost);
-        return;
-    }
-    const QString text = EndText({lost, {}});
-    QMetaObject::invokeMethod(BoardOf(nullptr), [text] { ShowWarningBox(nullptr, text); }, Qt::QueuedConnection);
 }
 
 void BeginOwedSavesEnd()
@@ -670,39 +935,37 @@ void BeginOwedSavesEnd()
     const std::vector<QWidget*> owners = GOwners;
     for (QWidget* window : owners)
         if (std::find(GOwners.begin(), GOwners.end(), window) != GOwners.end())
-            LetGo(window);
+            End(window, nullptr);
 }
 
 void FinishOwedSaves()
 {
     if (GRetryTimer)
         GRetryTimer->stop();
+    // Kept copies told from here go into this message.
+    GEnding = true;
     // Nothing waits for a lock here: the windows are gone, and the user would
     // see a program that hangs. A lock still held is named as not saved.
-    QList<QPair<QString, QString>> unsaved = GLost;
+    QList<QPair<QString, QString>> unsaved;
     for (auto& [id, entry] : GEntries) {
-        if (Dangling(entry)) {
-            unsaved.append({entry.ShownFile.isEmpty() ? entry.File : entry.ShownFile, entry.Reason});
+        std::exception_ptr failure;
+        const TPaid paid = Pay(entry, &failure);
+        if (Paid(paid))
             continue;
-        }
-        try {
-            const TNoLockWait noWait;
-            SaveEntry(entry);
-            continue;
-        } catch (const EFLockBusy& e) {
-            entry.ShownFile = e.FileName().isEmpty() ? entry.File : e.FileName();
-            entry.Reason = e.UserReason();
-        } catch (const std::exception& e) {
-            Describe(entry, e);
-        } catch (...) {
-            Describe(entry, std::runtime_error("unknown error"));
-        }
-        unsaved.append({entry.ShownFile, entry.Reason});
+        if (paid == TPaid::Failed)
+            Describe(entry, failure);
+        unsaved.append({entry.ShownFile.isEmpty() ? entry.File : entry.ShownFile, entry.Reason});
     }
+    QStringList parts;
+    if (!unsaved.isEmpty())
+        parts << FailureText(unsaved) + QStringLiteral("\n終了するため、これらの変更は保存されていません。");
+    parts << GEndKept;
+    // Problems with files that no window is left to show.
+    parts << TakeFileProblems();
     ForgetOwedSaves();
-    if (unsaved.isEmpty())
+    if (parts.isEmpty())
         return;
-    const QString text = FailureText(unsaved) + QStringLiteral("\n終了するため、これらの変更は保存されていません。");
+    const QString text = parts.join(QStringLiteral("\n\n"));
     platform::OutputDebugString(QStringLiteral("not saved at the end: ") + text);
     ShowWarningBox(nullptr, text);
 }
@@ -721,6 +984,17 @@ void SetOwedSaveMark(QWidget* Window, std::function<void(const QString& Mark)> S
         board->ShownMark = MarkOf(board->FWindow);
         platform::Guarded("owed save mark", [&] { board->Mark(board->ShownMark); });
     }
+}
+
+void SetOwedSaveSubject(const QString& Path, const QString& Subject)
+{
+    const QString key = FileStateKey(Path);
+    if (key.isEmpty())
+        return;
+    if (Subject.isEmpty())
+        GSubjects.remove(key);
+    else
+        GSubjects.insert(key, Subject);
 }
 
 void DropOwedSaves(const QString& File)
@@ -751,11 +1025,6 @@ QStringList OwedSaveFiles()
     return files;
 }
 
-int OwedSaveRetries()
-{
-    return std::max(1, TListSaveLock::WaitMs / OwedSaveRetryMs);
-}
-
 QTimer* OwedSaveRetryTimer()
 {
     if (!GRetryTimer) {
@@ -769,7 +1038,9 @@ QTimer* OwedSaveRetryTimer()
 void ForgetOwedSaves()
 {
     GEntries.clear();
-    GLost.clear();
+    GDocuments.clear();
+    GSubjects.clear();
+    GEndKept.clear();
     GEnding = false;
     delete GRetryTimer;
     GRetryTimer = nullptr;
@@ -778,6 +1049,7 @@ void ForgetOwedSaves()
     GBoards.removeAll(nullptr);
     for (const QPointer<TBoard>& board : std::as_const(GBoards)) {
         board->Pending.clear();
+        board->Notices.clear();
         board->Shown.clear();
         board->ShownMark.clear();
         if (board->Mark)

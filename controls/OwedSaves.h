@@ -3,30 +3,37 @@
 // written, and a failure reaches the user once.
 //
 // A window saves each document through SaveOrOwe. When the save fails, the
-// document is owed to its file, and written again:
+// document is owed to its file: from that moment the ledger holds a copy of
+// it (the document's AssignWithBase: the items, the file name and a merged
+// list's base), made again at each later failure, so that nothing owed
+// depends on the window or the document living on. It is written:
 // - at the next save of that file (a save of the file by another document
-//   writes it first, so that the later save merges with it);
+//   writes it first, so that the later save merges with it), and at the
+//   next save of any file that succeeds (the disk is evidently back);
 // - when the window lets go of the document for another file (LeaveOwed,
 //   ReadOwed) - a switch of character, project or folder;
 // - when the window's life ends, the same way whether it closes, is freed
-//   without a close or goes with the program's end or the plug-in's unload
-//   (CloseOwedSaves, EndOwedSaves, TOwedSavesOwner), and when the tool ends
-//   (FinishOwedSaves).
+//   or goes with the program's end or the plug-in's unload (CloseOwedSaves,
+//   TOwedSavesOwner), and when the tool ends (FinishOwedSaves).
+// While the document lives and its window holds it, the document itself is
+// written (it has everything the copy has, and a merged list's save moves
+// its own base on); once it is gone, the copy.
+//
 // A document whose save writes its file whole (every one but the merged
-// lists, whose save merges with the file as it is) never has an owed save
-// write over a file that another program changed after this program's save
-// of it first failed: the file is kept, what was owed is written beside it
-// as "<file>.not-saved-<date-time>" ("-2", "-3", ... when taken), and the
-// user is told once (ReportFileProblem, shown by FileProblemNotice), naming
-// both.
-// While the window holds the document, what is owed is the document's own
-// save. When the window lets go of it and it still cannot be written, a copy
-// made then (the document's AssignWithBase) is kept instead, and a window
-// that reads the file again (ReadOwed) takes that copy back: the change
-// shows and stays owed. Nothing is dropped silently: a window's end that
-// still cannot write what the window owes says once which files are not
-// saved, or wait for another program's lock; the tool's end says once
-// which files it could not write.
+// lists, whose save merges with the file as it is) never writes over a file
+// another program changed: every save of it, whichever road it takes,
+// compares what stands in the file, just before the new bytes take its
+// name, with the state this document last read or wrote there (known from
+// the read, so also when the folder was away when a save failed) and with
+// what this program last wrote there (two windows of this program on one
+// file are no other program). Changed by another program: the file is left
+// as it is, the document's bytes are written beside it as
+// "<file>.not-saved-<date-time>" (a name taken exclusively: "-2", "-3", ...
+// when taken), and the user is told once, in the step's message over the
+// window the change came from; the document's later saves go to that same
+// copy, quietly, until the window reads the file again. A write of another
+// program between that last look and the rename is the one change still
+// replaced.
 //
 // One failure, one message: the failures of one user step are shown in one
 // box over the window once control is back in the event loop. A reason the
@@ -37,19 +44,24 @@
 // (EFWriteError), else words of our own, never the exception's text.
 //
 // A save that finds its list lock held by another running program does not
-// wait on the window's thread (persistence/LockWait.h): it stays owed and is
-// tried again from the event loop (OwedSaveRetryTimer), and is shown as a
-// failed save only after OwedSaveRetries tries. It is owed like any other:
-// a window's end names it as waiting, and the tool's end, which never waits
-// for a lock, as not saved.
+// wait on the window's thread (persistence/LockWait.h): it stays owed,
+// marked as waiting, and is tried again from the event loop
+// (OwedSaveRetryTimer) while the program runs, also after its window
+// closed, until it is written; no clock decides anything the user reads. A
+// window's end names it as waiting; the tool's end, which never waits for a
+// lock, as not saved.
 //
 // Everything here runs on the application's thread.
 #include <QString>
 #include <QStringList>
 
+#include <QObject>
+#include <QPointer>
+
 #include <any>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 class QTimer;
@@ -80,11 +92,28 @@ struct TOwedDocument
     // document unchanged) for a copy it cannot take, which then stays owed
     // on its own.
     std::function<bool(const std::any&)> Restore;
-    // Save writes the file whole, over whatever stands there: an owed save
-    // then never writes over another program's change (above). False for a
+    // Save writes the file whole, over whatever stands there: its saves
+    // then never write over another program's change (above). False for a
     // document whose save merges with the file as it is now.
     bool WholeFile = false;
+    // Whether the document still lives (OwedDocumentLife); none: while its
+    // window does.
+    std::function<bool()> Alive;
 };
+
+// Whether Document still lives: a list's life token, a settings object's
+// QObject life.
+template <class T>
+std::function<bool()> OwedDocumentLife(const T& Document)
+{
+    if constexpr (requires { Document.LifeToken(); }) {
+        return [life = Document.LifeToken()] { return !life.expired(); };
+    } else if constexpr (std::is_base_of_v<QObject, T>) {
+        return [life = QPointer<const QObject>(&Document)] { return !life.isNull(); };
+    } else {
+        return nullptr;
+    }
+}
 
 // Whether T's save merges with its file as it is now (the merged lists say
 // so with a MergesOnSave member) rather than writing it whole.
@@ -97,9 +126,7 @@ constexpr bool OwedSaveMerges()
         return false;
 }
 
-// Document saved by its SaveToFile and copied by its AssignWithBase. Document
-// must live until its window lets go of it (LeaveOwed, ReadOwed,
-// CloseOwedSaves or EndOwedSaves).
+// Document saved by its SaveToFile and copied by its AssignWithBase.
 template <class T>
 TOwedDocument OwedDocumentOf(T& Document)
 {
@@ -115,7 +142,7 @@ TOwedDocument OwedDocumentOf(T& Document)
                     Document.AssignWithBase(std::as_const(**copy));
                 return copy != nullptr;
             },
-            !OwedSaveMerges<T>()};
+            !OwedSaveMerges<T>(), OwedDocumentLife(Document)};
 }
 
 // Saves Document, whose file is File, on behalf of the window of Where (the
@@ -131,6 +158,14 @@ bool SaveOrOwe(QWidget* Where, const QString& File, T& Document, TOwedNotice Not
     return SaveOrOweDocument(Where, File, OwedDocumentOf(Document), Notice);
 }
 
+// A save the user did not ask for (a folder's listing refreshed by the
+// folder watch): written as SaveOrOweDocument writes it (what others owe to
+// File first; a file another program changed is never written over, the
+// document's bytes go beside it and the user is told), but a failure raises
+// to the caller, which keeps it quiet, and leaves nothing owed. A document
+// that still owes its file takes SaveOrOweDocument's road instead.
+void SaveQuietly(QWidget* Where, const QString& File, const TOwedDocument& Document);
+
 // Document is about to hold File (a switch of character, project, folder;
 // a window opening): what Document owed for the file it held is written or
 // kept as a copy, what is owed to File is written, then Read reads the file
@@ -144,6 +179,11 @@ void ReadOwed(QWidget* Window, const QString& File, T& Document, const std::func
     ReadOwedDocument(Window, File, OwedDocumentOf(Document), Read);
 }
 
+// Document was read from File after ReadOwed (a read of its own, on
+// another thread): State (persistence/FileState.h) is what it read, which
+// its saves compare the file with.
+void NoteOwedDocumentRead(const void* Token, const QString& File, const QByteArray& State);
+
 // The window lets go of Document (a switch): what it owes is written now,
 // else a copy of it stays owed.
 void LeaveOwedDocument(const void* Token);
@@ -154,24 +194,23 @@ void LeaveOwed(T& Document)
 }
 
 // The end of a window's life, whichever way it ends: everything the window
-// owes is written, else kept as copies; a save waiting for another
-// program's lock stays owed and is tried again from the event loop after
-// the window is gone. The files that still could not be written, and those
+// owes is written, else stays owed on the ledger's copies; a save waiting
+// for another program's lock is tried again from the event loop after the
+// window is gone. The files that still could not be written, and those
 // waiting for a lock, are named in one message: over the window at its
 // close (CloseOwedSaves, called by every tool window's close handler,
-// host/Form.cpp); posted, for a window freed without a close
-// (EndOwedSaves); gathered into the end's one message while the program
-// ends (BeginOwedSavesEnd). The window's status mark is let go.
+// host/Form.cpp); posted, for a window freed without a close (its
+// TOwedSavesOwner ends it); gathered into the end's one message while the
+// program ends (BeginOwedSavesEnd). A save made for the window after its
+// end (a page that saves as it is freed) names only a file that message did
+// not name. The window's status mark is let go.
 void CloseOwedSaves(QWidget* Window);
-void EndOwedSaves(QWidget* Window);
 
 // The owner of a window's owed saves: held by the window (TToolForm holds
 // one), it registers the window, so that the program's end ends the
 // window's life while its documents still live; at the window's
-// destruction it ends it too. A window whose destruction frees the
-// documents it saves calls EndOwedSaves first: what is still bound to a
-// document when the owner goes cannot be written any more and is named as
-// not saved, never dropped silently.
+// destruction it ends the window's life too. It only ends the window's
+// entries: what they owe stays owed on the ledger's copies.
 class TOwedSavesOwner
 {
 public:
@@ -190,16 +229,25 @@ private:
 // write is gathered for the end's one message instead of shown.
 void BeginOwedSavesEnd();
 // The tool ends (the control kit's shut-down, after the windows went): every
-// owed save is tried once more without waiting for a lock, and
-// what still cannot be written (a lock another program holds included) is
-// named in one message, "終了するため、これらの変更は保存されていません。",
-// and written to the debugger output; then all is forgotten.
+// owed save is tried once more without waiting for a lock, and one message
+// names what still cannot be written (a lock another program holds
+// included: "終了するため、これらの変更は保存されていません。"), the copies
+// kept beside files another program changed, and the file problems no
+// window was left to show; it is written to the debugger output too. Then
+// all is forgotten.
 void FinishOwedSaves();
 
 // The window's status mark: Show is called with a one-line text while the
 // window owes anything ("保存できませんでした: <file>（<reason>）"), and with an
 // empty text once everything is written.
 void SetOwedSaveMark(QWidget* Window, std::function<void(const QString& Mark)> Show);
+
+// What the user knows a file as, for the message that a change was kept
+// beside it: Subject names the song, character, project or folder that
+// Path (a file, or a folder for every file below it) belongs to, as the
+// windows show it ("曲「夏祭り」"); an empty Subject forgets it. A window
+// says so when it opens what the files belong to.
+void SetOwedSaveSubject(const QString& Path, const QString& Subject);
 
 // File is deleted on purpose: what is owed to it is forgotten, so that no
 // later save makes it again.
@@ -210,11 +258,9 @@ bool IsSaveOwed(const QString& File);
 QStringList OwedSaveFiles();
 
 // The event-loop timer that tries again the saves waiting for another
-// program's lock, every OwedSaveRetryMs; after OwedSaveRetries() tries
-// (the list lock's wait) such a save is shown as failed. Tests fire it with
+// program's lock, every OwedSaveRetryMs, while any waits. Tests fire it with
 // QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout").
 inline constexpr int OwedSaveRetryMs = 250;
-int OwedSaveRetries();
 QTimer* OwedSaveRetryTimer();
 
 // Forgets everything owed and shown without writing it (tests).

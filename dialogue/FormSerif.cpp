@@ -251,12 +251,11 @@ QFrame* TFormSerif::AddPage(const char* Name)
 
 void TFormSerif::FormDestroy()
 {
+    // The status bar the mark is shown on goes with the window.
+    SetOwedSaveMark(this, nullptr);
     // Scenes edited since their last save, unless the close saved them.
     if (FScenes && !FScenes->Filename().isEmpty() && !FScenesSavedAtClose)
         SaveScenes();
-    // Nothing owed may outlive the documents freed here: what cannot be
-    // written now is kept as copies and named (a close has done so already).
-    EndOwedSaves(this);
     // The pages hold the models: they go first. No lock is tried from here
     // on (a take that finds it would show what is gone).
     FOpen->StopTaking();

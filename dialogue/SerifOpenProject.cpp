@@ -107,7 +107,10 @@ TOwedDocument SerifDocument(T& Document, const std::function<void()>& Guard, con
                 if (copy)
                     CopySerifDocument(**copy, Document);
                 return copy != nullptr;
-            }};
+            },
+            // Each file is written whole: another program's change to it is
+            // never written over.
+            true, OwedDocumentLife(Document)};
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "controls/RowPressSelect.h"
 #include "controls/ShortcutAction.h"
 #include "controls/OwedSaves.h"
+#include "persistence/FileState.h"
 #include "explorer/ExplorerFileItem.h"
 #include "explorer/ExplorerFolderRead.h"
 #include "explorer/ExplorerFolderList.h"
@@ -254,7 +255,9 @@ public:
         if (!FolderHasMoreEntriesThan(FFolder, ExplorerShortFolderEntries) &&
             QFileInfo(listFile).size() <= ExplorerShortListFileBytes) {
             bool listed = false;
-            platform::Guarded("ShowList", [&] { listed = ReadRows(*FFiles, FFolder, nullptr, &FListed, owed); });
+            QByteArray read;
+            platform::Guarded("ShowList", [&] { listed = ReadRows(*FFiles, FFolder, nullptr, &FListed, owed, &read); });
+            NoteOwedDocumentRead(FFiles.get(), listFile, read);
             if (listed)
                 FillStep(true);
             else
@@ -265,6 +268,7 @@ public:
         {
             TExplorerFileList<T> Rows;
             TFolderSnapshot Listed;
+            QByteArray Read;
             bool Ok = false;
         };
         auto result = std::make_shared<TReadResult>();
@@ -274,7 +278,7 @@ public:
             this,
             [result, folder = FFolder, home, owedRows = FOwedRows](const std::atomic<bool>& Cancelled) {
                 result->Ok = ReadRows(result->Rows, folder, &Cancelled, &result->Listed,
-                                      owedRows ? &*owedRows : nullptr);
+                                      owedRows ? &*owedRows : nullptr, &result->Read);
                 // The rows were made here; they live on with the view.
                 for (T* row : result->Rows)
                     row->moveToThread(home);
@@ -286,6 +290,7 @@ public:
                     return;
                 }
                 TakeRows(result->Rows);
+                NoteOwedDocumentRead(FFiles.get(), FFiles->Filename(), result->Read);
                 FListed = std::move(result->Listed);
                 // Every step comes from the event loop, one per pass.
                 FFillTimer.start();
@@ -414,14 +419,20 @@ protected:
     // as the list file gave them, when the folder cannot be listed. Runs on
     // any thread; touches nothing but Rows and Listed. A cancelled read stops
     // between its parts.
+    // Read gets the state of the list file as it was read (persistence/
+    // FileState.h), which the rows' later saves compare the file with.
     static bool ReadRows(TExplorerFileList<T>& Rows, const QString& Folder, const std::atomic<bool>* Cancelled,
-                         TFolderSnapshot* Listed, const QStringList* Owed = nullptr)
+                         TFolderSnapshot* Listed, const QStringList* Owed = nullptr, QByteArray* Read = nullptr)
     {
         const auto cancelled = [Cancelled] { return Cancelled && Cancelled->load(); };
-        if (Owed)
+        if (Owed) {
             Rows.LoadFromStrings(*Owed);
-        else if (!Rows.Filename().isEmpty())
+        } else if (!Rows.Filename().isEmpty()) {
+            const TFileReadWatch watch(Rows.Filename());
             Rows.LoadFromFile();
+            if (Read)
+                *Read = watch.State();
+        }
         if (cancelled())
             return false;
         bool ok = false;
@@ -504,18 +515,16 @@ protected:
                         FOwedRows = *lines;
                     }
                     return lines != nullptr;
-                }};
+                },
+                // The list file is written whole: another program's change
+                // to it is never written over.
+                true, OwedDocumentLife(*rows)};
     }
 
     // A save the user did not ask for (the folder watch) keeps quiet, unless
     // the list file still owes a change: then it is that change's next save.
-    void SaveQuietly()
-    {
-        if (IsSaveOwed(FFiles->Filename()))
-            SaveOrOweDocument(this, FFiles->Filename(), OwedRows(), TOwedNotice::StatusLine);
-        else
-            FFiles->SaveToFile();
-    }
+    // Another program's change to the list file is never written over.
+    void SaveQuietly() { ::SaveQuietly(this, FFiles->Filename(), OwedRows()); }
 
     // The shown folder could not be listed: the fill ends with no row.
     void ReadFail()

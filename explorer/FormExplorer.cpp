@@ -89,9 +89,6 @@ void TFormExplorer::FormCreate()
 
 TFormExplorer::~TFormExplorer()
 {
-    // The window's end, as at a close: what the lists still owe is written,
-    // kept or named before they go (a window closed has done so already).
-    EndOwedSaves(this);
     // The frames hold the history: they go first, the history after them.
     FDrop.reset();
     delete FFrameHist;

@@ -186,6 +186,12 @@ bool TToolForm::event(QEvent* Event)
 
 void TToolForm::FormClose(TCloseAction& Action)
 {
+    // The desktop program's main window takes the program with it: its
+    // close is the program's end, whose one message names what cannot be
+    // written (a close message first would promise a later save that the
+    // end then withdraws).
+    if (Application && Application->MainForm() == this)
+        BeginOwedSavesEnd();
     // What the window could not save is written now, or kept and named once.
     CloseOwedSaves(this);
     FOpenFlag = false;

@@ -69,8 +69,10 @@ private:
 // OwedSaves.h: named once when it still cannot be written), clears the flag,
 // stores the place and frees the window. The window owns its owed saves
 // (TOwedSavesOwner): the program's end or the plug-in's unload ends them
-// the way a close does, before any window is freed. A tool window whose
-// destruction frees the documents it saves calls EndOwedSaves(this) first.
+// the way a close does, before any window is freed, and a window freed
+// without either ends them as it goes. The close of the desktop program's
+// main window is the program's end: what cannot be written is named once,
+// in the end's message.
 class TToolForm : public TForm
 {
     Q_OBJECT

@@ -148,10 +148,6 @@ QFrame* TFormMusic::AddPage(const char* Name)
 
 void TFormMusic::FormDestroy()
 {
-    // The window's end, as at a close: what the pages and the list still
-    // owe is written, kept or named before they go (a window closed has done
-    // so already).
-    EndOwedSaves(this);
     // The pages show the projects and the song: they go first.
     for (QWidget* frame : std::initializer_list<QWidget*>{FFrameProject, FFrameLipSync, FFrameAliasSync,
                                                           FFrameLyricTelop, FFramePianoRoll})

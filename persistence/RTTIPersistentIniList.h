@@ -197,8 +197,18 @@ public:
         }
     }
 
+    // Expires when the list is destroyed: whoever keeps work bound to the
+    // list (the owed saves) tells by it whether the list still lives.
+    std::weak_ptr<const void> LifeToken() const
+    {
+        if (!FLife)
+            FLife = std::make_shared<const char>('\0');
+        return FLife;
+    }
+
 private:
     QString FFilename;
+    mutable std::shared_ptr<const char> FLife;
 };
 
 // The numbered sections "0", "1", ... of a section text with the given

@@ -1,5 +1,7 @@
 #include "persistence/RegularFileRead.h"
 
+#include "persistence/FileState.h"
+
 #include "platform/RegularFile.h"
 
 #include <QFile>
@@ -54,11 +56,15 @@ bool ReadSettingsFileBytes(const QString& FileName, QByteArray& Bytes, QString& 
     Error.clear();
     try {
         ReadRegularFileBytes(FileName, MaxSettingsFileBytes, Bytes);
+        TFileReadWatch::NoteBytes(FileName, Bytes);
         return true;
     } catch (const EFileNotFoundException&) {
+        TFileReadWatch::NoteState(FileName, NoFileState);
     } catch (const EDirectoryNotFoundException&) {
+        TFileReadWatch::NoteState(FileName, NoFileState);
     } catch (const std::exception& e) {
         Error = QString::fromUtf8(e.what());
+        TFileReadWatch::NoteState(FileName, UnreadableFileState);
     }
     return false;
 }

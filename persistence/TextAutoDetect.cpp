@@ -1,5 +1,7 @@
 #include "persistence/TextAutoDetect.h"
 
+#include "persistence/FileState.h"
+
 #include "persistence/RegularFileRead.h"
 #include "platform/AnsiCodePage.h"
 
@@ -112,6 +114,9 @@ QString DecodeUtf16(const QByteArray& Bytes, qsizetype Start, bool BigEndian)
 QString LoadTextFileAutoDetect(const QString& FileName, qint64 MaxBytes)
 {
     const QByteArray bytes = ReadRegularFileBytes(FileName, MaxBytes);
+    // A document read so (the lyric telop) is compared with these bytes
+    // before its file is replaced.
+    TFileReadWatch::NoteBytes(FileName, bytes);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return DecodeMarkedUtf8(bytes);
     if (bytes.startsWith("\xFF\xFE"))

@@ -1,5 +1,7 @@
 #include "persistence/TextFile.h"
 
+#include "persistence/FileState.h"
+
 #include "persistence/UnreadableFile.h"
 #include "persistence/WriteFailure.h"
 #include "platform/RegularFile.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -242,10 +245,79 @@ bool WriteAll(int Fd, const QByteArray& Bytes)
     return true;
 }
 
+// A temporary file in Folder beside Name with Bytes in it, on the disk (its
+// permissions those of the file at Target when that is a regular file);
+// raises naming FileName when it cannot be written.
+QByteArray WriteSyncedTemp(const QByteArray& Bytes, const QString& FileName, const QString& Folder,
+                           const QString& Name, const QString& Target)
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        QString random;
+        for (int i = 0; i < kSaveTempRandom; ++i)
+            random += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
+        temp = QFile::encodeName(Folder + QStringLiteral("/.") + Name + kSaveTempMark + random);
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        RaiseWriteError(FileName, errno);
+    struct stat old{};
+    const QByteArray encodedTarget = QFile::encodeName(Target);
+    bool ok = WriteAll(fd, Bytes);
+    if (ok && !Target.isEmpty() && ::stat(encodedTarget.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    if (ok)
+        ok = ::fsync(fd) == 0;
+    int systemError = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        systemError = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.constData());
+        RaiseWriteError(FileName, systemError);
+    }
+    return temp;
+}
+
+// "<FileName>.<Kind>-<date-time>", then "-2", "-3", ...
+QString NameBeside(const QString& FileName, const QString& Kind, const QString& Stamp, qint64 Number)
+{
+    const QString stem = FileName + u'.' + Kind + u'-' + Stamp;
+    return Number == 1 ? stem : stem + u'-' + QString::number(Number);
+}
+
+// Gives the synced temporary file Temp the first free name beside FileName
+// (never one that stands: each is taken exclusively) and answers it.
+QString PlaceBeside(const QByteArray& Temp, const QString& FileName, const QString& Kind)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString temp = QFile::decodeName(Temp);
+    // Each name that is taken is one more entry of the folder, so the
+    // numbers end; any other refusal ends the search at once.
+    for (qint64 n = 1;; ++n) {
+        const QString kept = NameBeside(FileName, Kind, stamp, n);
+        if (RenameNoReplace(temp, kept))
+            return kept;
+        if (errno != EEXIST && errno != ENOTEMPTY) {
+            const int systemError = errno;
+            ::unlink(Temp.constData());
+            RaiseWriteError(kept, systemError);
+        }
+    }
+}
+
 // Writes Bytes to a temporary file beside FileName, puts it on the disk and
 // renames it over FileName, then puts the folder's new entry on the disk. A
 // link at FileName is followed: the file it names is replaced. The file
 // keeps the permissions it had; a new one gets the usual ones (the umask).
+// Under a TReplaceCheck of FileName the file is replaced only when the check
+// accepts what stands there just before the rename; else the bytes are kept
+// beside it.
 void SaveDurably(const QByteArray& Bytes, const QString& FileName)
 {
     QString target = FileName;
@@ -260,83 +332,42 @@ void SaveDurably(const QByteArray& Bytes, const QString& FileName)
     const QString name = info.fileName();
     RemoveStaleSaveTemps(folder, name);
 
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        QString random;
-        for (int i = 0; i < kSaveTempRandom; ++i)
-            random += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
-        temp = QFile::encodeName(folder + QStringLiteral("/.") + name + kSaveTempMark + random);
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
+    const QByteArray temp = WriteSyncedTemp(Bytes, FileName, folder, name, target);
+    const QByteArray written = FileStateOfBytes(Bytes);
+    TReplaceCheck* check = TReplaceCheck::For(FileName);
+    // What stands at the file is looked at as late as can be: a write of
+    // another program between this look and the rename below is the one
+    // change that is still replaced.
+    const QByteArray found = check ? CurrentFileState(FileName) : QByteArray();
+    if (check && !check->MayReplace(found)) {
+        QString kept;
+        if (!check->Previous().isEmpty() && CurrentFileState(check->Previous()) == check->PreviousState()
+            && ::rename(temp.constData(), QFile::encodeName(check->Previous()).constData()) == 0)
+            kept = check->Previous();
+        else
+            kept = PlaceBeside(temp, FileName, QStringLiteral("not-saved"));
+        platform::SyncToDisk(folder);
+        check->Done(written, kept, found);
+        return;
     }
-    if (fd < 0)
-        RaiseWriteError(FileName, errno);
-    struct stat old{};
-    const QByteArray encodedTarget = QFile::encodeName(target);
-    bool ok = WriteAll(fd, Bytes);
-    if (ok && ::stat(encodedTarget.constData(), &old) == 0 && S_ISREG(old.st_mode))
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    if (ok)
-        ok = ::fsync(fd) == 0;
-    int systemError = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        systemError = errno;
-    }
-    if (ok && ::rename(temp.constData(), encodedTarget.constData()) != 0) {
-        ok = false;
-        systemError = errno;
-    }
-    if (!ok) {
+    if (::rename(temp.constData(), QFile::encodeName(target).constData()) != 0) {
+        const int systemError = errno;
         ::unlink(temp.constData());
         RaiseWriteError(FileName, systemError);
     }
     platform::SyncToDisk(folder);
+    NoteFileWritten(FileName, written);
+    if (check)
+        check->Done(written, QString(), found);
 }
 
 } // namespace
-
-namespace {
-
-thread_local TSaveCapture* GSaveCapture = nullptr;
-
-QString CaptureKey(const QString& File)
-{
-    return QDir::cleanPath(QFileInfo(File).absoluteFilePath());
-}
-
-} // namespace
-
-TSaveCapture::TSaveCapture(const QString& File) : FFile(CaptureKey(File)), FOuter(GSaveCapture)
-{
-    GSaveCapture = this;
-}
-
-TSaveCapture::~TSaveCapture()
-{
-    GSaveCapture = FOuter;
-}
-
-bool TSaveCapture::Take(const QString& FileName, const QByteArray& Bytes)
-{
-    TSaveCapture* capture = GSaveCapture;
-    if (!capture || FileName.isEmpty() || CaptureKey(FileName) != capture->FFile)
-        return false;
-    capture->FBytes = Bytes;
-    capture->FCaptured = true;
-    return true;
-}
 
 void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName, TFileDurability Durability)
 {
     if (FileName.isEmpty())
         RaiseWriteError(FileName, QStringLiteral("No file name was given."),
                         QStringLiteral("保存先のファイル名が決まっていません"));
-    if (TSaveCapture::Take(FileName, Bytes))
-        return;
     if (const int injected = InjectedWriteFailure(FileName))
         RaiseWriteError(FileName, injected);
     if (SaveOverUnreadableRefused(FileName))
@@ -377,4 +408,36 @@ void SaveStringsUtf8Bom(const QStringList& Lines, const QString& FileName)
     QByteArray bytes("\xEF\xBB\xBF");
     bytes += JoinTextLines(Lines).toUtf8();
     SaveBytesToFile(bytes, FileName);
+}
+
+bool RenameNoReplace(const QString& From, const QString& To)
+{
+    if (const int injected = InjectedWriteFailure(To)) {
+        errno = injected;
+        return false;
+    }
+    const QByteArray from = QFile::encodeName(From), to = QFile::encodeName(To);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: a second name, then the first dropped.
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
+}
+
+QString WriteBesideFile(const QByteArray& Bytes, const QString& FileName, const QString& Kind)
+{
+    if (FileName.isEmpty())
+        RaiseWriteError(FileName, QStringLiteral("No file name was given."),
+                        QStringLiteral("保存先のファイル名が決まっていません"));
+    if (const int injected = InjectedWriteFailure(FileName))
+        RaiseWriteError(FileName, injected);
+    const QFileInfo info(FileName);
+    const QByteArray temp = WriteSyncedTemp(Bytes, FileName, info.absolutePath(), info.fileName(), QString());
+    const QString name = PlaceBeside(temp, FileName, Kind);
+    platform::SyncToDisk(info.absolutePath());
+    return name;
 }

@@ -53,38 +53,27 @@ QString JoinTextLines(const QStringList& Lines);
 // for files that can be made again and that no one reads before the write
 // returns, such as the thumbnail cache's pictures, where waiting for the disk
 // once per picture costs more than making the picture.
+// A durable save of a file under a TReplaceCheck (persistence/FileState.h)
+// replaces it only when the check accepts what stands there, and records
+// what it wrote (LastWrittenFileState).
 enum class TFileDurability { Durable, Cached };
 constexpr int kStaleSaveTempSeconds = 60;
 void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName,
                      TFileDurability Durability = TFileDurability::Durable);
 
-// While it lives, this thread's SaveBytesToFile of File writes nothing: the
-// bytes are kept here instead (the last of them when File is written more
-// than once). A document's save so gives the bytes of its file without
-// touching it, to be written under another name (the owed saves keep a
-// change beside a file another program changed meanwhile).
-class TSaveCapture
-{
-public:
-    explicit TSaveCapture(const QString& File);
-    ~TSaveCapture();
-    TSaveCapture(const TSaveCapture&) = delete;
-    TSaveCapture& operator=(const TSaveCapture&) = delete;
+// Writes Bytes as a new file beside FileName, in its folder, for a
+// document kept next to a file it must not replace:
+// "<FileName>.<Kind>-<yyyyMMdd-HHmmss>" ("-2", "-3", ... while that is
+// taken). The bytes are written and synced under a temporary name first, and
+// the name is then taken exclusively (a rename that fails when the name
+// stands), so two programs keeping copies in the same second never replace
+// each other's. Answers the name; raises as SaveBytesToFile does.
+QString WriteBesideFile(const QByteArray& Bytes, const QString& FileName, const QString& Kind);
 
-    // Whether a save of File came by, and its bytes.
-    bool Captured() const { return FCaptured; }
-    const QByteArray& Bytes() const { return FBytes; }
-
-    // Takes Bytes when FileName is this capture's file (one capture per
-    // thread at a time); false otherwise.
-    static bool Take(const QString& FileName, const QByteArray& Bytes);
-
-private:
-    QString FFile;
-    QByteArray FBytes;
-    bool FCaptured = false;
-    TSaveCapture* FOuter = nullptr;
-};
+// Renames From to To unless something stands at To (errno EEXIST then, or
+// the system's error); never falls back to a copy, so a pipe is never
+// opened. True when renamed.
+bool RenameNoReplace(const QString& From, const QString& To);
 
 // Writes the lines as UTF-8, CR LF after every line, through SaveBytesToFile.
 void SaveStringsUtf8(const QStringList& Lines, const QString& FileName);

@@ -1,5 +1,6 @@
 #include "persistence/UnreadableFile.h"
 
+#include "persistence/TextFile.h"
 #include "persistence/WriteFailure.h"
 #include "platform/DebugOutput.h"
 
@@ -21,27 +22,6 @@ namespace {
 bool SomethingStandsAt(const QString& Path)
 {
     return QFileInfo::exists(Path) || QFileInfo(Path).isSymLink();
-}
-
-// Renames without ever replacing what stands at To (and without Qt's copy
-// fall-back, which would open a pipe); errno set on failure (EEXIST: To is
-// taken).
-bool RenameNoReplace(const QString& From, const QString& To)
-{
-    if (const int injected = InjectedWriteFailure(To)) {
-        errno = injected;
-        return false;
-    }
-    const QByteArray from = QFile::encodeName(From), to = QFile::encodeName(To);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the flag: a second name, then the first dropped.
-    if (::link(from.constData(), to.constData()) != 0)
-        return false;
-    ::unlink(from.constData());
-    return true;
 }
 
 QString KeyOf(const QString& FileName)
@@ -113,18 +93,6 @@ QString KeepUnreadableFile(const QString& FileName, const QString& Reason)
         return QString();
     ReportFileProblem(reason + QStringLiteral("\n別の名前で残すこともできなかったため、このファイルには保存しません。"));
     return QString();
-}
-
-QString FreeNameBeside(const QString& FileName, const QString& Kind)
-{
-    const QString stem = FileName + u'.' + Kind + u'-' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    // Each name that is taken is one more entry of the folder, so the
-    // numbers end.
-    for (qint64 n = 1;; ++n) {
-        const QString kept = n == 1 ? stem : stem + u'-' + QString::number(n);
-        if (!SomethingStandsAt(kept))
-            return kept;
-    }
 }
 
 bool SaveOverUnreadableRefused(const QString& FileName)

@@ -21,11 +21,6 @@
 // it before anything can be saved.
 QString KeepUnreadableFile(const QString& FileName, const QString& Reason = QString());
 
-// A free name beside FileName, in its folder, for a document kept next to a
-// file it must not replace: "<FileName>.<Kind>-<yyyyMMdd-HHmmss>" ("-2",
-// "-3", ... while that is taken).
-QString FreeNameBeside(const QString& FileName, const QString& Kind);
-
 // Whether a save to FileName must be refused because a file that could not
 // be read stands there and could not be kept aside (see above).
 bool SaveOverUnreadableRefused(const QString& FileName);

@@ -5,11 +5,13 @@
 #include "controls/OwedSaves.h"
 #include "persistence/ListMerge.h"
 #include "persistence/LockWait.h"
+#include "persistence/RegularFileRead.h"
 #include "persistence/TextFile.h"
 #include "support/InjectedWriteFailure.h"
 #include "support/LockHolder.h"
 #include "support/TempHome.h"
 #include "support/TestDialogRunner.h"
+#include "support/TwoPrograms.h"
 
 #include <QApplication>
 #include <QDir>
@@ -159,9 +161,11 @@ TEST_F(OwedSavesTest, OneStepGivesOneMessageAndOnlyANewReasonAnother)
         EXPECT_EQ(runner.Messages.size(), 2);
     }
     // One file written while others stay owed is nothing new: the same
-    // reason again, while the window still owes, is not told again.
+    // reason again, while the window still owes, is not told again. (The
+    // save that can write pays what else can be written: a, not c.)
     EXPECT_TRUE(SaveOrOwe(FWindow.get(), b.File, b));
-    ASSERT_TRUE(IsSaveOwed(a.File));
+    EXPECT_FALSE(IsSaveOwed(a.File));
+    ASSERT_TRUE(IsSaveOwed(c.File));
     const TInjectedWriteFailure denied(EACCES, FFolder);
     b.Text = u"b again"_s;
     EXPECT_FALSE(SaveOrOwe(FWindow.get(), b.File, b));
@@ -340,10 +344,11 @@ TEST_F(OwedSavesTest, ALockAnotherProgramHoldsIsWaitedForFromTheEventLoop)
     EXPECT_TRUE(runner.Messages.isEmpty());
 }
 
-// A lock held past the wait: after the last try the save is shown like any
-// failed save, once, and stays owed; the next save after the holder ended
-// writes it. No try, the event loop's included, waits for the lock.
-TEST_F(OwedSavesTest, ALockHeldPastTheWaitIsShownAsAFailedSave)
+// A lock another program keeps for good: the save is tried again from the
+// event loop as long as the program runs, never waits for the lock, and no
+// try tells anything but the mark (no clock decides a message); once the
+// holder is gone a try writes it, and nothing more is said.
+TEST_F(OwedSavesTest, ALockHeldForGoodIsTriedUntilItComesFreeWithoutAMessage)
 {
     TNote note = Note(u"list.ini"_s, u"mine"_s);
     QList<int> waits;
@@ -352,25 +357,24 @@ TEST_F(OwedSavesTest, ALockHeldPastTheWaitIsShownAsAFailedSave)
     ASSERT_TRUE(holder.Held());
     TTestDialogRunner runner;
     SaveOrOwe(FWindow.get(), note.File, note);
-    for (int i = 1; i < OwedSaveRetries(); ++i)
+    // Far more tries than the lock's own wait would ever make.
+    for (int i = 0; i < 200; ++i)
         QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout");
     EndStep();
-    EXPECT_TRUE(runner.Messages.isEmpty());
-    QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout");
-    EndStep();
-    ASSERT_EQ(runner.Messages.size(), 1);
-    EXPECT_TRUE(runner.Messages[0].startsWith(u"保存できませんでした。\n"_s + note.File + u"\nほかのプログラムが保存中です"_s))
-        << qPrintable(runner.Messages[0]);
-    EXPECT_FALSE(OwedSaveRetryTimer()->isActive());
-    EXPECT_TRUE(Mark().startsWith(u"保存できませんでした: "_s)) << qPrintable(Mark());
+    EXPECT_TRUE(runner.Messages.isEmpty()) << qPrintable(runner.Messages.join(u"|"_s));
+    EXPECT_TRUE(OwedSaveRetryTimer()->isActive());
+    EXPECT_TRUE(Mark().startsWith(u"保存を待っています: "_s)) << qPrintable(Mark());
     EXPECT_TRUE(IsSaveOwed(note.File));
-    EXPECT_EQ(waits, QList<int>(1 + OwedSaveRetries(), 0)) << "a try waited for the lock on the window's thread";
+    EXPECT_EQ(waits, QList<int>(201, 0)) << "a try waited for the lock on the window's thread";
 
     holder.Kill();
-    note.Text = u"mine, later"_s;
-    EXPECT_TRUE(SaveOrOwe(FWindow.get(), note.File, note));
-    EXPECT_EQ(Written(note.File), u"mine, later"_s);
+    QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout");
+    EXPECT_EQ(Written(note.File), u"mine"_s);
+    EXPECT_FALSE(IsSaveOwed(note.File));
+    EXPECT_FALSE(OwedSaveRetryTimer()->isActive());
     EXPECT_EQ(Mark(), QString());
+    EndStep();
+    EXPECT_TRUE(runner.Messages.isEmpty());
 }
 
 // Two windows leave one file with failed saves, so two copies are kept for
@@ -487,8 +491,8 @@ public:
 // The program's end ends every window with an owner before any is freed:
 // what they owe is written if it can be, and what cannot be is named with
 // the files of both windows in the end's one message; a window freed
-// without a close outside the end takes the close's road, and one freed
-// with a document still owed names it rather than dropping it.
+// without a close outside the end takes the close's road whichever goes
+// first, the window or its documents, and what it owed stays owed.
 TEST_F(OwedSavesTest, EveryWayAWindowEndsWritesWhatItCanAndNamesTheRest)
 {
     TTestDialogRunner runner;
@@ -529,7 +533,8 @@ TEST_F(OwedSavesTest, EveryWayAWindowEndsWritesWhatItCanAndNamesTheRest)
         SaveOrOwe(window.get(), note->File, *note);
         EndStep();
         runner.Messages.clear();
-        EndOwedSaves(window.get()); // the window's destructor, before its documents go
+        // The document goes first, as a window's members go before its
+        // owner: nothing the window need remember.
         note.reset();
         window.reset();
         EndStep();
@@ -551,8 +556,361 @@ TEST_F(OwedSavesTest, EveryWayAWindowEndsWritesWhatItCanAndNamesTheRest)
         EndStep();
         EXPECT_EQ(runner.Messages, QStringList{u"保存できませんでした。\n"_s + note.File + u"\n"_s + Denied()
                                                + u"\n閉じたウィンドウの変更は保存されていません。"_s});
-        EXPECT_FALSE(IsSaveOwed(note.File));
+        EXPECT_TRUE(IsSaveOwed(note.File)) << "the ledger's copy outlives the window";
     }
+}
+
+} // namespace
+
+namespace {
+
+// A document written whole whose life the ledger can tell, as the program's
+// lists and settings objects can.
+struct TLivingNote : TNote
+{
+    std::shared_ptr<const char> Life = std::make_shared<const char>('\0');
+    std::weak_ptr<const void> LifeToken() const { return Life; }
+    void AssignWithBase(const TLivingNote& From) { TNote::AssignWithBase(From); }
+};
+
+// The files kept beside File.
+QStringList KeptBeside(const QString& File)
+{
+    const QFileInfo info(File);
+    return QDir(info.absolutePath()).entryList({info.fileName() + u".not-saved-*"_s}, QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+class OwedSavesWholeFileTest : public OwedSavesTest
+{
+protected:
+    // A note read from its file as a window reads it.
+    void Read(TNote& Note, const QString& File)
+    {
+        ReadOwed(FWindow.get(), File, Note, [&] {
+            Note.File = File;
+            QByteArray bytes;
+            QString error;
+            Note.Text = ReadSettingsFileBytes(File, bytes, error) ? QString::fromUtf8(bytes).trimmed() : QString();
+        });
+    }
+    static void OtherProgramWrites(const QString& File, const QString& Text)
+    {
+        ASSERT_EQ(test_support::OtherProgramWrites(File, Text.toUtf8() + "\r\n"), 0);
+    }
+};
+
+// The roads a change takes to its file, each tried after another program
+// wrote the file this window read.
+enum class TRoad { OwnSave, OwedSave, Switch, Close, ToolEnd, OtherDocument, AnyLaterSave };
+
+struct TRoadCase
+{
+    const char* Name;
+    TRoad Road;
+};
+
+class OwedSavesRoadTest : public OwedSavesWholeFileTest, public ::testing::WithParamInterface<TRoadCase>
+{
+};
+
+// Whatever road the change takes, a file another program changed after this
+// window read it stays as that program left it: the change goes beside it
+// under a name of its own, and one message names what the user knows the
+// file as, the file, the copy beside it and what to do.
+TEST_P(OwedSavesRoadTest, AFileAnotherProgramChangedIsNeverWrittenOver)
+{
+    const TRoad road = GetParam().Road;
+    const QString file = Path(u"LipSync.Ini"_s);
+    SaveStringsUtf8({u"as read"_s}, file);
+    SetOwedSaveSubject(FFolder, u"曲「夏祭り」"_s);
+    TLivingNote note;
+    note.Log = &FLog;
+    Read(note, file);
+    ASSERT_EQ(note.Text, u"as read"_s);
+    TTestDialogRunner runner;
+    note.Text = u"mine"_s;
+    if (road != TRoad::OwnSave) {
+        const TInjectedWriteFailure denied(EACCES, FFolder);
+        ASSERT_FALSE(SaveOrOwe(FWindow.get(), file, note));
+        EndStep();
+        ASSERT_EQ(runner.Messages.size(), 1);
+        runner.Messages.clear();
+    }
+    OtherProgramWrites(file, u"theirs"_s);
+    TLivingNote other;
+    switch (road) {
+    case TRoad::OwnSave:
+    case TRoad::OwedSave:
+        EXPECT_TRUE(SaveOrOwe(FWindow.get(), file, note));
+        break;
+    case TRoad::Switch:
+        Read(note, Path(u"another.ini"_s));
+        break;
+    case TRoad::Close:
+        CloseOwedSaves(FWindow.get());
+        break;
+    case TRoad::ToolEnd:
+        FinishOwedSaves();
+        break;
+    case TRoad::OtherDocument:
+        LeaveOwed(note);
+        break;
+    case TRoad::AnyLaterSave: {
+        TLivingNote unrelated;
+        unrelated.File = Path(u"unrelated.ini"_s);
+        unrelated.Text = u"unrelated"_s;
+        EXPECT_TRUE(SaveOrOwe(FWindow.get(), unrelated.File, unrelated));
+        break;
+    }
+    }
+    EndStep();
+    EXPECT_EQ(Written(file), u"theirs"_s) << "another program's change was written over";
+    const QStringList kept = KeptBeside(file);
+    ASSERT_EQ(kept.size(), 1) << qPrintable(kept.join(u"|"_s));
+    EXPECT_EQ(Written(FFolder + u'/' + kept[0]), u"mine"_s);
+    ASSERT_EQ(runner.Messages.size(), 1) << qPrintable(runner.Messages.join(u"|"_s));
+    const QString& message = runner.Messages[0];
+    EXPECT_TRUE(message.contains(u"曲「夏祭り」の「LipSync.Ini」は、ほかのプログラムが変更していたため、上書きしませんでした。"_s))
+        << qPrintable(message);
+    EXPECT_TRUE(message.contains(u"同じフォルダに「"_s + kept[0] + u"」として保存しました。"_s)) << qPrintable(message);
+    EXPECT_TRUE(message.contains(u"見比べて"_s)) << qPrintable(message);
+    EXPECT_FALSE(IsSaveOwed(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, OwedSavesRoadTest,
+                         ::testing::Values(TRoadCase{"OwnSave", TRoad::OwnSave}, TRoadCase{"OwedSave", TRoad::OwedSave},
+                                           TRoadCase{"Switch", TRoad::Switch}, TRoadCase{"Close", TRoad::Close},
+                                           TRoadCase{"ToolEnd", TRoad::ToolEnd},
+                                           TRoadCase{"LeftDocument", TRoad::OtherDocument},
+                                           TRoadCase{"AnyLaterSave", TRoad::AnyLaterSave}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// After another program's change was kept from being written over, the
+// window's later saves of that document go to the same copy beside it,
+// without another message; once the window reads the file again its saves
+// write the file as before. Nobody else's change: written at once.
+TEST_F(OwedSavesWholeFileTest, LaterSavesGoBesideUntilTheFileIsReadAgain)
+{
+    const QString file = Path(u"Element.Ini"_s);
+    SaveStringsUtf8({u"as read"_s}, file);
+    TLivingNote note;
+    Read(note, file);
+    TTestDialogRunner runner;
+    note.Text = u"first edit"_s;
+    EXPECT_TRUE(SaveOrOwe(FWindow.get(), file, note));
+    EXPECT_EQ(Written(file), u"first edit"_s) << "nobody else changed it";
+    OtherProgramWrites(file, u"theirs"_s);
+    note.Text = u"second edit"_s;
+    EXPECT_TRUE(SaveOrOwe(FWindow.get(), file, note));
+    EndStep();
+    ASSERT_EQ(runner.Messages.size(), 1);
+    EXPECT_TRUE(Mark().startsWith(u"上書きしていません: "_s + file)) << qPrintable(Mark());
+    note.Text = u"third edit"_s;
+    EXPECT_TRUE(SaveOrOwe(FWindow.get(), file, note));
+    EndStep();
+    EXPECT_EQ(runner.Messages.size(), 1) << "told once";
+    EXPECT_EQ(Written(file), u"theirs"_s);
+    const QStringList kept = KeptBeside(file);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(Written(FFolder + u'/' + kept[0]), u"third edit"_s);
+
+    Read(note, file);
+    EXPECT_EQ(note.Text, u"theirs"_s);
+    EXPECT_EQ(Mark(), QString());
+    note.Text = u"theirs, edited"_s;
+    EXPECT_TRUE(SaveOrOwe(FWindow.get(), file, note));
+    EXPECT_EQ(Written(file), u"theirs, edited"_s);
+    EXPECT_EQ(KeptBeside(file).size(), 1);
+}
+
+// The state a change is compared with is the one read, also when the folder
+// was away when its save failed: the folder renamed away, the save fails,
+// the folder comes back, another program writes the file, and the switch
+// back keeps the change beside it instead of writing over.
+TEST_F(OwedSavesWholeFileTest, AChangeOwedWhileTheFolderWasAwayNeverWritesOverALaterChange)
+{
+    const QString file = Path(u"Config.ini"_s);
+    SaveStringsUtf8({u"as read"_s}, file);
+    TLivingNote note;
+    Read(note, file);
+    TTestDialogRunner runner;
+    const QString away = FFolder + u".away"_s;
+    ASSERT_TRUE(QDir().rename(FFolder, away));
+    note.Text = u"mine"_s;
+    EXPECT_FALSE(SaveOrOwe(FWindow.get(), file, note));
+    EndStep();
+    ASSERT_EQ(runner.Messages.size(), 1);
+    ASSERT_TRUE(QDir().rename(away, FFolder));
+    OtherProgramWrites(file, u"theirs"_s);
+    Read(note, Path(u"another.ini"_s));
+    EndStep();
+    EXPECT_EQ(Written(file), u"theirs"_s);
+    ASSERT_EQ(KeptBeside(file).size(), 1);
+    EXPECT_EQ(runner.Messages.size(), 2);
+}
+
+// Two windows of this program owe copies for one file: once it can be
+// written the newer change is what it holds, and no message blames another
+// program (this program's own write is no other program's change). A
+// window that read the file before another window of this program wrote it
+// writes over that, as the later save.
+TEST_F(OwedSavesWholeFileTest, TwoWindowsOfThisProgramAreNoOtherProgram)
+{
+    const QString file = Path(u"Element.Ini"_s);
+    SaveStringsUtf8({u"as read"_s}, file);
+    QWidget faceWindow;
+    TLivingNote chara, face;
+    Read(chara, file);
+    ReadOwed(&faceWindow, file, face, [&] {
+        face.File = file;
+        face.Text = Written(file);
+    });
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, FFolder);
+        chara.Text = u"older"_s;
+        SaveOrOwe(FWindow.get(), file, chara);
+        face.Text = u"newer"_s;
+        SaveOrOwe(&faceWindow, file, face);
+        EndStep();
+    }
+    runner.Messages.clear();
+    FinishOwedSaves();
+    EXPECT_EQ(Written(file), u"newer"_s);
+    EXPECT_TRUE(KeptBeside(file).isEmpty());
+    EXPECT_TRUE(runner.Messages.isEmpty()) << qPrintable(runner.Messages.join(u"|"_s));
+
+    // Both read; one writes; the other's later save is this program's too.
+    Read(chara, file);
+    ReadOwed(&faceWindow, file, face, [&] {
+        face.File = file;
+        face.Text = Written(file);
+    });
+    chara.Text = u"chara's"_s;
+    EXPECT_TRUE(SaveOrOwe(FWindow.get(), file, chara));
+    face.Text = u"face's"_s;
+    EXPECT_TRUE(SaveOrOwe(&faceWindow, file, face));
+    EndStep();
+    EXPECT_EQ(Written(file), u"face's"_s);
+    EXPECT_TRUE(KeptBeside(file).isEmpty());
+    EXPECT_TRUE(runner.Messages.isEmpty()) << qPrintable(runner.Messages.join(u"|"_s));
+}
+
+// Two changes kept beside one file within the same second get two names:
+// the second never replaces the first.
+TEST_F(OwedSavesWholeFileTest, TwoCopiesKeptInOneSecondAreBothKept)
+{
+    const QString file = Path(u"Element.Ini"_s);
+    SaveStringsUtf8({u"as read"_s}, file);
+    QWidget faceWindow;
+    TLivingNote chara, face;
+    Read(chara, file);
+    ReadOwed(&faceWindow, file, face, [&] {
+        face.File = file;
+        face.Text = Written(file);
+    });
+    TTestDialogRunner runner;
+    OtherProgramWrites(file, u"theirs"_s);
+    chara.Text = u"chara's"_s;
+    face.Text = u"face's"_s;
+    // Both documents were read before the other program's write: neither
+    // may replace it, and neither copy the other.
+    SaveOrOwe(FWindow.get(), file, chara);
+    SaveOrOwe(&faceWindow, file, face);
+    EXPECT_EQ(Written(file), u"theirs"_s);
+    const QStringList kept = KeptBeside(file);
+    ASSERT_EQ(kept.size(), 2) << qPrintable(kept.join(u"|"_s));
+    QStringList texts;
+    for (const QString& name : kept)
+        texts << Written(FFolder + u'/' + name);
+    texts.sort();
+    EXPECT_EQ(texts, (QStringList{u"chara's"_s, u"face's"_s}));
+}
+
+// What the tool's end keeps beside a file another program changed is named
+// in the end's one message, with what it could not write.
+TEST_F(OwedSavesWholeFileTest, TheEndNamesWhatItKeptBeside)
+{
+    const QString changed = Path(u"a.ini"_s);
+    SaveStringsUtf8({u"as read"_s}, changed);
+    QDir().mkpath(Path(u"bad"_s));
+    TLivingNote a;
+    Read(a, changed);
+    TNote b = Note(u"bad/b.ini"_s, u"b"_s);
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, FFolder);
+        a.Text = u"mine"_s;
+        SaveOrOwe(FWindow.get(), changed, a);
+        SaveOrOwe(FWindow.get(), b.File, b);
+        EndStep();
+    }
+    runner.Messages.clear();
+    OtherProgramWrites(changed, u"theirs"_s);
+    const TInjectedWriteFailure denied(EACCES, Path(u"bad"_s));
+    BeginOwedSavesEnd();
+    FWindow.reset();
+    FinishOwedSaves();
+    ASSERT_EQ(runner.Messages.size(), 1) << qPrintable(runner.Messages.join(u"|"_s));
+    const QStringList kept = KeptBeside(changed);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(runner.Messages[0].startsWith(u"保存できませんでした。\n"_s + b.File)) << qPrintable(runner.Messages[0]);
+    EXPECT_TRUE(runner.Messages[0].contains(u"「"_s + kept[0] + u"」"_s)) << qPrintable(runner.Messages[0]);
+    EXPECT_EQ(Written(changed), u"theirs"_s);
+}
+
+// The window's end ends its entries only: a window freed (its owner alone)
+// while it owes a change whose document went first keeps the change owed on
+// the ledger's copy, which the next save that can write pays. No document
+// of a freed window is ever reached.
+TEST_F(OwedSavesWholeFileTest, TheOwnerAloneEndingAWindowKeepsWhatItOwed)
+{
+    class TWindowWithNote : public QWidget
+    {
+    public:
+        TOwedSavesOwner Owner{this};
+        std::unique_ptr<TLivingNote> Note = std::make_unique<TLivingNote>();
+        ~TWindowWithNote() override { Note.reset(); } // the documents go before the owner
+    };
+    TTestDialogRunner runner;
+    auto window = std::make_unique<TWindowWithNote>();
+    const QString file = Path(u"Scene.ini"_s);
+    window->Note->File = file;
+    window->Note->Text = u"owed"_s;
+    {
+        const TInjectedWriteFailure denied(EACCES, FFolder);
+        SaveOrOwe(window.get(), file, *window->Note);
+        EndStep();
+        runner.Messages.clear();
+        window.reset();
+        EndStep();
+    }
+    EXPECT_EQ(runner.Messages.size(), 1) << qPrintable(runner.Messages.join(u"|"_s));
+    ASSERT_TRUE(IsSaveOwed(file));
+    TLivingNote other;
+    other.File = Path(u"other.ini"_s);
+    EXPECT_TRUE(SaveOrOwe(FWindow.get(), other.File, other));
+    EXPECT_EQ(Written(file), u"owed"_s);
+    EXPECT_FALSE(IsSaveOwed(file));
+}
+
+// The disk is back once any save succeeds: what the window owes is written
+// then, and its mark goes, without a step of the user's for it.
+TEST_F(OwedSavesWholeFileTest, TheNextSaveThatWritesPaysWhatTheWindowOwes)
+{
+    TNote config = Note(u"Config.ini"_s, u"scene added"_s);
+    TNote scene = Note(u"Scene.ini"_s, u"pair taken"_s);
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, FFolder);
+        SaveOrOwe(FWindow.get(), config.File, config);
+        EndStep();
+    }
+    ASSERT_FALSE(Mark().isEmpty());
+    EXPECT_TRUE(SaveOrOwe(FWindow.get(), scene.File, scene));
+    EXPECT_EQ(Written(config.File), u"scene added"_s);
+    EXPECT_EQ(Mark(), QString());
+    EXPECT_TRUE(OwedSaveFiles().isEmpty());
 }
 
 } // namespace

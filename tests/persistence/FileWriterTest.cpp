@@ -5,13 +5,16 @@
 #include "support/InjectedWriteFailure.h"
 #include "support/LocaleGuard.h"
 #include "support/TempHome.h"
+#include "support/TwoPrograms.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <QDateTime>
 #include <QFile>
+#include <QSet>
 
+#include <array>
 #include <clocale>
 #include <csignal>
 #include <random>
@@ -344,3 +347,55 @@ TEST_F(FileWriterTest, KillsDuringSavesLeaveTheFileWholeAndNothingForLong)
     SaveBytesToFile("done", path);
     EXPECT_EQ(Entries(HomePath("kill")), QStringList{"Scene.ini"});
 }
+
+namespace {
+
+// Two programs keep copies beside one file at the same moment, many in the
+// same second: every copy is on disk under a name of its own, whole, and no
+// copy took another's name.
+TEST_F(FileWriterTest, CopiesKeptBesideAFileByTwoProgramsAtOnceAreAllKept)
+{
+    const QString file = HomePath(QStringLiteral("LipSync.Ini"));
+    SaveStringsUtf8({QStringLiteral("the file")}, file);
+    constexpr int kEach = 25;
+    const auto codes = test_support::RunTwoPrograms([&](int Program, const std::function<void()>& Ready) {
+        Ready();
+        for (int i = 0; i < kEach; ++i)
+            WriteBesideFile(QByteArray("program ") + QByteArray::number(Program) + " copy " + QByteArray::number(i), file,
+                            QStringLiteral("not-saved"));
+    });
+    ASSERT_EQ(codes, (std::array<int, 2>{0, 0}));
+    const QStringList kept =
+        QDir(Home()).entryList({QStringLiteral("LipSync.Ini.not-saved-*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(kept.size(), 2 * kEach) << qPrintable(kept.join(u'|'));
+    QSet<QByteArray> texts;
+    for (const QString& name : kept)
+        texts.insert(ReadFile(HomePath(name)));
+    EXPECT_EQ(texts.size(), 2 * kEach) << "a copy replaced another";
+    EXPECT_EQ(ReadFile(file), QByteArray("the file\r\n"));
+    // No temporary file is left behind.
+    EXPECT_TRUE(QDir(Home()).entryList({QStringLiteral(".LipSync.Ini*")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A copy kept beside a file never takes a name that stands, whatever
+// stands there (a file, a link, a folder): it goes on to the next number.
+TEST_F(FileWriterTest, ACopyKeptBesideNeverTakesANameThatStands)
+{
+    const QString file = HomePath(QStringLiteral("Scene.ini"));
+    const QString first = WriteBesideFile("one", file, QStringLiteral("not-saved"));
+    ASSERT_FALSE(first.isEmpty());
+    const QString stamp = first.mid(file.size() + QStringLiteral(".not-saved-").size());
+    // The next names of that second taken by what another program left.
+    QDir().mkpath(first + QStringLiteral("-2"));
+    ASSERT_TRUE(QFile::link(file, first + QStringLiteral("-3")));
+    const QString second = WriteBesideFile("two", file, QStringLiteral("not-saved"));
+    EXPECT_EQ(ReadFile(first), QByteArray("one"));
+    if (second.startsWith(first)) {
+        EXPECT_EQ(second, first + QStringLiteral("-4")) << qPrintable(stamp);
+    }
+    EXPECT_EQ(ReadFile(second), QByteArray("two"));
+    EXPECT_TRUE(QFileInfo(first + QStringLiteral("-2")).isDir());
+    EXPECT_TRUE(QFileInfo(first + QStringLiteral("-3")).isSymLink());
+}
+
+} // namespace
