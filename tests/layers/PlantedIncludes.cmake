@@ -1,8 +1,10 @@
 # cmake -DCHECK=<CheckLayers.cmake> -DWORK=<scratch folder> [-DWIDGET_HEADERS=<dir>] -P PlantedIncludes.cmake
 #
 # Runs the layer check over small trees of its own: a tree that keeps the
-# order must pass, and each planted wrong include must fail, naming the file
-# and line.
+# order (headers of several endings and sub-folders among its files) must
+# pass, and each planted wrong include must fail, naming the file and line,
+# as must each planted library the order does not place, naming its
+# CMakeLists.txt.
 set(_base
   "platform/Screen.h|#pragma once"
   "persistence/TextFile.h|#include \"platform/Screen.h\""
@@ -20,7 +22,16 @@ set(_base
   "desktop/Desktop.cpp|#include \"explorer/FormExplorer.h\""
   # relative includes that keep the order: beside, below, and down a floor
   "music/song/SongNotes.h|#include \"SongKana.h\""
-  "music/FormMusicView.h|#include \"render/PianoRoll.h\"\n#include \"../host/Form.h\"\n#include \"./FormMusic.h\"")
+  "music/FormMusicView.h|#include \"render/PianoRoll.h\"\n#include \"../host/Form.h\"\n#include \"./FormMusic.h\""
+  # headers of other endings and in sub-folders that are no library of their
+  # own: each is read under the folder that holds it
+  "persistence/TextFileLines.hpp|#include \"persistence/TextFile.h\""
+  "host/FormTemplates.inl|#include \"host/Form.h\""
+  "music/song/detail/KanaTable.hpp|#include \"../SongKana.h\""
+  "character/widgets/PartTree.h|#include \"character/FormChara.h\"\n#include \"../psd/PsdLayers.h\""
+  # libraries the order places
+  "music/song/CMakeLists.txt|qm_add_library(qm_song qm_persistence Qt6::Core Qt6::Gui)"
+  "character/CMakeLists.txt|qm_add_library(qm_character qm_psd qm_host Qt6::Widgets)")
 
 # file | planted line | what the failure must name
 set(_cases
@@ -47,7 +58,17 @@ set(_cases
   "music/song/SongKana.h|#include \"../render/PianoRoll.h\"|music/song/SongKana.h:3"
   "music/FormMusic.h|#include \"../character/FormChara.h\"|music/FormMusic.h:3"
   "character/psd/PsdLayers.h|#include \"../../persistence/AppFolder.h\"|character/psd/PsdLayers.h:5"
-  "character/psd/PsdLayers.h|#include \"../../host/Form.h\"|character/psd/PsdLayers.h:5")
+  "character/psd/PsdLayers.h|#include \"../../host/Form.h\"|character/psd/PsdLayers.h:5"
+  # in a header of another ending, and in a sub-folder of a library folder
+  "persistence/TextFileLines.hpp|#include \"controls/ListBox.h\"|persistence/TextFileLines.hpp:3"
+  "host/FormTemplates.inl|#include \"character/FormChara.h\"|host/FormTemplates.inl:3"
+  "music/song/detail/KanaTable.hpp|#include <QWidget>|music/song/detail/KanaTable.hpp:3"
+  "music/song/detail/KanaTable.hpp|#include \"../../render/PianoRoll.h\"|music/song/detail/KanaTable.hpp:3"
+  "character/widgets/PartTree.h|#include \"music/FormMusic.h\"|character/widgets/PartTree.h:4"
+  # a library, below a library folder or beside them, that the order does
+  # not place
+  "music/midi/CMakeLists.txt|qm_add_library(qm_midi qm_song Qt6::Core)|music/midi/CMakeLists.txt"
+  "network/CMakeLists.txt|qm_add_library(qm_network qm_platform Qt6::Core)|network/CMakeLists.txt")
 if(WIDGET_HEADERS)
   list(APPEND _cases "music/render/PianoRoll.h|#include <QLabel>|music/render/PianoRoll.h:4")
 endif()
@@ -122,4 +143,4 @@ if(_failures)
   message(FATAL_ERROR "${_listed}")
 endif()
 list(LENGTH _cases _n)
-message(STATUS "the clean tree passes; ${_n} planted includes fail")
+message(STATUS "the clean tree passes; ${_n} planted faults fail")
