@@ -1,5 +1,7 @@
 #include "character/FormCharaBase.h"
 
+#include <QFileInfo>
+
 #include "controls/FillLayout.h"
 #include "controls/OwedSaves.h"
 #include "persistence/AppFolder.h"
@@ -146,6 +148,11 @@ void TFormCharaBase::OpenChara(QObject*, TCharaItem* Chara)
         else
             FPsdImage->Clear();
         if (Chara && failure.isEmpty()) {
+            // A change kept beside one of its files is told as this
+            // character's.
+            const QString subject = QStringLiteral("キャラクター「%1」").arg(QFileInfo(Chara->FileName()).completeBaseName());
+            for (const QString& file : {Chara->CostumeFilePath(), Chara->FaceFilePath(), Chara->ElementFilePath()})
+                SetOwedSaveSubject(file, subject);
             // The lists leave the character before: what they owe is written
             // or kept, and a character left with a change owed gets it back.
             ReadOwed(this, Chara->CostumeFilePath(), *FCharaPSDs, [&] {

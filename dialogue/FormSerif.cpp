@@ -119,11 +119,14 @@ void TFormSerif::FormCreate()
     FScenarioCharas = std::make_unique<TSerifScenarioCharaList>();
     FScenarioMsgs = std::make_unique<TSerifScenarioMsgList>();
     const QString scenarioCharas = GetAppFilePath(kToolFolder, QStringLiteral("ScenarioChara.ini"));
+    // The script page's files are told as the script's.
+    SetOwedSaveSubject(scenarioCharas, QStringLiteral("脚本"));
     ReadOwedDocument(this, scenarioCharas, TSerifOpenProject::ToolDocument(*FScenarioCharas), [&] {
         FScenarioCharas->SetFilename(scenarioCharas);
         platform::Guarded("FormCreate", [this] { FScenarioCharas->LoadFromFile(); });
     });
     const QString scenarioMsgs = GetAppFilePath(kToolFolder, QStringLiteral("ScenarioMsg.ini"));
+    SetOwedSaveSubject(scenarioMsgs, QStringLiteral("脚本"));
     ReadOwedDocument(this, scenarioMsgs, TSerifOpenProject::ToolDocument(*FScenarioMsgs), [&] {
         FScenarioMsgs->SetFilename(scenarioMsgs);
         platform::Guarded("FormCreate", [this] { FScenarioMsgs->LoadFromFile(); });
@@ -413,6 +416,8 @@ void TFormSerif::ProjectOpen(QObject*, int Index)
         // One window at a time writes a project: another window's lock
         // makes this one read-only (dialogue/SerifOpenProject.h).
         FOpen->Open(folder);
+        // A change kept beside one of its files is told as this project's.
+        SetOwedSaveSubject(absolute, QStringLiteral("プロジェクト「%1」").arg(FProjects->Projects(Index)->ProjectName()));
         LoadProject(folder);
         FSelectFolder = folder;
         // Copies a take left behind when the program was ended half-way.

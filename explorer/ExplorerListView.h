@@ -22,6 +22,7 @@
 #include "persistence/TextFile.h"
 #include "platform/DebugOutput.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
@@ -229,6 +230,8 @@ public:
         // (it could not be written) come back in place of the file.
         FOwedRows.reset();
         FPasted.clear();
+        // A change kept beside the list file is told as this folder's.
+        SetOwedSaveSubject(listFile, QStringLiteral("フォルダ「%1」").arg(QDir::toNativeSeparators(Item->FFolderName)));
         ReadOwedDocument(this, listFile, OwedRows(), [&] {
             FFiles->Clear();
             FFiles->SetFilename(listFile);

@@ -9,6 +9,7 @@
 #include "platform/DebugOutput.h"
 
 #include <QBuffer>
+#include <QSet>
 #include <QDateTime>
 #include <QFile>
 #include <QPainter>
@@ -198,18 +199,29 @@ void TExplorerListViewPicture::ItemPaste()
         if (picture.isNull())
             return;
         const QString prefix = FFolder + QStringLiteral("Screenshot_");
-        const QString stamp = NextFreeTimeStampName(QDateTime::currentDateTime(), [&](const QString& Stamp) {
-            return QFileInfo::exists(prefix + Stamp + QStringLiteral(".png"));
-        });
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         if (!picture.save(&buffer, "PNG"))
             return;
-        // The one file writer: the picture appears whole or not at all. A
-        // paste that cannot be written is shown; the clipboard still holds it.
-        const QString file = prefix + stamp + QStringLiteral(".png");
-        if (SaveOrShowFailure(this, "ItemPaste", [&] { SaveBytesToFile(bytes, file); }))
+        // The picture appears whole or not at all, under a name nothing
+        // stands at: a file another program makes there meanwhile is never
+        // replaced (the next free name is taken then). A paste that cannot
+        // be written is shown; the clipboard still holds it.
+        QSet<QString> taken;
+        QString file;
+        const bool saved = SaveOrShowFailure(this, "ItemPaste", [&] {
+            for (;;) {
+                const QString stamp = NextFreeTimeStampName(QDateTime::currentDateTime(), [&](const QString& Stamp) {
+                    return taken.contains(Stamp) || QFileInfo::exists(prefix + Stamp + QStringLiteral(".png"));
+                });
+                file = prefix + stamp + QStringLiteral(".png");
+                if (SaveBytesAsNewFile(bytes, file))
+                    return;
+                taken.insert(stamp);
+            }
+        });
+        if (saved)
             FPasted = file;
     });
 }

@@ -441,3 +441,23 @@ QString WriteBesideFile(const QByteArray& Bytes, const QString& FileName, const 
     platform::SyncToDisk(info.absolutePath());
     return name;
 }
+
+bool SaveBytesAsNewFile(const QByteArray& Bytes, const QString& FileName)
+{
+    if (FileName.isEmpty())
+        RaiseWriteError(FileName, QStringLiteral("No file name was given."),
+                        QStringLiteral("保存先のファイル名が決まっていません"));
+    if (const int injected = InjectedWriteFailure(FileName))
+        RaiseWriteError(FileName, injected);
+    const QFileInfo info(FileName);
+    const QByteArray temp = WriteSyncedTemp(Bytes, FileName, info.absolutePath(), info.fileName(), QString());
+    if (!RenameNoReplace(QFile::decodeName(temp), FileName)) {
+        const int systemError = errno;
+        ::unlink(temp.constData());
+        if (systemError == EEXIST || systemError == ENOTEMPTY)
+            return false;
+        RaiseWriteError(FileName, systemError);
+    }
+    platform::SyncToDisk(info.absolutePath());
+    return true;
+}

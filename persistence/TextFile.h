@@ -70,6 +70,11 @@ void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName,
 // each other's. Answers the name; raises as SaveBytesToFile does.
 QString WriteBesideFile(const QByteArray& Bytes, const QString& FileName, const QString& Kind);
 
+// Writes Bytes as a new file FileName, durably (synced under a temporary
+// name first), and never over anything that stands there: false, with
+// nothing written, when the name is taken. Raises as SaveBytesToFile does.
+bool SaveBytesAsNewFile(const QByteArray& Bytes, const QString& FileName);
+
 // Renames From to To unless something stands at To (errno EEXIST then, or
 // the system's error); never falls back to a copy, so a pipe is never
 // opened. True when renamed.

@@ -134,12 +134,14 @@ TEST_F(CharaWindowOwedSavesTest, CostumesAndFacesAddedWhileReadOnlySurviveAnothe
     }
 }
 
-// An element move owed while the data folder cannot be written, the
-// character left; then another program renames an element in the same
-// element file. Coming back to the character, or closing the window, writes
-// nothing over that file: the owed elements are kept beside it as
-// "a.Ini.not-saved-<date-time>", and one message names both. When nobody
-// else wrote the file, the move is written there as before.
+// An element move owed while the data folder cannot be written (the
+// character left, or not); then another program renames an element in the
+// same element file. Coming back to the character, closing the window, or
+// the page's next move once the folder can be written writes nothing over
+// that file: the window's elements are kept beside it as
+// "a.Ini.not-saved-<date-time>", and one message names the character, the
+// file and that copy in the same folder. When nobody else wrote the file,
+// the move is written there as before.
 TEST_F(CharaWindowOwedSavesTest, AnOwedElementMoveNeverWritesOverAnotherProgramsElementFile)
 {
     const QList<TLayerNode> twoElements = {G(u"eyes"_s, {L(u"*open"_s), L(u"*shut"_s, false)}),
@@ -165,7 +167,7 @@ TEST_F(CharaWindowOwedSavesTest, AnOwedElementMoveNeverWritesOverAnotherPrograms
                 out << line.mid(5);
         return out;
     };
-    enum class TThen { BackToTheCharacter, WindowClosed };
+    enum class TThen { BackToTheCharacter, WindowClosed, AnotherMove };
     struct Case
     {
         const char* Name;
@@ -176,6 +178,8 @@ TEST_F(CharaWindowOwedSavesTest, AnOwedElementMoveNeverWritesOverAnotherPrograms
         {"another program wrote, back to the character", true, TThen::BackToTheCharacter},
         {"nobody else wrote, back to the character", false, TThen::BackToTheCharacter},
         {"another program wrote, window closed", true, TThen::WindowClosed},
+        {"another program wrote, the page's next move", true, TThen::AnotherMove},
+        {"nobody else wrote, the page's next move", false, TThen::AnotherMove},
     };
     TTestDialogRunner runner;
     for (const Case& c : cases) {
@@ -208,8 +212,10 @@ TEST_F(CharaWindowOwedSavesTest, AnOwedElementMoveNeverWritesOverAnotherPrograms
             ASSERT_EQ(w->Elements()->Items(0)->Name(), u"mouth"_s);
             ASSERT_EQ(runner.Messages.size(), told + 1);
             ASSERT_TRUE(IsSaveOwed(file));
-            ClickChara(w->FrameList(), 1);
-            ASSERT_EQ(w->PsdImage()->FileName(), b);
+            if (c.Then != TThen::AnotherMove) {
+                ClickChara(w->FrameList(), 1);
+                ASSERT_EQ(w->PsdImage()->FileName(), b);
+            }
             ASSERT_EQ(ReadFile(file), before);
         }
         // The other program renames the eyes.
@@ -219,27 +225,34 @@ TEST_F(CharaWindowOwedSavesTest, AnOwedElementMoveNeverWritesOverAnotherPrograms
         if (c.OtherWrites) {
             ASSERT_EQ(test_support::OtherProgramWrites(file, others), 0);
         }
+        // The page's next move takes the eyes up again.
+        const QStringList moved = c.Then == TThen::AnotherMove ? QStringList({u"eyes"_s, u"mouth"_s})
+                                                                : QStringList({u"mouth"_s, u"eyes"_s});
         if (c.Then == TThen::BackToTheCharacter)
             ClickChara(w->FrameList(), 0);
+        else if (c.Then == TThen::AnotherMove)
+            QTest::keyClick(rows, Qt::Key_Up, Qt::ControlModifier);
         else
             Close(w);
         QApplication::processEvents();
         EXPECT_FALSE(IsSaveOwed(file));
         if (!c.OtherWrites) {
-            EXPECT_EQ(names(ReadFile(file)), QStringList({u"mouth"_s, u"eyes"_s})) << "the move is written";
+            EXPECT_EQ(names(ReadFile(file)), moved) << "the move is written";
             EXPECT_TRUE(keptCopies().isEmpty());
             EXPECT_EQ(runner.Messages.size(), told + 1);
         } else {
             EXPECT_EQ(ReadFile(file), others) << "the other program's file stays";
             const QStringList kept = keptCopies();
             ASSERT_EQ(kept.size(), 1);
-            EXPECT_EQ(names(ReadFile(folder + u'/' + kept[0])), QStringList({u"mouth"_s, u"eyes"_s}))
-                << "the owed move is kept beside it";
+            EXPECT_EQ(names(ReadFile(folder + u'/' + kept[0])), moved) << "the window's move is kept beside it";
             ASSERT_EQ(runner.Messages.size(), told + 2) << runner.Messages.join(u"\n---\n"_s).toStdString();
-            EXPECT_TRUE(runner.Messages.last().contains(file)) << runner.Messages.last().toStdString();
-            EXPECT_TRUE(runner.Messages.last().contains(kept[0])) << runner.Messages.last().toStdString();
+            const QString& message = runner.Messages.last();
+            EXPECT_TRUE(message.startsWith(u"キャラクター「a」の「a.Ini」は、ほかのプログラムが変更していたため、上書きしませんでした。"_s))
+                << message.toStdString();
+            EXPECT_TRUE(message.contains(u"同じフォルダに「"_s + kept[0] + u"」"_s)) << message.toStdString();
+            EXPECT_TRUE(message.contains(QDir::toNativeSeparators(folder))) << message.toStdString();
         }
-        if (c.Then == TThen::BackToTheCharacter)
+        if (c.Then != TThen::WindowClosed)
             Close(w);
     }
 }
@@ -446,12 +459,14 @@ TEST_F(CharaWindowOwedSavesTest, ALockAnotherProgramKeepsNeverHoldsTheWindow)
     TLockHolder stopped(list + u".lock"_s);
     ASSERT_TRUE(stopped.Held());
     ASSERT_NO_FATAL_FAILURE(DropFiles(w, {b}));
-    for (int i = 0; i < OwedSaveRetries(); ++i)
+    // However long the other program keeps the lock (the event loop's own
+    // retries count too): the save waits, and only the status line says so.
+    for (int i = 0; i < 100; ++i)
         QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout");
     QApplication::processEvents();
-    EXPECT_TRUE(Status(w->FrameList()).startsWith(u"保存できませんでした: "_s + list + u"（ほかのプログラムが保存中です"_s))
+    EXPECT_TRUE(Status(w->FrameList()).startsWith(u"保存を待っています: "_s + list + u"（ほかのプログラムが保存中です"_s))
         << qPrintable(Status(w->FrameList()));
-    EXPECT_FALSE(OwedSaveRetryTimer()->isActive());
+    EXPECT_TRUE(OwedSaveRetryTimer()->isActive());
     EXPECT_EQ(SavedCharas(), QStringList{a});
     stopped.Kill();
     ASSERT_NO_FATAL_FAILURE(DropFiles(w, {b})); // listed already: only the save

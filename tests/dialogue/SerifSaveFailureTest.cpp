@@ -12,6 +12,7 @@
 #include "SerifPageSupport.h"
 #include "support/AliasManagerFixture.h"
 #include "support/CloseWhileLocked.h"
+#include "support/TwoPrograms.h"
 #include "support/FileWrites.h"
 #include "support/InjectedWriteFailure.h"
 #include "support/LockHolder.h"
@@ -466,6 +467,94 @@ TEST_F(SerifOwedSaves, AChangeOwedToAProjectIsWrittenWhenTheUserLeavesItOrComesB
     }
 }
 
+// A project's file, or the script page's own, whose change is owed; then
+// another program writes it. Whatever writes the change next (going to
+// another project, the page's next edit once the folder can be written, the
+// close) writes nothing over that program's file: the change goes beside it
+// as "<file>.not-saved-<date-time>", and one message names the project (or
+// the script), the file and that copy in the same folder.
+TEST_F(SerifOwedSaves, AnOwedChangeNeverWritesOverAFileAnotherProgramChanged)
+{
+    AddProject(u"二つ目"_s);
+    enum class TThen { OtherProject, NextEdit, Close };
+    struct Case
+    {
+        const char* Name;
+        bool Script;
+        TThen Then;
+    };
+    const Case cases[] = {
+        {"cast, another project", false, TThen::OtherProject},
+        {"cast, the page's next edit", false, TThen::NextEdit},
+        {"cast, the close", false, TThen::Close},
+        {"script speakers, the page's next edit", true, TThen::NextEdit},
+        {"script speakers, the close", true, TThen::Close},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!FWindow) {
+            FWindow = new TFormSerif(nullptr);
+            ASSERT_TRUE(ShowAndWait(FWindow.data()));
+        }
+        OpenProject(0);
+        const QString project = FWindow->Projects()->Projects(0)->ProjectName();
+        const QString file = c.Script ? ToolFolder() + u"ScenarioChara.ini"_s : Project() + u"Charas.ini"_s;
+        const QFileInfo info(file);
+        const auto keptCopies = [&] {
+            return QDir(info.absolutePath()).entryList({info.fileName() + u".not-saved-*"_s}, QDir::Files | QDir::Hidden);
+        };
+        for (const QString& kept : keptCopies())
+            QFile::remove(info.absolutePath() + u'/' + kept);
+        FDialogs.Messages.clear();
+        {
+            const TInjectedWriteFailure denied(EACCES, Home());
+            if (c.Script)
+                KeyOnScriptCast(0, Qt::Key_Q);
+            else
+                ChooseCastLayer(1, u"レイヤー 4"_s);
+            QApplication::processEvents();
+            ASSERT_EQ(FDialogs.Messages.size(), 1);
+            ASSERT_TRUE(IsSaveOwed(file));
+        }
+        const QByteArray others = ReadFile(file) + "\r\n";
+        ASSERT_EQ(test_support::OtherProgramWrites(file, others), 0);
+        switch (c.Then) {
+        case TThen::OtherProject:
+            OpenProject(1);
+            break;
+        case TThen::NextEdit:
+            if (c.Script)
+                KeyOnScriptCast(0, Qt::Key_W);
+            else
+                ChooseCastLayer(1, u"レイヤー 5"_s);
+            break;
+        case TThen::Close:
+            FWindow->RequestClose();
+            ProcessDeferredDeletes();
+            ASSERT_TRUE(FWindow.isNull());
+            break;
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(ReadFile(file), others) << "the other program's file was written over";
+        const QStringList kept = keptCopies();
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_FALSE(IsSaveOwed(file));
+        ASSERT_EQ(FDialogs.Messages.size(), 2) << qPrintable(FDialogs.Messages.join(u"|"_s));
+        const QString& message = FDialogs.Messages[1];
+        const QString subject = c.Script ? u"脚本"_s : u"プロジェクト「"_s + project + u"」"_s;
+        EXPECT_TRUE(message.startsWith(subject + u"の「"_s + info.fileName() + u"」は、ほかのプログラムが変更していたため"_s))
+            << qPrintable(message);
+        EXPECT_TRUE(message.contains(u"同じフォルダに「"_s + kept[0] + u"」"_s)) << qPrintable(message);
+        // The script's file stays the other program's for the next case.
+        if (c.Script)
+            QFile::remove(file);
+        if (FWindow) {
+            FWindow->RequestClose();
+            ProcessDeferredDeletes();
+        }
+    }
+}
+
 // A change kept for a project the window has left is written only under
 // that project's lock: while another program has the project open, not even
 // the tool's end writes it over that program's work.
@@ -663,8 +752,8 @@ TEST_F(SerifOwedSaves, SavesThatKeepFailingForOneReasonAreToldOnce)
 // The project list's lock held by another program that does not let it go
 // soon: 追加 answers at once (the window never waits for the lock), the
 // list waits for the lock from the event loop meanwhile and is saved as
-// soon as the other program lets go. One that never lets go is told once,
-// after the wait.
+// soon as the other program lets go. One that keeps it: the list waits as
+// long, told only by the status bar.
 TEST_F(SerifOwedSaves, AProjectListLockAnotherProgramHoldsNeverHoldsTheWindow)
 {
     const QString index = HomePath(u"Documents/Quillmar/Serif/SerifProject.Ini"_s);
@@ -693,15 +782,13 @@ TEST_F(SerifOwedSaves, AProjectListLockAnotherProgramHoldsNeverHoldsTheWindow)
         TLockHolder holder(index + u".lock"_s);
         ASSERT_TRUE(holder.Held());
         QTest::mouseClick(FWindow->FrameProject()->tsAdd, Qt::LeftButton);
-        for (int i = 1; i < OwedSaveRetries(); ++i)
+        // However long the other program keeps it: only the status bar says
+        // the save waits.
+        for (int i = 0; i < 100; ++i)
             QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout");
         QApplication::processEvents();
-        EXPECT_TRUE(FDialogs.Messages.isEmpty());
-        QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout");
-        QApplication::processEvents();
-        ASSERT_EQ(FDialogs.Messages.size(), 1);
-        EXPECT_TRUE(FDialogs.Messages[0].startsWith(u"保存できませんでした。\n"_s + index + u"\nほかのプログラムが保存中です"_s))
-            << qPrintable(FDialogs.Messages[0]);
+        EXPECT_TRUE(FDialogs.Messages.isEmpty()) << qPrintable(FDialogs.Messages.join(u"|"_s));
+        EXPECT_TRUE(Status().startsWith(u"保存を待っています: "_s + index)) << qPrintable(Status());
         EXPECT_EQ(TSerifProjectList().Count(), 2);
     }
     // The next save once the other program has ended writes it.

@@ -10,6 +10,7 @@
 #include "support/InjectedWriteFailure.h"
 #include "support/LockHolder.h"
 #include "support/OwedSaveRetries.h"
+#include "support/TwoPrograms.h"
 #include "support/TestDialogRunner.h"
 
 #include <QApplication>
@@ -277,6 +278,78 @@ TEST_F(ExplorerWindowOwedSavesTest, RowsStillOwedComeBackAndAFileArrivingWritesT
     EXPECT_EQ(runner.Messages.size(), 1);
 }
 
+// A folder's rows owed (moved while the data folder cannot be written), then
+// its list file written by another program: the rows' next save, whichever
+// way it comes (the next move once the folder can be written, another
+// folder shown, the folder watch's save, the close), writes nothing over
+// that file: the rows go beside it, and one message names the folder, the
+// file and the copy in the same folder.
+TEST_F(ExplorerWindowOwedSavesTest, OwedRowsNeverWriteOverAListFileAnotherProgramChanged)
+{
+    enum class TThen { NextMove, OtherFolder, WatchSave, Close };
+    const QString folder = MakeFolder(*this, u"E/A"_s, {u"a.txt"_s, u"b.txt"_s, u"c.txt"_s});
+    const QString other = MakeFolder(*this, u"E/B"_s, {u"x.txt"_s});
+    TTestDialogRunner runner;
+    for (const TThen then : {TThen::NextMove, TThen::OtherFolder, TThen::WatchSave, TThen::Close}) {
+        SCOPED_TRACE(int(then));
+        if (!FForm)
+            Open();
+        DropFolder(other);
+        DropFolder(folder);
+        const QString list = ListOf(folder);
+        ASSERT_TRUE(QFileInfo::exists(list));
+        const QFileInfo listInfo(list);
+        const auto keptCopies = [&] {
+            return QDir(listInfo.absolutePath()).entryList({listInfo.fileName() + u".not-saved-*"_s}, QDir::Files | QDir::Hidden);
+        };
+        for (const QString& kept : keptCopies())
+            QFile::remove(listInfo.absolutePath() + u'/' + kept);
+        runner.Messages.clear();
+        {
+            const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+            MoveFirstRowDown();
+            ASSERT_EQ(runner.Messages.size(), 1);
+            ASSERT_TRUE(IsSaveOwed(list));
+        }
+        // The other program's list: the same rows, written its own way.
+        const QByteArray others = ReadFile(list) + "\r\n";
+        ASSERT_EQ(test_support::OtherProgramWrites(list, others), 0);
+        switch (then) {
+        case TThen::NextMove:
+            MoveFirstRowDown();
+            break;
+        case TThen::OtherFolder:
+            ClickRow(FForm->FrameHist()->ListBox(), 1);
+            break;
+        case TThen::WatchSave: {
+            auto* view = dynamic_cast<TExplorerListViewNormal*>(FForm->FrameExplorer()->Explorer());
+            ASSERT_NE(view, nullptr);
+            view->Watch()->Stop();
+            view->WatchFileAdd({WriteFile(u"E/A/d.txt"_s, "d")});
+            break;
+        }
+        case TThen::Close:
+            Close();
+            break;
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(ReadFile(list), others) << "the other program's list file was written over";
+        const QStringList kept = keptCopies();
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_FALSE(IsSaveOwed(list));
+        ASSERT_EQ(runner.Messages.size(), 2) << qPrintable(runner.Messages.join(u"|"_s));
+        const QString& message = runner.Messages[1];
+        EXPECT_TRUE(message.startsWith(u"フォルダ「"_s)) << qPrintable(message);
+        EXPECT_TRUE(message.contains(u"の「"_s + listInfo.fileName() + u"」は、ほかのプログラムが変更していたため"_s))
+            << qPrintable(message);
+        EXPECT_TRUE(message.contains(u"「"_s + kept[0] + u"」"_s)) << qPrintable(message);
+        if (FForm)
+            Close();
+        if (then == TThen::WatchSave)
+            QFile::remove(HomePath(u"E/A/d.txt"_s));
+    }
+}
+
 // A picture pasted while the data folder cannot be written: the picture
 // lands in the folder shown, and the list file its row comes with is the
 // paste's save, told once and owed; the close writes it, the pasted row on
@@ -320,8 +393,9 @@ TEST_F(ExplorerWindowOwedSavesTest, APastedPicturesRowThatCannotBeSavedIsToldOnc
 // Another program keeps the history's lock. A dropped folder is shown
 // at once, the history is not waited for on the window's thread: it is owed,
 // marked as waiting, and written from the event loop once the holder lets
-// go, with no message. A holder that never lets go: after the wait's tries
-// one message, and the next drop after the holder ended writes every folder.
+// go, with no message. A holder that keeps it: the history waits as long as
+// it does, with no message, and the next drop after the holder ended writes
+// every folder.
 TEST_F(ExplorerWindowOwedSavesTest, AHistoryLockAnotherProgramKeepsNeverHoldsTheWindow)
 {
     const QString a = MakeFolder(*this, u"E/A"_s, {u"a.png"_s});
@@ -344,21 +418,21 @@ TEST_F(ExplorerWindowOwedSavesTest, AHistoryLockAnotherProgramKeepsNeverHoldsThe
         EXPECT_EQ(SavedHistory().value(0), u"E/A"_s);
         EXPECT_EQ(Status(), QString());
     }
+    // A holder that keeps the lock: the save waits as long as it does,
+    // and nothing but the status line says so.
     TLockHolder stopped(Hists() + u".lock"_s);
     ASSERT_TRUE(stopped.Held());
     DropFolder(b);
-    RetryOwedSavesToTheEnd();
+    RetryOwedSavesForLong();
     QApplication::processEvents();
-    ASSERT_EQ(runner.Messages.size(), 1);
-    EXPECT_TRUE(runner.Messages[0].startsWith(u"保存できませんでした。\n"_s + Hists() + u'\n' + Busy))
-        << qPrintable(runner.Messages[0]);
-    EXPECT_TRUE(Status().startsWith(u"保存できませんでした: "_s + Hists())) << qPrintable(Status());
+    EXPECT_TRUE(runner.Messages.isEmpty()) << qPrintable(runner.Messages.join(u"|"_s));
+    EXPECT_TRUE(Status().startsWith(u"保存を待っています: "_s + Hists())) << qPrintable(Status());
     EXPECT_EQ(SavedHistory().value(0), u"E/A"_s);
     stopped.Kill();
     DropFolder(c);
     EXPECT_EQ(SavedHistory().mid(0, 3), (QStringList{u"E/C"_s, u"E/B"_s, u"E/A"_s}));
     EXPECT_EQ(Status(), QString());
-    EXPECT_EQ(runner.Messages.size(), 1);
+    EXPECT_TRUE(runner.Messages.isEmpty()) << qPrintable(runner.Messages.join(u"|"_s));
 }
 
 } // namespace

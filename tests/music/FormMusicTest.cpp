@@ -799,17 +799,19 @@ TEST_F(MusicWindowOwedSavesTest, ADataFolderThatWentIsNotAskedAboutByAPreviewOpe
     ASSERT_EQ(GetAppFolderRoot(), root);
 }
 
-// A lip-sync setting owed while the data folder cannot be written, its
-// project left; then another program writes the project's lip-sync list.
-// Going back to the project, or closing the window, writes nothing over that
-// program's list: the owed list is kept beside it as
-// "LipSync.Ini.not-saved-<date-time>", and one message names both. When
-// nobody else wrote the file, the owed list is written there as before.
+// A lip-sync setting owed while the data folder cannot be written (its
+// project left, or not); then another program writes the project's
+// lip-sync list. Going back to the project, closing the window, or the
+// page's next edit once the folder can be written writes nothing over that
+// program's list: the window's list is kept beside it as
+// "LipSync.Ini.not-saved-<date-time>", and one message names the song, the
+// file and that copy in the same folder. When nobody else wrote the file,
+// the owed list is written there as before.
 TEST_F(MusicWindowOwedSavesTest, AnOwedLipSyncListNeverWritesOverAnotherProgramsList)
 {
     Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
     Drop({WriteFile(u"songs/b.mid"_s, TwoNoteSong(62))});
-    enum class TThen { BackToTheProject, WindowClosed };
+    enum class TThen { BackToTheProject, WindowClosed, AnotherEdit };
     struct Case
     {
         const char* Name;
@@ -821,6 +823,8 @@ TEST_F(MusicWindowOwedSavesTest, AnOwedLipSyncListNeverWritesOverAnotherPrograms
         {"another program wrote, back to the project", true, TThen::BackToTheProject, 6},
         {"nobody else wrote, back to the project", false, TThen::BackToTheProject, 7},
         {"another program wrote, window closed", true, TThen::WindowClosed, 5},
+        {"another program wrote, the page's next edit", true, TThen::AnotherEdit, 4},
+        {"nobody else wrote, the page's next edit", false, TThen::AnotherEdit, 2},
     };
     const QByteArray others = "\xEF\xBB\xBF[0]\r\nCaption=ほかのプログラムの口パク\r\nTrackIndex=3\r\n"
                               "[1]\r\nCaption=ほかのプログラムの新しい口パク\r\nTrackIndex=4\r\n";
@@ -842,10 +846,14 @@ TEST_F(MusicWindowOwedSavesTest, AnOwedLipSyncListNeverWritesOverAnotherPrograms
         const qsizetype told = runner.Messages.size();
         {
             const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
-            ChooseLipSyncTrack(FWindow->FrameLipSync(), c.Track);
+            // The page's next edit below chooses c.Track: this one another.
+            const int first = c.Then == TThen::AnotherEdit ? c.Track + 1 : c.Track;
+            ChooseLipSyncTrack(FWindow->FrameLipSync(), first);
             QApplication::processEvents();
-            ASSERT_EQ(FWindow->FrameLipSync()->LipSyncs()->GetLipSyncs(0)->TrackIndex(), c.Track);
-            OpenProject(0);
+            ASSERT_EQ(FWindow->FrameLipSync()->LipSyncs()->GetLipSyncs(0)->TrackIndex(), first);
+            if (c.Then != TThen::AnotherEdit)
+                OpenProject(0);
+            QApplication::processEvents();
             ASSERT_EQ(runner.Messages.size(), told + 1);
             ASSERT_TRUE(IsSaveOwed(file));
             ASSERT_EQ(ReadFile(file), before);
@@ -853,8 +861,11 @@ TEST_F(MusicWindowOwedSavesTest, AnOwedLipSyncListNeverWritesOverAnotherPrograms
         if (c.OtherWrites) {
             ASSERT_EQ(test_support::OtherProgramWrites(file, others), 0);
         }
+        // The page's next edit chooses c.Track.
         if (c.Then == TThen::BackToTheProject)
             OpenProject(1);
+        else if (c.Then == TThen::AnotherEdit)
+            ChooseLipSyncTrack(FWindow->FrameLipSync(), c.Track);
         else
             CloseWindow();
         QApplication::processEvents();
@@ -872,11 +883,25 @@ TEST_F(MusicWindowOwedSavesTest, AnOwedLipSyncListNeverWritesOverAnotherPrograms
         EXPECT_TRUE(QString::fromUtf8(ReadFile(folder + u'/' + kept[0])).contains(u"TrackIndex=%1"_s.arg(c.Track)))
             << "the owed change is kept beside it";
         ASSERT_EQ(runner.Messages.size(), told + 2) << runner.Messages.join(u"\n---\n"_s).toStdString();
-        EXPECT_TRUE(runner.Messages.last().contains(file)) << runner.Messages.last().toStdString();
-        EXPECT_TRUE(runner.Messages.last().contains(kept[0])) << runner.Messages.last().toStdString();
+        const QString& told2 = runner.Messages.last();
+        const QString song = FWindow->Projects()->Projects(1)->ProjectName();
+        EXPECT_TRUE(told2.startsWith(u"曲「"_s + song + u"」の「LipSync.Ini」は、ほかのプログラムが変更していたため、上書きしませんでした。"_s))
+            << told2.toStdString();
+        EXPECT_TRUE(told2.contains(u"同じフォルダに「"_s + kept[0] + u"」"_s)) << told2.toStdString();
+        EXPECT_TRUE(told2.contains(QDir::toNativeSeparators(folder))) << told2.toStdString();
         if (c.Then == TThen::BackToTheProject) {
             Step(FWindow->tbLipSync);
             EXPECT_EQ(FWindow->FrameLipSync()->LipSyncs()->Count(), 2) << "the window shows the other program's list";
+        }
+        if (c.Then == TThen::AnotherEdit) {
+            // Told once: a further edit goes to the same copy, quietly.
+            ChooseLipSyncTrack(FWindow->FrameLipSync(), c.Track + 1);
+            QApplication::processEvents();
+            EXPECT_EQ(runner.Messages.size(), told + 2);
+            EXPECT_EQ(ReadFile(file), others);
+            EXPECT_EQ(keptCopies().size(), 1);
+            EXPECT_TRUE(QString::fromUtf8(ReadFile(folder + u'/' + kept[0])).contains(u"TrackIndex=%1"_s.arg(c.Track + 1)));
+            CloseWindow();
         }
     }
 }
@@ -1011,22 +1036,22 @@ TEST_F(MusicWindowOwedSavesTest, AProjectListLockAnotherProgramKeepsNeverHoldsTh
         EXPECT_EQ(SavedSongs(), QStringList{u"a.mid"_s});
         EXPECT_EQ(Status(), QString());
     }
+    // A holder that keeps the lock: the save waits as long as it does,
+    // and nothing but the status line says so.
     TLockHolder stopped(Index() + u".lock"_s);
     ASSERT_TRUE(stopped.Held());
     Drop({b});
-    RetryOwedSavesToTheEnd();
+    RetryOwedSavesForLong();
     QApplication::processEvents();
-    ASSERT_EQ(runner.Messages.size(), 1);
-    EXPECT_TRUE(runner.Messages[0].startsWith(u"保存できませんでした。\n"_s + Index() + u'\n' + busy))
-        << qPrintable(runner.Messages[0]);
-    EXPECT_TRUE(Status().startsWith(u"保存できませんでした: "_s + Index())) << qPrintable(Status());
+    EXPECT_TRUE(runner.Messages.isEmpty()) << qPrintable(runner.Messages.join(u"|"_s));
+    EXPECT_TRUE(Status().startsWith(u"保存を待っています: "_s + Index())) << qPrintable(Status());
     EXPECT_EQ(SavedSongs(), QStringList{u"a.mid"_s});
     stopped.Kill();
     Drop({c});
     QApplication::processEvents();
     EXPECT_EQ(SavedSongs(), (QStringList{u"c.mid"_s, u"b.mid"_s, u"a.mid"_s}));
     EXPECT_EQ(Status(), QString());
-    EXPECT_EQ(runner.Messages.size(), 1);
+    EXPECT_TRUE(runner.Messages.isEmpty()) << qPrintable(runner.Messages.join(u"|"_s));
 }
 
 // A song dropped, then the window closed, while another program keeps the

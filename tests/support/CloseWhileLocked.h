@@ -1,10 +1,11 @@
 #pragma once
 // A tool window closed while another program keeps the lock of the list its
 // last edit saves to, as a user meets it: the close names the list as
-// waiting and why, in one message, and the window goes at once; the change
-// is written once the other program lets go, with no other message. With a
-// holder that never lets go, the tool's end names the list as not saved and
-// returns while the lock is still held.
+// waiting and why, in one message, and the window goes at once; however
+// long the other program keeps the lock, nothing more is said, and the
+// change is written once it lets go. With a holder that never lets go, the
+// tool's end names the list as not saved and returns while the lock is
+// still held.
 #include "controls/OwedSaves.h"
 #include "support/LockHolder.h"
 #include "support/OwedSaveRetries.h"
@@ -43,6 +44,10 @@ struct TCloseWhileLocked
                 << qPrintable(runner.Messages[0]);
             EXPECT_FALSE(Saved(0));
             EXPECT_TRUE(IsSaveOwed(File));
+            RetryOwedSavesForLong();
+            QApplication::processEvents();
+            EXPECT_EQ(runner.Messages.size(), 1) << qPrintable(runner.Messages.join(u'|'));
+            EXPECT_FALSE(Saved(0));
             holder.Kill();
             RetryOwedSavesOf(File);
             QApplication::processEvents();

@@ -18,10 +18,11 @@ inline void RetryOwedSavesOf(const QString& File)
         FireOwedSaveRetry();
 }
 
-// Fires it as often as the wait for a lock lasts: a save still waiting
-// then gives up and is told.
-inline void RetryOwedSavesToTheEnd()
+// Fires it far more often than any wait for a lock would last (a hundred
+// ticks, 25 s of them): a save still waiting keeps waiting, and says
+// nothing.
+inline void RetryOwedSavesForLong()
 {
-    for (int i = 0; i < OwedSaveRetries(); ++i)
+    for (int i = 0; i < 100; ++i)
         FireOwedSaveRetry();
 }
