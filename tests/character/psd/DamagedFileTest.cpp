@@ -198,6 +198,11 @@ TEST_F(PsdFileTest, WhatIsWrongWithAFileIsItsFault)
         psd::PatchU16(f, At, Value);
         return f;
     };
+    const auto field32 = [&](qint64 At, quint32 Value) {
+        QByteArray f = file;
+        psd::PatchU32(f, At, Value);
+        return f;
+    };
     const struct
     {
         const char* Why;
@@ -218,6 +223,12 @@ TEST_F(PsdFileTest, WhatIsWrongWithAFileIsItsFault)
          TReadFault::Damaged},
         {"a channel count far past the file's end", field16(where.Records.value(2) + 16, 0xFFFF),
          TReadFault::Damaged},
+        {"a layer-information length far past the file's end", field32(where.LayerInfo, 0x7FFFFFF0),
+         TReadFault::Damaged},
+        {"a record's extra-data length far past the file's end", field32(where.ExtraData.value(1), 0x7FFFFFF0),
+         TReadFault::Damaged},
+        {"the layer-and-mask length past the file's end", field32(where.LayerMask, 0x7FFFFFF0),
+         TReadFault::CutShort},
         {"random bytes over a record's channel lengths", over(where.Records.value(0) + 18, where.Records.value(0) + 42, 4),
          TReadFault::Damaged},
         {"version 7", field16(where.Version, 7), TReadFault::Damaged},
