@@ -1,5 +1,6 @@
 #include "character/CharaPSDListView.h"
 
+#include "character/PictureLoad.h"
 #include "controls/OwedSaves.h"
 #include "persistence/FolderScan.h"
 #include "persistence/RegularFileRead.h"
@@ -8,7 +9,10 @@
 #include "platform/RegularFile.h"
 
 #include <QFileInfo>
+#include <QPainter>
+#include <QSet>
 
+#include <algorithm>
 #include <exception>
 
 TCharaPSDListView::TCharaPSDListView(QWidget* AOwner) : TPSDItemListView(AOwner, QStringLiteral("PSD/Cache"))
@@ -35,12 +39,12 @@ void TCharaPSDListView::Refresh()
     TListViewThumbnail::Refresh();
 }
 
-bool TCharaPSDListView::DropANMFiles(const QStringList& FileNames)
+bool TCharaPSDListView::DropANMFiles(const QStringList& FileNames, QStringList* Unreadable)
 {
     if (!FCharas)
         return false;
     const QStringList psd{QStringLiteral(".psd")};
-    QStringList found, refused;
+    QStringList found, told;
     // Something named like a picture that is none is told, naming it, in the
     // words of the one opening of files, instead of passed over in silence
     // or listed as a character that never opens.
@@ -48,7 +52,7 @@ bool TCharaPSDListView::DropANMFiles(const QStringList& FileNames)
         try {
             ReadRegularFileHead(Path, 0);
         } catch (const std::exception& e) {
-            refused << QString::fromUtf8(e.what());
+            told << QString::fromUtf8(e.what());
         }
     };
     // A folder that vanished while it was searched keeps what was found
@@ -63,15 +67,21 @@ bool TCharaPSDListView::DropANMFiles(const QStringList& FileNames)
         }
     });
     int added = 0;
+    QStringList read;
+    QSet<QString> seen;
     BeginFill(0);
     for (const QString& path : found) {
-        if (FCharas->IndexOfFileName(path) >= 0 || QFileInfo(path).suffix().toLower() != QStringLiteral("psd"))
+        if (QFileInfo(path).suffix().toLower() != QStringLiteral("psd") || seen.contains(path))
             continue;
+        seen.insert(path);
         // A pipe or a device.
         if (platform::FileKindOf(path) != platform::TFileKind::Regular) {
             refuse(path);
             continue;
         }
+        read << path;
+        if (FCharas->IndexOfFileName(path) >= 0)
+            continue;
         TCharaItem* chara = FCharas->AddNew();
         chara->SetFileName(path);
         chara->SetName(chara->BaseName());
@@ -79,12 +89,35 @@ bool TCharaPSDListView::DropANMFiles(const QStringList& FileNames)
         ++added;
     }
     EndFill();
-    // A list that cannot be saved says so below the refusals (the window's
-    // owed-save mark).
-    if (!refused.isEmpty())
-        ReportStatus(refused.join(u'\n'));
+    // Each picture dropped is read now as opening its character reads it, so
+    // that one that cannot be read is told at the drop, not when it is
+    // chosen; its row stays, marked.
+    TPSDImageAviUtl2 picture;
+    for (const QString& path : read) {
+        const QString why = LoadPictureFile(picture, path);
+        NoteReadable(path, why);
+        if (!why.isEmpty())
+            told << why;
+    }
+    picture.Clear();
+    viewport()->update();
+    if (Unreadable)
+        *Unreadable = told;
     Save();
     return added > 0;
+}
+
+QString TCharaPSDListView::UnreadableWhy(int Index) const
+{
+    return ValidRow(Index) ? FUnreadable.value(FCharas->PSDs(Index)->FileName()) : QString();
+}
+
+void TCharaPSDListView::NoteReadable(const QString& Path, const QString& Why)
+{
+    if (Why.isEmpty())
+        FUnreadable.remove(Path);
+    else
+        FUnreadable.insert(Path, Why);
 }
 
 void TCharaPSDListView::Save()
@@ -102,8 +135,12 @@ void TCharaPSDListView::DoGetDisplayText(int Index, int Column, QString& Text)
 
 void TCharaPSDListView::DoGetHint(int Index, QString& AHint)
 {
-    if (ValidRow(Index))
+    if (ValidRow(Index)) {
         AHint = FCharas->PSDs(Index)->BaseName();
+        const QString why = UnreadableWhy(Index);
+        if (!why.isEmpty())
+            AHint += u'\n' + why;
+    }
     TPSDItemListView::DoGetHint(Index, AHint);
 }
 
@@ -115,24 +152,29 @@ QString TCharaPSDListView::PrepareKey(int Index)
 bool TCharaPSDListView::PreparePicture(int Index)
 {
     const QString path = FCharas->PSDs(Index)->FileName();
-    if (!QFileInfo(path).isFile())
-        return false;
-    if (UseSharedPicture(path))
-        return true;
-    TPSDImageAviUtl2* picture = ViewPicture();
-    QString error;
-    try {
-        picture->LoadFromFile(path);
-        error = picture->LoadError();
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
-    }
-    if (error.isEmpty())
-        return true;
-    // A row's picture is drawn whenever the row is: its failure goes to the
-    // debugger output only. The status line speaks of the character the user
-    // chose, whose opening tells why it cannot be read; the thumbnails of
+    // A row's picture is drawn whenever the row is: its failure is kept for
+    // the row to show (and the debugger output), never put on the status
+    // line, which speaks of the character the user chose; the thumbnails of
     // other rows would overwrite it with whichever failed last.
-    platform::OutputDebugString(QStringLiteral("%1: %2").arg(path, error));
-    return false;
+    const QString why = UseSharedPicture(path) ? QString() : LoadPictureFile(*ViewPicture(), path);
+    NoteReadable(path, why);
+    return why.isEmpty();
+}
+
+void TCharaPSDListView::DoGetDisplayBitmap(int Index, TBitmapEx* Bitmap)
+{
+    TPSDItemListView::DoGetDisplayBitmap(Index, Bitmap);
+    if (!Bitmap || Bitmap->isNull() || UnreadableWhy(Index).isEmpty())
+        return;
+    // The row of a picture that cannot be read says so in its picture's
+    // place, in a few words; its hint says why.
+    QPainter painter(Bitmap);
+    const QRect all = Bitmap->rect();
+    painter.fillRect(all, QColor(0xE8, 0xE8, 0xE8));
+    painter.setPen(QColor(0xC0, 0x00, 0x00));
+    painter.drawRect(all.adjusted(0, 0, -1, -1));
+    QFont font = painter.font();
+    font.setPixelSize(std::max(8, all.height() / 6));
+    painter.setFont(font);
+    painter.drawText(all.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, UnreadableRowText);
 }

@@ -116,18 +116,12 @@ void TFormChara::DropReceived(QObject*, QWidget*, const QStringList& FileNames)
     platform::Guarded("TFormChara.DropReceived", [&] {
         FFrameList->ShowStatus(QString());
         // A character list that could not be saved (a full disk) stays owed
-        // and marked on the status line; the new rows stay.
+        // and marked on the status line; the new rows stay. The files that
+        // cannot be read are named in the drop's one message.
         if (!FFrameList->DropANMFiles(FileNames) || FCharas->Count() == 0)
             return;
-        // The names refused from this drop stay told above what the opening
-        // of the first character says.
-        const QString refused = FFrameList->Status();
         FFrameList->SetItemIndex(0);
         OpenChara(this, FCharas->PSDs(0));
-        if (!refused.isEmpty()) {
-            const QString opened = FFrameList->Status();
-            FFrameList->ShowStatus(opened.isEmpty() ? refused : refused + u'\n' + opened);
-        }
     });
 }
 

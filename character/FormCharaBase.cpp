@@ -1,47 +1,13 @@
 #include "character/FormCharaBase.h"
 
-#include <QFileInfo>
-
+#include "character/PictureLoad.h"
 #include "controls/FillLayout.h"
 #include "controls/OwedSaves.h"
 #include "persistence/AppFolder.h"
-#include "persistence/ReadFaultText.h"
 #include "platform/DebugOutput.h"
-#include "platform/RegularFile.h"
 
 #include <QBoxLayout>
-
-#include <exception>
-
-namespace {
-
-// Why the picture of Path could not be read, in the user's words, naming
-// it; empty when it was. A picture that could not be read is emptied: the
-// window shows nothing rather than the character before. The reader's own
-// message goes to the debugger output.
-QString LoadPicture(TPSDImageAviUtl2& Picture, const QString& Path)
-{
-    if (platform::FileKindOf(Path) == platform::TFileKind::Missing) {
-        Picture.Clear();
-        return QStringLiteral("PSDファイルが見つかりません: ") + Path;
-    }
-    QString reason;
-    try {
-        Picture.LoadFromFile(Path);
-        reason = Picture.LoadError();
-    } catch (const std::exception& e) {
-        platform::OutputDebugString(QStringLiteral("LoadPicture %1: %2").arg(Path, QString::fromUtf8(e.what())));
-        Picture.Clear();
-        return UnreadableFileText(Path, e);
-    }
-    if (reason.isEmpty())
-        return QString();
-    // A file that is no PSD file at all (its name, its signature).
-    Picture.Clear();
-    return QStringLiteral("PSDファイルを読み込めません: ") + Path + QStringLiteral(" (") + reason + u')';
-}
-
-} // namespace
+#include <QFileInfo>
 
 TFormCharaBase::TFormCharaBase(QObject* AOwner, std::unique_ptr<TRTTIFormBounds> Bound, const QString& SubFolder,
                                const QString& FileName, bool& OpenFlag)
@@ -144,7 +110,7 @@ void TFormCharaBase::OpenChara(QObject*, TCharaItem* Chara)
         // to tell.
         QString failure;
         if (Chara)
-            failure = LoadPicture(*FPsdImage, Chara->FileName());
+            failure = LoadPictureFile(*FPsdImage, Chara->FileName());
         else
             FPsdImage->Clear();
         if (Chara && failure.isEmpty()) {

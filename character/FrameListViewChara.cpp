@@ -1,5 +1,6 @@
 #include "character/FrameListViewChara.h"
 
+#include "controls/FileProblemNotice.h"
 #include "controls/FillLayout.h"
 #include "controls/GuideText.h"
 #include "controls/OwedSaves.h"
@@ -96,7 +97,12 @@ void TFrameListViewChara::SetThumbnailSize(int AWidth, int AHeight)
 
 bool TFrameListViewChara::DropANMFiles(const QStringList& FileNames)
 {
-    return FListView->DropANMFiles(FileNames);
+    QStringList unreadable;
+    const bool added = FListView->DropANMFiles(FileNames, &unreadable);
+    // One message for the drop, however many of its files cannot be read;
+    // the status line keeps speaking of the character chosen.
+    ShowUnreadableFiles(window(), unreadable);
+    return added;
 }
 
 void TFrameListViewChara::ShowStatus(const QString& Text)
@@ -128,7 +134,7 @@ void TFrameListViewChara::OpenFiles()
         DlgOpen->SetFileName(QString());
         if (!DlgOpen->Execute(this))
             return;
-        FListView->DropANMFiles(DlgOpen->Files());
+        DropANMFiles(DlgOpen->Files());
     });
 }
 

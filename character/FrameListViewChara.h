@@ -3,9 +3,11 @@
 // tool bar above the thumbnail list of characters. From it the user adds PSD
 // files as characters, deletes characters with their per-character files,
 // reorders them, redraws thumbnails and picks the character the window opens.
-// A status line at the bottom shows what went wrong (a picture that could not
-// be read), load messages from the windows and, below them, the window's
-// mark while a save is owed (controls/OwedSaves.h).
+// A status line at the bottom shows what went wrong with the character chosen
+// (a picture that could not be read), load messages from the windows and,
+// below them, the window's mark while a save is owed (controls/OwedSaves.h).
+// The files a drop or 開く brings that cannot be read are named in one
+// message over the window.
 #include "character/CharaPSDListView.h"
 #include "controls/CommonDialogs.h"
 #include "controls/FormConfirmDialog.h"
@@ -32,7 +34,8 @@ public:
     void ShowToolBar();
     // Square report-style thumbnails of that size, drawn.
     void SetThumbnailSize(int AWidth, int AHeight);
-    // The list view's DropANMFiles.
+    // The list view's DropANMFiles; the files it found it cannot read are
+    // named, each with why, in one warning box over the window.
     bool DropANMFiles(const QStringList& FileNames);
     // Shows Text under the list; an empty text hides it. The owed-save mark
     // stays below it.

@@ -21,6 +21,16 @@ void ShowFileProblems(QWidget* Window)
     ShowWarningBox(Window, problems.join(QStringLiteral("\n\n")));
 }
 
+void ShowUnreadableFiles(QWidget* Window, const QStringList& Texts)
+{
+    if (Texts.isEmpty())
+        return;
+    QStringList lines = Texts.mid(0, MaxNamedUnreadableFiles);
+    if (Texts.size() > MaxNamedUnreadableFiles)
+        lines.append(QStringLiteral("ほかに %1 件のファイルも読み込めません。").arg(Texts.size() - MaxNamedUnreadableFiles));
+    ShowWarningBox(Window, lines.join(u'\n'));
+}
+
 void UninstallFileProblemNotice()
 {
     SetFileProblemNotice(nullptr);

@@ -5,6 +5,7 @@
 // that tests answer it. A list read in a window's constructor reports before
 // the window is there; the box comes once the event loop runs.
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -12,6 +13,14 @@ class QWidget;
 // active window when nil) and forgets them; nothing when there are none or
 // without an application object that can show a window.
 void ShowFileProblems(QWidget* Window = nullptr);
+
+// The files one drop (or one choice in an open dialog) brought that cannot
+// be read, each told in its line of Texts (the user's words, naming it):
+// one warning box over Window for all of them, at once, through the common
+// dialog runner. A long list names the first MaxNamedUnreadableFiles and
+// counts the rest. Nothing when Texts is empty.
+constexpr int MaxNamedUnreadableFiles = 20;
+void ShowUnreadableFiles(QWidget* Window, const QStringList& Texts);
 
 // Makes every later report show itself once the event loop runs. Called by
 // the control kit's start-up and by every tool window; calling it again

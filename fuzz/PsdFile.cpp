@@ -2,7 +2,9 @@
 // every layer of a picture that loads is decoded and the picture composed,
 // into its bitmap and into a filter buffer, before and after every node of
 // the tree was switched on. A load either succeeds or raises the reader's own
-// error and leaves an empty picture.
+// error and leaves an empty picture. A picture that loads, cut short at
+// any of a few places, loads still or is told as cut short (or empty):
+// never as damaged.
 #include "character/psd/PSDImage.h"
 
 #include <QFile>
@@ -47,6 +49,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             std::abort();
         return 0;
     }
+    // Cut shorter and shorter: each cut keeps a start of the file.
+    if (image.LoadError().isEmpty())
+        for (int part = 7; part >= 1; --part) {
+            QFile file(path);
+            if (!file.resize(qint64(Size) * part / 8))
+                std::abort();
+            TPSDImage cut;
+            try {
+                cut.LoadFromFile(path);
+            } catch (const EPsdFileError& e) {
+                if (e.Fault() != TReadFault::CutShort && e.Fault() != TReadFault::Empty)
+                    std::abort();
+            }
+        }
     if (qint64(image.Width()) * image.Height() > MaxDecodedPixels)
         return 0;
     // Composed from rows decoded as they are drawn: the whole picture, the

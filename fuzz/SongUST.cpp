@@ -1,12 +1,14 @@
-// The UST reader: any bytes loaded as a ".ust" file load (the reader raises
-// nothing of its own, whatever the encoding); every note lies on track 0
-// with velocity 100, at finite times that do not run backwards, and the song
-// regroups and builds its beat grid. The song text file the music window
-// keeps as the song's cache reads back with the same lyrics and track
+// The UST reader: any bytes loaded as a ".ust" file load, whatever the
+// encoding, or are refused as a file with no song in it (empty, or without a
+// single UST section), leaving the song untouched; every note lies on track
+// 0 with velocity 100, at finite times that do not run backwards, and the
+// song regroups and builds its beat grid. The song text file the music
+// window keeps as the song's cache reads back with the same lyrics and track
 // names, so that the next open shows what this one showed.
 #include "fuzz/support/FuzzSupport.h"
 
 #include "music/song/SongData.h"
+#include "music/song/SongReader.h"
 
 #include <cmath>
 
@@ -41,7 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     fuzz::WriteFile(gFile, fuzz::Bytes(Data, Size));
     TSongData song;
-    fuzz::Require(song.LoadFromMusicFile(gFile), "the UST reader did not run");
+    try {
+        fuzz::Require(song.LoadFromMusicFile(gFile), "the UST reader did not run");
+    } catch (const ESongReaderError& e) {
+        fuzz::Require(e.Fault() == TReadFault::Empty || e.Fault() == TReadFault::NotUst,
+                      QStringLiteral("refused for another fault: ") + e.what());
+        fuzz::Require(song.Notes()->IsEmpty() && song.Tempos()->IsEmpty() && song.Tracks()->IsEmpty(),
+                      "a refused file added to the song");
+        return 0;
+    }
     fuzz::Require(song.Info()->Division() == 480, "Division is not 480");
     double last = 0;
     for (const TSongNoteItem* n : *song.Notes()) {

@@ -1,6 +1,7 @@
 // The VSQX reader: any bytes either load, or raise the reader's error. A
 // document that is not well-formed leaves the song exactly as it was; one
-// that loads gives finite note times at velocity 100 and regroups.
+// that loads gives finite note times at velocity 100, no note ending before
+// it starts, and regroups.
 #include "fuzz/support/FuzzSupport.h"
 
 #include "music/song/SongData.h"
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     for (const TSongNoteItem* n : *song.Notes()) {
         fuzz::Require(n->Velocity() == 100, "a note not at velocity 100");
-        fuzz::Require(std::isfinite(n->StartSec()) && std::isfinite(n->EndSec()),
+        fuzz::Require(std::isfinite(n->StartSec()) && std::isfinite(n->EndSec()) && n->EndSec() >= n->StartSec(),
                       QStringLiteral("note times %1-%2").arg(n->StartSec()).arg(n->EndSec()));
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "music/FormMusic.h"
 
+#include "controls/FileProblemNotice.h"
 #include "controls/FillLayout.h"
 #include "controls/OwedSaveMarkLine.h"
 #include "controls/OwedSaves.h"
@@ -201,8 +202,10 @@ bool TFormMusic::LoadProjectSong(TMusicProjectItem* Project, const char* Where)
 {
     try {
         LoadMusicProjectSong(*Project, *FSongData);
+        FFrameProject->SetUnreadable(Project->MusicFileName(), false);
         return true;
     } catch (const std::exception& e) {
+        FFrameProject->SetUnreadable(Project->MusicFileName(), true);
         ShowSongError(Where, Project->MusicFileName(), e);
     }
     return false;
@@ -241,9 +244,31 @@ void TFormMusic::SetProjectMusicFile(TMusicProjectItem* Project, const QString& 
     Project->SetProjectName(QFileInfo(FileName).completeBaseName());
 }
 
-void TFormMusic::AddMusicProject(const QString& FileName)
+void TFormMusic::AddMusicProjects(const QStringList& FileNames)
 {
-    SetProjectMusicFile(FProjects->ProjectInsert(0), FileName);
+    for (const QString& name : FileNames)
+        SetProjectMusicFile(FProjects->ProjectInsert(0), name);
+    FFrameProject->ShowList();
+    SaveProjects();
+    // Each song is read now as its project's opening will read it, so that
+    // one that cannot be read is told at once, in one message for all of
+    // them, and its row says so; the project stays, as one made before.
+    QStringList unreadable;
+    for (int i = 0; i < FileNames.size(); ++i) {
+        TMusicProjectItem* project = FProjects->Projects(int(FileNames.size()) - 1 - i);
+        QString why;
+        try {
+            CheckMusicProjectSong(*project);
+        } catch (const std::exception& e) {
+            platform::OutputDebugString(QStringLiteral("TFormMusic.AddMusicProjects: %1: %2")
+                                            .arg(project->MusicFileName(), QString::fromUtf8(e.what())));
+            why = UnreadableFileText(project->MusicFileName(), e);
+        }
+        FFrameProject->SetUnreadable(project->MusicFileName(), !why.isEmpty());
+        if (!why.isEmpty())
+            unreadable.append(why);
+    }
+    ShowUnreadableFiles(this, unreadable);
 }
 
 void TFormMusic::SaveProjects()
@@ -258,9 +283,7 @@ void TFormMusic::AddMusicProjectFromDialog(QObject*)
 {
     if (!DlgOpen->Execute(this))
         return;
-    AddMusicProject(DlgOpen->FileName());
-    FFrameProject->ShowList();
-    SaveProjects();
+    AddMusicProjects({DlgOpen->FileName()});
 }
 
 void TFormMusic::ReplaceProjectMusicFile(QObject* Sender)
@@ -278,20 +301,23 @@ void TFormMusic::ReloadProjectSong(QObject*, int Index)
 {
     if (Index < 0 || Index >= FProjects->Count())
         return;
+    const QString music = FProjects->Projects(Index)->MusicFileName();
     try {
         ReloadMusicProjectSong(*FProjects->Projects(Index), *FSongData);
+        FFrameProject->SetUnreadable(music, false);
     } catch (const std::exception& e) {
-        ShowSongError("ReloadProjectSong", FProjects->Projects(Index)->MusicFileName(), e);
+        FFrameProject->SetUnreadable(music, true);
+        ShowSongError("ReloadProjectSong", music, e);
     }
 }
 
 void TFormMusic::MusicFilesDropped(QObject*, QWidget*, const QStringList& FileNames)
 {
+    QStringList songs;
     for (const QString& name : FileNames)
         if (QFileInfo(name).fileName() != TempAliasFileName)
-            AddMusicProject(name);
-    FFrameProject->ShowList();
-    SaveProjects();
+            songs.append(name);
+    AddMusicProjects(songs);
 }
 
 void TFormMusic::MusicPageChanged(QObject*, qint32 Index)

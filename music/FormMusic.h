@@ -52,7 +52,8 @@ public:
     // its song text file (-1 does nothing). The open project stays.
     void ReloadProjectSong(QObject* Sender, int Index);
     void MusicPageChanged(QObject* Sender, qint32 Index);
-    // Each dropped file but the system's own "Temp.object" becomes a project.
+    // Each dropped file but the system's own "Temp.object" becomes a project
+    // (AddMusicProjects).
     void MusicFilesDropped(QObject* Sender, QWidget* Control, const QStringList& FileNames);
 
     // The music folder, with a final "/".
@@ -102,8 +103,12 @@ private:
     // Loads the song of Project into the window's song; false (reported)
     // when it cannot be read.
     bool LoadProjectSong(TMusicProjectItem* Project, const char* Where);
-    // Inserts a project for FileName at the top of the list.
-    void AddMusicProject(const QString& FileName);
+    // Inserts a project for each of FileNames at the top of the list (the
+    // last one first), shows and saves the list, then reads each song as
+    // opening its project would (writing nothing): those that cannot be read
+    // are named, each with why, in one message over the window, and their
+    // rows say so.
+    void AddMusicProjects(const QStringList& FileNames);
     // The pages leave the project they show: what they still owe its files
     // is written, or kept owed to them.
     void LeaveProject();

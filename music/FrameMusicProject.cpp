@@ -4,6 +4,26 @@
 
 #include <QVBoxLayout>
 
+namespace {
+
+// The project list box, each row drawn with the text its page gives it.
+class TMusicProjectListBox : public TProjectManagerListBox<TMusicProjectItem>
+{
+public:
+    TMusicProjectListBox(TFrameMusicProject* Page) : TProjectManagerListBox<TMusicProjectItem>(Page), FPage(Page) {}
+
+protected:
+    void DrawItem(QPainter* Canvas, int Index, const QRect& Rect, TOwnerDrawState State) override
+    {
+        DrawStripedListBoxItem(Canvas, Index, Rect, State, FPage->RowText(Index));
+    }
+
+private:
+    const TFrameMusicProject* FPage;
+};
+
+} // namespace
+
 TFrameMusicProject::TFrameMusicProject(QWidget* AOwner) : QFrame(AOwner)
 {
     resize(320, 400);
@@ -13,7 +33,7 @@ TFrameMusicProject::TFrameMusicProject(QWidget* AOwner) : QFrame(AOwner)
     PanelTool = tool.Panel;
     FToolBar = tool.ToolBar;
 
-    FListBox = new TProjectManagerListBox<TMusicProjectItem>(this);
+    FListBox = new TMusicProjectListBox(this);
     FListBox->SetItemHeight(24);
     FListBox->OnDblClick = [this](QObject*) { ListBoxDblClick(); };
     layout->addWidget(FListBox, 1);
@@ -33,6 +53,24 @@ void TFrameMusicProject::SetProjects(TMusicProjectList* Value)
 int TFrameMusicProject::ItemIndex() const
 {
     return FListBox->ItemIndex();
+}
+
+void TFrameMusicProject::SetUnreadable(const QString& FileName, bool Unreadable)
+{
+    if (Unreadable)
+        FUnreadable.insert(FileName);
+    else
+        FUnreadable.remove(FileName);
+    FListBox->viewport()->update();
+}
+
+QString TFrameMusicProject::RowText(int Index) const
+{
+    const QString name = FListBox->ItemText(Index);
+    const auto* project = qobject_cast<const TMusicProjectItem*>(FListBox->Objects(Index));
+    if (project && !project->MusicFileName().isEmpty() && FUnreadable.contains(project->MusicFileName()))
+        return name + QStringLiteral("（読み込めません）");
+    return name;
 }
 
 void TFrameMusicProject::ShowList()

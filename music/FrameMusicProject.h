@@ -2,12 +2,15 @@
 // The project page of the music tool: the list of music projects with a tool
 // bar of project commands above it. The page only reports what the user
 // asks for (open a project, choose a music file, re-read a song); the window
-// that owns the project list acts on it.
+// that owns the project list acts on it, and tells the page which songs it
+// found it cannot read: their rows say so.
 #include "controls/FrameToolBarAction.h"
 #include "controls/ProjectManagerListBox.h"
 #include "music/MusicProject.h"
 
 #include <QFrame>
+#include <QSet>
+#include <QString>
 
 #include <functional>
 
@@ -27,6 +30,13 @@ public:
     void SetProjects(TMusicProjectList* Value);
     // The selected line, -1 when none.
     int ItemIndex() const;
+    // Marks the projects of the music file FileName as ones whose song
+    // cannot be read, or (Unreadable false) as readable again; the rows are
+    // drawn anew.
+    void SetUnreadable(const QString& FileName, bool Unreadable);
+    // What row Index shows: its project's name, followed by "（読み込めません）"
+    // while the song of its project is marked as one that cannot be read.
+    QString RowText(int Index) const;
 
     // A double click on a project.
     TFrameProjectManagerOpen OnProjectOpen;
@@ -54,4 +64,6 @@ private:
     void ListBoxDblClick();
 
     TMusicProjectList* FProjects = nullptr;
+    // The music files marked as ones whose song cannot be read.
+    QSet<QString> FUnreadable;
 };

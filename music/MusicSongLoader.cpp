@@ -36,6 +36,13 @@ bool IsForeignFile(const QString& SongText)
     return QFileInfo::exists(SongText) && !IsSongTextFile(SongText);
 }
 
+// Whether the project's song is read from its song text file rather than
+// from its music file.
+bool ReadsSongText(const TMusicProjectItem& Project)
+{
+    return !Project.MusicFileName().isEmpty() && IsSongTextFile(Project.MusicIniFile());
+}
+
 } // namespace
 
 void LoadSongFromMusicFile(const TMusicProjectItem& Project, TSongData& Song)
@@ -57,11 +64,19 @@ void LoadSongFromMusicFile(const TMusicProjectItem& Project, TSongData& Song)
 
 void LoadMusicProjectSong(const TMusicProjectItem& Project, TSongData& Song)
 {
-    const QString songText = Project.MusicIniFile();
-    if (!Project.MusicFileName().isEmpty() && IsSongTextFile(songText))
-        Song.LoadFromFile(songText);
+    if (ReadsSongText(Project))
+        Song.LoadFromFile(Project.MusicIniFile());
     else
         LoadSongFromMusicFile(Project, Song);
+}
+
+void CheckMusicProjectSong(const TMusicProjectItem& Project)
+{
+    TSongData song;
+    if (ReadsSongText(Project))
+        song.LoadFromFile(Project.MusicIniFile());
+    else
+        song.LoadFromMusicFile(Project.MusicFileName());
 }
 
 void ReloadMusicProjectSong(const TMusicProjectItem& Project, TSongData& Song)

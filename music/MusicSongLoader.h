@@ -24,6 +24,11 @@ class TSongData;
 // (writing the cache). Raises the readers' errors.
 void LoadMusicProjectSong(const TMusicProjectItem& Project, TSongData& Song);
 
+// Reads the project's song from the file LoadMusicProjectSong reads it from,
+// into a song of its own, and writes nothing: raises the readers' errors
+// that opening the project would meet.
+void CheckMusicProjectSong(const TMusicProjectItem& Project);
+
 // Reads the music file anew and rewrites the cache; when the project names a
 // music file that is gone, reads the cache instead (without a cache of ours
 // the music file's reader raises). Raises the readers' errors.

@@ -30,8 +30,14 @@ QString FaultText(const QString& FileName, const EReadFault& Fault)
         return QString::fromUtf8(Fault.what());
     case TReadFault::CutShort:
         return QStringLiteral("「%1」は途中で切れています。読み込めません。").arg(FileName);
+    case TReadFault::Empty:
+        return QStringLiteral("「%1」は空のファイルです。読み込めません。").arg(FileName);
     case TReadFault::NotSmf:
         return QStringLiteral("「%1」は MIDI ファイル（SMF）ではありません。読み込めません。").arg(FileName);
+    case TReadFault::NotPsd:
+        return QStringLiteral("「%1」は PSD ファイルではありません。読み込めません。").arg(FileName);
+    case TReadFault::NotUst:
+        return QStringLiteral("「%1」は UST ファイルではありません。読み込めません。").arg(FileName);
     case TReadFault::NotXmlSong:
         return QStringLiteral("「%1」は XML 形式の曲（VSQX の vsq3・vsq4）ではありません。"
                               "古い VSQ 形式の曲などは読み込めません。")

@@ -7,10 +7,10 @@
 
 #include <exception>
 
-// Why FileName could not be read, in Japanese, naming the file: cut short, a
-// colour mode or depth the tool does not read (which one), no XML song,
-// damaged. A refusal that is already the user's (the file is no regular
-// file, too large, missing, cannot be read from the disk, too large to hold)
-// is given as it stands; any other error (whose text is no user's) says the
-// file could not be read.
+// Why FileName could not be read, in Japanese, naming the file: cut short,
+// empty, a colour mode or depth the tool does not read (which one), no file
+// of its kind (no SMF, PSD or UST file, no XML song), damaged. A refusal that
+// is already the user's (the file is no regular file, too large, missing,
+// cannot be read from the disk, too large to hold) is given as it stands; any
+// other error (whose text is no user's) says the file could not be read.
 QString UnreadableFileText(const QString& FileName, const std::exception& Error);

@@ -14,8 +14,14 @@ enum class TReadFault {
     Damaged,
     // The bytes end before what they announce (a file cut short).
     CutShort,
+    // No bytes at all.
+    Empty,
     // No standard MIDI file: its header is missing.
     NotSmf,
+    // No PSD picture: its signature is missing.
+    NotPsd,
+    // No UST song: not one of its sections.
+    NotUst,
     // No XML song at all (an older binary ".vsq", any other bytes).
     NotXmlSong,
     // A version of the format this tool does not read (Value: the version

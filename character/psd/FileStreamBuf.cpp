@@ -113,7 +113,7 @@ void TFileStreamBuf::Seek(qint64 Pos)
 {
     if (Pos < 0 || Pos > FSize)
         throw EPsdFileError(QStringLiteral("Seek position %1 out of range").arg(Pos),
-                            Pos > FSize ? TReadFault::CutShort : TReadFault::Damaged);
+                            Pos > FSize && !FInSection ? TReadFault::CutShort : TReadFault::Damaged);
     FPos = Pos;
 }
 
@@ -127,9 +127,12 @@ void TFileStreamBuf::Need(qint64 N, const char* Message) const
 
 TReadFault TFileStreamBuf::PastEndFault(quint64 N) const
 {
-    // Past the file's end the file was cut short; past a section's end, with
-    // the file going on, a length in it is wrong.
-    return N > quint64(FSize - FPos) ? TReadFault::CutShort : TReadFault::Damaged;
+    // Past the file's end the file was cut short. A section, though, lies
+    // inside the file by its own length: a count or a length in it that
+    // passes its end is wrong, however far it reaches (random bytes inside a
+    // file give such numbers), and so is one that passes the section while
+    // the file goes on.
+    return N > quint64(FSize - FPos) && !FInSection ? TReadFault::CutShort : TReadFault::Damaged;
 }
 
 quint8 TFileStreamBuf::ReadByte()
@@ -213,10 +216,13 @@ void TFileStreamBuf::ReadDumy(qint64 N)
     FPos += N;
 }
 
-TStreamLimit::TStreamLimit(TFileStreamBuf& AStream, qint64 AEnd) : FStream(AStream), FOldLimit(AStream.Limit())
+TStreamLimit::TStreamLimit(TFileStreamBuf& AStream, qint64 AEnd)
+    : FStream(AStream), FOldLimit(AStream.Limit()), FOldInSection(AStream.FInSection)
 {
     if (AEnd < AStream.Position() || AEnd > FOldLimit)
-        throw EPsdFileError("Read beyond end of buffer",
-                            AEnd > AStream.Size() ? TReadFault::CutShort : TReadFault::Damaged);
+        throw EPsdFileError("Read beyond end of buffer", AEnd > AStream.Size() && !AStream.FInSection
+                                                             ? TReadFault::CutShort
+                                                             : TReadFault::Damaged);
     FStream.SetLimit(AEnd);
+    FStream.FInSection = true;
 }

@@ -70,6 +70,10 @@ public:
     // (TStreamLimit). Seek still ranges over the whole buffer.
     qint64 Limit() const { return FLimit; }
     void SetLimit(qint64 ALimit);
+    // True while a section narrows the reads (TStreamLimit): its length lay
+    // inside the file, so a read or a length passing it is damage, never a
+    // file cut short.
+    bool InSection() const { return FInSection; }
     // Bytes between the position and the limit (0 when the position is past it).
     qint64 Left() const { return FPos < FLimit ? FLimit - FPos : 0; }
     // The end of a section of Length bytes that starts at the position; a
@@ -81,7 +85,8 @@ public:
     void Skip(qint64 Count) { Seek(FPos + Count); }
 
     // Each raises "Read beyond end of buffer" when its bytes pass the limit;
-    // nothing is read then.
+    // nothing is read then. Its fault is a file cut short where no section
+    // holds the read and it passes the file's end, damage otherwise.
     quint8 ReadByte();
     // N bytes (1 to 8) as a big-endian unsigned number.
     quint64 ReadBin(int N);
@@ -104,6 +109,8 @@ public:
     void ReadDumy(qint64 N);
 
 private:
+    friend class TStreamLimit;
+
     void Need(qint64 N, const char* Message) const;
     // The fault of N bytes wanted where fewer are left.
     TReadFault PastEndFault(quint64 N) const;
@@ -114,6 +121,7 @@ private:
     qint64 FSize = 0;
     qint64 FPos = 0;
     qint64 FLimit = 0;
+    bool FInSection = false;
     QString FFileName;
 };
 
@@ -124,11 +132,16 @@ class TStreamLimit
 {
 public:
     TStreamLimit(TFileStreamBuf& AStream, qint64 AEnd);
-    ~TStreamLimit() { FStream.SetLimit(FOldLimit); }
+    ~TStreamLimit()
+    {
+        FStream.SetLimit(FOldLimit);
+        FStream.FInSection = FOldInSection;
+    }
     TStreamLimit(const TStreamLimit&) = delete;
     TStreamLimit& operator=(const TStreamLimit&) = delete;
 
 private:
     TFileStreamBuf& FStream;
     qint64 FOldLimit;
+    bool FOldInSection;
 };

@@ -18,8 +18,11 @@ struct TPsdFileHeader
 constexpr quint32 PsdMaxPictureSide = 30000;
 
 // Reads the signature and, when it is "8BPS", the header fields (false
-// otherwise: not a PSD file). Pictures other than version 1, 8 or 16 bits,
-// RGB and 1 to PsdMaxPictureSide on each side raise EPsdFileError.
+// otherwise: not a PSD file). An empty file, or the start of the signature
+// alone, raises EPsdFileError (empty, cut short). Pictures other than
+// version 1, 8 or 16 bits, RGB and 1 to PsdMaxPictureSide on each side raise
+// it too: as a version, depth or colour mode of the format this reader does
+// not read, or as damage where the format has no such value.
 bool ReadPsdHeader(TFileStreamBuf& Stream, TPsdFileHeader& Header);
 
 // Skips the colour-mode data (a length and that many bytes).

@@ -70,12 +70,15 @@ void TPsdLayerRecordReader::ReadLayerInfo(TFileStreamBuf& Stream, TPsdLayerSecti
         layers.Add(ReadRecord(Stream, i));
 
     // The channel data follows the records, channel after channel in record
-    // order; each channel must lie inside the file.
+    // order; each channel must lie inside the file. The layer section lies
+    // inside it by its own length: channels that pass the file's end have
+    // lengths that make no sense.
     qint64 address = Stream.Position();
     for (TPsdFileLayer* layer : layers)
         for (TPsdFileChannel* channel : layer->FChannels) {
             if (qint64(channel->FImageLength) > Stream.Size() - address)
-                throw EPsdFileError("Read beyond end of buffer", TReadFault::CutShort);
+                throw EPsdFileError("Read beyond end of buffer",
+                                    Stream.InSection() ? TReadFault::Damaged : TReadFault::CutShort);
             channel->FImageAdr = address;
             address += channel->FImageLength;
         }

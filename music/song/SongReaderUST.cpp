@@ -5,6 +5,7 @@
 #include "persistence/TextAutoDetect.h"
 #include "persistence/TextFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -55,11 +56,27 @@ std::optional<double> ReadTempoNumber(QStringView Value)
     return bpm;
 }
 
+// A section header of a UST file ("[#SETTING]", "[#0000]", "[#TRACKEND]",
+// ...): the one thing every UST file holds, whatever else it lacks.
+bool IsUstSectionHeader(QStringView Line)
+{
+    const QStringView trimmed = TrimmedControls(Line);
+    return trimmed.size() > 3 && trimmed.startsWith(u"[#") && trimmed.endsWith(u']');
+}
+
 } // namespace
 
 void TSongReaderUST::LoadFromFile(const QString& FileName, TSongData* SongData)
 {
-    LoadFromStrings(SplitTextLines(LoadTextFileAutoDetect(FileName)), SongData);
+    const QString text = LoadTextFileAutoDetect(FileName);
+    // A file with no song in it is refused, not read as an empty song: an
+    // empty one, or text (or bytes) without a single UST section.
+    if (text.isEmpty())
+        throw ESongReaderError("Empty file", TReadFault::Empty);
+    const QStringList lines = SplitTextLines(text);
+    if (std::none_of(lines.cbegin(), lines.cend(), [](const QString& l) { return IsUstSectionHeader(l); }))
+        throw ESongReaderError("No UST section", TReadFault::NotUst);
+    LoadFromStrings(lines, SongData);
 }
 
 void TSongReaderUST::LoadFromStrings(const QStringList& Lines, TSongData* SongData)

@@ -20,9 +20,10 @@ class TSongReaderUST : public TSongReader
 public:
     // Reads the whole file as text (encoding by its byte-order mark, else
     // UTF-8 or code page 932), then adds the defaults and parses its lines.
-    // Raises only the file errors of a file that cannot be read, before
-    // anything is added to the song. Lines it does not understand are
-    // skipped.
+    // Raises, before anything is added to the song, the file errors of a
+    // file that cannot be read and ESongReaderError for a file with no song
+    // in it: empty, or without any UST section header ("[#...]"). Lines it
+    // does not understand are skipped.
     void LoadFromFile(const QString& FileName, TSongData* SongData) override;
     // The same over lines already split.
     void LoadFromStrings(const QStringList& Lines, TSongData* SongData);

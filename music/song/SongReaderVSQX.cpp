@@ -116,7 +116,9 @@ void ReadTracks(const TSongVSQXDocument& Doc, const TVSQXNames& Names, TSongData
                 const auto tick = IntegerChild(Doc, note, Names.NoteTick);
                 const auto length = IntegerChild(Doc, note, Names.NoteLength);
                 const auto key = IntegerChild(Doc, note, Names.NoteKey);
-                if (!tick || !length || !key)
+                // A note would end before it starts: its length makes no
+                // sense, and the note is left out as one without a length.
+                if (!tick || !length || !key || *length < 0)
                     continue;
                 const int lyric = Doc.Child(note, Names.NoteLyric);
                 const qint64 on = partTick + *tick;
@@ -136,6 +138,8 @@ void TSongReaderVSQX::LoadFromFile(const QString& FileName, TSongData* SongData)
 
 void TSongReaderVSQX::LoadFromBytes(const QByteArray& Bytes, TSongData* SongData)
 {
+    if (Bytes.isEmpty())
+        throw ESongReaderError("Empty file", TReadFault::Empty);
     const TSongVSQXDocument doc(Bytes);
     const int root = doc.Root();
     if (root < 0)

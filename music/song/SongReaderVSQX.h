@@ -14,10 +14,11 @@ public:
     // the file errors of a file that cannot be read.
     void LoadFromFile(const QString& FileName, TSongData* SongData) override;
     // Reads the document: first whole, raising ESongReaderError with the
-    // XML reader's message and line number when it is not well-formed
-    // (nothing is changed then); then the master track, sets Division, the
-    // time signature and the tempo points; then, for a "vsq4" or "vsq3"
-    // root, the notes of every track, and for any other root raises
-    // "Unsupported VSQX version".
+    // XML reader's message and line number when it is not well-formed, or
+    // "Empty file" for no bytes (nothing is changed then); then the master
+    // track, sets Division, the time signature and the tempo points; then,
+    // for a "vsq4" or "vsq3" root, the notes of every track (a note without
+    // its tick, length or key, or of a negative length, is left out), and
+    // for any other root raises "Unsupported VSQX version".
     void LoadFromBytes(const QByteArray& Bytes, TSongData* SongData);
 };

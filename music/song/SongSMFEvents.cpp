@@ -14,6 +14,19 @@ void TSongSMFEventCursor::TooLong()
     throw ESongReaderError("Invalid Track chunk");
 }
 
+namespace {
+
+// A chunk's type is four characters of ASCII text.
+bool IsChunkType(const QByteArray& Id)
+{
+    for (const char c : Id)
+        if (c < 0x20 || c > 0x7E)
+            return false;
+    return true;
+}
+
+} // namespace
+
 std::vector<TSongSMFChunk> LocateSongSMFTracks(TByteReader& Reader, int Count)
 {
     std::vector<TSongSMFChunk> chunks;
@@ -23,6 +36,10 @@ std::vector<TSongSMFChunk> LocateSongSMFTracks(TByteReader& Reader, int Count)
         const qsizetype start = Reader.Position();
         const bool track = id == "MTrk";
         if (qint64(length) > qint64(Reader.Remaining())) {
+            // A chunk whose type is no text is no chunk the file was cut in:
+            // the bytes where a chunk should start are damaged.
+            if (!track && !IsChunkType(id))
+                throw ESongReaderError("Invalid chunk type");
             if (!track)
                 throw EReadError();
             chunks.push_back({start, Reader.Size(), true});

@@ -29,7 +29,8 @@ struct TSongSMFChunk
 // wrong last length is common, and its end-of-track may well lie inside);
 // any further chunk then cannot be found. Raises EReadError when the file
 // ends before Count track chunks are found, or a chunk of another id runs
-// past the file's end.
+// past the file's end; ESongReaderError "Invalid chunk type" when that id is
+// no text (damaged bytes where a chunk should start).
 std::vector<TSongSMFChunk> LocateSongSMFTracks(TByteReader& Reader, int Count);
 
 struct TSongSMFEvent

@@ -2,6 +2,7 @@
 
 #include "music/song/SongReader.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -24,12 +25,21 @@ int TSongSMFHeader::SongDivision() const
 TSongSMFHeader ReadSongSMFHeader(TByteReader& Reader)
 {
     constexpr qsizetype fieldsSize = 6;
-    if (Reader.Remaining() < 4 || QByteArray(Reader.Current(), 4) != "MThd")
-        InvalidHeader(TReadFault::NotSmf);
+    if (Reader.AtEnd())
+        InvalidHeader(TReadFault::Empty);
+    const QByteArray id(Reader.Current(), std::min<qsizetype>(Reader.Remaining(), 4));
+    if (id != "MThd")
+        // The start of the id alone is a header cut short.
+        InvalidHeader(id.size() < 4 && QByteArray("MThd").startsWith(id) ? TReadFault::CutShort
+                                                                          : TReadFault::NotSmf);
     if (Reader.Remaining() < 8)
         InvalidHeader(TReadFault::CutShort);
     Reader.Skip(4);
     const quint32 length = Reader.ReadU32BE();
+    // The file ends inside the header's fields: cut short. With its fields
+    // there, a length below them or past the file's end is no header length.
+    if (Reader.Remaining() < fieldsSize)
+        InvalidHeader(TReadFault::CutShort);
     if (length < fieldsSize || qint64(length) > qint64(Reader.Remaining()))
         InvalidHeader();
     const qsizetype end = Reader.Position() + qsizetype(length);

@@ -28,6 +28,7 @@ struct TSongSMFHeader
 
 // Reads the header chunk at the reader's position and leaves the reader
 // after it (its declared length honoured). Raises ESongReaderError "Invalid
-// SMF header" for a wrong id, a header shorter than 6 bytes or cut short, a
-// division of 0, and an unknown frame rate or 0 ticks a frame.
+// SMF header" for an empty file, a wrong id, a header cut short, a header
+// length below 6 bytes or past the file's end, a division of 0, and an
+// unknown frame rate or 0 ticks a frame, each with its fault.
 TSongSMFHeader ReadSongSMFHeader(TByteReader& Reader);

@@ -11,6 +11,20 @@ namespace {
 constexpr int KeptDepth = 5;
 constexpr int FirstTextDepth = 3;
 
+// Whether Bytes start as XML text does: "<" after blanks and a UTF-8
+// byte-order mark, or a UTF-16 byte-order mark. What does not is no XML song
+// at all (an older binary ".vsq", other bytes); what does and breaks before
+// its first element was damaged.
+bool StartsAsXml(const QByteArray& Bytes)
+{
+    if (Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF"))
+        return true;
+    qsizetype i = Bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < Bytes.size() && (Bytes[i] == ' ' || Bytes[i] == '\t' || Bytes[i] == '\r' || Bytes[i] == '\n'))
+        ++i;
+    return i < Bytes.size() && Bytes[i] == '<';
+}
+
 } // namespace
 
 TSongVSQXDocument::TSongVSQXDocument(const QByteArray& Bytes)
@@ -57,10 +71,12 @@ TSongVSQXDocument::TSongVSQXDocument(const QByteArray& Bytes)
         }
     }
     if (xml.hasError()) {
-        // Bytes that never opened an element are no XML song at all (an
-        // older binary ".vsq"); a song whose bytes stop inside it was cut
-        // short.
-        const TReadFault fault = FElements.empty() ? TReadFault::NotXmlSong
+        // Bytes that never opened an element and do not start as XML are no
+        // XML song at all (an older binary ".vsq"); a song whose bytes stop
+        // inside it was cut short. The reader may meet bytes that are no
+        // text anywhere in the document before it hands out the first
+        // element: those are damage too.
+        const TReadFault fault = FElements.empty() && !StartsAsXml(Bytes) ? TReadFault::NotXmlSong
                                  : xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
                                      ? TReadFault::CutShort
                                      : TReadFault::Damaged;

@@ -120,7 +120,7 @@ TEST_F(CharaListFrameTest, DroppedFoldersAddEveryPsdBelowThemOnce)
     EXPECT_EQ(hint, u"B"_s);
 }
 
-TEST_F(CharaListFrameTest, ThumbnailsAreCachedByFileAndCropAndUnreadableFilesStayBlank)
+TEST_F(CharaListFrameTest, ThumbnailsAreCachedByFileAndCropAndUnreadableFilesAreMarked)
 {
     const QString good = Psd(u"pics/Good.psd"_s);
     const QString broken = WriteFile(u"pics/Broken.psd"_s, QByteArray("8BPS\0\1", 6) + QByteArray(40, '\xFF'));
@@ -138,13 +138,27 @@ TEST_F(CharaListFrameTest, ThumbnailsAreCachedByFileAndCropAndUnreadableFilesSta
 
     const QImage whole = Thumbnail(*FView, 0);
     EXPECT_FALSE(IsBlank(whole));
-    for (int i : {1, 2, 3})
-        EXPECT_TRUE(IsBlank(Thumbnail(*FView, i))) << i;
+    // A file that cannot be read (damaged, missing, no PSD file) shows the
+    // one mark in its picture's place, and the row knows why.
+    const QImage mark = Thumbnail(*FView, 1);
+    EXPECT_FALSE(IsBlank(mark));
+    EXPECT_NE(mark, whole);
+    for (int i : {2, 3})
+        EXPECT_EQ(Thumbnail(*FView, i), mark) << i;
+    EXPECT_EQ(FView->UnreadableWhy(1), u"「%1」は壊れています。読み込めません。"_s.arg(broken));
+    EXPECT_EQ(FView->UnreadableWhy(2), u"PSDファイルが見つかりません: /nowhere/Gone.psd"_s);
+    EXPECT_EQ(FView->UnreadableWhy(3), u"「%1」は PSD ファイルではありません。読み込めません。"_s.arg(other));
+    EXPECT_EQ(FView->UnreadableWhy(0), QString());
     // A row's picture is drawn whenever the row is: its failure stays off
     // the status line, which speaks of the character the user chose.
     EXPECT_EQ(status, QStringList());
     EXPECT_NE(Thumbnail(*FView, 4), whole);
-    EXPECT_EQ(FView->Cache()->Count(), 2) << "blank rows are not cached";
+    EXPECT_EQ(FView->Cache()->Count(), 2) << "marked rows are not cached";
+
+    // The file mended: its row shows its picture.
+    WriteFile(u"pics/Broken.psd"_s, PictureBytes(Picture));
+    EXPECT_EQ(Thumbnail(*FView, 1), whole);
+    EXPECT_EQ(FView->UnreadableWhy(1), QString());
     EXPECT_GE(FView->Cache()->IndexOfKey(good + u"|0,0,6"_s, 40, 40), 0);
 
     // From the cache, without reading the file again.

@@ -504,7 +504,9 @@ TEST_F(CharaWindowOwedSavesTest, ACostumeOwedWhenThePictureFailsToLoadIsWrittenL
             else
                 ASSERT_TRUE(QFile::remove(a));
             ClickChara(w->FrameList(), 0);
-            ASSERT_TRUE(Status(w->FrameList()).startsWith(u"PSDファイル"_s)) << Status(w->FrameList()).toStdString();
+            // The status line names the picture that could not be read.
+            ASSERT_TRUE(Status(w->FrameList()).startsWith(damaged ? u"「%1」"_s.arg(a) : u"PSDファイルが見つかりません: "_s + a))
+                << Status(w->FrameList()).toStdString();
             EXPECT_EQ(w->CharaPSDs()->Count(), 0);
             EXPECT_TRUE(IsSaveOwed(costumes)) << "the change went with the emptied pages";
         }

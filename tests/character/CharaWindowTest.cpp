@@ -3,14 +3,19 @@
 // buttons, the zoom steps kept in the window files, and characters whose
 // PSD file is missing or cannot be read.
 #include "CharaWindowFixture.h"
+#include "support/FileDrop.h"
 #include "support/FileSizeLimit.h"
 #include "support/InjectedWriteFailure.h"
 #include "support/PipeGuard.h"
 #include "support/ProcessReads.h"
+#include "support/RandomBytes.h"
 #include "support/ModalAnswer.h"
 #include "support/TestDialogRunner.h"
 
+#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QRandomGenerator>
+#include <QToolTip>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,11 +167,12 @@ TEST_F(CharaWindowTest, DroppedPSDFilesOpenTheFirstCharacterOfTheList)
 // Things named like pictures that are none are refused at once in the
 // user's words, each naming itself: a listed character whose file became a
 // pipe opens nothing and says so; dropped on the window, a folder without a
-// picture in it, a link to itself and a pipe become no character. The pipe
-// is never opened (a window that waits on it fails the test, the guard
-// letting the pipe go); dropped beside a picture, they stay told after the
-// picture opens. A sparse file of 256 MiB that is no PSD file is
-// told after its header: nothing more of it is read.
+// picture in it, a link to itself and a pipe become no character, named in
+// the drop's one message. The pipe is never opened (a window that waits on
+// it fails the test, the guard letting the pipe go); dropped beside a
+// picture, the picture opens and the status line speaks of it. A sparse file
+// of 256 MiB that is no PSD file is told after its header: nothing more of
+// it is read.
 TEST_F(CharaWindowTest, ThingsNamedLikePicturesThatAreNoneAreRefusedNamingThem)
 {
     const QString folder = HomePath(u"odd/folder.psd"_s), loop = HomePath(u"odd/loop.psd"_s),
@@ -182,21 +188,26 @@ TEST_F(CharaWindowTest, ThingsNamedLikePicturesThatAreNoneAreRefusedNamingThem)
     EXPECT_FALSE(w->FramePSD()->isEnabled());
     w->Charas()->Clear();
     w->FrameList()->ShowList(w->Charas());
+    TTestDialogRunner runner;
     w->DropReceived(nullptr, w, {folder, loop, pipe});
     EXPECT_TRUE(guard.Finish()) << "the window waited on the pipe";
     EXPECT_EQ(w->Charas()->Count(), 0);
-    EXPECT_EQ(Status(w->FrameList()),
-              (QStringList{notRegular.arg(folder), u"「%1」は自分自身を指すリンクです。読み込みません。"_s.arg(loop),
-                           notRegular.arg(pipe)})
-                  .join(u'\n'));
-    // Dropped with a picture, the refusals stay told after it opens.
+    const QString refused =
+        (QStringList{notRegular.arg(folder), u"「%1」は自分自身を指すリンクです。読み込みません。"_s.arg(loop),
+                     notRegular.arg(pipe)})
+            .join(u'\n');
+    EXPECT_EQ(runner.Messages, QStringList{refused});
+    EXPECT_EQ(Status(w->FrameList()), QString());
+    // Dropped with a picture: named in the message, and the picture opens.
     const QString good = WritePicture(Picture, u"odd/good.psd"_s);
+    runner.Messages.clear();
     w->DropReceived(nullptr, w, {good, folder, loop});
+    EXPECT_EQ(runner.Messages, QStringList{notRegular.arg(folder) + u'\n'
+                                           + u"「%1」は自分自身を指すリンクです。読み込みません。"_s.arg(loop)});
     EXPECT_EQ(w->Charas()->Count(), 1);
     EXPECT_EQ(w->PsdImage()->FileName(), good);
     EXPECT_TRUE(w->FramePSD()->isEnabled());
-    EXPECT_EQ(Status(w->FrameList()),
-              notRegular.arg(folder) + u'\n' + u"「%1」は自分自身を指すリンクです。読み込みません。"_s.arg(loop));
+    EXPECT_EQ(Status(w->FrameList()), QString());
     w->Charas()->Clear();
     w->FrameList()->ShowList(w->Charas());
 
@@ -204,10 +215,13 @@ TEST_F(CharaWindowTest, ThingsNamedLikePicturesThatAreNoneAreRefusedNamingThem)
     ASSERT_EQ(::truncate(QFile::encodeName(big).constData(), qint64(256) << 20), 0);
     const qint64 readBefore = ProcessReadBytes();
     ASSERT_GE(readBefore, 0) << "the system does not count the bytes read";
+    runner.Messages.clear();
     w->DropReceived(nullptr, w, {big});
     EXPECT_LT(ProcessReadBytes() - readBefore, qint64(1) << 20) << "the file was read";
     EXPECT_EQ(w->Charas()->Count(), 1);
-    EXPECT_EQ(Status(w->FrameList()), u"PSDファイルを読み込めません: %1 (PSDファイルではありません)"_s.arg(big));
+    const QString notPsd = u"「%1」は PSD ファイルではありません。読み込めません。"_s.arg(big);
+    EXPECT_EQ(runner.Messages, QStringList{notPsd});
+    EXPECT_EQ(Status(w->FrameList()), notPsd);
 }
 
 // The pictures the character tool cannot read, each told on the status line
@@ -229,22 +243,36 @@ QList<std::pair<QString, QByteArray>> DamagedPictures()
     };
     QByteArray badRecord = picture;
     psd::PatchBytes(badRecord, where.BlendSignatures.value(1), "MIB8");
+    // Random bytes from a fixed seed over the layer records, as a damaged
+    // disk leaves them inside a file; and a file of nothing but such bytes.
+    QByteArray randomInside = picture;
+    psd::PatchBytes(randomInside, where.Records.value(0), RandomBytes(where.ChannelDataStart - where.Records.value(0), 3));
     return {
-        {u"depth0.psd"_s, patched(where.Depth, 0)},
+        {u"depth32.psd"_s, patched(where.Depth, 32)},
         {u"indexed.psd"_s, patched(where.ColorMode, 2)},
         {u"record.psd"_s, badRecord},
         {u"version.psd"_s, patched(where.Version, 2)},
         {u"cut.psd"_s, picture.left(where.Records.value(1) + 10)},
+        {u"random inside.psd"_s, randomInside},
+        {u"cmyk.psd"_s, patched(where.ColorMode, 4)},
+        {u"grey.psd"_s, patched(where.ColorMode, 1)},
+        {u"random.psd"_s, RandomBytes(3000, 4)},
+        {u"empty.psd"_s, QByteArray()},
     };
 }
 
-// What the status line says of each of DamagedPictures (%1: the file).
+// What the user reads of each of DamagedPictures (%1: the file).
 const QStringList DamagedPictureWords = {
-    u"「%1」は色の深さが 0 ビットの画像です。このツールが読めるのは 8 ビットと 16 ビットの画像だけです。"_s,
+    u"「%1」は色の深さが 32 ビットの画像です。このツールが読めるのは 8 ビットと 16 ビットの画像だけです。"_s,
     u"「%1」はカラーモードがインデックスカラーの画像です。このツールが読めるのは RGB カラーの画像だけです。"_s,
     u"「%1」は壊れています。読み込めません。"_s,
     u"「%1」はこのツールでは読めない版（バージョン 2）のファイルです。"_s,
     u"「%1」は途中で切れています。読み込めません。"_s,
+    u"「%1」は壊れています。読み込めません。"_s,
+    u"「%1」はカラーモードがCMYK カラーの画像です。このツールが読めるのは RGB カラーの画像だけです。"_s,
+    u"「%1」はカラーモードがグレースケールの画像です。このツールが読めるのは RGB カラーの画像だけです。"_s,
+    u"「%1」は PSD ファイルではありません。読み込めません。"_s,
+    u"「%1」は空のファイルです。読み込めません。"_s,
 };
 
 // Each damaged picture, listed and chosen in the character window, is told
@@ -266,6 +294,89 @@ TEST_F(CharaWindowTest, APictureThatCannotBeReadIsToldInTheUsersWordsNamingIt)
     }
 }
 
+// Pictures that cannot be read, dropped from the file manager with one that
+// can: at the drop, one message over the window names each of them with
+// what is wrong with it, in the order dropped, and never the good one. Each
+// becomes a character all the same, whose row says in its picture's place
+// that it cannot be read (and its hint why); the good one's row shows its
+// picture. The message comes once per drop: the same files dropped again
+// are named again, once; a drop of readable pictures says nothing.
+TEST_F(CharaWindowTest, DroppedPicturesThatCannotBeReadAreNamedInOneMessage)
+{
+    const auto damaged = DamagedPictures();
+    QStringList files{WritePicture(Picture, u"drop/good.psd"_s)};
+    QStringList told;
+    for (int i = 0; i < damaged.size(); ++i) {
+        files << WriteFile(u"drop/"_s + damaged[i].first, damaged[i].second);
+        told << DamagedPictureWords[i].arg(files.last());
+    }
+    TFormChara* w = Open<TFormChara>();
+    w->resize(w->width(), 1400);
+    TTestDialogRunner runner;
+    QStringList titles;
+    QList<int> rowsBehind;
+    runner.OnModal = [&](QDialog& Dialog) {
+        titles << Dialog.windowTitle();
+        rowsBehind << w->FrameList()->FListView->Items()->Count();
+    };
+    ASSERT_TRUE(DropFilesOn(w, files));
+    EXPECT_EQ(runner.Messages, QStringList{told.join(u'\n')});
+    EXPECT_EQ(titles, QStringList{w->windowTitle()});
+    // The rows are there behind the message.
+    EXPECT_EQ(rowsBehind, QList<int>{int(files.size())});
+    ASSERT_EQ(w->Charas()->Count(), files.size());
+
+    // What the user sees of a row: its picture's place on the screen, and
+    // the hint the mouse over it brings.
+    TCharaPSDListView* rows = w->FrameList()->FListView;
+    const QImage shown = rows->viewport()->grab().toImage();
+    const auto markShown = [&](int Row) {
+        // The mark's red frame and words in the picture's place (a square
+        // as high as the row at its left).
+        const QRect r = rows->ItemRect(Row);
+        int red = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = 0; x < r.height(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                red += c.red() > c.green() + 80 && c.red() > c.blue() + 80;
+            }
+        return red > 2 * r.height();
+    };
+    const auto hintOver = [&](int Row) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(rows->ItemRect(Row).center()), QPointF(), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(rows->viewport(), &move);
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, rows->ItemRect(Row).center(),
+                        rows->viewport()->mapToGlobal(rows->ItemRect(Row).center()));
+        QApplication::sendEvent(rows->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    for (int i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].toStdString());
+        const int row = w->Charas()->IndexOfFileName(files[i]);
+        ASSERT_GE(row, 0);
+        ASSERT_TRUE(rows->viewport()->rect().contains(rows->ItemRect(row))) << "the row is out of sight";
+        if (i == 0) {
+            EXPECT_EQ(rows->UnreadableWhy(row), QString());
+            EXPECT_FALSE(markShown(row));
+            EXPECT_EQ(hintOver(row), u"good"_s);
+        } else {
+            EXPECT_EQ(rows->UnreadableWhy(row), told[i - 1]);
+            EXPECT_TRUE(markShown(row));
+            EXPECT_EQ(hintOver(row), QFileInfo(files[i]).completeBaseName() + u'\n' + told[i - 1]);
+        }
+    }
+
+    runner.Messages.clear();
+    ASSERT_TRUE(DropFilesOn(w, files));
+    EXPECT_EQ(runner.Messages, QStringList{told.join(u'\n')});
+    EXPECT_EQ(w->Charas()->Count(), files.size());
+    runner.Messages.clear();
+    ASSERT_TRUE(DropFilesOn(w, {files[0], WritePicture(Picture, u"drop/other.psd"_s)}));
+    EXPECT_EQ(runner.Messages, QStringList());
+}
+
 // Several dropped pictures that cannot be read: the status line speaks of
 // the character the user chose (the first of the list after the drop, then
 // the one clicked), however the list's rows are drawn, not of whichever
@@ -278,7 +389,9 @@ TEST_F(CharaWindowTest, TheStatusLineSpeaksOfTheChosenPictureWhenSeveralFail)
         files << WriteFile(u"drop/"_s + name, bytes);
     TFormChara* w = Open<TFormChara>();
     w->resize(w->width(), 900);
+    TTestDialogRunner runner;
     w->DropReceived(nullptr, w, files);
+    EXPECT_EQ(runner.Messages.size(), 1);
     ASSERT_EQ(w->Charas()->Count(), files.size());
     const auto drawn = [&] {
         w->FrameList()->FListView->viewport()->repaint();
@@ -475,12 +588,12 @@ TEST_F(CharaWindowTest, AMissingOrUnreadablePictureLeavesEmptyDisabledPagesAndWr
     {
         const char* Name;
         QByteArray Bytes; // empty: no file
-        QString Status;   // after the path, or the whole line (%1: the path)
+        QString Status;   // the whole line (%1: the path)
     };
     const QByteArray picture = PictureBytes(Picture);
     const std::vector<TCase> cases = {
         {"missing", {}, {}},
-        {"not a PSD", "not a picture at all", u" (PSDファイルではありません)"_s},
+        {"not a PSD", "not a picture at all", u"「%1」は PSD ファイルではありません。読み込めません。"_s},
         {"cut short", picture.left(60), u"「%1」は途中で切れています。読み込めません。"_s},
     };
     for (const TCase& c : cases) {
@@ -497,10 +610,8 @@ TEST_F(CharaWindowTest, AMissingOrUnreadablePictureLeavesEmptyDisabledPagesAndWr
             const QString status = Status(list);
             if (c.Bytes.isEmpty())
                 EXPECT_EQ(status, u"PSDファイルが見つかりません: "_s + bad);
-            else if (c.Status.contains(u"%1"_s))
-                EXPECT_EQ(status, c.Status.arg(bad));
             else
-                EXPECT_EQ(status, u"PSDファイルを読み込めません: "_s + bad + c.Status);
+                EXPECT_EQ(status, c.Status.arg(bad));
             EXPECT_EQ(w->Charas()->Count(), 2);
             EXPECT_TRUE(w->PsdImage()->FileName().isEmpty());
             EXPECT_EQ(w->PsdImage()->Width(), 0);

@@ -34,6 +34,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/PipeGuard.h"
 #include "support/ProcessReads.h"
+#include "support/RandomBytes.h"
 #include "support/CloseWhileLocked.h"
 #include "support/InjectedWriteFailure.h"
 #include "support/LockHolder.h"
@@ -1148,6 +1149,87 @@ TEST_F(MusicWindowPagesTest, ASongThatCannotBeReadIsToldInTheUsersWordsNamingIt)
     }
 }
 
+// Songs that cannot be read, dropped from the file manager with one that
+// can: at the drop, one message over the window names each of them with
+// what is wrong with it, in the order dropped, and never the good one or a
+// VSQX song holding a note of a negative length (which reads, that note left
+// out). Each becomes a project all the same, whose row says it cannot be
+// read; no song text file is written. The message comes once per drop; a
+// project opened says so again, and its row keeps saying it.
+TEST_F(MusicWindowPagesTest, SongsThatCannotBeReadAreNamedAtTheDropInOneMessage)
+{
+    using namespace smf;
+    const QByteArray song = TwoNoteSong(60);
+    QByteArray randomInside = song;
+    randomInside.replace(Header(1, 2, 480).size(), song.size() - Header(1, 2, 480).size(), RandomBytes(200, 8));
+    const QByteArray negative =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vsq4><masterTrack><resolution>480</resolution>"
+        "<tempo><t>0</t><v>12000</v></tempo></masterTrack><vsTrack><tNo>0</tNo><vsPart><t>0</t>"
+        "<note><t>960</t><dur>-480</dur><n>60</n><y>か</y></note>"
+        "<note><t>0</t><dur>480</dur><n>62</n><y>き</y></note></vsPart></vsTrack></vsq4>\n"_ba;
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        QString Told; // %1: the file; empty: it reads
+    } files[] = {
+        {"good.mid", song, {}},
+        {"random.mid", RandomBytes(900, 1), u"「%1」は MIDI ファイル（SMF）ではありません。読み込めません。"_s},
+        {"random.ust", RandomBytes(900, 2), u"「%1」は UST ファイルではありません。読み込めません。"_s},
+        {"random.vsqx", RandomBytes(900, 3),
+         u"「%1」は XML 形式の曲（VSQX の vsq3・vsq4）ではありません。古い VSQ 形式の曲などは読み込めません。"_s},
+        {"empty.ust", QByteArray(), u"「%1」は空のファイルです。読み込めません。"_s},
+        {"cut.mid", song.left(song.size() - 5), u"「%1」は途中で切れています。読み込めません。"_s},
+        {"random inside.mid", randomInside, u"「%1」は壊れています。読み込めません。"_s},
+        {"negative.vsqx", negative, {}},
+    };
+    QStringList dropped, told;
+    for (const auto& f : files) {
+        dropped << WriteFile(u"songs/"_s + QLatin1String(f.Name), f.Bytes);
+        if (!f.Told.isEmpty())
+            told << f.Told.arg(dropped.last());
+    }
+    TTestDialogRunner runner;
+    QStringList titles;
+    QList<int> rowsBehind;
+    runner.OnModal = [&](QDialog& Dialog) {
+        titles << Dialog.windowTitle();
+        rowsBehind << List()->Count();
+    };
+    Drop(dropped);
+    EXPECT_EQ(runner.Messages, QStringList{told.join(u'\n')});
+    EXPECT_EQ(titles, QStringList{MusicWindowTitle});
+    // The projects are there behind the message.
+    EXPECT_EQ(rowsBehind, QList<int>{int(dropped.size())});
+    ASSERT_EQ(List()->Count(), int(dropped.size()));
+    // The last dropped is the first row.
+    for (int i = 0; i < int(dropped.size()); ++i) {
+        const auto& f = files[dropped.size() - 1 - i];
+        const QString name = QFileInfo(QLatin1String(f.Name)).completeBaseName();
+        SCOPED_TRACE(f.Name);
+        EXPECT_EQ(FWindow->FrameProject()->RowText(i), f.Told.isEmpty() ? name : name + u"（読み込めません）"_s);
+    }
+    EXPECT_EQ(QDir(HomePath(u"songs"_s)).entryList({u"*.ini"_s}, QDir::Files), QStringList());
+
+    runner.Messages.clear();
+    Drop(dropped);
+    EXPECT_EQ(runner.Messages, QStringList{told.join(u'\n')});
+
+    // Opened, an unreadable song says why again and its row stays marked; the
+    // song with a note of a negative length opens, no note ending before it
+    // starts.
+    runner.Messages.clear();
+    const int cut = int(dropped.size()) - 1 - 5;
+    Open(cut);
+    EXPECT_EQ(runner.Messages, QStringList{told[4]});
+    EXPECT_EQ(FWindow->FrameProject()->RowText(cut), u"cut（読み込めません）"_s);
+    runner.Messages.clear();
+    Open(0);
+    EXPECT_EQ(runner.Messages, QStringList());
+    ASSERT_EQ(SongKeys(), QList<int>{62});
+    for (const TSongNoteItem* n : *FWindow->SongData()->Notes())
+        EXPECT_GE(n->EndSec(), n->StartSec());
+}
+
 TEST_F(MusicWindowPagesTest, AProjectWithoutAMusicFileWritesNoSongTextFile)
 {
     // Any relative name would land in the process's folder: a fresh one
@@ -1433,8 +1515,9 @@ effect.name=Quillmar LyricTelop
 }
 
 // A pipe, a device or a link loop named like a song, dropped and opened, is
-// refused at once with a box naming it: the window never waits on it (a
-// window that waits fails the test; the guard lets the pipe go).
+// refused at once with a box naming it, at the drop and again at the open:
+// the window never waits on it (a window that waits fails the test; the
+// guard lets the pipe go).
 TEST_F(MusicWindowPagesTest, ASongThatIsNoRegularFileIsRefusedAtOnce)
 {
     QDir().mkpath(HomePath(u"songs"_s));
@@ -1451,9 +1534,10 @@ TEST_F(MusicWindowPagesTest, ASongThatIsNoRegularFileIsRefusedAtOnce)
         Drop({song});
         ASSERT_EQ(FWindow->Projects()->Projects(0)->MusicFileName(), song);
         Open(0);
-        ASSERT_EQ(runner.Messages.size(), 1);
+        ASSERT_EQ(runner.Messages.size(), 2);
         EXPECT_TRUE(runner.Messages[0].contains(u"「%1」"_s.arg(song))) << runner.Messages[0].toStdString();
         EXPECT_TRUE(runner.Messages[0].contains(u"読み込みません"_s)) << runner.Messages[0].toStdString();
+        EXPECT_EQ(runner.Messages[1], runner.Messages[0]);
         EXPECT_EQ(Buttons(), QStringList{u"ファイル"_s});
     }
     EXPECT_TRUE(guard.Finish()) << "the window waited on the pipe";
@@ -1461,8 +1545,8 @@ TEST_F(MusicWindowPagesTest, ASongThatIsNoRegularFileIsRefusedAtOnce)
 
 // A song file far larger than any real one (a sparse file of twice the
 // bound), dropped and opened, is refused at once with a box naming it, its
-// size and the bound: nothing of it is read, and the window stays on its
-// project page.
+// size and the bound, at the drop and at the open: nothing of it is read,
+// and the window stays on its project page.
 TEST_F(MusicWindowPagesTest, ASongAboveTheBoundIsRefusedAtOnceWithoutReadingIt)
 {
     TTestDialogRunner runner;
@@ -1471,14 +1555,14 @@ TEST_F(MusicWindowPagesTest, ASongAboveTheBoundIsRefusedAtOnceWithoutReadingIt)
         const QString song = WriteFile(u"songs/"_s + name, QByteArray());
         ASSERT_EQ(::truncate(QFile::encodeName(song).constData(), 2 * MaxOtherProgramFileBytes), 0);
         runner.Messages.clear();
-        Drop({song});
-        ASSERT_EQ(FWindow->Projects()->Projects(0)->MusicFileName(), song);
         const qint64 readBefore = ProcessReadBytes();
         ASSERT_GE(readBefore, 0) << "the system does not count the bytes read";
+        Drop({song});
+        ASSERT_EQ(FWindow->Projects()->Projects(0)->MusicFileName(), song);
         Open(0);
         EXPECT_LT(ProcessReadBytes() - readBefore, qint64(1) << 20) << "the song was read";
-        ASSERT_EQ(runner.Messages.size(), 1);
-        EXPECT_EQ(runner.Messages[0], u"「%1」は大きすぎます（128 MiB、上限 64 MiB）。読み込みません。"_s.arg(song));
+        const QString told = u"「%1」は大きすぎます（128 MiB、上限 64 MiB）。読み込みません。"_s.arg(song);
+        EXPECT_EQ(runner.Messages, (QStringList{told, told}));
         EXPECT_EQ(Buttons(), QStringList{u"ファイル"_s});
     }
 }

@@ -12,6 +12,7 @@
 #include "persistence/SectionFileManager.h"
 #include "persistence/TextAutoDetect.h"
 #include "persistence/UnreadableFile.h"
+#include "support/RandomBytes.h"
 #include "support/TempHome.h"
 #include "support/OtherUser.h"
 #include "support/PipeGuard.h"
@@ -23,7 +24,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 
 #include <cstdio>
@@ -36,15 +36,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-QByteArray RandomBytes(qsizetype Size, quint32 Seed)
-{
-    QRandomGenerator random(Seed);
-    QByteArray bytes(Size, Qt::Uninitialized);
-    for (char& c : bytes)
-        c = char(random.bounded(256));
-    return bytes;
-}
 
 class FileReadingTest : public TempHomeTest
 {

@@ -2,10 +2,12 @@
 // still read) and never reads outside the file's bytes. This table also runs
 // under AddressSanitizer (psd_asan_tests).
 #include "PsdFixture.h"
+#include "support/RandomBytes.h"
 
 #include <QLoggingCategory>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -163,6 +165,89 @@ TEST_F(PsdFileTest, DamagedFilesEndAsDecided)
     }
 }
 
+// The fault a load of Bytes raised; nothing when it raised none.
+std::optional<TReadFault> LoadFault(const QString& Path)
+{
+    TPSDImage image;
+    try {
+        image.LoadFromFile(Path);
+    } catch (const EPsdFileError& e) {
+        return e.Fault();
+    }
+    return std::nullopt;
+}
+
+// What is wrong with a file is what the user is told: a length that runs
+// past the file's end is a file cut short; random bytes inside it, and a
+// header value the format never gives, are damage, however far their
+// numbers reach; a depth or colour mode of the format that this tool does
+// not read is named as such.
+TEST_F(PsdFileTest, WhatIsWrongWithAFileIsItsFault)
+{
+    const Builder base = BaseFile();
+    Builder built = base;
+    const QByteArray file = built.Build();
+    const psd::Offsets where = built.Where;
+    const auto over = [&](qint64 From, qint64 To, quint32 Seed) {
+        QByteArray f = file;
+        psd::PatchBytes(f, From, RandomBytes(To - From, Seed));
+        return f;
+    };
+    const auto field16 = [&](qint64 At, quint16 Value) {
+        QByteArray f = file;
+        psd::PatchU16(f, At, Value);
+        return f;
+    };
+    const auto field32 = [&](qint64 At, quint32 Value) {
+        QByteArray f = file;
+        psd::PatchU32(f, At, Value);
+        return f;
+    };
+    const struct
+    {
+        const char* Why;
+        QByteArray Bytes;
+        TReadFault Fault;
+    } cases[] = {
+        {"an empty file", QByteArray(), TReadFault::Empty},
+        {"the signature's start alone", "8BP", TReadFault::CutShort},
+        {"cut inside the header", file.left(where.Depth), TReadFault::CutShort},
+        {"cut inside the resources", file.left(where.Resources + 20), TReadFault::CutShort},
+        {"cut inside a layer record", file.left(where.Records.value(1) + 10), TReadFault::CutShort},
+        {"cut inside the channel data", file.left(where.ChannelDataStart + 30), TReadFault::CutShort},
+        {"random bytes over the layer records (1)", over(where.Records.value(0), where.ChannelDataStart, 1),
+         TReadFault::Damaged},
+        {"random bytes over the layer records (2)", over(where.Records.value(0), where.ChannelDataStart, 2),
+         TReadFault::Damaged},
+        {"random bytes over the second record", over(where.Records.value(1), where.Records.value(2), 3),
+         TReadFault::Damaged},
+        {"a channel count far past the file's end", field16(where.Records.value(2) + 16, 0xFFFF),
+         TReadFault::Damaged},
+        {"a layer-information length far past the file's end", field32(where.LayerInfo, 0x7FFFFFF0),
+         TReadFault::Damaged},
+        {"a record's extra-data length far past the file's end", field32(where.ExtraData.value(1), 0x7FFFFFF0),
+         TReadFault::Damaged},
+        {"the layer-and-mask length past the file's end", field32(where.LayerMask, 0x7FFFFFF0),
+         TReadFault::CutShort},
+        {"random bytes over a record's channel lengths", over(where.Records.value(0) + 18, where.Records.value(0) + 42, 4),
+         TReadFault::Damaged},
+        {"version 7", field16(where.Version, 7), TReadFault::Damaged},
+        {"version 2, the large document format", field16(where.Version, 2), TReadFault::UnsupportedVersion},
+        {"depth 0", field16(where.Depth, 0), TReadFault::Damaged},
+        {"depth 12", field16(where.Depth, 12), TReadFault::Damaged},
+        {"depth 32", field16(where.Depth, 32), TReadFault::UnsupportedDepth},
+        {"colour mode 5", field16(where.ColorMode, 5), TReadFault::Damaged},
+        {"colour mode 300", field16(where.ColorMode, 300), TReadFault::Damaged},
+        {"greyscale", field16(where.ColorMode, 1), TReadFault::UnsupportedColourMode},
+        {"indexed colour", field16(where.ColorMode, 2), TReadFault::UnsupportedColourMode},
+        {"CMYK", field16(where.ColorMode, 4), TReadFault::UnsupportedColourMode},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Why);
+        EXPECT_EQ(LoadFault(Write(c.Bytes)), c.Fault);
+    }
+}
+
 TEST_F(PsdFileTest, TruncatedFiles)
 {
     for (bool deep : {false, true}) {
@@ -180,25 +265,26 @@ TEST_F(PsdFileTest, TruncatedFiles)
             TPSDImage image;
             const QString error = Load(image, file.left(cut));
             if (cut == 0)
-                EXPECT_EQ(error, QStringLiteral("ReadStr beyond end of buffer"));
+                EXPECT_EQ(error, QStringLiteral("Empty file"));
             else if (cut < b.Where.ImageData)
                 EXPECT_EQ(error, QStringLiteral("Read beyond end of buffer"));
             else
                 EXPECT_EQ(Names(image), abc);
             DecodeAll(image);
         }
-        // At a stride through the whole file: only the known messages, and
-        // whatever loads decodes.
-        const QStringList known{"Read beyond end of buffer", "ReadStr beyond end of buffer",
-                                "Seek position 12 out of range"};
+        // At a stride through the whole file: only the known messages, each
+        // a file cut short, and whatever loads decodes.
+        const QStringList known{"Read beyond end of buffer", "Seek position 12 out of range"};
         for (qint64 cut = 1; cut < file.size(); cut += 7) {
             SCOPED_TRACE(QStringLiteral("deep %1, cut at %2").arg(deep).arg(cut).toStdString());
             TPSDImage image;
             const QString error = Load(image, file.left(cut));
-            if (cut >= b.Where.ImageData)
+            if (cut >= b.Where.ImageData) {
                 EXPECT_EQ(Names(image), abc);
-            else
+            } else {
                 EXPECT_TRUE(known.contains(error)) << error.toStdString();
+                EXPECT_EQ(LoadFault(Write(file.left(cut))), TReadFault::CutShort);
+            }
             DecodeAll(image);
         }
     }

@@ -3,10 +3,12 @@
 // what a test expects. Times match within a nanosecond: a tempo such as
 // 150.5 beats per minute cannot be written as an exact expected time.
 #include "music/song/SongData.h"
+#include "platform/ReadFault.h"
 
 #include <QString>
 
 #include <cmath>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -39,3 +41,14 @@ inline std::vector<TNote> NotesOf(const TSongNoteList& List)
 }
 
 inline std::vector<TNote> NotesOf(const TSongData& Song) { return NotesOf(*Song.Notes()); }
+
+// The fault the song's load of the file File raised; nothing when it loaded.
+inline std::optional<TReadFault> LoadFault(TSongData& Song, const QString& File)
+{
+    try {
+        Song.LoadFromMusicFile(File);
+    } catch (const EReadFault& e) {
+        return e.Fault();
+    }
+    return std::nullopt;
+}

@@ -5,6 +5,7 @@
 #include "platform/AnsiCodePage.h"
 #include "platform/ByteReader.h"
 #include "SongNotes.h"
+#include "support/RandomBytes.h"
 #include "support/SmfBuilder.h"
 #include "support/TempHome.h"
 
@@ -241,18 +242,64 @@ TEST_F(SongSMFTest, DecodesLyricsAndTrackNames)
     }
 }
 
-TEST_F(SongSMFTest, EveryTruncationLoadsOrRaisesAKnownMessage)
+// The fault a load of File raised as a ".mid" file; nothing when it loaded.
+std::optional<TReadFault> SmfFault(TempHomeTest& Home, const QByteArray& File)
+{
+    TSongData song;
+    return LoadFault(song, Home.WriteFile(u"song.mid"_s, File));
+}
+
+// A song cut anywhere is told as cut short (an empty file as empty), never
+// as damaged or as no MIDI file.
+TEST_F(SongSMFTest, EveryTruncationIsAFileCutShort)
 {
     const QByteArray file = Song(2, 6, 3);
     ASSERT_GT(file.size(), 200);
-    const QList<QByteArray> messages = {"Invalid SMF header", "Invalid Track chunk", "Read beyond end of buffer"};
+    const QList<QByteArray> messages = {"Invalid SMF header", "Read beyond end of buffer"};
     for (qsizetype size = 0; size <= file.size(); ++size) {
+        SCOPED_TRACE(size);
         TSongData song;
         const std::optional<std::string> message = Load(file.left(size), song);
         if (message)
-            EXPECT_TRUE(messages.contains(QByteArray::fromStdString(*message))) << size << ": " << *message;
+            EXPECT_TRUE(messages.contains(QByteArray::fromStdString(*message))) << *message;
         else
             EXPECT_EQ(size, file.size()) << "a cut file loaded whole";
+        if (size < file.size())
+            EXPECT_EQ(SmfFault(*this, file.left(size)), size == 0 ? TReadFault::Empty : TReadFault::CutShort);
+    }
+}
+
+// What is wrong with a file is what the user is told: a length past the
+// file's end is a file cut short, random bytes where a chunk or an event
+// should be are damage.
+TEST_F(SongSMFTest, WhatIsWrongWithAFileIsItsFault)
+{
+    const QByteArray header = Header(1, 2, 480);
+    const QByteArray first = Track(NoteOn(0, 60, 100) + NoteOff(480, 60) + EndOfTrack());
+    const QByteArray second = Track(Lyric(0, "la") + NoteOn(0, 62, 100) + NoteOff(480, 62) + EndOfTrack());
+    QByteArray overSecond = header + first + second;
+    overSecond.replace(header.size() + first.size() + 8, second.size() - 8, RandomBytes(second.size() - 8, 5));
+    const struct {
+        const char* why;
+        QByteArray file;
+        TReadFault fault;
+    } cases[] = {
+        {"random bytes", RandomBytes(600, 1), TReadFault::NotSmf},
+        {"random bytes after the header", header + RandomBytes(600, 2), TReadFault::Damaged},
+        {"random bytes where the second track starts", header + first + RandomBytes(600, 3), TReadFault::Damaged},
+        {"random events inside the second track", overSecond, TReadFault::Damaged},
+        {"a chunk type that is no text, its length past the end", header + first + Chunk("\x01\xFE\x80\x07", "ab", 100),
+         TReadFault::Damaged},
+        {"a chunk of another type whose length passes the end", header + first + Chunk("XFIH", "ab", 100),
+         TReadFault::CutShort},
+        {"a header length past the file's end", Chunk("MThd", U16(1) + U16(1) + U16(480), 0x7FFFFFF0) + first,
+         TReadFault::Damaged},
+        {"the header's id alone", "MTh", TReadFault::CutShort},
+        {"the header's fields cut", header.left(12), TReadFault::CutShort},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(SmfFault(*this, c.file), c.fault);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "music/song/SongReaderUST.h"
 #include "SongNotes.h"
 #include "support/LocaleGuard.h"
+#include "support/RandomBytes.h"
 #include "support/TempHome.h"
 
 #include <QStringEncoder>
@@ -93,7 +94,7 @@ TEST_F(SongUSTTest, NoteSectionsFollowEachOther)
         {"lines before any section, [] and lines without a key",
          u"Length=480\nLyric=か\n"_s + Note(0, u"[]\nLength=480\n=96\nLyric=あ\nnothing\n"_s),
          {{0, 0, 0.5, 60, u"あ"_s}}},
-        {"an empty file", QString(), {}},
+        {"the settings alone: a song without notes", u"[#SETTING]\r\n"_s, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -150,6 +151,34 @@ TEST_F(SongUSTTest, EveryEncodingGivesTheSameNotes)
         ASSERT_EQ(song.Tracks()->Count(), 1);
         EXPECT_EQ(song.Tracks()->GetTracks(0)->Lyrics()->Count(), 3);
         EXPECT_DOUBLE_EQ(song.LengthSec(), 1.25);
+    }
+}
+
+// A file with no song in it is refused as a file that cannot be read, before
+// anything is added to the song: an empty file, and text or bytes without a
+// single UST section.
+TEST_F(SongUSTTest, AFileWithNoSongInItIsRefused)
+{
+    const struct {
+        const char* why;
+        QByteArray bytes;
+        TReadFault fault;
+    } cases[] = {
+        {"an empty file", QByteArray(), TReadFault::Empty},
+        {"a byte-order mark alone", "\xEF\xBB\xBF", TReadFault::Empty},
+        {"random bytes", RandomBytes(700, 11), TReadFault::NotUst},
+        {"note lines without their section", "Length=480\r\nLyric=\x82\xA0\r\nNoteNum=60\r\n", TReadFault::NotUst},
+        {"brackets that are no UST section", "[Info]\r\n[#]\r\nLength=480\r\n", TReadFault::NotUst},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TSongData song;
+        song.Info()->SetDivision(96);
+        EXPECT_EQ(LoadFault(song, WriteFile(u"song.ust"_s, c.bytes)), c.fault);
+        EXPECT_EQ(song.Info()->Division(), 96);
+        EXPECT_TRUE(song.Tempos()->IsEmpty());
+        EXPECT_TRUE(song.Tracks()->IsEmpty());
+        EXPECT_TRUE(song.Notes()->IsEmpty());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "music/song/SongData.h"
 #include "music/song/SongReaderVSQX.h"
 #include "SongNotes.h"
+#include "support/RandomBytes.h"
 #include "support/SmfBuilder.h"
 #include "support/TempHome.h"
 
@@ -142,6 +143,10 @@ TEST_F(SongVSQXTest, NotesOfEveryTrackAndPart)
          "</vsPart></vsTrack></vsq4>"_s,
          {{0, 0, 0.5, 60, u"ab"_s}}},
         {"a root without tracks", Vsq4(Master480, QString()), {}},
+        {"a note of a negative length would end before it starts: it is left out, a length of 0 is kept",
+         Vsq4(Master480, u"<vsTrack><vsPart>"_s + Note4(0, -480, 60, u"か"_s) + Note4(480, 0, 61, u"き"_s)
+                             + Note4(960, 480, 62, u"く"_s) + u"</vsPart></vsTrack>"_s),
+         {{0, 0.5, 0.5, 61, u"き"_s}, {0, 1.0, 1.5, 62, u"く"_s}}},
     };
     WriteFile(u"secret.txt"_s, "SECRET");
     for (const auto& c : cases) {
@@ -245,7 +250,6 @@ TEST_F(SongVSQXTest, ADocumentThatIsNotWellFormedChangesNothing)
     } cases[] = {
         {"cut in the middle", cut, u"(line %1)"_s.arg(cut.count('\n') + 1)},
         {"SMF bytes", smf::Header(0, 1, 480) + smf::Track(smf::NoteOn(0, 60, 100) + smf::EndOfTrack()), u"(line 1)"_s},
-        {"an empty file", QByteArray(), u"(line 1)"_s},
         {"a second root", "<vsq4/>\n<vsq4/>", u"(line 2)"_s},
         {"an undeclared prefix", "<a:vsq4>\n</a:vsq4>", u"(line 1)"_s},
     };
@@ -283,6 +287,31 @@ TEST_F(SongVSQXTest, ADocumentThatIsNotWellFormedChangesNothing)
     EXPECT_EQ(song.Info()->Division(), 96);
     EXPECT_TRUE(song.Tempos()->IsEmpty());
     EXPECT_THROW(song.LoadFromMusicFile(HomePath(u"missing.vsqx"_s)), EFileNotFoundException);
+}
+
+// What is wrong with a file is what the user is told: random bytes are no
+// XML song, random bytes inside one are damage, a song that stops inside it
+// was cut short, and an empty file is empty.
+TEST_F(SongVSQXTest, WhatIsWrongWithAFileIsItsFault)
+{
+    const QByteArray whole = TwoPartsVsq4.toUtf8();
+    QByteArray inside = whole;
+    inside.replace(whole.indexOf("<vsPart><t>1920"), 60, RandomBytes(60, 7));
+    const struct {
+        const char* why;
+        QByteArray bytes;
+        TReadFault fault;
+    } cases[] = {
+        {"an empty file", QByteArray(), TReadFault::Empty},
+        {"random bytes", RandomBytes(900, 6), TReadFault::NotXmlSong},
+        {"random bytes inside a song", inside, TReadFault::Damaged},
+        {"a song cut in the middle", whole.left(whole.indexOf("<vsPart><t>1920")), TReadFault::CutShort},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TSongData song;
+        EXPECT_EQ(LoadFault(song, WriteFile(u"song.vsqx"_s, c.bytes)), c.fault);
+    }
 }
 
 TEST_F(SongVSQXTest, LoadFromMusicFileReadsEveryKind)
