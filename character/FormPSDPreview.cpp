@@ -2,6 +2,7 @@
 
 #include "character/FramePSDPreview.h"
 #include "controls/FillLayout.h"
+#include "controls/PreviewPlacement.h"
 #include "persistence/AppFolder.h"
 #include "platform/DebugOutput.h"
 
@@ -40,7 +41,12 @@ void TFormPSDPreview::View()
 
 void TFormPSDPreview::FormShow()
 {
-    RestoreFormBound(*FBound, this);
+    PlacePreview(this, *FBound);
+}
+
+void TFormPSDPreview::PositionSave()
+{
+    StoreFormBound(*FBound, this);
 }
 
 void TFormPSDPreview::FormClose(TCloseAction& Action)

@@ -3,6 +3,10 @@
 // (the costume being edited, or what an editor page shows) in a preview
 // frame. It stays on top of other windows, has no title-bar buttons
 // and remembers its bounds in "PreviewWindow.ini" of the "Dress" folder.
+// Each show places it clear of the window it belongs to (its owner's
+// window; controls/PreviewPlacement.h): where it was last put when that
+// keeps clear of the window, else beside the window, else where it was last
+// put.
 // Closing frees it (also a close from the window manager): holders keep it
 // through a QPointer and make a new one when it has gone.
 #include "character/PSDImageAviUtl2.h"
@@ -35,6 +39,9 @@ public:
     TPSDImageAviUtl2* PsdImage() const { return FPsdImage.data(); }
     TFramePSDPreview* FramePreview() const { return FFramePreview; }
     TRTTIFormBounds& Bound() const { return *FBound; }
+    // Saves the window's place now (before it is hidden, so that the next
+    // show finds it where the user put it).
+    void PositionSave();
 
 protected:
     void FormShow() override;

@@ -137,8 +137,10 @@ void SwitchPSDListMode(bool Edited, QWidget* PanelEdit, QWidget* PanelView, QPoi
         preview->show();
         preview->View();
     } else {
-        if (Holder)
+        if (Holder && Holder->isVisible()) {
+            Holder->PositionSave();
             Holder->hide();
+        }
         PanelView->show();
         PanelEdit->hide();
     }

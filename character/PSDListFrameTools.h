@@ -58,7 +58,8 @@ TFormPSDPreview* EnsurePSDPreview(QPointer<TFormPSDPreview>& Holder, QWidget* Ow
 void FreePSDPreview(QPointer<TFormPSDPreview>& Holder);
 // Edit mode (Edited): PanelEdit shown, PanelView hidden, the preview window
 // (made anew when it has gone) shown and redrawn. List mode: the preview
-// window hidden, PanelView shown, PanelEdit hidden.
+// window's place saved and the window hidden, PanelView shown, PanelEdit
+// hidden.
 void SwitchPSDListMode(bool Edited, QWidget* PanelEdit, QWidget* PanelView, QPointer<TFormPSDPreview>& Holder,
                        QWidget* Owner, TPSDImageAviUtl2* Image);
 

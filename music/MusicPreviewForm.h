@@ -1,13 +1,13 @@
 #pragma once
 // What the preview windows of the music tool share. The window: a title
 // without buttons (the page decides when it goes), its place kept in a window
-// file of the music folder, and the first time, before it has a place of its
-// own stored, set beside the window its page lives in and wholly inside the
-// work area of that window's monitor, on top of another preview already
-// shown there only where the work area has no other room. Closing it saves
-// its place and hides it; the page that made it frees it. The strips it
-// shows: widgets that draw into a picture of their client size and put that
-// on screen.
+// file of the music folder, and each time it is shown placed clear of the
+// window its page lives in (controls/PreviewPlacement.h): where it was last
+// put when that keeps clear of the window, else beside the window and the
+// other previews shown there, wholly inside the work area of that window's
+// monitor, else where it was last put. Closing it saves its place and hides
+// it; the page that made it frees it. The strips it shows: widgets that draw
+// into a picture of their client size and put that on screen.
 #include "controls/RTTIFormPosition.h"
 #include "host/Form.h"
 
@@ -35,8 +35,7 @@ protected:
     // BoundFileName.
     TMusicPreviewForm(QObject* AOwner, const QString& BoundFileName);
 
-    // Restores the stored place; the first time (none stored) the window
-    // goes beside the window its page lives in, inside the work area.
+    // Takes the stored size and places the window (PlacePreview).
     void FormShow() override;
     // Saves the place and hides the window (the owner frees it).
     void FormClose(TCloseAction& Action) override;

@@ -432,6 +432,57 @@ TEST_F(MusicWindowPagesTest, EveryPreviewFirstShowsInsideTheWorkAreaOfASmallScre
     EXPECT_GE(seen, 3);
 }
 
+// On a screen of 1600 x 1000 and of 1280 x 720, with the music window where
+// it first opens (centred on the screen), no preview of any page covers the
+// window: each lies beside it, wholly inside the work area, made narrower
+// where the room beside the window asks for it but never below half its
+// width.
+TEST_F(MusicWindowPagesTest, NoPreviewCoversTheMusicWindowWhereItFirstOpens)
+{
+    Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
+    Open(0);
+    TFrameMusicLyricTelop* telop = FWindow->FrameLyricTelop();
+    for (const QSize screen : {QSize(1600, 1000), QSize(1280, 720)}) {
+        SCOPED_TRACE(testing::Message() << screen.width() << " x " << screen.height());
+        TFakeMonitors monitors({{QRect(QPoint(), screen), QRect(0, 0, screen.width(), screen.height() - 40), true}});
+        const QRect area = monitors.FList.first().WorkArea;
+        // The previews have no place of their own yet.
+        ClickPage(FWindow->tbProject);
+        for (const QString& file : QDir(GetAppSubFolder(u"Music"_s)).entryList({u"*Preview*.ini"_s}, QDir::Files))
+            ASSERT_TRUE(QFile::remove(GetAppFilePath(u"Music"_s, file)));
+        const QSize frame = FWindow->frameGeometry().size();
+        FWindow->move(area.topLeft() + QPoint(area.width() - frame.width(), area.height() - frame.height()) / 2);
+        const QRect window = FWindow->frameGeometry();
+        struct Step {
+            const char* page;
+            TToolButton* button;
+        };
+        const Step steps[] = {{"ピアノ", FWindow->tbPianoRoll}, {"歌詞 / 歌詞", telop->tbLyric}, {"歌詞 / 同期", telop->tbSync},
+                              {"歌詞 / 装飾", telop->tbStyle}, {"歌詞 / 行設定", telop->tbRow}};
+        int shown = 0;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.page);
+            if (step.button != FWindow->tbPianoRoll && !FWindow->tbLyricTelop->Down())
+                ClickPage(FWindow->tbLyricTelop);
+            ClickPage(step.button);
+            QApplication::processEvents();
+            EXPECT_EQ(FWindow->frameGeometry(), window);
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!qobject_cast<TMusicPreviewForm*>(top) || !top->isVisible())
+                    continue;
+                ++shown;
+                const QRect r = top->frameGeometry();
+                SCOPED_TRACE(testing::Message() << top->windowTitle().toStdString() << " at " << r.x() << "," << r.y()
+                                                << " " << r.width() << "x" << r.height());
+                EXPECT_FALSE(r.intersects(window));
+                EXPECT_TRUE(area.contains(r));
+                EXPECT_GE(top->width(), 624 / 2);
+            }
+        }
+        EXPECT_GE(shown, 3);
+    }
+}
+
 TEST_F(MusicWindowPagesTest, TheSongTextFileIsTheCacheUntilTheRefreshCommand)
 {
     const QString music = WriteFile(u"songs/s.mid"_s, TwoNoteSong(60));
