@@ -56,7 +56,9 @@ TExplorerFolderItem* TExplorerFolderList::FolderItemOf(const QString& FolderName
 
 void TExplorerFolderList::PrepareMerge(TListMergeRules&, const TRTTIPersistentIniList<TExplorerFolderItem>& Disk)
 {
-    for (TExplorerFolderItem* item : *this) {
+    QList<bool> changed; // asked at the first clash: most saves meet none
+    for (int i = 0; i < Count(); ++i) {
+        TExplorerFolderItem* item = Items(i);
         bool listedThere = false, clash = false;
         for (const TExplorerFolderItem* there : Disk) {
             if (there->FFolderName == item->FFolderName)
@@ -64,7 +66,13 @@ void TExplorerFolderList::PrepareMerge(TListMergeRules&, const TRTTIPersistentIn
             else if (there->FFileName.compare(item->FFileName, Qt::CaseInsensitive) == 0)
                 clash = true;
         }
-        if (clash && !listedThere)
+        if (!clash || listedThere)
+            continue;
+        if (changed.isEmpty())
+            changed = ChangedSinceRead();
+        // A folder as it was read, which another program removed before it
+        // gave the name away, is not written again: renamed, it would be.
+        if (changed.value(i, true))
             item->FFileName = NewListFileName(&Disk);
     }
 }

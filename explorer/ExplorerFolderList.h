@@ -55,9 +55,12 @@ public:
 
 protected:
     QString MergeKey(const TExplorerFolderItem* Item) const override { return Item->FFolderName; }
-    // A folder new here whose list-file name another program gave to
-    // another folder meanwhile (both named one in the same millisecond)
-    // gets a new name, so that two folders never share a list file.
+    // A folder new (or changed) here whose list-file name another program
+    // gave to another folder meanwhile (both named one in the same
+    // millisecond) gets a new name, so that two folders never share a list
+    // file. A folder as it was read that the other program removed keeps its
+    // name: the merge drops it, and a save with nothing changed leaves the
+    // index as it found it.
     void PrepareMerge(TListMergeRules& Rules, const TRTTIPersistentIniList<TExplorerFolderItem>& Disk) override;
 
 private:

@@ -88,6 +88,21 @@ QList<int> AllOf(qsizetype Count)
     return out;
 }
 
+// Pairs every entry of Mine with its entry of Base (MineBase[i], -1: new
+// here; BaseMine[b], -1: deleted here).
+void PairWithBase(const TListMergeEntries& Base, const TListMergeEntries& Mine, QList<int>& MineBase,
+                  QList<int>& BaseMine)
+{
+    MineBase.fill(-1, Mine.size());
+    BaseMine.fill(-1, Base.size());
+    PairEntries(Base, AllOf(Base.size()), Mine, AllOf(Mine.size()), MineBase, BaseMine);
+}
+
+bool ChangedSinceBase(const TListMergeEntries& Base, int B, const TListMergeEntry& Entry)
+{
+    return B < 0 || Base[B].Text != Entry.Text;
+}
+
 } // namespace
 
 void TListMerge::Remember(const QString& File, const TListMergeEntries& Entries)
@@ -102,17 +117,32 @@ void TListMerge::Forget()
     FBase.clear();
 }
 
+const TListMergeEntries& TListMerge::BaseOf(const QString& File) const
+{
+    static const TListMergeEntries NoBase;
+    return File == FFile ? FBase : NoBase;
+}
+
+QList<bool> TListMerge::ChangedHere(const QString& File, const TListMergeEntries& Mine) const
+{
+    const TListMergeEntries& base = BaseOf(File);
+    QList<int> mineBase, baseMine;
+    PairWithBase(base, Mine, mineBase, baseMine);
+    QList<bool> changed(Mine.size());
+    for (qsizetype i = 0; i < Mine.size(); ++i)
+        changed[i] = ChangedSinceBase(base, mineBase[i], Mine[i]);
+    return changed;
+}
+
 QList<TListMergePick> TListMerge::Merge(const QString& File, const TListMergeEntries& Mine,
                                         const TListMergeEntries& Disk, bool DiskRead,
                                         const TListMergeRules& Rules) const
 {
-    static const TListMergeEntries NoBase;
-    const TListMergeEntries& base = File == FFile ? FBase : NoBase;
-    const QList<int> allBase = AllOf(base.size());
-    QList<int> mineBase(Mine.size(), -1), baseMine(base.size(), -1);
-    PairEntries(base, allBase, Mine, AllOf(Mine.size()), mineBase, baseMine);
-    QList<int> diskBase(Disk.size(), -1), baseDisk(base.size(), -1);
-    PairEntries(base, allBase, Disk, AllOf(Disk.size()), diskBase, baseDisk);
+    const TListMergeEntries& base = BaseOf(File);
+    QList<int> mineBase, baseMine;
+    PairWithBase(base, Mine, mineBase, baseMine);
+    QList<int> diskBase, baseDisk;
+    PairWithBase(base, Disk, diskBase, baseDisk);
 
     // The file's entry that is the list's entry: through the base, or by a
     // natural key that both programs added.
@@ -137,7 +167,7 @@ QList<TListMergePick> TListMerge::Merge(const QString& File, const TListMergeEnt
     QList<int> takeDisk(Mine.size(), -1);
     for (qsizetype i = 0; i < Mine.size(); ++i) {
         const int b = mineBase[i];
-        const bool changed = b < 0 || base[b].Text != Mine[i].Text;
+        const bool changed = ChangedSinceBase(base, b, Mine[i]);
         if (mineDisk[i] >= 0) {
             if (!changed)
                 takeDisk[i] = mineDisk[i]; // another program's newer values

@@ -98,9 +98,18 @@ public:
     QList<TListMergePick> Merge(const QString& File, const TListMergeEntries& Mine, const TListMergeEntries& Disk,
                                 bool DiskRead, const TListMergeRules& Rules = {}) const;
 
+    // Whether each entry of Mine is new or changed since the base of File,
+    // paired with the base as Merge pairs it: an entry that is neither, and
+    // that the file no longer holds, is one Merge drops (unless a rule keeps
+    // it).
+    QList<bool> ChangedHere(const QString& File, const TListMergeEntries& Mine) const;
+
 private:
     QString FFile;
     TListMergeEntries FBase;
+
+    // The base remembered for File; none for another file.
+    const TListMergeEntries& BaseOf(const QString& File) const;
 };
 
 // The lock a save of a merged list (a project index too) holds while it

@@ -83,6 +83,15 @@ protected:
     // other program's, and set rules of its own (ListMerge.h), Mine counting
     // its entries, Disk those of the file.
     virtual void PrepareMerge(TListMergeRules&, const TRTTIPersistentIniList<T>& /*Disk*/) {}
+    // Whether each of this list's stored entries (StoredCount) is new or
+    // changed here since the list last read or wrote its file
+    // (TListMerge::ChangedHere). An entry that is neither is written only
+    // while the file still holds it; changed by PrepareMerge, it would be
+    // written again.
+    QList<bool> ChangedSinceRead() const
+    {
+        return FMerge.ChangedHere(this->Filename(), Entries(*this, this->StoredCount()));
+    }
 
 private:
     TListMerge FMerge;

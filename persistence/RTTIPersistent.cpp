@@ -164,7 +164,10 @@ bool ReadTextUtf8OrAnsi(QString& Text, const QString& FileName)
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         QString text = utf8.decode(bytes);
         if (!utf8.hasError()) {
-            Text = std::move(text);
+            // The decoder skips one mark; those repeated after it (a file
+            // saved twice with its mark) are no text either, as
+            // DecodeMarkedUtf8 reads them.
+            Text = text.startsWith(QChar(QChar::ByteOrderMark)) ? DecodeMarkedUtf8(bytes) : std::move(text);
             return true;
         }
         error = QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page");
@@ -188,19 +191,34 @@ bool ReadTextUtf8OrAnsi(QString& Text, const QString& FileName)
     return false;
 }
 
+bool OpensListItem(QStringView Line)
+{
+    return TrimmedControls(Line).startsWith(u'[');
+}
+
+bool IsItemHeader(QStringView Line, QStringView* Number)
+{
+    const QStringView line = TrimmedControls(Line);
+    if (!OpensListItem(line) || line.size() < 2 || line.back() != u']')
+        return false;
+    QStringView number = TrimmedControls(line.sliced(1, line.size() - 2));
+    if (number.isEmpty()
+        || !std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
+    while (number.size() > 1 && number.front() == u'0')
+        number = number.sliced(1);
+    if (Number)
+        *Number = number;
+    return true;
+}
+
 bool IsItemListText(const QList<QStringView>& Lines)
 {
     bool blank = true;
-    for (const QStringView raw : Lines) {
-        const QStringView line = TrimmedControls(raw);
-        if (line.isEmpty())
-            continue;
-        blank = false;
-        if (line.size() < 3 || line.front() != u'[' || line.back() != u']')
-            continue;
-        const QStringView number = line.sliced(1, line.size() - 2);
-        if (std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    for (const QStringView line : Lines) {
+        if (IsItemHeader(line))
             return true;
+        blank = blank && TrimmedControls(line).isEmpty();
     }
     return blank;
 }

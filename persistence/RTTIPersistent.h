@@ -96,11 +96,12 @@ private:
 };
 
 // Loads a text file into List (replacing its content): UTF-8 first (strict,
-// a byte-order mark skipped), the code page when that fails (marked: UTF-8,
-// damaged bytes U+FFFD). False when the file does not exist or cannot be
-// read; the fall-back and the failures go to the debugger output only. A
-// file that exists but cannot be read is moved aside (KeepUnreadableFile):
-// the caller goes on without it, and its next save must not write over it.
+// its byte-order mark skipped, and marks repeated after it), the code page
+// when that fails (marked: UTF-8, damaged bytes U+FFFD). False when the file
+// does not exist or cannot be read; the fall-back and the failures go to the
+// debugger output only. A file that exists but cannot be read is moved aside
+// (KeepUnreadableFile): the caller goes on without it, and its next save
+// must not write over it.
 bool ReadStringsUtf8OrAnsi(QStringList& List, const QString& FileName);
 // The same as one text (line breaks kept), for readers that split it into
 // views of their own.
@@ -120,9 +121,21 @@ bool IsSettingsText(const QObject* Instance, const QList<QStringView>& Lines);
 // What the user is told of a settings file that is not settings text.
 QString NotSettingsText(const QString& FileName);
 
-// Whether the lines are list text as TRTTIPersistentIniList writes it:
-// nothing but blank lines, or at least one item header "[<number>]". Bytes
-// that only decode as text (random bytes read in the code page) hold none.
+// Whether a line opens an item of list text: it begins with "[", blanks and
+// control characters before it aside. The list reader
+// (TRTTIPersistentIniList) starts an item at every such line, whatever the
+// line says.
+bool OpensListItem(QStringView Line);
+// Whether a line is an item header: a line that opens an item, ends with "]"
+// and holds a number between its brackets, blanks and control characters
+// round the number aside ("[0]", "[ 12 ]", "[3\t]", "[01]"). Number, when
+// given, receives that number without leading zeros ("0", "12", "3", "1").
+bool IsItemHeader(QStringView Line, QStringView* Number = nullptr);
+
+// Whether the lines are list text as a list writer writes it: nothing but
+// blank lines, or at least one item header (IsItemHeader), so that every
+// list the list reader reads passes. Bytes that only decode as text (random
+// bytes read in the code page) hold none.
 bool IsItemListText(const QList<QStringView>& Lines);
 // What the user is told of a list file that is not list text.
 QString NotItemListText(const QString& FileName);

@@ -10,9 +10,9 @@
 //     Name=second
 //
 // On reading, the numbers in the headers are not looked at: every line that
-// begins with "[" closes the block before it, and the blocks give the items
-// in order. A list file is list text stored as UTF-8 with a byte-order mark,
-// CR LF after every line.
+// begins with "[" (OpensListItem) closes the block before it, and the blocks
+// give the items in order. A list file is list text stored as UTF-8 with a
+// byte-order mark, CR LF after every line.
 //
 // TRTTISectionPersistentList<T> can also store the items as the numbered
 // sections "0", "1", ... of a section text with caller-chosen brackets, so a
@@ -173,7 +173,7 @@ public:
         };
         for (qsizetype i = 0; i < Count; ++i) {
             // Blank lines count too: a block of them is an item of defaults.
-            if (TrimmedControls(Lines[i]).startsWith(u'[')) {
+            if (OpensListItem(Lines[i])) {
                 flush(i);
                 first = i + 1;
             }

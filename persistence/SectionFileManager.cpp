@@ -192,7 +192,17 @@ bool TSectionFileManager::Load(const QString& FileName, bool ItemList)
         KeepUnreadableFile(FileName, NotItemListText(FileName));
         return false;
     }
-    LoadFromStrings(SplitTextLines(text));
+    QStringList lines = SplitTextLines(text);
+    if (ItemList) {
+        // Every item header names the section of its number, written by
+        // hand or by another program as it may be ("[ 1 ]", "[01]").
+        for (QString& line : lines) {
+            QStringView number;
+            if (IsItemHeader(line, &number))
+                line = u'[' + number.toString() + u']';
+        }
+    }
+    LoadFromStrings(lines);
     return true;
 }
 

@@ -67,19 +67,22 @@ public:
     // Appends the headers and lines of all sections to SL (SL is not cleared).
     void SaveToStrings(QStringList& SL) const;
 
-    // Clears, then reads the file as UTF-8 (a byte-order mark skipped) and
-    // parses it like LoadFromStrings. A missing file is no error: the answer
-    // is true and the manager stays empty. A marked file reads damaged bytes
-    // as U+FFFD. A file that cannot be read, or has no mark and is not valid
-    // UTF-8 (no code page or UTF-16 fall-back), answers false and leaves the
-    // manager empty, so a caller that ignores the answer sees no sections;
-    // such a file is moved aside first (KeepUnreadableFile), so that the
-    // caller's next save cannot write over it.
+    // Clears, then reads the file as UTF-8 (its byte-order mark skipped, and
+    // marks repeated after it) and parses it like LoadFromStrings. A missing
+    // file is no error: the answer is true and the manager stays empty. A
+    // marked file reads damaged bytes as U+FFFD. A file that cannot be read,
+    // or has no mark and is not valid UTF-8 (no code page or UTF-16
+    // fall-back), answers false and leaves the manager empty, so a caller
+    // that ignores the answer sees no sections; such a file is moved aside
+    // first (KeepUnreadableFile), so that the caller's next save cannot
+    // write over it.
     bool LoadFromFile(const QString& FileName);
     // The same for a file of numbered item sections ("[0]", "[1]", ...):
     // text that is no item list (IsItemListText: another program's, a sync
     // tool's) is kept aside and told as well, and answers false with the
-    // manager empty, so that no save takes it for a list of no items.
+    // manager empty, so that no save takes it for a list of no items. Each
+    // item header (IsItemHeader) names the section of its number: "[ 1 ]"
+    // and "[01]" are the section "1".
     bool LoadListFromFile(const QString& FileName);
     // Writes the text of SaveToStrings as UTF-8 with a byte-order mark, CR LF
     // after every line, replacing the file; raises EFCreateError when it

@@ -74,9 +74,13 @@ QString DecodeUtf8OrAnsiCodePage(const QByteArray& Bytes)
 QString DecodeMarkedUtf8(const QByteArray& Bytes)
 {
     // The mark says UTF-8 even where a byte is not: a damaged byte costs
-    // that character, never the whole file.
-    const qsizetype start = Bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    return QString::fromUtf8(QByteArrayView(Bytes).sliced(start));
+    // that character, never the whole file. Marks repeated right after it
+    // (a file saved twice with its mark) are no text either: kept, one would
+    // stand before the first line and hide what that line is.
+    QByteArrayView text(Bytes);
+    while (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    return QString::fromUtf8(text);
 }
 
 namespace {

@@ -41,8 +41,9 @@ void ReadAllBytes(const QString& FileName, QByteArray& Bytes);
 // code page 932 (pure ASCII comes out unchanged either way).
 QString DecodeUtf8OrAnsiCodePage(const QByteArray& Bytes);
 
-// Bytes after (or without) a UTF-8 byte-order mark, as UTF-8: each sequence
-// that is not UTF-8 becomes U+FFFD and the rest of the text stays.
+// Bytes after (or without) a UTF-8 byte-order mark and the marks repeated
+// right after it, as UTF-8: each sequence that is not UTF-8 becomes U+FFFD
+// and the rest of the text stays.
 QString DecodeMarkedUtf8(const QByteArray& Bytes);
 
 // Reads a whole file and decodes it: after a byte-order mark as UTF-8,

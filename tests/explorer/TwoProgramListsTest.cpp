@@ -1,9 +1,11 @@
 // Two real programs on one of the explorer's lists: every folder either added
-// is listed afterwards, a move of one stays through the other's save, and
-// text written over a list is kept aside at the next save.
+// is listed afterwards, a move of one stays through the other's save, a
+// folder one removed stays removed through the other's save, and text
+// written over a list is kept aside at the next save.
 #include "ExplorerFixtures.h"
 #include "explorer/ExplorerFolderList.h"
 #include "explorer/ExplorerHist.h"
+#include "support/HandWrittenLists.h"
 #include "support/ListTurnedToText.h"
 #include "support/TwoPrograms.h"
 
@@ -110,6 +112,82 @@ TEST_F(ExplorerDataTest, FoldersOfTwoProgramsNeverShareAListFile)
     ASSERT_EQ(written.Count(), 2);
     EXPECT_EQ(written.Folders(0)->FFileName, QStringLiteral("20260101000000000.Ini"));
     EXPECT_EQ(written.Folders(1)->FFileName, mine->FFileName);
+}
+
+// Another program (a writer that saves its list whole) removes a folder and
+// gives its list-file name to a folder it shows. Here the folder was read
+// and left as it was: a save with nothing changed leaves the index as the
+// other program wrote it, and the removed folder does not come back. A
+// folder changed here meanwhile is written again, with a list-file name of
+// its own.
+TEST_F(ExplorerDataTest, AFolderAnotherProgramRemovedAndGaveItsListFileNameAwayStaysRemoved)
+{
+    const QString given = QStringLiteral("20260101000000000.Ini");
+    const auto add = [](TExplorerFolderList& List, const QString& Folder, const QString& FileName) {
+        TExplorerFolderItem* item = List.AddNew();
+        item->FFolderName = Folder;
+        item->FName = Folder.mid(1, 1);
+        item->FFileName = FileName;
+    };
+    const struct
+    {
+        const char* Why;
+        std::function<void(TExplorerFolderItem&)> ChangeHere;
+    } cases[] = {
+        {"nothing changed here", nullptr},
+        {"the folder changed here", [](TExplorerFolderItem& Item) { Item.FName = QStringLiteral("renamed"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Why);
+        QFile::remove(FolderListFile());
+        {
+            TExplorerFolderList first;
+            first.SetFilename(FolderListFile());
+            add(first, QStringLiteral("/a/"), given);
+            add(first, QStringLiteral("/c/"), QStringLiteral("20260101000000001.Ini"));
+            first.SaveToFile();
+        }
+        TExplorerFolderList here;
+        here.SetFilename(FolderListFile());
+        here.LoadFromFile();
+        ASSERT_EQ(test_support::RunOtherProgram([&] {
+                      TRTTIPersistentIniList<TExplorerFolderItem> other;
+                      other.SetFilename(FolderListFile());
+                      other.LoadFromFile();
+                      other.DeleteItem(other.Items(0));
+                      TExplorerFolderItem* item = other.AddNew();
+                      item->FFolderName = QStringLiteral("/b/");
+                      item->FName = QStringLiteral("b");
+                      item->FFileName = given;
+                      other.SaveToFile();
+                  }),
+                  0);
+        const QByteArray written = ReadFile(FolderListFile());
+        const quint64 inode = test_support::InodeOf(FolderListFile());
+        if (c.ChangeHere)
+            c.ChangeHere(*here.Folders(here.IndexOfFolderName(QStringLiteral("/a/"))));
+        here.SaveToFile();
+
+        TExplorerFolderList read;
+        read.SetFilename(FolderListFile());
+        read.LoadFromFile();
+        if (!c.ChangeHere) {
+            EXPECT_EQ(ReadFile(FolderListFile()), written);
+            EXPECT_EQ(test_support::InodeOf(FolderListFile()), inode) << "written again";
+            EXPECT_EQ(read.IndexOfFolderName(QStringLiteral("/a/")), -1);
+            EXPECT_EQ(read.Count(), 2);
+            here.SaveToFile(); // the next save has nothing to write either
+            EXPECT_EQ(test_support::InodeOf(FolderListFile()), inode) << "written again";
+            continue;
+        }
+        ASSERT_EQ(read.Count(), 3);
+        const int a = read.IndexOfFolderName(QStringLiteral("/a/")), b = read.IndexOfFolderName(QStringLiteral("/b/"));
+        ASSERT_GE(a, 0);
+        ASSERT_GE(b, 0);
+        EXPECT_EQ(read.Folders(b)->FFileName, given);
+        EXPECT_NE(read.Folders(a)->FFileName.compare(given, Qt::CaseInsensitive), 0);
+        EXPECT_FALSE(ExplorerListFilePath(read.Folders(a)->FFileName).isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -28,6 +28,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -291,6 +292,84 @@ TEST_F(FileReadingTest, AListFileThatIsNoListTextIsKeptAsideAndTold)
     }
 }
 
+// The check that decides whether a list file is a list and the two list
+// readers (the item list and the numbered section file of costumes and
+// elements) go by one rule: whatever form a hand or another program gave
+// the headers and the byte-order mark, a file with an item header is read
+// whole by both, with nothing kept aside or told; one without is refused by
+// both, kept aside and told.
+TEST_F(FileReadingTest, AListFileIsRefusedOnlyWhenNoListReaderReadsItsHeaders)
+{
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const struct
+    {
+        const char* Why;
+        QByteArray Bytes;
+        QStringList Items; // as both readers read them; empty: refused, unless Blank
+        bool Blank = false;
+    } cases[] = {
+        {"the mark written twice", mark + mark + "[0]\r\nName=a\r\n", {"a:7"}},
+        {"the mark written twice, two items", mark + mark + "[0]\r\nName=a\r\n[1]\r\nName=b\r\n", {"a:7", "b:7"}},
+        {"the mark three times, LF", mark + mark + mark + "[0]\nName=a\nValue=2\n", {"a:2"}},
+        {"nothing but the mark, twice", mark + mark, {}, true},
+        {"blanks round the numbers", mark + "[ 0 ]\r\nName=a\r\n[ 1 ]\r\nName=b\r\n", {"a:7", "b:7"}},
+        {"a blank after the number", "[0 ]\r\nName=a\r\n[1 ]\r\nName=b\r\n", {"a:7", "b:7"}},
+        {"tabs in and round the headers", "[\t0\t]\nName=a\n\t[ 1]\t\nName=b\n", {"a:7", "b:7"}},
+        {"CR line ends", mark + mark + "[ 0 ]\rName=a\r[1\t]\rName=b", {"a:7", "b:7"}},
+        {"leading zeros", "[00]\r\nName=a\r\n[01]\r\nName=b\r\n", {"a:7", "b:7"}},
+        {"no header at all", mark + "Name=a\r\nValue=1\r\n", {}},
+        {"a sync tool's text", "conflicted copy: see the server\r\n", {}},
+        {"text after the mark written twice", mark + mark + "hello\r\n", {}},
+        {"headers without a number", mark + "[Base]\r\nName=a\r\n[ ]\r\n[]\r\nName=b\r\n", {}},
+    };
+    // Each reader answers the items it read, or nothing when it refused.
+    const std::function<std::optional<QStringList>(const QString&)> readers[] = {
+        [](const QString& File) -> std::optional<QStringList> {
+            TSampleList list;
+            if (!list.ReadListFile(File))
+                return std::nullopt;
+            QStringList items;
+            for (const TSampleItem* item : list)
+                items << QStringLiteral("%1:%2").arg(item->FName).arg(item->FValue);
+            return items;
+        },
+        [](const QString& File) -> std::optional<QStringList> {
+            TSectionFileManager file;
+            if (!file.LoadListFromFile(File))
+                return std::nullopt;
+            TSampleSectionList list;
+            list.LoadFromSections(file);
+            QStringList items;
+            for (const TSampleItem* item : list)
+                items << QStringLiteral("%1:%2").arg(item->FName).arg(item->FValue);
+            return items;
+        },
+    };
+    for (const auto& c : cases) {
+        for (int reader = 0; reader < 2; ++reader) {
+            SCOPED_TRACE(std::string(c.Why) + (reader == 0 ? ", item list" : ", section file"));
+            const QString path = WriteFile("List.ini", c.Bytes);
+            for (const QString& kept : KeptBeside(path))
+                QFile::remove(QFileInfo(path).dir().filePath(kept));
+            const std::optional<QStringList> read = readers[reader](path);
+            const QStringList told = TakeFileProblems();
+            if (!c.Items.isEmpty() || c.Blank) {
+                EXPECT_EQ(read, std::optional<QStringList>(c.Items));
+                EXPECT_EQ(told, QStringList());
+                EXPECT_EQ(KeptBeside(path), QStringList());
+                EXPECT_EQ(ReadFile(path), c.Bytes);
+                continue;
+            }
+            EXPECT_EQ(read, std::nullopt);
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told[0].startsWith(NotItemListText(path))) << told[0].toStdString();
+            const QStringList kept = KeptBeside(path);
+            ASSERT_EQ(kept.size(), 1);
+            EXPECT_EQ(ReadFile(QFileInfo(path).dir().filePath(kept[0])), c.Bytes);
+        }
+    }
+}
+
 // Random bytes in a settings file (read as code-page text they are lines of
 // anything) load nothing: the file is moved aside before the next save,
 // the user is told naming it and its kept copy, and the save then writes a
@@ -363,6 +442,7 @@ TEST_F(FileReadingTest, EveryRealSettingsFileReadsAsBefore)
         {"written by hand: blanks round the name", "  Number =5\r\n", 5},
         {"a note typed beside a setting", "Number=5\r\nchange this later!\r\n", 5},
         {"the mark written twice", "\xEF\xBB\xBF\xEF\xBB\xBFText=a\r\nNumber=5\r\n", 5},
+        {"the mark written twice before the setting read", "\xEF\xBB\xBF\xEF\xBB\xBFNumber=5\r\n", 5},
         {"code page 932 text", "Number=5\r\nText=\x82\xa0\x82\xa2\r\n", 5},
     };
     for (const auto& c : cases) {

@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -94,6 +95,18 @@ inline QStringList Coloured(QStringList Lines)
     return Lines;
 }
 
+// Every entry header "[i]" written as Form writes the number i ("[ %1 ]").
+inline QStringList Headed(QStringList Lines, const char* Form)
+{
+    for (QString& line : Lines) {
+        const bool header = line.size() > 2 && line.startsWith(u'[') && line.endsWith(u']')
+                            && std::all_of(line.cbegin() + 1, line.cend() - 1, [](QChar c) { return c.isDigit(); });
+        if (header)
+            line = u'[' + QString::fromLatin1(Form).arg(line.mid(1, line.size() - 2)) + u']';
+    }
+    return Lines;
+}
+
 inline QStringList Dropped(QStringList Lines, const QString& Key)
 {
     for (int i = 0; i < Lines.size(); ++i)
@@ -121,9 +134,19 @@ inline std::vector<THandWrittenForm> HandWrittenForms()
          [](const QByteArray& c, const QString&) { return Join(Coloured(Lines(c)), true, "\r\n"); }},
         {"an entry without one of its keys",
          [](const QByteArray& c, const QString& Key) { return Join(Dropped(Lines(c), Key), true, "\r\n"); }},
+        {"the byte-order mark written twice",
+         [](const QByteArray& c, const QString&) { return "\xEF\xBB\xBF" + Join(Lines(c), true, "\r\n"); }},
+        {"blanks round the header numbers",
+         [](const QByteArray& c, const QString&) { return Join(Headed(Lines(c), " %1 "), true, "\r\n"); }},
+        {"a blank after the header numbers",
+         [](const QByteArray& c, const QString&) { return Join(Headed(Lines(c), "%1 "), true, "\r\n"); }},
+        {"tabs round the header numbers",
+         [](const QByteArray& c, const QString&) { return Join(Headed(Lines(c), "\t%1\t"), true, "\r\n"); }},
+        {"header numbers with leading zeros",
+         [](const QByteArray& c, const QString&) { return Join(Headed(Lines(c), "0%1"), true, "\r\n"); }},
         {"all of them at once",
          [](const QByteArray& c, const QString& Key) {
-             const TLines lines = Dropped(Coloured(Spaced(Swapped(Lines(c)))), Key);
+             const TLines lines = Headed(Dropped(Coloured(Spaced(Swapped(Lines(c)))), Key), "\t %1 ");
              return Join(lines, false, "\n");
          }},
     };
