@@ -700,7 +700,7 @@ TEST_F(SerifOwedSaves, AProjectListLockAnotherProgramHoldsNeverHoldsTheWindow)
         QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout");
         QApplication::processEvents();
         ASSERT_EQ(FDialogs.Messages.size(), 1);
-        EXPECT_TRUE(FDialogs.Messages[0].startsWith(u"保存できませんでした。\n"_s + index + u"\nほかのプログラムが保存中です"_s))
+        EXPECT_TRUE(FDialogs.Messages[0].startsWith(u"保存できませんでした。\n"_s + index + u"\nほかのプログラムが保存中です。しばらく待つか、そのプログラムを閉じてください"_s))
             << qPrintable(FDialogs.Messages[0]);
         EXPECT_EQ(TSerifProjectList().Count(), 2);
     }

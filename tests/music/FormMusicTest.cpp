@@ -1050,7 +1050,7 @@ TEST_F(MusicWindowOwedSavesTest, AProjectListLockAnotherProgramKeepsNeverHoldsTh
     const QString a = WriteFile(u"songs/a.mid"_s, TwoNoteSong(60));
     const QString b = WriteFile(u"songs/b.mid"_s, TwoNoteSong(62));
     const QString c = WriteFile(u"songs/c.mid"_s, TwoNoteSong(64));
-    const QString busy = u"ほかのプログラムが保存中です"_s;
+    const QString busy = u"ほかのプログラムが保存中です。しばらく待つか、そのプログラムを閉じてください"_s;
     TTestDialogRunner runner;
     {
         // A save tries the index's lock once; the holder lets go at the
