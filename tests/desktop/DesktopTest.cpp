@@ -115,8 +115,9 @@ protected:
 };
 
 // A data folder that is gone at the start: the question names it under the
-// program's name, and "いいえ" ends the program with one line that says so
-// and why, making nothing.
+// program's name and tells a user whose disk is away to start the program
+// again once it is connected, and "いいえ" ends the program with one line
+// that says so and why, making nothing.
 TEST_F(DesktopTest, NoNewDataFolderEndsTheProgramSayingWhy)
 {
     const QString gone = HomePath(u"away/Quillmar/"_s);
@@ -130,7 +131,11 @@ TEST_F(DesktopTest, NoNewDataFolderEndsTheProgramSayingWhy)
             box->button(QMessageBox::No)->click();
     };
     EXPECT_EQ(Run({u"PSD"_s}, nullptr), 0);
-    EXPECT_EQ(runner.Messages, (QStringList{AppFolderGoneText(gone), AppFolderRefusedText()}));
+    EXPECT_EQ(runner.Messages, (QStringList{u"前回使ったデータフォルダ「"_s + gone + u"」が見つかりません。\n"_s
+                                                u"ディスクがつながっていないときは「いいえ」を選び、"_s
+                                                u"つないでから Quillmar を起動し直してください。\n"_s
+                                                u"新しいデータフォルダを作って続けますか？"_s,
+                                            u"データフォルダが見つからないため、Quillmar を終了します。"_s}));
     EXPECT_EQ(titles, (QStringList{u"Quillmar"_s, u"Quillmar"_s}));
     EXPECT_FALSE(QFileInfo::exists(gone));
     EXPECT_FALSE(QFileInfo::exists(HomePath(u"Documents/Quillmar"_s)));
