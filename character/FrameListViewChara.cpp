@@ -6,6 +6,7 @@
 #include "controls/OwedSaves.h"
 #include "platform/DebugOutput.h"
 
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QSet>
 #include <QVBoxLayout>
@@ -49,6 +50,17 @@ TFrameListViewChara::TFrameListViewChara(QWidget* AOwner) : QFrame(AOwner)
     GuideList = new TGuideText(FListView, QStringLiteral("PSDファイルをドロップするか、開くを押してください"),
                                [this] { return FListView->Items()->Count() == 0; });
 
+    // The list's buttons follow its rows and its choice however they
+    // change: a drop, an open, a delete (the button's or the Delete key's),
+    // a move.
+    const auto follow = [this] { UpdateButtons(); };
+    QAbstractItemModel* rows = FListView->Items();
+    connect(rows, &QAbstractItemModel::rowsInserted, this, follow);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, follow);
+    connect(rows, &QAbstractItemModel::modelReset, this, follow);
+    connect(FListView->selectionModel(), &QItemSelectionModel::selectionChanged, this, follow);
+    connect(FListView->selectionModel(), &QItemSelectionModel::currentChanged, this, follow);
+
     LabelStatus = new QLabel(this);
     LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
     // A failure names a long path: the whole of it is shown.
@@ -82,12 +94,32 @@ void TFrameListViewChara::ShowToolBar()
 {
     FFrameToolBar->Clear();
     FFrameToolBar->Add(TToolBarActionKind::taOpen, [this] { OpenFiles(); });
-    FFrameToolBar->Add(TToolBarActionKind::taDelete, [this] { DeleteSelected(); });
-    FFrameToolBar->Add(TToolBarActionKind::taRefresh, [this] { FListView->Refresh(); });
-    if (FFaceButton)
-        FFrameToolBar->Add(TToolBarActionKind::taFace, [this] { DoElementReLoad(); });
-    FFrameToolBar->Add(TToolBarActionKind::taUp, [this] { FListView->ItemUp(); });
-    FFrameToolBar->Add(TToolBarActionKind::taDown, [this] { FListView->ItemDown(); });
+    FDeleteButton = FFrameToolBar->Add(TToolBarActionKind::taDelete, [this] { DeleteSelected(); });
+    FRefreshButton = FFrameToolBar->Add(TToolBarActionKind::taRefresh, [this] { FListView->Refresh(); });
+    FFacePageButton = FFaceButton ? FFrameToolBar->Add(TToolBarActionKind::taFace, [this] { DoElementReLoad(); })
+                                  : nullptr;
+    FUpButton = FFrameToolBar->Add(TToolBarActionKind::taUp, [this] { FListView->ItemUp(); });
+    FDownButton = FFrameToolBar->Add(TToolBarActionKind::taDown, [this] { FListView->ItemDown(); });
+    UpdateButtons();
+}
+
+void TFrameListViewChara::UpdateButtons()
+{
+    // Each button is greyed while it would do nothing: 削除 and 更新 act on
+    // the chosen characters, 表情 on the character shown, 上へ and 下へ move
+    // the chosen one past a neighbour.
+    const int count = FListView->Items()->Count();
+    const int i = FListView->ItemIndex();
+    const bool chosen = i >= 0 && i < count;
+    const auto enable = [](TToolButton* Button, bool On) {
+        if (Button)
+            Button->setEnabled(On);
+    };
+    enable(FDeleteButton, chosen);
+    enable(FRefreshButton, chosen);
+    enable(FFacePageButton, count > 0);
+    enable(FUpButton, chosen && i > 0);
+    enable(FDownButton, chosen && i + 1 < count);
 }
 
 void TFrameListViewChara::SetThumbnailSize(int AWidth, int AHeight)

@@ -93,10 +93,19 @@ protected:
 
 private:
     void ShowStatusLine();
+    // Greys the buttons that have nothing to act on.
+    void UpdateButtons();
 
     TCharaList* FCharas = nullptr;
     TPSDImageAviUtl2* FPSDImage = nullptr;
     QString FStatus;
     QString FOwedMark;
     bool FFaceButton = true;
+    // The buttons that act on the list's rows (nil before ShowToolBar; 表情
+    // nil where the window offers none).
+    TToolButton* FDeleteButton = nullptr;
+    TToolButton* FRefreshButton = nullptr;
+    TToolButton* FFacePageButton = nullptr;
+    TToolButton* FUpButton = nullptr;
+    TToolButton* FDownButton = nullptr;
 };

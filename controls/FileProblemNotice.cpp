@@ -37,12 +37,23 @@ void UninstallFileProblemNotice()
     SetAppFolderQuestion(nullptr);
 }
 
+namespace {
+bool GQuestionEndsProgram = false;
+}
+
+void SetAppFolderQuestionEndsProgram(bool Ends)
+{
+    GQuestionEndsProgram = Ends;
+}
+
 QString AppFolderGoneText(const QString& MissingFolder)
 {
+    const QString again = GQuestionEndsProgram ? QStringLiteral("つないでから Quillmar を起動し直してください。")
+                                               : QStringLiteral("つないでから開き直してください。");
     return QStringLiteral("前回使ったデータフォルダ「%1」が見つかりません。\n"
-                          "ディスクがつながっていないときは「いいえ」を選び、つないでから開き直してください。\n"
+                          "ディスクがつながっていないときは「いいえ」を選び、%2\n"
                           "新しいデータフォルダを作って続けますか？")
-        .arg(MissingFolder);
+        .arg(MissingFolder, again);
 }
 
 bool AskForNewAppFolder(const QString& MissingFolder)

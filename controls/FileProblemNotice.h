@@ -36,6 +36,11 @@ void UninstallFileProblemNotice();
 // notice above.
 bool AskForNewAppFolder(const QString& MissingFolder);
 QString AppFolderGoneText(const QString& MissingFolder);
+// What the question tells a user whose disk is away to do once it is back:
+// the desktop program ends at "いいえ" and is started again; the plug-in's
+// tool window, which does not open then, is opened again (the default).
+// The control kit's start-up sets it for its deliverable.
+void SetAppFolderQuestionEndsProgram(bool Ends);
 
 // What the desktop program says in one line when it ends because the user
 // chose not to make a new data folder, and the box that says it.

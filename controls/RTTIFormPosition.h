@@ -37,6 +37,14 @@ public:
     // on the desktop.
     virtual void SelfToForm(QWidget* Form);
 
+    // Takes Source's place and file: the copy an owed save keeps
+    // (controls/OwedSaves.h).
+    void AssignWithBase(const TRTTIFormPosition& Source)
+    {
+        Assign(const_cast<TRTTIFormPosition*>(&Source)); // Assign only reads its source
+        SetFilename(Source.Filename());
+    }
+
 protected:
     int FMonitor = 0;
     int FLeft = 0;

@@ -25,6 +25,8 @@ void ControlsStartup(TControlsDeliverable Deliverable)
     // again once it has made one.
     InstallJapaneseTranslations();
     InstallFileProblemNotice();
+    // The desktop program ends when the user makes no new data folder.
+    SetAppFolderQuestionEndsProgram(Deliverable == TControlsDeliverable::Desktop);
     ListViewEditPluginLibStartup();
     ListViewEditPluginDialogStartup();
     GFolderEditorStarted = Deliverable == TControlsDeliverable::Plugin;
@@ -42,6 +44,7 @@ void ControlsShutdown()
     ListViewEditPluginDialogShutdown();
     ListViewEditPluginLibShutdown();
     UninstallFileProblemNotice();
+    SetAppFolderQuestionEndsProgram(false);
     FileIconsShutdown();
     DragAgentShutdown();
 }

@@ -1,5 +1,6 @@
 #include "host/FormToolBar.h"
 
+#include "controls/OwedSaves.h"
 #include "host/BootManager.h"
 #include "host/ToolBarIcons.h"
 #include "host/WriteLog.h"
@@ -123,6 +124,10 @@ void TFormToolBar::FormDestroy()
         }
         delete FToolCaptions;
         FToolCaptions = nullptr;
+        // The place is no change of the user's to keep past the window: what
+        // a click could not store is not written after the window is gone.
+        if (FBound)
+            DropOwedSaves(FBound->Filename());
         delete FBound;
         FBound = nullptr;
         WriteLog(QStringLiteral("FormDestroy end OK"));
@@ -169,16 +174,18 @@ void TFormToolBar::FormClose(TCloseAction& Action)
 {
     WriteLog(QStringLiteral("FormClose start"));
     ToolBarOpen = false;
-    try {
-        if (!FBound)
-            throw std::logic_error("the navigation window has no window file");
-        FBound->FormToSelf(this);
-        FBound->SaveToFile();
-        Action = caFree;
-        WriteLog(QStringLiteral("FormClose end OK"));
-    } catch (const std::exception& E) {
-        WriteLog(QStringLiteral("FormClose EXCEPTION: ") + ExceptionMessage(E));
+    // The window goes whether or not its place can be stored.
+    Action = caFree;
+    if (!FBound) {
+        WriteLog(QStringLiteral("FormClose: the navigation window has no window file"));
+        return;
     }
+    // As every tool window's place at its close: a file that cannot be
+    // written goes to the debugger output only. A place a click could not
+    // store was told then; this store is its last try.
+    StoreFormBound(*FBound, this);
+    DropOwedSaves(FBound->Filename());
+    WriteLog(QStringLiteral("FormClose end OK"));
 }
 
 void TFormToolBar::OnToolClick(QObject*, int ATag)
@@ -189,10 +196,7 @@ void TFormToolBar::OnToolClick(QObject*, int ATag)
             close();
             return;
         }
-        if (!FBound)
-            throw std::logic_error("the navigation window has no window file");
-        FBound->FormToSelf(this);
-        FBound->SaveToFile();
+        StorePlace();
         if (!BootManager)
             throw std::logic_error("the tool registry does not exist");
         if (BootManager->RunByID(ATag))
@@ -201,6 +205,17 @@ void TFormToolBar::OnToolClick(QObject*, int ATag)
     } catch (const std::exception& E) {
         WriteLog(QStringLiteral("OnToolClick EXCEPTION: ") + ExceptionMessage(E));
     }
+}
+
+void TFormToolBar::StorePlace()
+{
+    if (!FBound)
+        return;
+    FBound->FormToSelf(this);
+    // Never raises: a place that cannot be written (the data folder
+    // read-only, gone or full) is told once over this window and stays owed
+    // until a later click writes it.
+    SaveOrOwe(this, FBound->Filename(), *FBound);
 }
 
 void TFormToolBar::OnToolFinish(QObject*)

@@ -19,7 +19,9 @@ public:
     TToolbarCaptions* ToolCaptions() const { return FToolCaptions; }
     TImageList* ImageList1() const { return FImageList1; }
 
-    // A click of the caption bar: 0 leaves, any other tag starts that tool.
+    // A click of the caption bar: 0 leaves, any other tag stores the
+    // window's place (StorePlace) and starts that tool, which opens whether
+    // or not the place could be stored.
     void OnToolClick(QObject* Sender, int ATag);
     // The registry's report that the tool started last has gone.
     void OnToolFinish(QObject* Sender);
@@ -34,6 +36,11 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
+    // Writes the window's place to its window file. A file that cannot be
+    // written is told once, as every failed save (controls/OwedSaves.h), and
+    // written by the next click that can.
+    void StorePlace();
+
     TImageList* FImageList1;
     TRTTIFormPosition* FBound = nullptr;
     TToolbarCaptions* FToolCaptions = nullptr;

@@ -1,7 +1,9 @@
 #include "music/FrameMusicLayerSend.h"
 
 #include "controls/FillLayout.h"
+#include "controls/GuideText.h"
 #include "host/AliasManager.h"
+#include "host/AviUtl2Plugin.h"
 #include "host/HostEdit.h"
 #include "host/PluginOnlyCommand.h"
 #include "platform/DebugOutput.h"
@@ -17,7 +19,8 @@ QString HandOverMusicAlias(int Layer, bool Send)
     return AliasManager->FileName();
 }
 
-TFrameMusicLayerSend::TFrameMusicLayerSend(QWidget* AOwner, const char* Name) : QFrame(AOwner)
+TFrameMusicLayerSend::TFrameMusicLayerSend(QWidget* AOwner, const char* Name, const QString& GuideLead)
+    : QFrame(AOwner)
 {
     QVBoxLayout* layout = FillLayout(this);
     Panel1 = new QLabel(QStringLiteral("出力先レイヤー"), this);
@@ -36,7 +39,13 @@ TFrameMusicLayerSend::TFrameMusicLayerSend(QWidget* AOwner, const char* Name) : 
     // only the drag from the layer list.
     OfferInPluginOnly(Button1, QStringLiteral("選択中のレイヤーにオブジェクトをAviUtl2へ送る"));
     layout->addWidget(Button1);
-    layout->addStretch(1);
+    // The room below the button says how the object is placed, by what the
+    // page offers here.
+    auto* blank = new QWidget(this);
+    layout->addWidget(blank, 1);
+    Guide = new TGuideText(blank, GuideLead + (GAviUtl2Plugin
+                                                   ? QStringLiteral("出力先レイヤーを選んで「指定レイヤーに送信」を押してください")
+                                                   : QStringLiteral("出力先レイヤーを一覧からAviUtl2のタイムラインへドラッグしてください")));
 
     connect(Button1, &QPushButton::clicked, this, [this, Name] { platform::Guarded(Name, [this] { Button1Click(); }); });
     FDrag = new TDragShellFile(this);

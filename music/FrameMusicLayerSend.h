@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QString>
 
+class TGuideText;
+
 // Hands over the object the alias builder holds. Send: creates it in the
 // host on Layer (-1: the host's choice) from the frame after the cursor to
 // that same frame, and answers empty. Otherwise saves the alias file and
@@ -35,10 +37,15 @@ public:
     QLabel* Panel1;
     TListBox* LBoxLayer;
     QPushButton* Button1;
+    // The grey line below the button that says how the object is placed:
+    // in the plug-in by the send button, in the desktop program (where the
+    // button is greyed) by the drag from the layer list.
+    TGuideText* Guide;
 
 protected:
-    // Name: what a failure in the send button's handler is reported as.
-    TFrameMusicLayerSend(QWidget* AOwner, const char* Name);
+    // Name: what a failure in the send button's handler is reported as;
+    // GuideLead: what the page's guide says before how the object is placed.
+    TFrameMusicLayerSend(QWidget* AOwner, const char* Name, const QString& GuideLead);
     // Lists "レイヤー 1" to "レイヤー 100".
     void ShowLayers();
     // Builds the page's object and hands it over (HandOverMusicAlias);

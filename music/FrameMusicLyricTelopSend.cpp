@@ -37,7 +37,8 @@ QString BuildLyricTelopAlias(const QString& MusicFileName, TMusicLyricTelop* Lyr
 
 // TFrameMusicLyricTelopSend -----------------------------------------------------------------
 
-TFrameMusicLyricTelopSend::TFrameMusicLyricTelopSend(QWidget* AOwner) : TFrameMusicLayerSend(AOwner, "lyric-telop send")
+TFrameMusicLyricTelopSend::TFrameMusicLyricTelopSend(QWidget* AOwner)
+    : TFrameMusicLayerSend(AOwner, "lyric-telop send", QStringLiteral("歌詞テロップを置くには、"))
 {
 }
 

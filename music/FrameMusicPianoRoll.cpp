@@ -1,12 +1,10 @@
 #include "music/FrameMusicPianoRoll.h"
 
 #include "controls/FillLayout.h"
-#include "controls/GuideText.h"
 #include "controls/ListViewEditPlugin.h"
 #include "controls/OwedSaves.h"
 #include "host/AliasFilters.h"
 #include "host/AliasManager.h"
-#include "host/AviUtl2Plugin.h"
 #include "music/song/SongData.h"
 #include "platform/DebugOutput.h"
 #include "platform/SystemColors.h"
@@ -154,7 +152,9 @@ void TFrameMusicPianoRollConfig::DoConfigChange()
 
 // TFrameMusicPianoRollSend ------------------------------------------------------------------
 
-TFrameMusicPianoRollSend::TFrameMusicPianoRollSend(QWidget* AOwner) : TFrameMusicLayerSend(AOwner, "piano-roll send")
+// The piano roll itself plays in the preview window beside the page.
+TFrameMusicPianoRollSend::TFrameMusicPianoRollSend(QWidget* AOwner)
+    : TFrameMusicLayerSend(AOwner, "piano-roll send", QStringLiteral("横のプレビューで確かめ、"))
 {
 }
 
@@ -205,13 +205,6 @@ TFrameMusicPianoRoll::TFrameMusicPianoRoll(QWidget* AOwner)
     PanelSend->setObjectName(QStringLiteral("PanelSend"));
     FillLayout(PanelSend)->addWidget(FFrameSend = new TFrameMusicPianoRollSend(PanelSend));
     layout->addWidget(PanelSend, 1);
-    // The piano roll itself plays in the preview window beside the page. The
-    // send button works only in the plug-in (greyed elsewhere, as the guide
-    // is decided): the desktop program's guide tells the drag instead.
-    new TGuideText(PanelSend,
-                   GAviUtl2Plugin
-                       ? QStringLiteral("横のプレビューで確かめ、出力先レイヤーを選んで「指定レイヤーに送信」を押してください")
-                       : QStringLiteral("横のプレビューで確かめ、出力先レイヤーを一覧からAviUtl2のタイムラインへドラッグしてください"));
 
     FFrameConfig->OnConfigChange = [this](QObject*) { ConfigChange(); };
     FTBarManager = std::make_unique<TToolBarPanelManager>();

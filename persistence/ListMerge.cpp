@@ -248,7 +248,9 @@ TListSaveLock::TListSaveLock(const QString& File) : FLock(File + QStringLiteral(
         RaiseWriteError(File, QString::fromUtf8(failure.what()),
                         QStringLiteral("ロックファイル「%1」を作れません: %2").arg(failure.FileName(), failure.UserReason()));
     }
-    // Held by a running program: a later try may find it free.
+    // Held by a running program: a later try may find it free. The user
+    // reads, in plain words, what holds the save up and what to do about it;
+    // the lock file's name goes to the debugger output only.
     throw EFLockBusy(WriteErrorMessage(File, QStringLiteral("Another program keeps it locked (\"%1\").").arg(FLock.Path())),
-                     File, QStringLiteral("ほかのプログラムが保存中です（ロックファイル「%1」が解放されません）").arg(FLock.Path()));
+                     File, QStringLiteral("ほかのプログラムが保存中です。しばらく待つか、そのプログラムを閉じてください"));
 }

@@ -447,7 +447,7 @@ TEST_F(CharaWindowOwedSavesTest, ALockAnotherProgramKeepsNeverHoldsTheWindow)
         ASSERT_NO_FATAL_FAILURE(DropFiles(w, {a}));
         EXPECT_FALSE(QFile::exists(list)) << "the drop waited for the lock on the window's thread";
         EXPECT_EQ(w->PsdImage()->FileName(), a);
-        EXPECT_TRUE(Status(w->FrameList()).startsWith(u"保存を待っています: "_s + list + u"（ほかのプログラムが保存中です"_s))
+        EXPECT_TRUE(Status(w->FrameList()).startsWith(u"保存を待っています: "_s + list + u"（ほかのプログラムが保存中です。しばらく待つか、そのプログラムを閉じてください）"_s))
             << qPrintable(Status(w->FrameList()));
         QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout");
         ASSERT_TRUE(slow.WaitUntilGone());
@@ -464,7 +464,7 @@ TEST_F(CharaWindowOwedSavesTest, ALockAnotherProgramKeepsNeverHoldsTheWindow)
     for (int i = 0; i < 100; ++i)
         QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout");
     QApplication::processEvents();
-    EXPECT_TRUE(Status(w->FrameList()).startsWith(u"保存を待っています: "_s + list + u"（ほかのプログラムが保存中です"_s))
+    EXPECT_TRUE(Status(w->FrameList()).startsWith(u"保存を待っています: "_s + list + u"（ほかのプログラムが保存中です。しばらく待つか、そのプログラムを閉じてください）"_s))
         << qPrintable(Status(w->FrameList()));
     EXPECT_TRUE(OwedSaveRetryTimer()->isActive());
     EXPECT_EQ(SavedCharas(), QStringList{a});

@@ -4,6 +4,7 @@
 // PSD file is missing or cannot be read.
 #include "CharaWindowFixture.h"
 #include "support/FileDrop.h"
+#include "CharaWindowInput.h"
 #include "support/FileSizeLimit.h"
 #include "support/InjectedWriteFailure.h"
 #include "support/PipeGuard.h"
@@ -16,6 +17,8 @@
 #include <QMouseEvent>
 #include <QRandomGenerator>
 #include <QToolTip>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -549,6 +552,110 @@ TEST_F(CharaWindowTest, OnlyTheCharacterToolOffersTheFaceButton)
     TFormCharaFace* face = Open<TFormCharaFace>();
     EXPECT_EQ(captions(face->FrameList()), (QStringList{u"開く"_s, u"削除"_s, u"更新"_s, u"上へ"_s, u"下へ"_s}));
     Close(face);
+}
+
+// The buttons of the character list are greyed while they would do
+// nothing: 削除 and 更新 without a chosen character, 上へ and 下へ where the
+// chosen one has no neighbour to pass, 表情 with no character at all. They
+// follow the list however its rows come and go: a start with none, a drop
+// (the character window's), a click, a move, 削除, 開く and the Delete key.
+TEST_F(CharaWindowTest, TheListButtonsAreGreyedWhileTheyHaveNothingToActOn)
+{
+    const QString a = WritePicture(Picture, u"a.psd"_s);
+    const QString b = WritePicture(Picture, u"b.psd"_s);
+    for (const bool faceTool : {false, true}) {
+        SCOPED_TRACE(faceTool ? "face window" : "character window");
+        QFile::remove(GetAppFilePath(u"PSD"_s, u"PSDList.Ini"_s));
+        TFormCharaBase* w = faceTool ? static_cast<TFormCharaBase*>(Open<TFormCharaFace>())
+                                     : static_cast<TFormCharaBase*>(Open<TFormChara>());
+        TFrameListViewChara* list = w->FrameList();
+        TCharaPSDListView* view = list->FListView;
+        TToolBar* bar = list->FFrameToolBar->ActionToolBar;
+        const auto button = [&](const QString& Caption) {
+            for (int i = 0; i < bar->ButtonCount(); ++i)
+                if (bar->Buttons(i)->Caption() == Caption)
+                    return bar->Buttons(i);
+            ADD_FAILURE() << "no button " << Caption.toStdString();
+            return static_cast<TToolButton*>(nullptr);
+        };
+        const auto press = [&](const QString& Caption) {
+            if (TToolButton* b = button(Caption))
+                QTest::mouseClick(b, Qt::LeftButton);
+        };
+        const auto clickAt = [&](const QPoint& At) {
+            EXPECT_TRUE(view->viewport()->rect().contains(At));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, At);
+            QApplication::processEvents();
+        };
+        // The captions of the buttons a click reaches.
+        const auto offered = [&] {
+            QStringList on;
+            for (int i = 0; i < bar->ButtonCount(); ++i)
+                if (!bar->Buttons(i)->Caption().isEmpty() && bar->Buttons(i)->isEnabled())
+                    on << bar->Buttons(i)->Caption();
+            return on;
+        };
+        TTestDialogRunner runner;
+        struct TStep
+        {
+            const char* What;
+            std::function<void()> Do;
+            QStringList On; // 表情 only where the window offers it
+        };
+        const TStep steps[] = {
+            {"a start with no character", [] {}, {u"開く"_s}},
+            // The face window takes no drop: its user chooses the pictures
+            // with 開く and clicks the first.
+            {"two pictures dropped (chosen with 開く): the first opens",
+             [&] {
+                 if (!faceTool) {
+                     DropFiles(w, {a, b});
+                     return;
+                 }
+                 runner.AnswerFiles = {a, b};
+                 press(u"開く"_s);
+                 clickAt(view->ItemRect(0).center());
+             },
+             {u"開く"_s, u"削除"_s, u"更新"_s, u"表情"_s, u"下へ"_s}},
+            {"the last one clicked", [&] { clickAt(view->ItemRect(1).center()); },
+             {u"開く"_s, u"削除"_s, u"更新"_s, u"表情"_s, u"上へ"_s}},
+            {"moved up", [&] { press(u"上へ"_s); }, {u"開く"_s, u"削除"_s, u"更新"_s, u"表情"_s, u"下へ"_s}},
+            {"a click below the rows chooses none",
+             [&] { clickAt(QPoint(view->ItemRect(1).center().x(), view->ItemRect(1).bottom() + 20)); },
+             {u"開く"_s, u"表情"_s}},
+            {"both chosen and deleted",
+             [&] {
+                 view->SelectAll();
+                 TModalAnswer ok(Qt::Key_Return);
+                 press(u"削除"_s);
+                 EXPECT_EQ(ok.Shown(), 1);
+             },
+             {u"開く"_s}},
+            {"one chosen with 開く",
+             [&] {
+                 runner.AnswerFiles = {a};
+                 press(u"開く"_s);
+             },
+             {u"開く"_s, u"表情"_s}},
+            {"it is clicked and taken off with the Delete key",
+             [&] {
+                 clickAt(view->ItemRect(0).center());
+                 QTest::keyClick(view, Qt::Key_Delete);
+             },
+             {u"開く"_s}},
+        };
+        for (const TStep& step : steps) {
+            SCOPED_TRACE(step.What);
+            step.Do();
+            QStringList expected = step.On;
+            if (faceTool)
+                expected.removeAll(u"表情"_s);
+            EXPECT_EQ(offered(), expected);
+            EXPECT_EQ(view->Items()->Count(), w->Charas()->Count());
+        }
+        EXPECT_EQ(view->Items()->Count(), 0);
+        Close(w);
+    }
 }
 
 // Each window keeps its own zoom steps in its own file, written when it

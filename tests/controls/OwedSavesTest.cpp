@@ -330,7 +330,7 @@ TEST_F(OwedSavesTest, ALockAnotherProgramHoldsIsWaitedForFromTheEventLoop)
     EXPECT_FALSE(QFile::exists(note.File)) << "the save waited for the lock on the window's thread";
     EXPECT_TRUE(IsSaveOwed(note.File));
     EXPECT_TRUE(runner.Messages.isEmpty());
-    EXPECT_TRUE(Mark().startsWith(u"保存を待っています: "_s + note.File + u"（ほかのプログラムが保存中です"_s)) << qPrintable(Mark());
+    EXPECT_TRUE(Mark().startsWith(u"保存を待っています: "_s + note.File + u"（ほかのプログラムが保存中です。しばらく待つか、そのプログラムを閉じてください）"_s)) << qPrintable(Mark());
     ASSERT_TRUE(OwedSaveRetryTimer()->isActive());
 
     QMetaObject::invokeMethod(OwedSaveRetryTimer(), "timeout"); // the holder's second try: it ends
@@ -423,7 +423,7 @@ TEST_F(OwedSavesTest, ACloseWhileAnotherProgramHoldsTheLockNamesTheWaitAndWrites
     EXPECT_FALSE(SaveOrOwe(FWindow.get(), note.File, note));
     CloseOwedSaves(FWindow.get());
     ASSERT_EQ(runner.Messages.size(), 1);
-    EXPECT_TRUE(runner.Messages[0].startsWith(u"まだ保存できていません。\n"_s + note.File + u"\nほかのプログラムが保存中です"_s))
+    EXPECT_TRUE(runner.Messages[0].startsWith(u"まだ保存できていません。\n"_s + note.File + u"\nほかのプログラムが保存中です。しばらく待つか、そのプログラムを閉じてください"_s))
         << qPrintable(runner.Messages[0]);
     EXPECT_TRUE(runner.Messages[0].endsWith(u"\n閉じたウィンドウの変更は、書き込めるようになりしだい保存します。"_s))
         << qPrintable(runner.Messages[0]);
@@ -462,7 +462,7 @@ TEST_F(OwedSavesTest, TheEndNeverWaitsForALockAndNamesWhatItCouldNotWrite)
     CloseOwedSaves(FWindow.get());
     ASSERT_EQ(runner.Messages.size(), 1);
     // One message: the file that cannot be written, and the one that waits.
-    EXPECT_EQ(runner.Messages[0].count(u"\n"_s + locked.File + u"\nほかのプログラムが保存中です"_s), 1) << qPrintable(runner.Messages[0]);
+    EXPECT_EQ(runner.Messages[0].count(u"\n"_s + locked.File + u"\nほかのプログラムが保存中です。しばらく待つか、そのプログラムを閉じてください"_s), 1) << qPrintable(runner.Messages[0]);
     EXPECT_EQ(runner.Messages[0].count(u"\n"_s + denied.File + u"\n"_s + Denied()), 1) << qPrintable(runner.Messages[0]);
     FWindow.reset();
     waits.clear();
@@ -474,7 +474,7 @@ TEST_F(OwedSavesTest, TheEndNeverWaitsForALockAndNamesWhatItCouldNotWrite)
     ASSERT_EQ(runner.Messages.size(), 2);
     const QString end = runner.Messages[1];
     EXPECT_TRUE(end.startsWith(u"保存できませんでした。\n"_s)) << qPrintable(end);
-    EXPECT_TRUE(end.contains(u"\n"_s + locked.File + u"\nほかのプログラムが保存中です"_s)) << qPrintable(end);
+    EXPECT_TRUE(end.contains(u"\n"_s + locked.File + u"\nほかのプログラムが保存中です。しばらく待つか、そのプログラムを閉じてください"_s)) << qPrintable(end);
     EXPECT_TRUE(end.contains(u"\n"_s + denied.File + u"\n"_s + Denied())) << qPrintable(end);
     EXPECT_TRUE(end.endsWith(u"\n終了するため、これらの変更は保存されていません。"_s)) << qPrintable(end);
     EXPECT_TRUE(OwedSaveFiles().isEmpty());

@@ -5,6 +5,7 @@
 #include "character/FormChara.h"
 #include "character/FormCharaFace.h"
 #include "controls/ToolBar.h"
+#include "controls/RTTIFormPosition.h"
 #include "controls/ToolbarCaptions_p.h"
 #include "dialogue/FormSerif.h"
 #include "explorer/FrameExplorerHist.h"
@@ -114,8 +115,9 @@ protected:
 };
 
 // A data folder that is gone at the start: the question names it under the
-// program's name, and "いいえ" ends the program with one line that says so
-// and why, making nothing.
+// program's name and tells a user whose disk is away to start the program
+// again once it is connected, and "いいえ" ends the program with one line
+// that says so and why, making nothing.
 TEST_F(DesktopTest, NoNewDataFolderEndsTheProgramSayingWhy)
 {
     const QString gone = HomePath(u"away/Quillmar/"_s);
@@ -129,7 +131,11 @@ TEST_F(DesktopTest, NoNewDataFolderEndsTheProgramSayingWhy)
             box->button(QMessageBox::No)->click();
     };
     EXPECT_EQ(Run({u"PSD"_s}, nullptr), 0);
-    EXPECT_EQ(runner.Messages, (QStringList{AppFolderGoneText(gone), AppFolderRefusedText()}));
+    EXPECT_EQ(runner.Messages, (QStringList{u"前回使ったデータフォルダ「"_s + gone + u"」が見つかりません。\n"_s
+                                                u"ディスクがつながっていないときは「いいえ」を選び、"_s
+                                                u"つないでから Quillmar を起動し直してください。\n"_s
+                                                u"新しいデータフォルダを作って続けますか？"_s,
+                                            u"データフォルダが見つからないため、Quillmar を終了します。"_s}));
     EXPECT_EQ(titles, (QStringList{u"Quillmar"_s, u"Quillmar"_s}));
     EXPECT_FALSE(QFileInfo::exists(gone));
     EXPECT_FALSE(QFileInfo::exists(HomePath(u"Documents/Quillmar"_s)));
@@ -310,6 +316,124 @@ TEST_F(DesktopTest, TheEndWritesWhatAnOpenToolWindowOwesOrNamesItInOneMessage)
         EXPECT_TRUE(end.contains(u"\n書き込む権限がありません\n"_s)) << qPrintable(end);
         EXPECT_TRUE(end.endsWith(u"\n終了するため、これらの変更は保存されていません。"_s)) << qPrintable(end);
         EXPECT_FALSE(held.contains(folder)) << qPrintable(held);
+    }
+}
+
+// The navigation window cannot store its place (the data folder read-only,
+// moved away, its disk full): each of the five tools opens at its click all
+// the same, and the failure is told in one message over the navigation
+// window, naming its window file and the reason, not again at the clicks
+// after it. Once the folder can be written again, the next click stores the
+// place; a failure after that is told anew, once, and neither the close nor
+// the program's end that follow tell it again.
+TEST_F(DesktopTest, EveryToolOpensWhileTheNavigationWindowCannotStoreItsPlace)
+{
+    struct TCase
+    {
+        const char* What;
+        int SystemError; // 0: the data folder is moved away
+        QString Reason;
+    };
+    const TCase cases[] = {
+        {"read-only", EACCES, u"書き込む権限がありません"_s},
+        {"moved away", 0, u"保存先のフォルダが見つかりません"_s},
+        {"full", ENOSPC, u"ディスクの空き容量が足りません"_s},
+    };
+    // The caption entry of each tool and the window it opens.
+    const std::pair<int, QString> tools[] = {{2, u"TFormChara"_s},
+                                             {3, u"TFormCharaFace"_s},
+                                             {5, u"TFormSerif"_s},
+                                             {7, u"TFormExplorer"_s},
+                                             {8, u"TFormMusic"_s}};
+    const auto click = [](TFormToolBar* Nav, int Entry) {
+        QTest::mousePress(Nav->ToolCaptions()->Items().at(Entry)->Icon(), Qt::LeftButton, {}, QPoint(5, 5));
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTestDialogRunner runner;
+        QPointer<TFormToolBar> nav;
+        // Whether each message is shown over the navigation window.
+        QList<bool> overNav;
+        runner.OnModal = [&](QDialog& Dialog) { overNav << (nav && Dialog.parentWidget() == nav.data()); };
+        std::unique_ptr<TInjectedWriteFailure> failure;
+        QString windowFile;
+        QStringList opened;
+        QStringList toldWhileBroken;
+        QByteArray stored;
+        QByteArray expectedPlace;
+        QString root;
+        const QString away = HomePath(u"Documents/Elsewhere"_s);
+        const int result = Run({}, [&] {
+            nav = qobject_cast<TFormToolBar*>(Application->MainForm());
+            ASSERT_TRUE(nav);
+            windowFile = nav->Bound()->Filename();
+            root = GetAppFolderRoot();
+            const auto breakFolder = [&] {
+                if (c.SystemError)
+                    failure = std::make_unique<TInjectedWriteFailure>(c.SystemError, root);
+                else
+                    ASSERT_TRUE(QDir().rename(root, away));
+            };
+            const auto mendFolder = [&] {
+                if (c.SystemError)
+                    failure.reset();
+                else
+                    ASSERT_TRUE(QDir().rename(away, root));
+            };
+            // Clicks the tool's entry, then closes the tool's window: the
+            // class of the window that opened in place of the navigation
+            // window, empty when none did.
+            const auto openAndClose = [&](int Entry) {
+                click(nav, Entry);
+                QPointer<TForm> tool = BootManager->RunningForm();
+                const QString shown = tool && tool->isVisible() && !nav->isVisible()
+                                          ? QString::fromLatin1(tool->metaObject()->className())
+                                          : QString();
+                reach::Settle();
+                if (tool)
+                    tool->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                EXPECT_TRUE(nav->isVisible()) << Entry;
+                return shown;
+            };
+            breakFolder();
+            for (const auto& [entry, form] : tools)
+                opened << openAndClose(entry);
+            toldWhileBroken = runner.Messages;
+
+            mendFolder();
+            nav->move(321, 123);
+            TRTTIFormPosition place;
+            place.FormToSelf(nav);
+            expectedPlace = QStringLiteral("Left=%1\r\nTop=%2\r\n").arg(place.Left()).arg(place.Top()).toUtf8();
+            openAndClose(3);
+            stored = ReadFile(windowFile);
+
+            breakFolder();
+            EXPECT_EQ(openAndClose(2), u"TFormChara"_s);
+            // Exit, the place still unwritten.
+            click(nav, 0);
+        });
+        failure.reset();
+        if (QFileInfo::exists(away))
+            ASSERT_TRUE(QDir().rename(away, root)); // for the next start
+        EXPECT_EQ(result, 0);
+        QStringList expected;
+        for (const auto& [entry, form] : tools)
+            expected << form;
+        EXPECT_EQ(opened, expected);
+        EXPECT_TRUE(stored.contains(expectedPlace)) << stored.constData();
+        EXPECT_TRUE(expectedPlace.startsWith("Left=32")) << expectedPlace.constData();
+        const QString told = u"保存できませんでした。\n"_s + windowFile + u'\n' + c.Reason;
+        EXPECT_EQ(toldWhileBroken.count(told), 1) << qPrintable(toldWhileBroken.join(u"|"_s));
+        EXPECT_EQ(runner.Messages.count(told), 2) << qPrintable(runner.Messages.join(u"|"_s));
+        for (qsizetype i = 0; i < runner.Messages.size(); ++i) {
+            const QString& message = runner.Messages[i];
+            if (message == told)
+                EXPECT_TRUE(overNav.value(int(i)));
+            else
+                EXPECT_FALSE(message.contains(windowFile)) << qPrintable(message);
+        }
     }
 }
 

@@ -28,7 +28,7 @@ using explorer_test::MakeFolder;
 namespace {
 
 const QString Denied = u"書き込む権限がありません"_s;
-const QString Busy = u"ほかのプログラムが保存中です"_s;
+const QString Busy = u"ほかのプログラムが保存中です。しばらく待つか、そのプログラムを閉じてください"_s;
 
 class ExplorerWindowOwedSavesTest : public ExplorerWindowRunTest
 {
@@ -411,7 +411,7 @@ TEST_F(ExplorerWindowOwedSavesTest, AHistoryLockAnotherProgramKeepsNeverHoldsThe
         DropFolder(a);
         EXPECT_EQ(Shown(), u"E/A/ TExplorerListViewPicture"_s);
         EXPECT_FALSE(SavedHistory().contains(u"E/A"_s)) << "the drop waited for the lock on the window's thread";
-        EXPECT_TRUE(Status().startsWith(u"保存を待っています: "_s + Hists() + u"（"_s + Busy)) << qPrintable(Status());
+        EXPECT_TRUE(Status().startsWith(u"保存を待っています: "_s + Hists() + u"（"_s + Busy + u"）"_s)) << qPrintable(Status());
         FireOwedSaveRetry();
         ASSERT_TRUE(slow.WaitUntilGone());
         RetryOwedSavesOf(Hists());

@@ -220,6 +220,24 @@ public:
         return out;
     }
     QString MusicFolder() const { return HomePath(u"Documents/Quillmar/Music/"_s); }
+    // Guide lies inside the window with room for two lines, covers none of
+    // Others, and is drawn: the window's picture there holds more than one
+    // colour.
+    void ExpectGuideInRoomOfItsOwn(const TGuideText* Guide, const QList<const QWidget*>& Others) const
+    {
+        const auto placeOf = [&](const QWidget* W) { return QRect(W->mapTo(FWindow.data(), QPoint()), W->size()); };
+        const QRect place = placeOf(Guide);
+        EXPECT_GE(place.height(), Guide->fontMetrics().height() * 2);
+        EXPECT_TRUE(FWindow->rect().contains(place));
+        for (const QWidget* other : Others)
+            EXPECT_FALSE(place.intersects(placeOf(other))) << other->metaObject()->className();
+        const QImage shot = FWindow->grab(place).toImage();
+        bool drawn = false;
+        for (int y = 0; y < shot.height() && !drawn; ++y)
+            for (int x = 0; x < shot.width() && !drawn; ++x)
+                drawn = shot.pixel(x, y) != shot.pixel(0, 0);
+        EXPECT_TRUE(drawn);
+    }
     // The window as the plug-in opens it: the process runs inside the host
     // before any window is made.
     void ReopenInHost()
@@ -329,19 +347,58 @@ TEST_F(MusicWindowPagesTest, TheBeatPageSaysHowToStart)
     TGuideText* guide = guides.first();
     EXPECT_TRUE(guide->IsShowing());
     EXPECT_TRUE(guide->Text().contains(u"AviUtl2に反映"_s)) << guide->Text().toStdString();
-    const QRect place(guide->mapTo(FWindow.data(), QPoint()), guide->size());
-    EXPECT_GE(place.height(), guide->fontMetrics().height() * 2);
-    EXPECT_TRUE(FWindow->rect().contains(place));
-    const QRect grid(page->FPaneConfig->mapTo(FWindow.data(), QPoint()), page->FPaneConfig->size());
-    EXPECT_FALSE(place.intersects(grid));
-    // The line is drawn: the window's picture there holds more than one
-    // colour.
-    const QImage shot = FWindow->grab(place).toImage();
-    bool drawn = false;
-    for (int y = 0; y < shot.height() && !drawn; ++y)
-        for (int x = 0; x < shot.width() && !drawn; ++x)
-            drawn = shot.pixel(x, y) != shot.pixel(0, 0);
-    EXPECT_TRUE(drawn);
+    ExpectGuideInRoomOfItsOwn(guide, {page->FPaneConfig});
+}
+
+// The send pages of 歌詞 and ピアノ say below their send button how their
+// object is placed: in the desktop program, where the button is greyed, by
+// dragging the layer from the list; in the plug-in by the button. The line
+// is drawn in room of its own, covering neither the list nor the button.
+TEST_F(MusicWindowPagesTest, TheSendPagesSayHowTheirObjectIsPlaced)
+{
+    struct TPage
+    {
+        const char* What;
+        TToolButton* (*Page)(TFormMusic*);
+        TToolButton* (*Send)(TFormMusic*);
+        TFrameMusicLayerSend* (*Frame)(TFormMusic*);
+        QString Lead;
+    };
+    const TPage pages[] = {
+        {"歌詞", [](TFormMusic* W) { return W->tbLyricTelop; },
+         [](TFormMusic* W) { return W->FrameLyricTelop()->tbSend; },
+         [](TFormMusic* W) -> TFrameMusicLayerSend* { return W->FrameLyricTelop()->FFrameSend; },
+         u"歌詞テロップを置くには、"_s},
+        {"ピアノ", [](TFormMusic* W) { return W->tbPianoRoll; },
+         [](TFormMusic* W) { return W->FramePianoRoll()->tbSend; },
+         [](TFormMusic* W) -> TFrameMusicLayerSend* { return W->FramePianoRoll()->FFrameSend; },
+         u"横のプレビューで確かめ、"_s},
+    };
+    const QString song = WriteFile(u"songs/a.mid"_s, TwoNoteSong(60));
+    for (const bool inHost : {false, true}) {
+        SCOPED_TRACE(inHost ? "plug-in" : "desktop program");
+        if (inHost)
+            ASSERT_NO_FATAL_FAILURE(ReopenInHost());
+        else
+            Drop({song});
+        Open(0);
+        for (const TPage& page : pages) {
+            SCOPED_TRACE(page.What);
+            ClickPage(page.Page(FWindow));
+            ClickPage(page.Send(FWindow));
+            TFrameMusicLayerSend* send = page.Frame(FWindow);
+            ASSERT_TRUE(send->isVisible());
+            const QList<TGuideText*> guides = send->findChildren<TGuideText*>();
+            ASSERT_EQ(guides.size(), 1);
+            TGuideText* guide = guides.first();
+            EXPECT_TRUE(guide->IsShowing());
+            EXPECT_EQ(guide->Text(),
+                      page.Lead + (inHost ? u"出力先レイヤーを選んで「指定レイヤーに送信」を押してください"_s
+                                          : u"出力先レイヤーを一覧からAviUtl2のタイムラインへドラッグしてください"_s));
+            EXPECT_EQ(send->Button1->isEnabled(), inHost);
+            ExpectGuideInRoomOfItsOwn(guide, {send->LBoxLayer, send->Button1});
+        }
+    }
 }
 
 TEST_F(MusicWindowPagesTest, EachPreviewShowsWithItsPageBesideTheWindowAndKeepsItsOwnPlace)
@@ -1070,7 +1127,7 @@ TEST_F(MusicWindowOwedSavesTest, AProjectListLockAnotherProgramKeepsNeverHoldsTh
     const QString a = WriteFile(u"songs/a.mid"_s, TwoNoteSong(60));
     const QString b = WriteFile(u"songs/b.mid"_s, TwoNoteSong(62));
     const QString c = WriteFile(u"songs/c.mid"_s, TwoNoteSong(64));
-    const QString busy = u"ほかのプログラムが保存中です"_s;
+    const QString busy = u"ほかのプログラムが保存中です。しばらく待つか、そのプログラムを閉じてください"_s;
     TTestDialogRunner runner;
     {
         // A save tries the index's lock once; the holder lets go at the

@@ -372,7 +372,7 @@ TEST_F(ListSaveTest, ASaveNeverGoesAheadWhileAnotherProgramHoldsTheLock)
         list.SaveToFile();
         ADD_FAILURE() << "saved while another program held the lock";
     } catch (const EFWriteError& e) {
-        EXPECT_TRUE(e.UserReason().startsWith(QStringLiteral("ほかのプログラムが保存中です"))) << qPrintable(e.UserReason());
+        EXPECT_EQ(e.UserReason(), QStringLiteral("ほかのプログラムが保存中です。しばらく待つか、そのプログラムを閉じてください"));
     }
     EXPECT_EQ(ReadFile(file), "\xEF\xBB\xBF[0]\r\nName=old\r\nValue=1\r\n");
     kill(holder, SIGKILL);

@@ -17,9 +17,11 @@
 #include "plugin/ToolForms.h"
 #include "support/FakeMonitors.h"
 #include "support/PsdBuilder.h"
+#include "support/TestDialogRunner.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <stdexcept>
@@ -71,6 +73,39 @@ TEST_F(PluginTest, EachButtonOpensItsToolWindowOnceAndThenBringsItForward)
     }
     // Opening tool windows asks the host for nothing.
     EXPECT_TRUE(Host->Log.isEmpty());
+}
+
+// The data folder is away when the plug-in, loaded anew, opens a tool: the
+// question tells a user whose disk is away to open the tool again once it
+// is connected. "いいえ" opens no window; with the disk back the tool opens
+// at the next click without a question.
+TEST_F(PluginTest, ADataFolderThatIsAwayIsAskedAboutAndTheToolOpensOnceItIsBack)
+{
+    Register();
+    const QString root = GetAppFolderRoot();
+    ASSERT_FALSE(root.isEmpty());
+    const QString away = HomePath(QStringLiteral("away"));
+    ASSERT_TRUE(QDir().rename(root, away));
+    ClearAppFolderRoot(); // as a new load of the plug-in finds it
+    TTestDialogRunner runner;
+    runner.OnModal = [](QDialog& Dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&Dialog); box && box->button(QMessageBox::No))
+            box->button(QMessageBox::No)->click();
+    };
+    EditorWindow()->Button(1001)->click();
+    EXPECT_TRUE(GCharaForm.isNull());
+    EXPECT_EQ(runner.Messages,
+              QStringList{QStringLiteral("前回使ったデータフォルダ「%1」が見つかりません。\n"
+                                         "ディスクがつながっていないときは「いいえ」を選び、つないでから開き直してください。\n"
+                                         "新しいデータフォルダを作って続けますか？")
+                              .arg(root)});
+    EXPECT_FALSE(QFileInfo::exists(root));
+
+    ASSERT_TRUE(QDir().rename(away, root));
+    EditorWindow()->Button(1001)->click();
+    ASSERT_FALSE(GCharaForm.isNull());
+    EXPECT_TRUE(GCharaForm->isVisible());
+    EXPECT_EQ(runner.Messages.size(), 1);
 }
 
 TEST_F(PluginTest, AToolWindowClosedAndFreedIsMadeAnew)

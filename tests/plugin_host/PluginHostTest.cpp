@@ -390,7 +390,7 @@ TEST_F(PluginHostTest, TheUnloadNamesWhatAnOpenWindowCouldNotSaveWithoutWaitingF
     EXPECT_TRUE(explorer.isNull());
     EXPECT_TRUE(holder.Held()) << "the unload waited for the lock";
     ASSERT_EQ(told.size(), 1) << qPrintable(told.join('|'));
-    EXPECT_TRUE(told[0].startsWith(QStringLiteral("保存できませんでした。\n") + history + QStringLiteral("\nほかのプログラムが保存中です"))) << qPrintable(told[0]);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("保存できませんでした。\n") + history + QStringLiteral("\nほかのプログラムが保存中です。しばらく待つか、そのプログラムを閉じてください"))) << qPrintable(told[0]);
     EXPECT_TRUE(told[0].endsWith(QStringLiteral("\n終了するため、これらの変更は保存されていません。"))) << qPrintable(told[0]);
     EXPECT_FALSE(QString::fromUtf8(ReadFile(history)).contains(folder));
 }

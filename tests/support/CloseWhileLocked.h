@@ -30,7 +30,7 @@ struct TCloseWhileLocked
 
     void Check() const
     {
-        const QString busy = QStringLiteral("\nほかのプログラムが保存中です");
+        const QString busy = QStringLiteral("\nほかのプログラムが保存中です。しばらく待つか、そのプログラムを閉じてください");
         TTestDialogRunner runner;
         {
             SCOPED_TRACE("the other program lets go after the close");
