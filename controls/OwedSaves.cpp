@@ -157,8 +157,11 @@ QString MarkOf(const QWidget* Window)
     return QStringLiteral("保存を待っています: %1（%2）").arg(waiting->ShownFile, waiting->Reason) + more;
 }
 
+void OwedSavesStepped();
+
 void UpdateMarks()
 {
+    OwedSavesStepped();
     GBoards.removeAll(nullptr);
     for (const QPointer<TBoard>& board : std::as_const(GBoards)) {
         if (!board->Mark || !board->FWindow)
@@ -783,4 +786,42 @@ void ForgetOwedSaves()
         if (board->Mark)
             platform::Guarded("owed save mark", [&] { board->Mark(QString()); });
     }
+}
+
+void WriteOwedSavesQuietly()
+{
+    for (auto it = GEntries.begin(); it != GEntries.end();) {
+        bool written = false;
+        // A document gone with its window has nothing left to write.
+        if (!Dangling(it->second)) {
+            try {
+                const TNoLockWait noWait;
+                SaveEntry(it->second);
+                written = true;
+            } catch (...) {
+            }
+        }
+        if (written)
+            it = GEntries.erase(it);
+        else
+            ++it;
+    }
+}
+
+namespace {
+
+std::function<void()> GOwedStepHook;
+
+// Every step ends by bringing the marks up to date (UpdateMarks).
+void OwedSavesStepped()
+{
+    if (GOwedStepHook && !GEntries.empty())
+        platform::Guarded("owed saves step hook", [] { GOwedStepHook(); });
+}
+
+} // namespace
+
+void SetOwedSavesStepHook(std::function<void()> Hook)
+{
+    GOwedStepHook = std::move(Hook);
 }
