@@ -101,6 +101,11 @@ bool GEnding = false;
 QStringList GEndKept;
 // What the user knows files and folders as (SetOwedSaveSubject).
 QHash<QString, QString> GSubjects;
+// The process ends without an event loop (WriteOwedSavesQuietly): nothing
+// is told nor waited for.
+bool GQuiet = false;
+// Called after each failed save (SetOwedSavesStepHook).
+std::function<void()> GOwedStepHook;
 // While a window's end writes what it owes: the copies kept beside files
 // then, for the end's own message.
 QStringList* GKeptCapture = nullptr;
@@ -306,7 +311,8 @@ void Waiting(TEntry& Entry, const EFLockBusy& Error)
     Entry.Busy = true;
     Entry.ShownFile = Error.FileName().isEmpty() ? Entry.File : Error.FileName();
     Entry.Reason = Error.UserReason();
-    StartRetries();
+    if (!GQuiet)
+        StartRetries();
 }
 
 // What the user knows File as: the subject given for it or the nearest
@@ -333,6 +339,8 @@ void TellKept(QWidget* Window, const QString& File, const QString& Kept, const Q
     const QString known = SubjectOf(File);
     const QString text = KeptText(File, Kept, known.isEmpty() ? Subject : known);
     platform::OutputDebugString(QStringLiteral("save of %1 kept as %2: another program changed the file").arg(File, Kept));
+    if (GQuiet)
+        return;
     if (GKeptCapture) {
         GKeptCapture->append(text);
         return;
@@ -670,6 +678,8 @@ bool SaveOrOweDocument(QWidget* Where, const QString& File, const TOwedDocument&
             Failed(entry);
     }
     UpdateMarks();
+    if (GOwedStepHook)
+        platform::Guarded("owed saves step hook", [] { GOwedStepHook(); });
     return false;
 }
 
@@ -1055,4 +1065,22 @@ void ForgetOwedSaves()
         if (board->Mark)
             platform::Guarded("owed save mark", [&] { board->Mark(QString()); });
     }
+}
+
+void WriteOwedSavesQuietly()
+{
+    // No event loop is left: nothing is told, and no timer started.
+    const bool quiet = std::exchange(GQuiet, true);
+    for (auto it = GEntries.begin(); it != GEntries.end();) {
+        if (Paid(Pay(it->second)))
+            it = GEntries.erase(it);
+        else
+            ++it;
+    }
+    GQuiet = quiet;
+}
+
+void SetOwedSavesStepHook(std::function<void()> Hook)
+{
+    GOwedStepHook = std::move(Hook);
 }

@@ -265,3 +265,18 @@ QTimer* OwedSaveRetryTimer();
 
 // Forgets everything owed and shown without writing it (tests).
 void ForgetOwedSaves();
+
+// The process ends without the tool's end (a host that exits without
+// unloading the plug-in): every owed save is written that can be, at once
+// and without a word - no lock is waited for, no message is shown, no
+// timer started (there is no event loop any more, and nothing may block).
+// What is written is forgotten; the rest stays owed as it was.
+void WriteOwedSavesQuietly();
+
+// Hook is called after every save that failed and is owed (the saves the
+// user's steps make, not the event loop's retries); nil takes it away.
+// The plug-in registers its exit-time write (WriteOwedSavesQuietly) again
+// there: an exit handler runs before whatever was made before its
+// registration goes, so the one registered last finds alive everything the
+// saves have used so far.
+void SetOwedSavesStepHook(std::function<void()> Hook);

@@ -6,6 +6,7 @@
 #include "explorer/FormExplorer.h"
 #include "controls/FileProblemNotice.h"
 #include "controls/OwedSaves.h"
+#include "desktop/EndSignals.h"
 #include "host/Application.h"
 #include "host/BootManager.h"
 #include "host/FormDebug.h"
@@ -20,6 +21,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -93,6 +95,9 @@ int run(int argc, char** argv)
         return 0;
     }
     int result = 0;
+    // Lives until the end has run its course: a signal's end shows its
+    // message (or writes it to standard error) in ModulesShutdown.
+    std::optional<TEndSignals> endSignals;
     try {
         WriteLog(QStringLiteral("Quillmar_Desktop start"));
         WriteLog(QStringLiteral("After Initialize"));
@@ -108,6 +113,9 @@ int run(int argc, char** argv)
             Application->CreateForm(FormClassOf<TFormToolBar>)->show();
             WriteLog(QStringLiteral("After CreateForm ToolBar"));
         }
+        // From here a signal ends the program as closing its main window
+        // does (before, there is nothing to lose, and it ends it at once).
+        endSignals.emplace();
         result = RunMessageLoop();
     } catch (...) {
         ModulesShutdown();
@@ -115,5 +123,8 @@ int run(int argc, char** argv)
     }
     // Frees the windows still open, then the registry and the data-folder root.
     ModulesShutdown();
+    // Ended by a signal: the exit code says which, as the shells count it.
+    if (endSignals && endSignals->Signal() != 0)
+        result = 128 + endSignals->Signal();
     return result;
 }

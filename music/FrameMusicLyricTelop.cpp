@@ -246,7 +246,9 @@ void TFrameMusicLyricTelop::TBarManagerChange(int Index)
 
 void TFrameMusicLyricTelop::FrameLyricLyricChange()
 {
-    TakeLyric();
+    // What is typed reaches its file a second after the last key, so that a
+    // crash or a kill loses no more than that second.
+    SaveLyricTelop();
 }
 
 void TFrameMusicLyricTelop::TakeLyric()

@@ -2,10 +2,10 @@
 // The lyric-telop page of the music tool. For the chosen project it keeps
 // the telop document "LyricTelopData.Ini" in the project's folder and offers
 // five sub-pages on a tool bar: the lyric, its sync with the song, the text
-// styles, the row settings and the send page. Choosing the lyric or the sync
-// sub-page brings the document up to date with the lyric text and saves it;
-// choosing another sub-page, leaving the project or the page saves it as
-// well. A save that fails stays owed to the project's file until it is
+// styles, the row settings and the send page. The lyric typed is saved a
+// second after the last key. Choosing the lyric or the sync sub-page brings
+// the document up to date with the lyric text and saves it; choosing another
+// sub-page, leaving the project or the page saves it as well. A save that fails stays owed to the project's file until it is
 // written (controls/OwedSaves.h): the document shows it again when the
 // project comes back.
 #include "controls/ToolBar.h"
@@ -88,7 +88,8 @@ public:
 protected:
     // The panel manager activated sub-page Index.
     void TBarManagerChange(int Index);
-    // The lyric page's save timer fired: the text goes into the document.
+    // The lyric page's save timer fired: the text goes into the document,
+    // which is saved (SaveLyricTelop).
     void FrameLyricLyricChange();
 
 private:

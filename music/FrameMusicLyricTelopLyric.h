@@ -2,7 +2,7 @@
 // The lyric sub-page of the lyric-telop page: the lyric edit, one telop line
 // per text line. The line under the caret is shown in a preview window in
 // the default style and row (never the document's), and one second after
-// the last edit the page is told to take the text over.
+// the last edit the page is told to take the text over and save it.
 #include "music/FormMusicPreview.h"
 #include "music/MusicLyricTelopMemo.h"
 

@@ -20,8 +20,10 @@
 
 #include <QCoreApplication>
 
+#include <cstdlib>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -54,6 +56,27 @@ void LogException(const char* Where) noexcept
 {
     try {
         WriteLog(QLatin1String(Where) + QStringLiteral(" exception: ") + CurrentExceptionMessage());
+    } catch (...) {
+    }
+}
+
+// A host that ends its process without UninitializePlugin never lets the
+// windows end: what they owe is written here as the process ends, quietly
+// (no event loop is left to show a box in, and nothing may block).
+// Registered again after every step of the owed saves while anything is
+// owed: the exit handlers run in the reverse order of their registration,
+// each object's destruction among them, so the last registration runs
+// before everything the saves have used so far goes, and it alone writes. After an unload it
+// finds the modules stopped and does nothing (the library's handlers run
+// as it is unloaded).
+bool GWrittenAtExit = false;
+
+void WriteOwedAtExit()
+{
+    if (!GModulesStarted || std::exchange(GWrittenAtExit, true))
+        return;
+    try {
+        WriteOwedSavesQuietly();
     } catch (...) {
     }
 }
@@ -105,6 +128,7 @@ void RegisterPlugin(HostTable* Host) noexcept
     } catch (...) {
         LogException("RegisterPlugin");
     }
+    SetOwedSavesStepHook([] { std::atexit(&WriteOwedAtExit); });
 }
 
 void UninitializePlugin() noexcept

@@ -1,6 +1,6 @@
 // The desktop program: the window a command line makes the main window, and
 // the program ending with its main window, neither earlier nor later.
-#include "desktop/Desktop.h"
+#include "ProgramRun.h"
 
 #include "character/FormChara.h"
 #include "character/FormCharaFace.h"
@@ -57,27 +57,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// What a test does inside the program's message loop. The program creates
-// its own application object, so the test's steps are handed over through a
-// routine that Qt runs while that object is built.
-std::function<void()> gInLoop;
-
-void PostInLoopSteps()
-{
-    if (!gInLoop)
-        return;
-    auto steps = std::move(gInLoop);
-    gInLoop = nullptr;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), steps, Qt::QueuedConnection);
-    // A program that does not end is stopped, and the test fails.
-    QTimer::singleShot(20000, QCoreApplication::instance(), [] {
-        ADD_FAILURE() << "the program did not end with its main window";
-        QCoreApplication::exit(99);
-    });
-}
-
-Q_COREAPP_STARTUP_FUNCTION(PostInLoopSteps)
-
 // Runs a step after the events now pending (deferred deletes included).
 void Then(std::function<void()> Step)
 {
@@ -100,18 +79,7 @@ class DesktopTest : public TempHomeTest
 protected:
     // Runs the program with the arguments after the program name, the
     // platform option of Qt first, and Steps inside its message loop.
-    int Run(const QStringList& Args, std::function<void()> Steps)
-    {
-        QList<QByteArray> bytes = {"Quillmar_Desktop", "-platform", "offscreen"};
-        for (const QString& a : Args)
-            bytes.append(a.toLocal8Bit());
-        std::vector<char*> argv;
-        for (QByteArray& b : bytes)
-            argv.push_back(b.data());
-        argv.push_back(nullptr);
-        gInLoop = std::move(Steps);
-        return run(int(bytes.size()), argv.data());
-    }
+    int Run(const QStringList& Args, std::function<void()> Steps) { return RunDesktopProgram(Args, std::move(Steps)); }
 };
 
 // A data folder that is gone at the start: the question names it under the

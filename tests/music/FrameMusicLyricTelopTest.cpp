@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -286,6 +287,39 @@ TEST_F(LyricTelopPageTest, DestroyingThePageRightAfterTypingSavesTheLyric)
     ASSERT_TRUE(FPage->FFrameLyric->TimerSave->isActive());
     FPage.reset();
     EXPECT_EQ(Stored("a")->Base()->Lyric(), u"かきく"_s);
+}
+
+// A lyric typed reaches its file without the user leaving the lyric page:
+// the page's save timer (fired here by the test) saves it. On a read-only
+// disk that save is told once and stays owed; the next one, once the disk
+// can be written, writes what was typed meanwhile too.
+TEST_F(LyricTelopPageTest, TheSaveTimerWritesTheLyricTypedWithoutLeavingThePage)
+{
+    Show(FProjectA);
+    QTimer* timer = FPage->FFrameLyric->TimerSave;
+    const auto typeAndWait = [&](const QString& Text) {
+        Type(Text);
+        ASSERT_TRUE(timer->isActive());
+        QMetaObject::invokeMethod(timer, "timeout");
+        QApplication::processEvents();
+        EXPECT_FALSE(timer->isActive());
+        EXPECT_EQ(FPage->TBarManager()->ActiveIndex(), 0);
+    };
+    TTestDialogRunner runner;
+    typeAndWait(u"あい\n"_s);
+    EXPECT_EQ(Stored("a")->Base()->Lyric(), u"あい\r\n"_s);
+    EXPECT_FALSE(IsSaveOwed(File("a")));
+    {
+        const TInjectedWriteFailure readOnly(EROFS, FMusic);
+        typeAndWait(u"う"_s);
+    }
+    EXPECT_EQ(runner.Messages, QStringList{u"保存できませんでした。\n"_s + File("a") + u"\n読み取り専用のディスクです"_s});
+    EXPECT_TRUE(IsSaveOwed(File("a")));
+    EXPECT_EQ(Stored("a")->Base()->Lyric(), u"あい\r\n"_s);
+    typeAndWait(u"え"_s);
+    EXPECT_EQ(Stored("a")->Base()->Lyric(), u"あい\r\nうえ"_s);
+    EXPECT_FALSE(IsSaveOwed(File("a")));
+    EXPECT_EQ(runner.Messages.size(), 1);
 }
 
 TEST_F(LyricTelopPageTest, AnotherProjectGetsItsOwnLyricAndTheFirstKeepsWhatWasTyped)

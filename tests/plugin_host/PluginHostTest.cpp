@@ -3,15 +3,21 @@
 // and the editor window's buttons pressed with the mouse. Checks the host's
 // calls, the windows that open, and the files the コピー button writes; and
 // that after RegisterPlugin nothing calls through the host's table.
+#include "HostChild.h"
+
 #include "plugin/EditorCommandEvent.h"
 #include "support/FileDrop.h"
 #include "support/LockHolder.h"
 #include "support/QtPrinters.h"
 #include "support/SimHost.h"
 #include "support/TempHome.h"
+#include "support/TestChild.h"
+#include "support/Watchdog.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -24,6 +30,7 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include <memory>
@@ -395,6 +402,106 @@ TEST_F(PluginHostTest, TheUnloadNamesWhatAnOpenWindowCouldNotSaveWithoutWaitingF
     EXPECT_FALSE(QString::fromUtf8(ReadFile(history)).contains(folder));
 }
 
+// Writes the text of every message box the process shows to File, a line
+// each, and answers the box. Never freed: it must see the boxes shown while
+// the process ends.
+class TBoxRecorder : public QObject
+{
+public:
+    explicit TBoxRecorder(const QString& File) : FFile(File) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(Watched)) {
+                QFile file(FFile);
+                if (file.open(QIODevice::Append))
+                    file.write(box->text().toUtf8() + '\n');
+                QMetaObject::invokeMethod(box, [box] { box->done(QMessageBox::Ok); }, Qt::QueuedConnection);
+            }
+        return false;
+    }
+
+private:
+    QString FFile;
+};
+
+QString BoxesFile()
+{
+    return QDir::homePath() + "/boxes.txt";
+}
+
+QString HistoryFile()
+{
+    return QDir::homePath() + "/Documents/Quillmar/Explorer/ExplorerHist.Ini";
+}
+
+// The child of the test below: a host that loads the plug-in, opens the
+// explorer from the editor window and drops Folder on it while the test
+// holds the history's lock, so that the history is owed. When the test
+// says to go on, the host ends its process without UninitializePlugin.
+int HostExitChild(const QString& Folder)
+{
+    void* library = dlopen(QUILLMAR_EXTENSION_PATH, RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return 40;
+    auto initialize = reinterpret_cast<TInitializePlugin>(dlsym(library, "InitializePlugin"));
+    auto registerPlugin = reinterpret_cast<TRegisterPlugin>(dlsym(library, "RegisterPlugin"));
+    if (!initialize || !registerPlugin || initialize(2003900) != 0xFFFFFFFFu)
+        return 41;
+    TSimHost host;
+    registerPlugin(host.Table());
+    QWidget* editor = QWidget::find(WId(host.WindowClient));
+    if (!editor)
+        return 42;
+    editor->show();
+    new TBoxRecorder(BoxesFile());
+    for (QPushButton* b : editor->findChildren<QPushButton*>())
+        if (b->text() == "Explorer")
+            QTest::mouseClick(b, Qt::LeftButton);
+    RunHostLoop();
+    QWidget* explorer = WindowsOf("TFormExplorer").value(0);
+    if (!explorer || !DropFilesOn(explorer, {Folder}))
+        return 43;
+    RunHostLoop();
+    test_child::TellTestReady();
+    test_child::WaitForTest();
+    std::exit(0);
+}
+
+// A host that ends its process without unloading the plug-in, while the
+// explorer's history is owed (its lock was held by another program): once
+// the lock is free, the history is written as the process ends; while it is
+// still held, the end neither waits for it nor shows a box. No box either
+// way: the process is going, and no one would answer it.
+TEST_F(PluginHostTest, AHostThatExitsWithoutTheUnloadStillGetsWhatIsOwedWrittenWithoutABox)
+{
+    const QString history = HistoryFile();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(history).path()));
+    for (const bool letGo : {true, false}) {
+        SCOPED_TRACE(letGo ? "the lock is let go before the exit" : "the lock is still held");
+        const QString folder = HomePath(letGo ? "Shots/Free" : "Shots/Held");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        TLockHolder holder(history + ".lock");
+        ASSERT_TRUE(holder.Held());
+        const TWatchdog watchdog(CurrentTestName(), std::chrono::seconds(90));
+        test_child::TTestChild child({HostChildOption, folder}, HomePath("stderr.txt"));
+        ASSERT_TRUE(child.Started());
+        ASSERT_TRUE(child.WaitReady()) << ReadFile(HomePath("stderr.txt")).toStdString();
+        EXPECT_FALSE(QString::fromUtf8(ReadFile(history)).contains(folder));
+        if (letGo)
+            holder.Kill();
+        child.GoOn();
+        child.Wait();
+        EXPECT_EQ(child.ExitCode(), 0) << "ended by signal " << child.EndSignal() << "\n"
+                                       << ReadFile(HomePath("stderr.txt")).toStdString();
+        EXPECT_EQ(QString::fromUtf8(ReadFile(history)).contains(folder), letGo);
+        EXPECT_EQ(QString::fromUtf8(ReadFile(BoxesFile())), QString());
+        EXPECT_EQ(holder.Held(), !letGo);
+    }
+}
+
 TEST_F(PluginHostTest, AHostThatEndsWithoutUninitializePluginEndsCleanly)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -411,3 +518,8 @@ TEST_F(PluginHostTest, AHostThatEndsWithoutUninitializePluginEndsCleanly)
 }
 
 } // namespace
+
+int RunHostChild(int argc, char** argv)
+{
+    return argc >= 3 ? HostExitChild(QString::fromLocal8Bit(argv[2])) : 44;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// The children of the signal tests: the test program started again with
+// this option as its first argument runs the desktop program as such a
+// child (EndSignalsTest.cpp) instead of the tests.
+inline constexpr const char* EndSignalsChildOption = "--end-signals-child";
+
+// Runs the child argv names after the option; answers its exit code.
+int RunEndSignalsChild(int argc, char** argv);

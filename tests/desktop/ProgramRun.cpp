@@ -1,0 +1,49 @@
+#include "ProgramRun.h"
+
+#include "desktop/Desktop.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QList>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// What a test does inside the program's message loop. The program creates
+// its own application object, so the test's steps are handed over through a
+// routine that Qt runs while that object is built.
+std::function<void()> gInLoop;
+
+void PostInLoopSteps()
+{
+    if (!gInLoop)
+        return;
+    auto steps = std::move(gInLoop);
+    gInLoop = nullptr;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), steps, Qt::QueuedConnection);
+    // A program that does not end is stopped, and the test fails.
+    QTimer::singleShot(20000, QCoreApplication::instance(), [] {
+        ADD_FAILURE() << "the program did not end with its main window";
+        QCoreApplication::exit(99);
+    });
+}
+
+Q_COREAPP_STARTUP_FUNCTION(PostInLoopSteps)
+
+} // namespace
+
+int RunDesktopProgram(const QStringList& Args, std::function<void()> Steps)
+{
+    QList<QByteArray> bytes = {"Quillmar_Desktop", "-platform", "offscreen"};
+    for (const QString& a : Args)
+        bytes.append(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    gInLoop = std::move(Steps);
+    return run(int(bytes.size()), argv.data());
+}
