@@ -908,6 +908,34 @@ TEST_F(MusicWindowOwedSavesTest, ADataFolderThatWentIsNotAskedAboutByAPreviewOpe
     ASSERT_EQ(GetAppFolderRoot(), root);
 }
 
+// The lyric page closed with what was typed while the data folder is away
+// (its disk unmounted): the close names the lyric once; the page, which
+// saves what it holds as it goes, adds no box of its own after it.
+TEST_F(MusicWindowOwedSavesTest, ALyricTypedWhileTheFolderIsAwayIsToldOnceAtTheClose)
+{
+    Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
+    OpenProject(0);
+    const QString lyric = PageFile(0, u"LyricTelopData.Ini"_s);
+    Step(FWindow->tbLyricTelop);
+    const QString root = GetAppFolderRoot();
+    const QString away = root.chopped(1) + u"-away"_s;
+    TTestDialogRunner runner;
+    ASSERT_TRUE(QDir().rename(root, away)); // the disk goes away
+    TypeLyric(u"らららら"_s);
+    QApplication::processEvents();
+    CloseWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(runner.Messages.size(), 1) << runner.Messages.join(u"\n---\n"_s).toStdString();
+    EXPECT_TRUE(runner.Messages[0].contains(lyric)) << runner.Messages[0].toStdString();
+    EXPECT_TRUE(runner.Messages[0].endsWith(u"\n閉じたウィンドウの変更は保存されていません。"_s))
+        << runner.Messages[0].toStdString();
+    ASSERT_TRUE(QDir().rename(away, root));
+    EXPECT_TRUE(IsSaveOwed(lyric)) << "the lyric stays owed";
+    FinishOwedSaves();
+    EXPECT_TRUE(QString::fromUtf8(ReadFile(lyric)).contains(u"らららら"_s));
+    EXPECT_EQ(runner.Messages.size(), 1);
+}
+
 // A lip-sync setting owed while the data folder cannot be written (its
 // project left, or not); then another program writes the project's
 // lip-sync list. Going back to the project, closing the window, or the
