@@ -92,6 +92,9 @@ protected:
     {
         return u"保存できませんでした: "_s + File + u"（"_s + Reason + u"）"_s;
     }
+
+    // A save waiting for a lock is tried again when the test says so.
+    const TOwedSaveRetryClockHeld FRetryClock;
 };
 
 // A folder dropped while the data folder cannot be written
