@@ -338,7 +338,9 @@ TEST_F(ListViewThumbnailPoolTest, EveryRowEndsWithItsPictureWhateverHappensDurin
         {"first and last rows exchanged, on the pool", TChange::Exchanged, true},
         {"jobs cancelled", TChange::Cancelled, true},
     };
-    const QStringList files = MakePictures(30);
+    // Few rows: the test acts after three, and each row the walk still has
+    // to draw is one more hand-over between the threads.
+    const QStringList files = MakePictures(10);
     const QStringList more = MakePictures(5, 100);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
