@@ -15,7 +15,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -29,9 +28,16 @@
 
 namespace {
 
-// Counts where pictures are painted and holds paints back until the test
-// lets them go: a paint numbered above Allowed waits (at most a few
-// seconds, so a fault shows as a failure, not a hang).
+// How long a wait of these tests may last: only a fault comes near it (a
+// picture that never comes, a thread that waits for another that waits for
+// it), however busy the machine; what the tests see is decided by the events
+// they wait for. The watchdog of each test is longer still.
+constexpr int HangMs = 30000;
+
+// Counts where pictures are painted and holds paints of the pool back until
+// the test lets them go: a paint numbered above Allowed waits (until the
+// hang bound at most, so a fault shows as a failure). A paint on the
+// user-interface thread is counted, never held: that would hold the test.
 struct TPaintGate
 {
     std::mutex Lock;
@@ -44,11 +50,15 @@ struct TPaintGate
 
     void Pass()
     {
-        (QThread::currentThread() == qApp->thread() ? OnUiThread : OnPool).fetch_add(1);
+        if (QThread::currentThread() == qApp->thread()) {
+            ++OnUiThread;
+            return;
+        }
+        ++OnPool;
         std::unique_lock<std::mutex> lock(Lock);
         const int number = ++Started;
         ++Waiting;
-        Changed.wait_for(lock, std::chrono::seconds(5), [&] { return number <= Allowed; });
+        Changed.wait_for(lock, std::chrono::milliseconds(HangMs), [&] { return number <= Allowed; });
         --Waiting;
     }
     // Lets Count paints from now on pass (all with INT_MAX).
@@ -119,18 +129,30 @@ protected:
         return cache;
     }
 
-    std::unique_ptr<TPoolView> MakeView(TBitmapCache& Cache, bool UsePool, int Side = 32,
-                                        std::function<void()> BeforePaint = {})
+    // A view going lets the held paints go first: it waits for the running
+    // ones, and a test that stopped early must not wait for the hang bound.
+    struct TOpenGateFirst
+    {
+        std::shared_ptr<TPaintGate> Gate;
+        void operator()(TPoolView* View) const
+        {
+            Gate->Allow(INT_MAX);
+            delete View;
+        }
+    };
+    using TPoolViewPtr = std::unique_ptr<TPoolView, TOpenGateFirst>;
+
+    TPoolViewPtr MakeView(TBitmapCache& Cache, bool UsePool, int Side = 32, std::function<void()> BeforePaint = {})
     {
         if (!BeforePaint)
             BeforePaint = [gate = FGate] { gate->Pass(); };
-        auto view = std::make_unique<TPoolView>(Cache, UsePool, std::move(BeforePaint));
+        TPoolViewPtr view(new TPoolView(Cache, UsePool, std::move(BeforePaint)), TOpenGateFirst{FGate});
         view->resize(300, 300);
         view->SetThumbnailSize(TViewStyle::vsIcon, Side, Side, true);
         return view;
     }
 
-    static bool WaitDone(const TPoolView& View) { return WaitUntil([&] { return !View.Busy(); }, 20000); }
+    static bool WaitDone(const TPoolView& View) { return WaitUntil([&] { return !View.Busy(); }, HangMs); }
     // The walk has visited every row: every picture is placed or its job
     // started.
     static bool Walked(const TPoolView& View) { return View.Thread() && View.Thread()->isFinished(); }
@@ -233,7 +255,7 @@ TEST_F(ListViewThumbnailPoolTest, ChangesDuringAFillNeverPlaceAStalePicture)
         auto view = MakeView(*cache, true);
         view->Fill(first);
         // All 40 jobs started, a few pictures placed, the rest held back.
-        ASSERT_TRUE(WaitUntil([&] { return view->LargeIcons()->Count() >= 3 && Walked(*view); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return view->LargeIcons()->Count() >= 3 && Walked(*view); }, HangMs));
         ASSERT_TRUE(view->ThumbnailJobsPending());
 
         QStringList expected = first;
@@ -277,26 +299,23 @@ TEST_F(ListViewThumbnailPoolTest, ChangesDuringAFillNeverPlaceAStalePicture)
     }
 }
 
+// Every paint is held until this thread lets it go: this thread sees one
+// held only if it goes on while the picture is being made. A paint made here,
+// or a fill that waits here for the pool, would be over (or never end)
+// before it could look.
 TEST_F(ListViewThumbnailPoolTest, UserInterfaceThreadRunsWhilePicturesAreBeingMade)
 {
     const QStringList files = MakePictures(12);
     auto cache = MakeCache(QStringLiteral("cache"));
     auto view = MakeView(*cache, true);
-    // Ticks count only while a paint is held back: on a thread of its own,
-    // the timer goes on meanwhile; on this thread it could not.
-    int ticks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (FGate->Waiting > 0)
-            ++ticks;
-    });
-    timer.start(1);
     FGate->Allow(0);
     view->Fill(files);
-    const bool ticked = WaitUntil([&] { return ticks >= 5; }, 4000);
+    const bool looked = WaitUntil([&] { return FGate->Waiting > 0 || FGate->OnUiThread > 0; }, HangMs);
+    EXPECT_TRUE(looked && FGate->Waiting > 0) << "the user-interface thread was held while pictures were made";
     FGate->Allow(INT_MAX);
-    EXPECT_TRUE(ticked) << "the user-interface thread was held while pictures were made";
     ASSERT_TRUE(WaitDone(*view));
+    EXPECT_EQ(FGate->OnUiThread, 0);
+    EXPECT_EQ(FGate->OnPool, files.size());
     ExpectRowsShowTheirFiles(*view, files, 0, 32);
 }
 
@@ -319,26 +338,31 @@ TEST_F(ListViewThumbnailPoolTest, EveryRowEndsWithItsPictureWhateverHappensDurin
         {"first and last rows exchanged, on the pool", TChange::Exchanged, true},
         {"jobs cancelled", TChange::Cancelled, true},
     };
-    const QStringList files = MakePictures(30);
+    // Few rows: the test acts after three, and each row the walk still has
+    // to draw is one more hand-over between the threads.
+    const QStringList files = MakePictures(10);
     const QStringList more = MakePictures(5, 100);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         auto cache = MakeCache(QString::fromLatin1(c.Name).replace(u' ', u'_').remove(u','));
-        // On this thread each picture takes longer than a pass may: the walk
-        // draws one row per pass, and the test acts between two passes.
-        // On the pool the jobs wait until the pool resumes.
+        // Until the change, a picture made on this thread takes longer than
+        // a pass may: the walk draws one row per pass whatever the machine's
+        // load, and the test acts between two passes, with rows behind the
+        // walk and rows ahead of it. Then the walk goes at its own pace. On
+        // the pool the jobs wait until the pool resumes.
+        auto paced = std::make_shared<std::atomic<bool>>(true);
         std::optional<TThumbnailPoolPause> pause;
         if (c.UsePool)
             pause.emplace();
-        auto view = MakeView(*cache, c.UsePool, 32, [] {
-            if (QThread::currentThread() == qApp->thread())
+        auto view = MakeView(*cache, c.UsePool, 32, [paced] {
+            if (*paced && QThread::currentThread() == qApp->thread())
                 QThread::msleep(ThumbnailPassBudgetMs + 4);
         });
         view->Fill(files);
         if (c.UsePool)
-            ASSERT_TRUE(WaitUntil([&] { return Walked(*view); }, 10000));
+            ASSERT_TRUE(WaitUntil([&] { return Walked(*view); }, HangMs));
         else
-            ASSERT_TRUE(WaitUntil([&] { return view->LargeIcons()->Count() >= 3; }, 10000));
+            ASSERT_TRUE(WaitUntil([&] { return view->LargeIcons()->Count() >= 3; }, HangMs));
         ASSERT_TRUE(view->Busy());
 
         QStringList expected = files;
@@ -366,6 +390,7 @@ TEST_F(ListViewThumbnailPoolTest, EveryRowEndsWithItsPictureWhateverHappensDurin
             EXPECT_FALSE(view->ThumbnailJobsPending());
             break;
         }
+        *paced = false;
         if (pause)
             pause->Resume();
         ASSERT_TRUE(WaitDone(*view));
@@ -384,7 +409,7 @@ TEST_F(ListViewThumbnailPoolTest, CancellingMidFillStillDrawsEveryRow)
     FGate->Allow(4);
     auto view = MakeView(*cache, true);
     view->Fill(files);
-    ASSERT_TRUE(WaitUntil([&] { return view->LargeIcons()->Count() >= 3 && Walked(*view); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return view->LargeIcons()->Count() >= 3 && Walked(*view); }, HangMs));
     ASSERT_TRUE(view->ThumbnailJobsPending());
     FGate->Allow(INT_MAX);
     view->CancelThumbnailJobs();

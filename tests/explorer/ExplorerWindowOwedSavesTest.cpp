@@ -93,6 +93,9 @@ protected:
     {
         return u"保存できませんでした: "_s + File + u"（"_s + Reason + u"）"_s;
     }
+
+    // A save waiting for a lock is tried again when the test says so.
+    const TOwedSaveRetryClockHeld FRetryClock;
 };
 
 // A folder dropped while the data folder cannot be written
@@ -370,8 +373,10 @@ TEST_F(ExplorerWindowOwedSavesTest, APastedPicturesRowThatCannotBeSavedIsToldOnc
     {
         const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
         QTest::mouseClick(FForm->FrameExplorer()->tbPaste, Qt::LeftButton);
-        // The row comes with the folder watch's report of the new file.
-        ASSERT_TRUE(explorer_test::WaitUntil([&] { return Rows().size() == 2; }));
+        // The row comes with the folder watch's report of the new file; the
+        // failed save of its list posts the message.
+        ASSERT_TRUE(runner.WaitForMessages(1));
+        ASSERT_EQ(Rows().size(), 2);
         ASSERT_TRUE(Rows()[0].startsWith(u"Screenshot_"_s)) << qPrintable(Rows().join(u' '));
         ASSERT_EQ(runner.Messages.size(), 1);
         EXPECT_TRUE(runner.Messages[0].contains(list)) << qPrintable(runner.Messages[0]);

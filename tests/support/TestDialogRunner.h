@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 
@@ -49,7 +51,31 @@ public:
         if (OnModal)
             OnModal(Dialog);
         Dialog.hide();
+        if (FShown)
+            FShown();
         return Answer.isEmpty() ? QDialog::Rejected : QDialog::Accepted;
+    }
+
+    // Runs the event loop until Count message boxes have been shown in all:
+    // a box a step posts (a queued call) comes once control is back in the
+    // event loop, after whatever else was queued before it. False only when
+    // they never come: the bound is a hang's, not a slow machine's.
+    bool WaitForMessages(qsizetype Count)
+    {
+        if (Messages.size() >= Count)
+            return true;
+        QEventLoop loop;
+        FShown = [&] {
+            if (Messages.size() >= Count)
+                loop.quit();
+        };
+        QTimer hang;
+        hang.setSingleShot(true);
+        QObject::connect(&hang, &QTimer::timeout, &loop, &QEventLoop::quit);
+        hang.start(60000);
+        loop.exec();
+        FShown = nullptr;
+        return Messages.size() >= Count;
     }
 
     QString Answer;
@@ -62,4 +88,6 @@ public:
 
 private:
     ICommonDialogRunner* FOld = nullptr;
+    // Told after every dialog shown, while WaitForMessages waits.
+    std::function<void()> FShown;
 };
