@@ -13,6 +13,7 @@
 #include "character/PSDElementList.h"
 #include "controls/FileProblemNotice.h"
 #include "controls/OwedSaves.h"
+#include "support/OwedSaveRetries.h"
 #include "support/CloseWhileLocked.h"
 #include "support/InjectedWriteFailure.h"
 #include "support/LockHolder.h"
@@ -436,6 +437,8 @@ TEST_F(CharaWindowOwedSavesTest, ADataFolderThatWentIsNotMadeAgainAndTheNextStar
 // next drop after the holder ended writes both characters.
 TEST_F(CharaWindowOwedSavesTest, ALockAnotherProgramKeepsNeverHoldsTheWindow)
 {
+    // Only the test fires the retries: no try comes behind its back.
+    const TOwedSaveRetryClockHeld heldClock;
     const QString a = WritePicture(Picture, u"a.psd"_s);
     const QString b = WritePicture(Picture, u"b.psd"_s);
     const QString list = GetAppFilePath(u"PSD"_s, u"PSDList.Ini"_s);

@@ -7,6 +7,7 @@
 #include "persistence/LockWait.h"
 #include "persistence/RegularFileRead.h"
 #include "persistence/TextFile.h"
+#include "support/OwedSaveRetries.h"
 #include "support/InjectedWriteFailure.h"
 #include "support/LockHolder.h"
 #include "support/TempHome.h"
@@ -319,6 +320,8 @@ TEST_F(OwedSavesTest, ACloseNamesWhatItCannotWriteOnceAndTheEndWritesIt)
 // loop; once the holder lets go a try writes it, without a message.
 TEST_F(OwedSavesTest, ALockAnotherProgramHoldsIsWaitedForFromTheEventLoop)
 {
+    // Only the test fires the retries: no try comes behind its back.
+    const TOwedSaveRetryClockHeld heldClock;
     TNote note = Note(u"list.ini"_s, u"mine"_s);
     // The holder lets go at the second try: a save that waited for the lock
     // here would get it within its wait.
@@ -350,6 +353,8 @@ TEST_F(OwedSavesTest, ALockAnotherProgramHoldsIsWaitedForFromTheEventLoop)
 // holder is gone a try writes it, and nothing more is said.
 TEST_F(OwedSavesTest, ALockHeldForGoodIsTriedUntilItComesFreeWithoutAMessage)
 {
+    // Only the test fires the retries: no try comes behind its back.
+    const TOwedSaveRetryClockHeld heldClock;
     TNote note = Note(u"list.ini"_s, u"mine"_s);
     QList<int> waits;
     note.Waits = &waits;
@@ -416,6 +421,8 @@ namespace {
 // retry writes the change once the holder lets go, without another message.
 TEST_F(OwedSavesTest, ACloseWhileAnotherProgramHoldsTheLockNamesTheWaitAndWritesOnceItComesFree)
 {
+    // Only the test fires the retries: no try comes behind its back.
+    const TOwedSaveRetryClockHeld heldClock;
     TNote note = Note(u"list.ini"_s, u"mine"_s);
     TLockHolder holder(note.File + u".lock"_s);
     ASSERT_TRUE(holder.Held());

@@ -14,6 +14,14 @@
 #include "host/FormToolBar.h"
 #include "platform/Fonts.h"
 #include "support/FileDrop.h"
+#include "support/SmfBuilder.h"
+#include "controls/OwedSaves.h"
+#include "explorer/ExplorerListView.h"
+#include "explorer/ExplorerFolderList.h"
+#include "explorer/FrameExplorerListView.h"
+#include "explorer/FormExplorer.h"
+#include "support/TwoPrograms.h"
+#include "support/LockHolder.h"
 #include "support/InjectedWriteFailure.h"
 #include "support/OpenedPages.h"
 #include "support/QtPrinters.h"
@@ -285,6 +293,98 @@ TEST_F(DesktopTest, TheEndWritesWhatAnOpenToolWindowOwesOrNamesItInOneMessage)
         EXPECT_TRUE(end.endsWith(u"\n終了するため、これらの変更は保存されていません。"_s)) << qPrintable(end);
         EXPECT_FALSE(held.contains(folder)) << qPrintable(held);
     }
+}
+
+// A tool started as the program's main window and closed while another
+// program keeps the lock of a list it saves: the close is the program's
+// end, so one message names the list, as the end names what it could not
+// write; no close message first promises a save the end then withdraws.
+TEST_F(DesktopTest, ClosingTheMainToolWindowOwingASaveShowsOneMessage)
+{
+    struct TCase
+    {
+        QString Tool;
+        QString List; // below the data folder
+        std::function<void(QWidget* Window)> Edit;
+    };
+    const QString song = WriteFile(u"songs/a.mid"_s, smf::Header(0, 1, 480)
+                                                         + smf::Track(smf::NoteOn(0, 60, 100) + smf::NoteOff(480, 60)
+                                                                      + smf::EndOfTrack()));
+    const QString folder = HomePath(u"Shots"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const std::vector<TCase> cases = {
+        {u"Explorer"_s, u"Explorer/ExplorerHist.Ini"_s, [&](QWidget* Window) { EXPECT_TRUE(DropFilesOn(Window, {folder})); }},
+        {u"Music"_s, u"Music/MusicfProject.Ini"_s, [&](QWidget* Window) { EXPECT_TRUE(DropFilesOn(Window, {song})); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Tool.toStdString());
+        const QString list = HomePath(u"Documents/Quillmar/"_s + c.List);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(list).absolutePath()));
+        TTestDialogRunner runner;
+        std::unique_ptr<TLockHolder> holder;
+        const int result = Run({c.Tool}, [&] {
+            holder = std::make_unique<TLockHolder>(list + u".lock"_s);
+            ASSERT_TRUE(holder->Held());
+            c.Edit(Application->MainForm());
+            QApplication::processEvents();
+            EXPECT_TRUE(IsSaveOwed(list));
+            Application->MainForm()->close();
+        });
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(runner.Messages.size(), 1) << qPrintable(runner.Messages.join(u"\n---\n"_s));
+        EXPECT_TRUE(runner.Messages[0].startsWith(u"保存できませんでした。\n"_s + list + u'\n')) << qPrintable(runner.Messages[0]);
+        EXPECT_TRUE(runner.Messages[0].endsWith(u"\n終了するため、これらの変更は保存されていません。"_s)) << qPrintable(runner.Messages[0]);
+        EXPECT_FALSE(runner.Messages[0].contains(u"書き込めるようになりしだい"_s)) << qPrintable(runner.Messages[0]);
+        holder.reset();
+    }
+}
+
+// The program's end finds that another program changed a file the closing
+// window still owed (a folder's row list, whose save failed): it leaves that
+// file as it is, keeps the change beside it, and names the copy in the end's
+// one message, which is shown before the program is gone.
+TEST_F(DesktopTest, WhatTheEndKeepsBesideAChangedFileIsNamedInItsMessage)
+{
+    const QString folder = HomePath(u"Shots"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* name : {"a.txt", "b.txt"})
+        WriteFile(u"Shots/"_s + QString::fromLatin1(name), "x");
+    TTestDialogRunner runner;
+    QString list;
+    QByteArray others;
+    int toldAtTheMove = 0;
+    const int result = Run({u"Explorer"_s}, [&] {
+        auto* window = qobject_cast<TFormExplorer*>(Application->MainForm());
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(DropFilesOn(window, {folder}));
+        QApplication::processEvents();
+        const TExplorerFolderList* folders = window->FrameExplorer()->Folders();
+        const int i = folders->IndexOfFolderName(ExplorerWithTrailingDelimiter(folder));
+        ASSERT_GE(i, 0);
+        list = ExplorerListFilePath(folders->Folders(i)->FFileName);
+        ASSERT_TRUE(QFileInfo::exists(list));
+        {
+            const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+            TExplorerListViewBase* view = window->FrameExplorer()->Explorer();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->ItemRect(0).center());
+            QTest::mouseClick(window->FrameExplorer()->tbDown, Qt::LeftButton);
+            QApplication::processEvents();
+            toldAtTheMove = int(runner.Messages.size());
+        }
+        others = ReadFile(list) + "\r\n";
+        ASSERT_EQ(test_support::OtherProgramWrites(list, others), 0);
+        window->close();
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(toldAtTheMove, 1);
+    ASSERT_FALSE(list.isEmpty());
+    EXPECT_EQ(ReadFile(list), others) << "the other program's list file was written over";
+    const QFileInfo info(list);
+    const QStringList kept = QDir(info.absolutePath()).entryList({info.fileName() + u".not-saved-*"_s}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    ASSERT_EQ(runner.Messages.size(), 2) << qPrintable(runner.Messages.join(u"\n---\n"_s));
+    EXPECT_TRUE(runner.Messages[1].contains(u"「"_s + kept[0] + u"」"_s)) << qPrintable(runner.Messages[1]);
+    EXPECT_TRUE(runner.Messages[1].contains(u"上書きしませんでした"_s)) << qPrintable(runner.Messages[1]);
 }
 
 // The navigation window cannot store its place (the data folder read-only,

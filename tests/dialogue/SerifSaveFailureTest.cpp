@@ -10,6 +10,7 @@
 #include "persistence/WriteFailure.h"
 #include "SerifLinesTestSupport.h"
 #include "SerifPageSupport.h"
+#include "support/OwedSaveRetries.h"
 #include "support/AliasManagerFixture.h"
 #include "support/CloseWhileLocked.h"
 #include "support/TwoPrograms.h"
@@ -756,6 +757,8 @@ TEST_F(SerifOwedSaves, SavesThatKeepFailingForOneReasonAreToldOnce)
 // long, told only by the status bar.
 TEST_F(SerifOwedSaves, AProjectListLockAnotherProgramHoldsNeverHoldsTheWindow)
 {
+    // Only the test fires the retries: no try comes behind its back.
+    const TOwedSaveRetryClockHeld heldClock;
     const QString index = HomePath(u"Documents/Quillmar/Serif/SerifProject.Ini"_s);
     ShowPage(TFormSerif::spProject);
     {

@@ -1152,6 +1152,8 @@ TEST_F(MusicWindowOwedSavesTest, ALyricTypedWhileTheDataFolderIsAwayIsWrittenWhe
 // next drop after the holder ended writes every song.
 TEST_F(MusicWindowOwedSavesTest, AProjectListLockAnotherProgramKeepsNeverHoldsTheWindow)
 {
+    // Only the test fires the retries: no try comes behind its back.
+    const TOwedSaveRetryClockHeld heldClock;
     const QString a = WriteFile(u"songs/a.mid"_s, TwoNoteSong(60));
     const QString b = WriteFile(u"songs/b.mid"_s, TwoNoteSong(62));
     const QString c = WriteFile(u"songs/c.mid"_s, TwoNoteSong(64));

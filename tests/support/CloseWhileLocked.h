@@ -31,6 +31,8 @@ struct TCloseWhileLocked
     void Check() const
     {
         const QString busy = QStringLiteral("\nほかのプログラムが保存中です。しばらく待つか、そのプログラムを閉じてください");
+        // Only the test fires the retries: no try comes behind its back.
+        const TOwedSaveRetryClockHeld heldClock;
         TTestDialogRunner runner;
         {
             SCOPED_TRACE("the other program lets go after the close");
