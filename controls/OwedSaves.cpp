@@ -2,6 +2,7 @@
 
 #include "controls/SaveFailure.h"
 #include "persistence/FileState.h"
+#include "persistence/RegularFileRead.h"
 #include "persistence/LockWait.h"
 #include "persistence/TextFile.h"
 #include "persistence/UnreadableFile.h"
@@ -777,7 +778,18 @@ void LeaveOwedDocument(const void* Token)
     for (auto it = GEntries.begin(); it != GEntries.end(); ++it) {
         if (it->second.Token != Token)
             continue;
-        if (Paid(PayOrTell(it->second))) {
+        // A copy whose window has ended was named in that end's message: a
+        // page letting go of it as it is freed tells nothing more.
+        TPaid paid;
+        if (it->second.Windowed) {
+            paid = PayOrTell(it->second);
+        } else {
+            std::exception_ptr failure;
+            paid = Pay(it->second, &failure);
+            if (paid == TPaid::Failed)
+                Describe(it->second, failure);
+        }
+        if (Paid(paid)) {
             QPointer<QWidget> window = it->second.Window;
             GEntries.erase(it);
             ForgetShownWhenPaid(window);

@@ -1,7 +1,5 @@
 #include "persistence/FileState.h"
 
-#include "persistence/RegularFileRead.h"
-
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -29,19 +27,6 @@ QString FileStateKey(const QString& File)
 QByteArray FileStateOfBytes(const QByteArray& Bytes)
 {
     return "sha256:" + QCryptographicHash::hash(Bytes, QCryptographicHash::Sha256).toHex();
-}
-
-QByteArray CurrentFileState(const QString& File)
-{
-    try {
-        return FileStateOfBytes(ReadRegularFileBytes(File, MaxSettingsFileBytes));
-    } catch (const EFileNotFoundException&) {
-    } catch (const EDirectoryNotFoundException&) {
-    } catch (...) {
-        return UnreadableFileState;
-    }
-    // A dangling link still stands there: it is something, not nothing.
-    return QFileInfo(File).isSymLink() ? QByteArray(UnreadableFileState) : QByteArray(NoFileState);
 }
 
 QByteArray LastWrittenFileState(const QString& File)

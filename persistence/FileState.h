@@ -14,9 +14,6 @@
 inline constexpr const char* NoFileState = "none";
 inline constexpr const char* UnreadableFileState = "unreadable";
 QByteArray FileStateOfBytes(const QByteArray& Bytes);
-// What stands at File now (read through the one opening, without following
-// anything that is no regular file).
-QByteArray CurrentFileState(const QString& File);
 
 // The state this program (any of its threads) last wrote to File through
 // SaveBytesToFile (durable saves; empty when it wrote none).

@@ -187,3 +187,16 @@ void ReadRegularFileBytes(const QString& FileName, qint64 MaxBytes, QByteArray& 
         Bytes.append(chunk, qsizetype(got));
     }
 }
+
+QByteArray CurrentFileState(const QString& File)
+{
+    try {
+        return FileStateOfBytes(ReadRegularFileBytes(File, MaxSettingsFileBytes));
+    } catch (const EFileNotFoundException&) {
+    } catch (const EDirectoryNotFoundException&) {
+    } catch (...) {
+        return UnreadableFileState;
+    }
+    // A dangling link still stands there: it is something, not nothing.
+    return QFileInfo(File).isSymLink() ? QByteArray(UnreadableFileState) : QByteArray(NoFileState);
+}

@@ -76,3 +76,7 @@ QString FileSizeText(qint64 Bytes, bool RoundUp);
 // is at FileName (or its folder is missing), false with Error (the message
 // naming the file) when it is refused or cannot be read.
 bool ReadSettingsFileBytes(const QString& FileName, QByteArray& Bytes, QString& Error);
+
+// The state (see FileState.h) of what stands at File now, read through the
+// one opening without following anything that is no regular file.
+QByteArray CurrentFileState(const QString& File);

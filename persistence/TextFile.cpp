@@ -1,7 +1,8 @@
 #include "persistence/TextFile.h"
 
 #include "persistence/FileState.h"
-
+#include "persistence/RegularFileRead.h"
+#include "persistence/RenameNoReplace.h"
 #include "persistence/UnreadableFile.h"
 #include "persistence/WriteFailure.h"
 #include "platform/RegularFile.h"
@@ -339,7 +340,9 @@ void SaveDurably(const QByteArray& Bytes, const QString& FileName)
     // another program between this look and the rename below is the one
     // change that is still replaced.
     const QByteArray found = check ? CurrentFileState(FileName) : QByteArray();
-    if (check && !check->MayReplace(found)) {
+    // A folder at the name is nothing the rename could replace: its refusal
+    // below is the honest answer (a failed save, tried again later).
+    if (check && !check->MayReplace(found) && !QFileInfo(target).isDir()) {
         QString kept;
         if (!check->Previous().isEmpty() && CurrentFileState(check->Previous()) == check->PreviousState()
             && ::rename(temp.constData(), QFile::encodeName(check->Previous()).constData()) == 0)
@@ -408,24 +411,6 @@ void SaveStringsUtf8Bom(const QStringList& Lines, const QString& FileName)
     QByteArray bytes("\xEF\xBB\xBF");
     bytes += JoinTextLines(Lines).toUtf8();
     SaveBytesToFile(bytes, FileName);
-}
-
-bool RenameNoReplace(const QString& From, const QString& To)
-{
-    if (const int injected = InjectedWriteFailure(To)) {
-        errno = injected;
-        return false;
-    }
-    const QByteArray from = QFile::encodeName(From), to = QFile::encodeName(To);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the flag: a second name, then the first dropped.
-    if (::link(from.constData(), to.constData()) != 0)
-        return false;
-    ::unlink(from.constData());
-    return true;
 }
 
 QString WriteBesideFile(const QByteArray& Bytes, const QString& FileName, const QString& Kind)

@@ -75,11 +75,6 @@ QString WriteBesideFile(const QByteArray& Bytes, const QString& FileName, const 
 // nothing written, when the name is taken. Raises as SaveBytesToFile does.
 bool SaveBytesAsNewFile(const QByteArray& Bytes, const QString& FileName);
 
-// Renames From to To unless something stands at To (errno EEXIST then, or
-// the system's error); never falls back to a copy, so a pipe is never
-// opened. True when renamed.
-bool RenameNoReplace(const QString& From, const QString& To);
-
 // Writes the lines as UTF-8, CR LF after every line, through SaveBytesToFile.
 void SaveStringsUtf8(const QStringList& Lines, const QString& FileName);
 // The same with a byte-order mark first.

@@ -1,6 +1,6 @@
 #include "persistence/UnreadableFile.h"
 
-#include "persistence/TextFile.h"
+#include "persistence/RenameNoReplace.h"
 #include "persistence/WriteFailure.h"
 #include "platform/DebugOutput.h"
 

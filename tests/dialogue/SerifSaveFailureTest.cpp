@@ -491,6 +491,7 @@ TEST_F(SerifOwedSaves, AnOwedChangeNeverWritesOverAFileAnotherProgramChanged)
         {"script speakers, the page's next edit", true, TThen::NextEdit},
         {"script speakers, the close", true, TThen::Close},
     };
+    const QByteArray speakers = ReadFile(ToolFolder() + u"ScenarioChara.ini"_s);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         if (!FWindow) {
@@ -546,9 +547,9 @@ TEST_F(SerifOwedSaves, AnOwedChangeNeverWritesOverAFileAnotherProgramChanged)
         EXPECT_TRUE(message.startsWith(subject + u"の「"_s + info.fileName() + u"」は、ほかのプログラムが変更していたため"_s))
             << qPrintable(message);
         EXPECT_TRUE(message.contains(u"同じフォルダに「"_s + kept[0] + u"」"_s)) << qPrintable(message);
-        // The script's file stays the other program's for the next case.
+        // The next case starts from the script's speakers as the tool left them.
         if (c.Script)
-            QFile::remove(file);
+            ASSERT_EQ(test_support::OtherProgramWrites(file, speakers), 0);
         if (FWindow) {
             FWindow->RequestClose();
             ProcessDeferredDeletes();
@@ -732,10 +733,14 @@ TEST_F(SerifOwedSaves, SavesThatKeepFailingForOneReasonAreToldOnce)
         EXPECT_TRUE(Status().startsWith(mark)) << qPrintable(Status());
         EXPECT_TRUE(IsSaveOwed(cast));
     }
-    // A save that works pays only its own file: the mark stays.
+    // A save that works shows the disk is back: it pays everything owed,
+    // and the mark goes with it.
     TypeSettingsGap(1, u"2"_s);
     EXPECT_FALSE(IsSaveOwed(settings));
-    EXPECT_EQ(Status(), u"保存できませんでした: "_s + cast + u"（ディスクの空き容量が足りません）（ほか1件）"_s);
+    EXPECT_FALSE(IsSaveOwed(cast));
+    EXPECT_FALSE(IsSaveOwed(scenes));
+    EXPECT_EQ(SavedLayer(cast, 0), 1);
+    EXPECT_EQ(Status(), QString());
     ChooseCastLayer(2, u"レイヤー 6"_s);
     TypeIntoLine(Qt::Key_Question);
     EXPECT_EQ(Status(), QString());
@@ -932,10 +937,11 @@ TEST_F(SerifProjectFolders, AProjectIsOpenedWithItsFolderOrNotAtAll)
         EXPECT_EQ(Marked(), FFirst);
         EXPECT_NE(FWindow->FrameProject()->ListBox()->ItemIndex(), row) << "the new project was not inserted above";
     }
-    // The project open is the one edited.
+    // The project open is the one edited; the save that works pays what is
+    // owed, the new project's folder among it.
     ASSERT_TRUE(AddScene());
     EXPECT_TRUE(ReadFile(FFirst + u"Scene.ini"_s).contains("Name=02"));
-    EXPECT_FALSE(QFileInfo::exists(added));
+    EXPECT_TRUE(QFileInfo::exists(added));
 
     OpenProject(Added());
     EXPECT_EQ(Project(), added + u'/');

@@ -145,7 +145,8 @@ TEST_F(ExplorerWindowOwedSavesTest, AFolderDroppedWhileReadOnlyIsToldOnceAndSurv
 
             Close();
             ASSERT_EQ(runner.Messages.size(), 2);
-            EXPECT_EQ(runner.Messages[1], Told({Hists(), Folders(), list, aliasList}, Denied)
+            // The files in the order of their last failure.
+            EXPECT_EQ(runner.Messages[1], Told({Hists(), aliasList, Folders(), list}, Denied)
                                               + u"\n閉じたウィンドウの変更は保存されていません。"_s);
             EXPECT_FALSE(SavedHistory().contains(name));
             EXPECT_FALSE(QFileInfo::exists(list));

@@ -921,7 +921,7 @@ TEST_F(MusicWindowOwedSavesTest, ALyricTypedWhileTheFolderIsAwayIsToldOnceAtTheC
     const QString away = root.chopped(1) + u"-away"_s;
     TTestDialogRunner runner;
     ASSERT_TRUE(QDir().rename(root, away)); // the disk goes away
-    TypeLyric(u"らららら"_s);
+    TypeLyric(u"lalala"_s);
     QApplication::processEvents();
     CloseWindow();
     QApplication::processEvents();
@@ -932,7 +932,7 @@ TEST_F(MusicWindowOwedSavesTest, ALyricTypedWhileTheFolderIsAwayIsToldOnceAtTheC
     ASSERT_TRUE(QDir().rename(away, root));
     EXPECT_TRUE(IsSaveOwed(lyric)) << "the lyric stays owed";
     FinishOwedSaves();
-    EXPECT_TRUE(QString::fromUtf8(ReadFile(lyric)).contains(u"らららら"_s));
+    EXPECT_TRUE(ReadFile(lyric).contains("lalala"));
     EXPECT_EQ(runner.Messages.size(), 1);
 }
 
@@ -954,20 +954,23 @@ TEST_F(MusicWindowOwedSavesTest, AnOwedLipSyncListNeverWritesOverAnotherPrograms
         const char* Name;
         bool OtherWrites;
         TThen Then;
-        int Track; // the track chosen, each case another
+        int Track; // the track the page's last edit chooses
     };
     const Case cases[] = {
         {"another program wrote, back to the project", true, TThen::BackToTheProject, 6},
         {"nobody else wrote, back to the project", false, TThen::BackToTheProject, 7},
         {"another program wrote, window closed", true, TThen::WindowClosed, 5},
         {"another program wrote, the page's next edit", true, TThen::AnotherEdit, 4},
-        {"nobody else wrote, the page's next edit", false, TThen::AnotherEdit, 2},
+        {"nobody else wrote, the page's next edit", false, TThen::AnotherEdit, 6},
     };
-    const QByteArray others = "\xEF\xBB\xBF[0]\r\nCaption=ほかのプログラムの口パク\r\nTrackIndex=3\r\n"
-                              "[1]\r\nCaption=ほかのプログラムの新しい口パク\r\nTrackIndex=4\r\n";
     TTestDialogRunner runner;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
+        // Each case's other program writes a list of its own (a list equal
+        // to what the file holds would be no change at all).
+        const QByteArray others = "\xEF\xBB\xBF[0]\r\nCaption=ほかのプログラムの口パク\r\nTrackIndex=3\r\n"
+                                  "[1]\r\nCaption=ほかのプログラムの新しい口パク "
+                                  + QByteArray::number(c.Track) + "\r\nTrackIndex=4\r\n";
         if (!FWindow)
             OpenWindow();
         const QString file = PageFile(1, u"LipSync.Ini"_s);
@@ -981,6 +984,7 @@ TEST_F(MusicWindowOwedSavesTest, AnOwedLipSyncListNeverWritesOverAnotherPrograms
         Step(FWindow->tbLipSync);
         const QByteArray before = ReadFile(file);
         const qsizetype told = runner.Messages.size();
+        const QString song = FWindow->Projects()->Projects(1)->ProjectName();
         {
             const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
             // The page's next edit below chooses c.Track: this one another.
@@ -1021,7 +1025,6 @@ TEST_F(MusicWindowOwedSavesTest, AnOwedLipSyncListNeverWritesOverAnotherPrograms
             << "the owed change is kept beside it";
         ASSERT_EQ(runner.Messages.size(), told + 2) << runner.Messages.join(u"\n---\n"_s).toStdString();
         const QString& told2 = runner.Messages.last();
-        const QString song = FWindow->Projects()->Projects(1)->ProjectName();
         EXPECT_TRUE(told2.startsWith(u"曲「"_s + song + u"」の「LipSync.Ini」は、ほかのプログラムが変更していたため、上書きしませんでした。"_s))
             << told2.toStdString();
         EXPECT_TRUE(told2.contains(u"同じフォルダに「"_s + kept[0] + u"」"_s)) << told2.toStdString();
