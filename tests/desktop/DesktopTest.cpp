@@ -13,7 +13,9 @@
 #include "host/BootManager.h"
 #include "host/FormToolBar.h"
 #include "platform/Fonts.h"
+#include "dialogue/FrameSerifProject.h"
 #include "support/FileDrop.h"
+#include "support/PsdBuilder.h"
 #include "support/SmfBuilder.h"
 #include "controls/OwedSaves.h"
 #include "explorer/ExplorerListView.h"
@@ -312,9 +314,18 @@ TEST_F(DesktopTest, ClosingTheMainToolWindowOwingASaveShowsOneMessage)
                                                                       + smf::EndOfTrack()));
     const QString folder = HomePath(u"Shots"_s);
     ASSERT_TRUE(QDir().mkpath(folder));
+    const QString picture = WriteFile(u"pictures/a.psd"_s, psd::ShapesFile({QSize(16, 16), 1, QSize(8, 8)}).Build());
     const std::vector<TCase> cases = {
         {u"Explorer"_s, u"Explorer/ExplorerHist.Ini"_s, [&](QWidget* Window) { EXPECT_TRUE(DropFilesOn(Window, {folder})); }},
         {u"Music"_s, u"Music/MusicfProject.Ini"_s, [&](QWidget* Window) { EXPECT_TRUE(DropFilesOn(Window, {song})); }},
+        {u"psd"_s, u"PSD/PSDList.Ini"_s, [&](QWidget* Window) { EXPECT_TRUE(DropFilesOn(Window, {picture})); }},
+        {u"serif"_s, u"Serif/SerifProject.Ini"_s,
+         [&](QWidget* Window) {
+             auto* serif = qobject_cast<TFormSerif*>(Window);
+             ASSERT_NE(serif, nullptr);
+             serif->PageButton(TFormSerif::spProject)->click();
+             QTest::mouseClick(serif->FrameProject()->tsAdd, Qt::LeftButton);
+         }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Tool.toStdString());
