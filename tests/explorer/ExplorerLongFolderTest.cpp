@@ -373,6 +373,53 @@ TEST_F(ExplorerWindowRunTest, ALongFolderLeftWithRowsOwedShowsThemWhenEnteredAga
     EXPECT_EQ(runner.Messages.size(), 1);
 }
 
+// A long folder's rows are read on the pool. Another program writes the
+// folder's list file after the window asked for the rows but before the
+// pool read them: the rows shown are that program's, so the user's next
+// change is written over the file they came from, quietly. Only a file
+// changed after the rows were read is another program's change to keep.
+TEST_F(ExplorerWindowRunTest, ALongFolderSavesOverTheListFileItsRowsWereReadFrom)
+{
+    TLongVoices voices(*this);
+    ASSERT_TRUE(voices.Enter(voices.Folder));
+    TExplorerListViewSound* view = voices.Sounds();
+    ASSERT_NE(view, nullptr);
+    view->Files(5)->FVolume = 30;
+    view->Save();
+    const QString listFile = voices.ListFile();
+    ASSERT_TRUE(QFileInfo::exists(listFile));
+    ASSERT_TRUE(voices.Enter(voices.Other));
+
+    TTestDialogRunner runner;
+    {
+        TPoolBlock block;
+        FForm->OpenFolder(voices.Folder);
+        ASSERT_TRUE(voices.Pane->Explorer()->Filling());
+        // Written as another program writes it, not through this program's
+        // writer: the same rows, other bytes.
+        QFile other(listFile);
+        const QByteArray others = ReadFile(listFile) + "\r\n";
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(other.write(others), others.size());
+        other.close();
+    }
+    ASSERT_TRUE(FillPassByPass(voices.Pane->Explorer()));
+    view = voices.Sounds();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Files(5)->FVolume, 30);
+    view->Files(40)->FVolume = 55;
+    view->Save();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runner.Messages, QStringList()) << "the file the rows came from was taken for another program's";
+    const QFileInfo info(listFile);
+    EXPECT_EQ(QDir(info.absolutePath()).entryList({info.fileName() + u".not-saved-*"_s}, QDir::Files), QStringList());
+    TExplorerFileSoundList stored;
+    stored.SetFilename(listFile);
+    stored.LoadFromFile();
+    ASSERT_GT(stored.Count(), 40);
+    EXPECT_EQ(stored.Files(40)->FVolume, 55);
+}
+
 // A long folder that goes away while its rows are read: the view shows no
 // row, the pane says the folder could not be read, and the folder's list
 // file, with what the user set in it, stays as it was.
