@@ -23,6 +23,42 @@
 
 namespace {
 
+// What became of a whole-file save: written (Written set), kept beside the
+// file (KeptAs set), or nothing of the file came by.
+struct TWrite
+{
+    QByteArray Written;
+    QString KeptAs;
+};
+
+// What the ledger knows of the file a document written whole saves to: the
+// state of the file its change was made on (what this program last read or
+// wrote there; empty when not known), and the copy kept beside the file
+// while another program's change stands there, with what was written to it.
+struct TWholeFile
+{
+    QByteArray Base;
+    QString KeptAs;
+    QByteArray KeptState;
+
+    // Takes in what Write did; true when it kept a copy under a new name
+    // (which the user is told of).
+    bool Take(const TWrite& Write)
+    {
+        if (Write.Written.isEmpty())
+            return false;
+        if (Write.KeptAs.isEmpty()) {
+            Base = Write.Written;
+            KeptAs.clear();
+            return false;
+        }
+        const bool moved = Write.KeptAs != KeptAs;
+        KeptAs = Write.KeptAs;
+        KeptState = Write.Written;
+        return moved;
+    }
+};
+
 struct TEntry
 {
     QString File;
@@ -45,13 +81,9 @@ struct TEntry
     QString Reason;
     // Waiting for another program's lock.
     bool Busy = false;
-    // The document's save writes the file whole; the state of the file the
-    // change was made on (what this program last read or wrote of it; empty
-    // when not known), and the copy already kept beside the file for it.
+    // The document's save writes the file whole, and what is known of it.
     bool WholeFile = false;
-    QByteArray Base;
-    QString KeptAs;
-    QByteArray KeptState;
+    TWholeFile Whole;
     // What the user knows the file as.
     QString Subject;
 };
@@ -62,9 +94,7 @@ struct TEntry
 struct TDocument
 {
     QString File;
-    QByteArray Base;
-    QString KeptAs;
-    QByteArray KeptState;
+    TWholeFile Whole;
     std::function<bool()> Alive;
     QPointer<QWidget> Window;
 };
@@ -225,7 +255,7 @@ QString MarkOf(const QWidget* Window)
         (entry.Busy ? waiting : failed) = &entry;
     }
     for (const auto& [token, document] : GDocuments) {
-        if (document.KeptAs.isEmpty() || document.Window != Window || (document.Alive && !document.Alive()))
+        if (document.Whole.KeptAs.isEmpty() || document.Window != Window || (document.Alive && !document.Alive()))
             continue;
         ++count;
         kept = &document;
@@ -238,7 +268,7 @@ QString MarkOf(const QWidget* Window)
     if (waiting)
         return QStringLiteral("保存を待っています: %1（%2）").arg(waiting->ShownFile, waiting->Reason) + more;
     return QStringLiteral("上書きしていません: %1（ほかのプログラムが変更したため、変更は「%2」に保存しています）")
-               .arg(kept->File, QFileInfo(kept->KeptAs).fileName())
+               .arg(kept->File, QFileInfo(kept->Whole.KeptAs).fileName())
            + more;
 }
 
@@ -364,20 +394,10 @@ std::function<bool(const QByteArray&)> MayReplace(const QString& File, const QBy
     };
 }
 
-// What became of a whole-file save: written (Written set), kept beside the
-// file (KeptAs set), or nothing of the file came by.
-struct TWrite
+// Runs Save for File, a document written whole of which Whole is known.
+TWrite WriteWhole(const QString& File, const std::function<void()>& Save, const TWholeFile& Whole)
 {
-    QByteArray Written;
-    QString KeptAs;
-};
-
-// Runs Save for File, a document written whole on Base whose copy, if any,
-// was kept as KeptAs with KeptState.
-TWrite WriteWhole(const QString& File, const std::function<void()>& Save, const QByteArray& Base,
-                  const QString& KeptAs, const QByteArray& KeptState)
-{
-    const TReplaceCheck check(File, MayReplace(File, Base), KeptAs, KeptState);
+    const TReplaceCheck check(File, MayReplace(File, Whole.Base), Whole.KeptAs, Whole.KeptState);
     Save();
     return {check.Written(), check.KeptAs()};
 }
@@ -399,22 +419,14 @@ TPaid Pay(TEntry& Entry, std::exception_ptr* Failure = nullptr)
             save();
             return TPaid::Written;
         }
-        const TWrite write = WriteWhole(Entry.File, save, Entry.Base, Entry.KeptAs, Entry.KeptState);
-        auto document = live ? GDocuments.find(Entry.Token) : GDocuments.end();
-        if (write.KeptAs.isEmpty()) {
-            if (document != GDocuments.end() && !write.Written.isEmpty()) {
-                document->second.Base = write.Written;
-                document->second.KeptAs.clear();
-            }
-            return TPaid::Written;
-        }
-        if (write.KeptAs != Entry.KeptAs)
+        const TWrite write = WriteWhole(Entry.File, save, Entry.Whole);
+        // The live document saves on from what this wrote; the entry is
+        // paid either way.
+        if (const auto document = live ? GDocuments.find(Entry.Token) : GDocuments.end(); document != GDocuments.end())
+            document->second.Whole.Take(write);
+        if (Entry.Whole.Take(write))
             TellKept(Entry.Windowed ? Entry.Window.data() : nullptr, Entry.File, write.KeptAs, Entry.Subject);
-        if (document != GDocuments.end()) {
-            document->second.KeptAs = write.KeptAs;
-            document->second.KeptState = write.Written;
-        }
-        return TPaid::Kept;
+        return write.KeptAs.isEmpty() ? TPaid::Written : TPaid::Kept;
     } catch (const EFLockBusy& e) {
         Waiting(Entry, e);
         return TPaid::Waiting;
@@ -614,7 +626,7 @@ bool SaveOrOweDocument(QWidget* Where, const QString& File, const TOwedDocument&
     try {
         const TNoLockWait noWait;
         if (document)
-            write = WriteWhole(File, Document.Save, document->Base, document->KeptAs, document->KeptState);
+            write = WriteWhole(File, Document.Save, document->Whole);
         else
             Document.Save();
     } catch (...) {
@@ -628,17 +640,8 @@ bool SaveOrOweDocument(QWidget* Where, const QString& File, const TOwedDocument&
                 GEntries.erase(it);
                 break;
             }
-        if (document && !write.Written.isEmpty()) {
-            if (write.KeptAs.isEmpty()) {
-                document->Base = write.Written;
-                document->KeptAs.clear();
-            } else {
-                if (write.KeptAs != document->KeptAs)
-                    TellKept(window, File, write.KeptAs, subject);
-                document->KeptAs = write.KeptAs;
-                document->KeptState = write.Written;
-            }
-        }
+        if (document && document->Whole.Take(write))
+            TellKept(window, File, write.KeptAs, subject);
         PayAll();
         ForgetShownWhenPaid(window);
         UpdateMarks();
@@ -653,13 +656,11 @@ bool SaveOrOweDocument(QWidget* Where, const QString& File, const TOwedDocument&
         TEntry& made = GEntries[GNextEntry++];
         made.File = File;
         if (Document.WholeFile) {
-            made.Base = document->Base;
-            made.KeptAs = document->KeptAs;
-            made.KeptState = document->KeptState;
+            made.Whole = document->Whole;
             // Not known from a read: the file as it stands now, while its
             // folder is there, is still what this program left there.
-            if (made.Base.isEmpty() && QFileInfo(File).absoluteDir().exists())
-                made.Base = CurrentFileState(File);
+            if (made.Whole.Base.isEmpty() && QFileInfo(File).absoluteDir().exists())
+                made.Whole.Base = CurrentFileState(File);
         }
     }
     TEntry& entry = Newest(id);
@@ -697,18 +698,11 @@ void SaveQuietly(QWidget* Where, const QString& File, const TOwedDocument& Docum
     QWidget* window = WindowForSave(Where, &named);
     ForgetGoneDocuments();
     TDocument& document = DocumentOf(Document.Token, File, Document, window);
-    const TWrite write = WriteWhole(File, Document.Save, document.Base, document.KeptAs, document.KeptState);
+    const TWrite write = WriteWhole(File, Document.Save, document.Whole);
     if (write.Written.isEmpty())
         return;
-    if (write.KeptAs.isEmpty()) {
-        document.Base = write.Written;
-        document.KeptAs.clear();
-    } else {
-        if (write.KeptAs != document.KeptAs)
-            TellKept(window, File, write.KeptAs, QString());
-        document.KeptAs = write.KeptAs;
-        document.KeptState = write.Written;
-    }
+    if (document.Whole.Take(write))
+        TellKept(window, File, write.KeptAs, QString());
     UpdateMarks();
 }
 
@@ -717,7 +711,7 @@ void NoteOwedDocumentRead(const void* Token, const QString& File, const QByteArr
     const auto it = GDocuments.find(Token);
     if (it == GDocuments.end() || it->second.File != File || State.isEmpty())
         return;
-    it->second.Base = State;
+    it->second.Whole.Base = State;
 }
 
 void ReadOwedDocument(QWidget* Window, const QString& File, const TOwedDocument& Document,
@@ -745,7 +739,7 @@ void ReadOwedDocument(QWidget* Window, const QString& File, const TOwedDocument&
     TDocument& document = Document.WholeFile ? GDocuments[Document.Token] : scratch;
     document = TDocument{};
     document.File = File;
-    document.Base = !Document.WholeFile ? QByteArray() : state.isEmpty() ? CurrentFileState(File) : state;
+    document.Whole.Base = !Document.WholeFile ? QByteArray() : state.isEmpty() ? CurrentFileState(File) : state;
     document.Alive = Document.Alive;
     document.Window = window;
     // The newest copy still owed to the file comes back into the document,
@@ -758,11 +752,8 @@ void ReadOwedDocument(QWidget* Window, const QString& File, const TOwedDocument&
     // for the same file) stays owed on its own rather than being lost.
     if (kept && Document.Restore(kept->Kept.Document)) {
         Bind(*kept, window, Document);
-        if (kept->WholeFile) {
-            document.Base = kept->Base;
-            document.KeptAs = kept->KeptAs;
-            document.KeptState = kept->KeptState;
-        }
+        if (kept->WholeFile)
+            document.Whole = kept->Whole;
     } else if (kept) {
         platform::OutputDebugString(QStringLiteral("owed copy of %1 kept apart: the document reading it takes no such copy").arg(File));
     }

@@ -246,6 +246,17 @@ bool WriteAll(int Fd, const QByteArray& Bytes)
     return true;
 }
 
+// What every write checks first: a name given, and no failure a test asked
+// for below its folder.
+void CheckWriteName(const QString& FileName)
+{
+    if (FileName.isEmpty())
+        RaiseWriteError(FileName, QStringLiteral("No file name was given."),
+                        QStringLiteral("保存先のファイル名が決まっていません"));
+    if (const int injected = InjectedWriteFailure(FileName))
+        RaiseWriteError(FileName, injected);
+}
+
 // A temporary file in Folder beside Name with Bytes in it, on the disk (its
 // permissions those of the file at Target when that is a regular file);
 // raises naming FileName when it cannot be written.
@@ -290,6 +301,13 @@ QString NameBeside(const QString& FileName, const QString& Kind, const QString& 
 {
     const QString stem = FileName + u'.' + Kind + u'-' + Stamp;
     return Number == 1 ? stem : stem + u'-' + QString::number(Number);
+}
+
+// WriteSyncedTemp for a new file at FileName (no permissions to keep).
+QByteArray WriteSyncedTempFor(const QByteArray& Bytes, const QString& FileName)
+{
+    const QFileInfo info(FileName);
+    return WriteSyncedTemp(Bytes, FileName, info.absolutePath(), info.fileName(), QString());
 }
 
 // Gives the synced temporary file Temp the first free name beside FileName
@@ -368,11 +386,7 @@ void SaveDurably(const QByteArray& Bytes, const QString& FileName)
 
 void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName, TFileDurability Durability)
 {
-    if (FileName.isEmpty())
-        RaiseWriteError(FileName, QStringLiteral("No file name was given."),
-                        QStringLiteral("保存先のファイル名が決まっていません"));
-    if (const int injected = InjectedWriteFailure(FileName))
-        RaiseWriteError(FileName, injected);
+    CheckWriteName(FileName);
     if (SaveOverUnreadableRefused(FileName))
         RaiseWriteError(FileName, QStringLiteral("It could not be read and could not be kept aside, so it is not saved over."),
                         QStringLiteral("読み込めなかったファイルがあり、別の名前で残せなかったため上書きしません"));
@@ -415,13 +429,9 @@ void SaveStringsUtf8Bom(const QStringList& Lines, const QString& FileName)
 
 QString WriteBesideFile(const QByteArray& Bytes, const QString& FileName, const QString& Kind)
 {
-    if (FileName.isEmpty())
-        RaiseWriteError(FileName, QStringLiteral("No file name was given."),
-                        QStringLiteral("保存先のファイル名が決まっていません"));
-    if (const int injected = InjectedWriteFailure(FileName))
-        RaiseWriteError(FileName, injected);
+    CheckWriteName(FileName);
     const QFileInfo info(FileName);
-    const QByteArray temp = WriteSyncedTemp(Bytes, FileName, info.absolutePath(), info.fileName(), QString());
+    const QByteArray temp = WriteSyncedTempFor(Bytes, FileName);
     const QString name = PlaceBeside(temp, FileName, Kind);
     platform::SyncToDisk(info.absolutePath());
     return name;
@@ -429,13 +439,9 @@ QString WriteBesideFile(const QByteArray& Bytes, const QString& FileName, const 
 
 bool SaveBytesAsNewFile(const QByteArray& Bytes, const QString& FileName)
 {
-    if (FileName.isEmpty())
-        RaiseWriteError(FileName, QStringLiteral("No file name was given."),
-                        QStringLiteral("保存先のファイル名が決まっていません"));
-    if (const int injected = InjectedWriteFailure(FileName))
-        RaiseWriteError(FileName, injected);
+    CheckWriteName(FileName);
     const QFileInfo info(FileName);
-    const QByteArray temp = WriteSyncedTemp(Bytes, FileName, info.absolutePath(), info.fileName(), QString());
+    const QByteArray temp = WriteSyncedTempFor(Bytes, FileName);
     if (!RenameNoReplace(QFile::decodeName(temp), FileName)) {
         const int systemError = errno;
         ::unlink(temp.constData());

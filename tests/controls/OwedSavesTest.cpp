@@ -591,9 +591,11 @@ class OwedSavesWholeFileTest : public OwedSavesTest
 {
 protected:
     // A note read from its file as a window reads it.
-    void Read(TNote& Note, const QString& File)
+    // Note reads File as a document of Window (the test's window when null).
+    template <class T>
+    void Read(T& Note, const QString& File, QWidget* Window = nullptr)
     {
-        ReadOwed(FWindow.get(), File, Note, [&] {
+        ReadOwed(Window ? Window : FWindow.get(), File, Note, [&] {
             Note.File = File;
             QByteArray bytes;
             QString error;
@@ -768,10 +770,7 @@ TEST_F(OwedSavesWholeFileTest, TwoWindowsOfThisProgramAreNoOtherProgram)
     QWidget faceWindow;
     TLivingNote chara, face;
     Read(chara, file);
-    ReadOwed(&faceWindow, file, face, [&] {
-        face.File = file;
-        face.Text = Written(file);
-    });
+    Read(face, file, &faceWindow);
     TTestDialogRunner runner;
     {
         const TInjectedWriteFailure denied(EACCES, FFolder);
@@ -789,10 +788,7 @@ TEST_F(OwedSavesWholeFileTest, TwoWindowsOfThisProgramAreNoOtherProgram)
 
     // Both read; one writes; the other's later save is this program's too.
     Read(chara, file);
-    ReadOwed(&faceWindow, file, face, [&] {
-        face.File = file;
-        face.Text = Written(file);
-    });
+    Read(face, file, &faceWindow);
     chara.Text = u"chara's"_s;
     EXPECT_TRUE(SaveOrOwe(FWindow.get(), file, chara));
     face.Text = u"face's"_s;
@@ -812,10 +808,7 @@ TEST_F(OwedSavesWholeFileTest, TwoCopiesKeptInOneSecondAreBothKept)
     QWidget faceWindow;
     TLivingNote chara, face;
     Read(chara, file);
-    ReadOwed(&faceWindow, file, face, [&] {
-        face.File = file;
-        face.Text = Written(file);
-    });
+    Read(face, file, &faceWindow);
     TTestDialogRunner runner;
     OtherProgramWrites(file, u"theirs"_s);
     chara.Text = u"chara's"_s;
