@@ -13,6 +13,7 @@
 #include "persistence/ReadFaultText.h"
 #include "platform/DebugOutput.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QVBoxLayout>
 
@@ -226,8 +227,8 @@ void TFormMusic::OpenMusicProject(QObject*, int Index)
     LeaveProject();
     FProject = FProjects->Projects(Index);
     // A change kept beside a page's file is told as this song's.
-    if (const QString page = MusicProjectPageFile(FMusicFolder, FProject, QStringLiteral("x")); !page.isEmpty())
-        SetOwedSaveSubject(QFileInfo(page).absolutePath(), QStringLiteral("曲「%1」").arg(FProject->ProjectName()));
+    if (const QString folder = MusicProjectPageFile(FMusicFolder, FProject, QString()); !folder.isEmpty())
+        SetOwedSaveSubject(QDir::cleanPath(folder), QStringLiteral("曲「%1」").arg(FProject->ProjectName()));
     // A project whose folder is missing (made while the data folder could
     // not be written, or deleted by hand) has it made now; while it cannot
     // be (the data folder away) the pages' saves say why and stay owed.

@@ -63,12 +63,11 @@ void LogException(const char* Where) noexcept
 // A host that ends its process without UninitializePlugin never lets the
 // windows end: what they owe is written here as the process ends, quietly
 // (no event loop is left to show a box in, and nothing may block).
-// Registered again after every step of the owed saves while anything is
-// owed: the exit handlers run in the reverse order of their registration,
-// each object's destruction among them, so the last registration runs
-// before everything the saves have used so far goes, and it alone writes. After an unload it
-// finds the modules stopped and does nothing (the library's handlers run
-// as it is unloaded).
+// Registered again after every failed save: the exit handlers run in the
+// reverse order of their registration, each object's destruction among
+// them, so the last registration runs before everything the saves have used
+// so far goes, and it alone writes. After an unload it finds the modules
+// stopped and does nothing (the library's handlers run as it is unloaded).
 bool GWrittenAtExit = false;
 
 void WriteOwedAtExit()
