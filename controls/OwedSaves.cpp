@@ -24,11 +24,13 @@
 namespace {
 
 // What became of a whole-file save: written (Written set), kept beside the
-// file (KeptAs set), or nothing of the file came by.
+// file (KeptAs set), or nothing of the file came by. Older: kept beside
+// because the file holds a later change of this program's own.
 struct TWrite
 {
     QByteArray Written;
     QString KeptAs;
+    bool Older = false;
 };
 
 // What the ledger knows of the file a document written whole saves to: the
@@ -81,6 +83,8 @@ struct TEntry
     QString Reason;
     // Waiting for another program's lock.
     bool Busy = false;
+    // The user's step whose change the entry holds (GStep's order).
+    quint64 Step = 0;
     // The document's save writes the file whole, and what is known of it.
     bool WholeFile = false;
     TWholeFile Whole;
@@ -140,6 +144,20 @@ std::function<void()> GOwedStepHook;
 // While a window's end writes what it owes: the copies kept beside files
 // then, for the end's own message.
 QStringList* GKeptCapture = nullptr;
+// The order of the user's steps: every save a step makes (and the folder
+// watch's) takes the next number, and an owed change keeps the number of the
+// step that made it, so that changes two windows owe to one file can be told
+// apart by age whichever pays first.
+quint64 GStep = 0;
+// What this program's compared saves last wrote to each file (by its
+// FileStateKey): the state written and the step whose change it was. A
+// change of an earlier step never replaces it.
+struct TWrittenChange
+{
+    QByteArray State;
+    quint64 Step = 0;
+};
+QHash<QString, TWrittenChange> GWrittenChanges;
 
 // The failures of one step: per reason, its files, each once.
 QString FailureText(const QList<QPair<QString, QString>>& Failures)
@@ -162,17 +180,22 @@ QString FailureText(const QList<QPair<QString, QString>>& Failures)
     return text;
 }
 
-// What the user reads when a file another program changed was left as it
-// was: what the file is to the user, where the change went, what to do.
-QString KeptText(const QString& File, const QString& Kept, const QString& Subject)
+// What the user reads when a file was left as it was and the change went
+// beside it: what the file is to the user, why, where the change went, what
+// to do. Older: the file holds a later change made in this program, which
+// an earlier one does not replace; else another program changed it.
+QString KeptText(const QString& File, const QString& Kept, const QString& Subject, bool Older)
 {
     const QFileInfo file(File);
     const QString name = QStringLiteral("「%1」").arg(file.fileName());
     const QString what = Subject.isEmpty() ? name : Subject + QStringLiteral("の") + name;
-    return QStringLiteral("%1は、ほかのプログラムが変更していたため、上書きしませんでした。\n"
-                          "保存しようとした変更は、同じフォルダに「%2」として保存しました。\n"
-                          "二つのファイルを見比べて、残したい変更を元のファイルに手で写してください。\n"
-                          "フォルダ: %3")
+    const QString why = Older ? QStringLiteral("%1には、このプログラムで後からした変更を保存してあるため、"
+                                               "それより前の変更では上書きしませんでした。\n"
+                                               "前の変更は、同じフォルダに「%2」として保存しました。\n")
+                              : QStringLiteral("%1は、ほかのプログラムが変更していたため、上書きしませんでした。\n"
+                                               "保存しようとした変更は、同じフォルダに「%2」として保存しました。\n");
+    return (why + QStringLiteral("二つのファイルを見比べて、残したい変更を元のファイルに手で写してください。\n"
+                                 "フォルダ: %3"))
         .arg(what, QFileInfo(Kept).fileName(), QDir::toNativeSeparators(file.absolutePath()));
 }
 
@@ -363,13 +386,17 @@ QString SubjectOf(const QString& File)
     return QString();
 }
 
-// Tells that the bytes for File went beside it as Kept: in the message of
-// the step over Window (without one, over no window), or in the end's.
-void TellKept(QWidget* Window, const QString& File, const QString& Kept, const QString& Subject)
+// Tells that the bytes for File went beside it as Kept (Older: see
+// KeptText): in the message of the step over Window (without one, over no
+// window), or in the end's.
+void TellKept(QWidget* Window, const QString& File, const QString& Kept, const QString& Subject, bool Older = false)
 {
     const QString known = SubjectOf(File);
-    const QString text = KeptText(File, Kept, known.isEmpty() ? Subject : known);
-    platform::OutputDebugString(QStringLiteral("save of %1 kept as %2: another program changed the file").arg(File, Kept));
+    const QString text = KeptText(File, Kept, known.isEmpty() ? Subject : known, Older);
+    platform::OutputDebugString(QStringLiteral("save of %1 kept as %2: %3")
+                                    .arg(File, Kept,
+                                         Older ? QStringLiteral("the file holds a later change of this program")
+                                               : QStringLiteral("another program changed the file")));
     if (GQuiet)
         return;
     if (GKeptCapture) {
@@ -385,21 +412,43 @@ void TellKept(QWidget* Window, const QString& File, const QString& Kept, const Q
     Queue(board);
 }
 
-// Whether a whole-file save made on Base may replace what stands at File:
-// nothing stands there, or what this program last read or wrote there.
-std::function<bool(const QByteArray&)> MayReplace(const QString& File, const QByteArray& Base)
+// Whether a whole-file save of the change of step Step, made on Base, may
+// replace what stands at File: nothing stands there, or what this program
+// last read or wrote there - unless that is a change of a later step of this
+// program's (two windows of this program owing one file: the newest change
+// stays, whichever pays first). Older is set when that is why not.
+std::function<bool(const QByteArray&)> MayReplace(const QString& File, const QByteArray& Base, quint64 Step,
+                                                  const std::shared_ptr<bool>& Older)
 {
-    return [File, Base](const QByteArray& Now) {
-        return Base.isEmpty() || Now == Base || Now == NoFileState || Now == LastWrittenFileState(File);
+    return [File, Base, Step, Older](const QByteArray& Now) {
+        if (Now == NoFileState)
+            return true;
+        const auto written = GWrittenChanges.constFind(FileStateKey(File));
+        if (written != GWrittenChanges.cend() && Now == written->State && Step < written->Step) {
+            *Older = true;
+            return false;
+        }
+        return Base.isEmpty() || Now == Base || Now == LastWrittenFileState(File);
     };
 }
 
-// Runs Save for File, a document written whole of which Whole is known.
-TWrite WriteWhole(const QString& File, const std::function<void()>& Save, const TWholeFile& Whole)
+// Runs Save for File, a document written whole of which Whole is known,
+// holding the change of step Step.
+TWrite WriteWhole(const QString& File, const std::function<void()>& Save, const TWholeFile& Whole, quint64 Step)
 {
-    const TReplaceCheck check(File, MayReplace(File, Whole.Base), Whole.KeptAs, Whole.KeptState);
+    const auto older = std::make_shared<bool>(false);
+    const TReplaceCheck check(File, MayReplace(File, Whole.Base, Step, older), Whole.KeptAs, Whole.KeptState);
     Save();
-    return {check.Written(), check.KeptAs()};
+    const TWrite write{check.Written(), check.KeptAs(), *older};
+    if (!write.Written.isEmpty() && write.KeptAs.isEmpty()) {
+        // The same bytes written again by an earlier change leave the
+        // later one's step standing.
+        TWrittenChange& last = GWrittenChanges[FileStateKey(File)];
+        if (last.State != write.Written || last.Step < Step)
+            last.Step = Step;
+        last.State = write.Written;
+    }
+    return write;
 }
 
 enum class TPaid { Written, Kept, Waiting, Failed };
@@ -419,13 +468,17 @@ TPaid Pay(TEntry& Entry, std::exception_ptr* Failure = nullptr)
             save();
             return TPaid::Written;
         }
-        const TWrite write = WriteWhole(Entry.File, save, Entry.Whole);
+        const TWrite write = WriteWhole(Entry.File, save, Entry.Whole, Entry.Step);
         // The live document saves on from what this wrote; the entry is
-        // paid either way.
-        if (const auto document = live ? GDocuments.find(Entry.Token) : GDocuments.end(); document != GDocuments.end())
+        // paid either way. A change kept beside a later one of this
+        // program's leaves the document as it was: its next change is the
+        // later save, written over that.
+        if (const auto document = live ? GDocuments.find(Entry.Token) : GDocuments.end();
+            document != GDocuments.end() && !write.Older)
             document->second.Whole.Take(write);
         if (Entry.Whole.Take(write))
-            TellKept(Entry.Windowed ? Entry.Window.data() : nullptr, Entry.File, write.KeptAs, Entry.Subject);
+            TellKept(Entry.Windowed ? Entry.Window.data() : nullptr, Entry.File, write.KeptAs, Entry.Subject,
+                     write.Older);
         return write.KeptAs.isEmpty() ? TPaid::Written : TPaid::Kept;
     } catch (const EFLockBusy& e) {
         Waiting(Entry, e);
@@ -610,6 +663,9 @@ TDocument& DocumentOf(const void* Token, const QString& File, const TOwedDocumen
 
 bool SaveOrOweDocument(QWidget* Where, const QString& File, const TOwedDocument& Document, TOwedNotice Notice)
 {
+    // This save holds the newest change: what is owed to the file from
+    // earlier steps is written first, and none of it replaces this one.
+    const quint64 step = ++GStep;
     QSet<QString> named;
     QWidget* window = WindowForSave(Where, &named);
     ForgetGoneDocuments();
@@ -626,7 +682,7 @@ bool SaveOrOweDocument(QWidget* Where, const QString& File, const TOwedDocument&
     try {
         const TNoLockWait noWait;
         if (document)
-            write = WriteWhole(File, Document.Save, document->Whole);
+            write = WriteWhole(File, Document.Save, document->Whole, step);
         else
             Document.Save();
     } catch (...) {
@@ -656,16 +712,18 @@ bool SaveOrOweDocument(QWidget* Where, const QString& File, const TOwedDocument&
         TEntry& made = GEntries[GNextEntry++];
         made.File = File;
         if (Document.WholeFile) {
-            made.Whole = document->Whole;
             // Not known from a read: the file as it stands now, while its
-            // folder is there, is still what this program left there.
-            if (made.Whole.Base.isEmpty() && QFileInfo(File).absoluteDir().exists())
-                made.Whole.Base = CurrentFileState(File);
+            // folder is there, is still what this program left there - for
+            // the document's own later saves as for the ledger's copy.
+            if (document->Whole.Base.isEmpty() && QFileInfo(File).absoluteDir().exists())
+                document->Whole.Base = CurrentFileState(File);
+            made.Whole = document->Whole;
         }
     }
     TEntry& entry = Newest(id);
     Bind(entry, window, Document);
     entry.Notice = Notice;
+    entry.Step = step;
     // From this moment the ledger holds the change itself.
     if (Document.Copy)
         platform::Guarded("owed save copy", [&] { entry.Kept = Document.Copy(); });
@@ -698,7 +756,8 @@ void SaveQuietly(QWidget* Where, const QString& File, const TOwedDocument& Docum
     QWidget* window = WindowForSave(Where, &named);
     ForgetGoneDocuments();
     TDocument& document = DocumentOf(Document.Token, File, Document, window);
-    const TWrite write = WriteWhole(File, Document.Save, document.Whole);
+    // The rows as they are now: the newest change there is.
+    const TWrite write = WriteWhole(File, Document.Save, document.Whole, ++GStep);
     if (write.Written.isEmpty())
         return;
     if (document.Whole.Take(write))
@@ -972,6 +1031,16 @@ void FinishOwedSaves()
     QStringList parts;
     if (!unsaved.isEmpty())
         parts << FailureText(unsaved) + QStringLiteral("\n終了するため、これらの変更は保存されていません。");
+    // Copies kept beside files by a step whose message has not shown yet
+    // (a retry, a window's save just before the end): the boards are
+    // forgotten below, so they are told here.
+    const auto pending = [&parts](TBoard* Board) {
+        if (Board)
+            parts << std::exchange(Board->Notices, QStringList());
+    };
+    pending(GLooseBoard);
+    for (const QPointer<TBoard>& board : std::as_const(GBoards))
+        pending(board);
     parts << GEndKept;
     // Problems with files that no window is left to show.
     parts << TakeFileProblems();
@@ -1052,6 +1121,7 @@ void ForgetOwedSaves()
 {
     GEntries.clear();
     GDocuments.clear();
+    GWrittenChanges.clear();
     GSubjects.clear();
     GEndKept.clear();
     GEnding = false;

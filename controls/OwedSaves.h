@@ -20,20 +20,30 @@
 // its own base on); once it is gone, the copy.
 //
 // A document whose save writes its file whole (every one but the merged
-// lists, whose save merges with the file as it is) never writes over a file
+// lists, whose save merges with the file as it is, and a window's place
+// file, which each program writes as its own) never writes over a file
 // another program changed: every save of it, whichever road it takes,
 // compares what stands in the file, just before the new bytes take its
 // name, with the state this document last read or wrote there (known from
-// the read, so also when the folder was away when a save failed) and with
-// what this program last wrote there (two windows of this program on one
-// file are no other program). Changed by another program: the file is left
-// as it is, the document's bytes are written beside it as
+// the read, so also when the folder was away when a save failed; for a
+// document never seen read, the file as it stood when its save failed) and
+// with what this program last wrote there (two windows of this program on
+// one file are no other program). Changed by another program: the file is
+// left as it is, the document's bytes are written beside it as
 // "<file>.not-saved-<date-time>" (a name taken exclusively: "-2", "-3", ...
 // when taken), and the user is told once, in the step's message over the
 // window the change came from; the document's later saves go to that same
 // copy, quietly, until the window reads the file again. A write of another
 // program between that last look and the rename is the one change still
-// replaced.
+// replaced. A file that already holds the very bytes is no change to keep.
+//
+// Two windows of this program owing one file: every change keeps the order
+// of the user's step that made it, and the ledger knows which step's change
+// it last wrote to each file. An owed change never replaces a later change
+// of this program's, whichever window pays first: the same bytes there, it
+// is simply done; else it goes beside the file as above, told once as an
+// earlier change that the later one stands over. A window's new change is
+// the later one, written over what another window wrote before it.
 //
 // One failure, one message: the failures of one user step are shown in one
 // box over the window once control is back in the event loop. A reason the
@@ -94,7 +104,8 @@ struct TOwedDocument
     std::function<bool(const std::any&)> Restore;
     // Save writes the file whole, over whatever stands there: its saves
     // then never write over another program's change (above). False for a
-    // document whose save merges with the file as it is now.
+    // document whose save merges with the file as it is now, and for one
+    // whose file each program writes as its own (a window's place).
     bool WholeFile = false;
     // Whether the document still lives (OwedDocumentLife); none: while its
     // window does.
@@ -126,6 +137,18 @@ constexpr bool OwedSaveMerges()
         return false;
 }
 
+// Whether T's save is compared with what stands in its file (above): every
+// document written whole, but one that says ComparedOnSave false (a
+// window's place, which each program writes as its own windows had it).
+template <class T>
+constexpr bool OwedSaveCompared()
+{
+    if constexpr (requires { T::ComparedOnSave; })
+        return T::ComparedOnSave && !OwedSaveMerges<T>();
+    else
+        return !OwedSaveMerges<T>();
+}
+
 // Document saved by its SaveToFile and copied by its AssignWithBase.
 template <class T>
 TOwedDocument OwedDocumentOf(T& Document)
@@ -142,7 +165,7 @@ TOwedDocument OwedDocumentOf(T& Document)
                     Document.AssignWithBase(std::as_const(**copy));
                 return copy != nullptr;
             },
-            !OwedSaveMerges<T>(), OwedDocumentLife(Document)};
+            OwedSaveCompared<T>(), OwedDocumentLife(Document)};
 }
 
 // Saves Document, whose file is File, on behalf of the window of Where (the

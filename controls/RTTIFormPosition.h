@@ -37,6 +37,11 @@ public:
     // on the desktop.
     virtual void SelfToForm(QWidget* Form);
 
+    // A window's place is as good in one program as in another: each writes
+    // the place its own windows had, over whatever stands in the file, and
+    // the owed saves compare nothing for it (controls/OwedSaves.h).
+    static constexpr bool ComparedOnSave = false;
+
     // Takes Source's place and file: the copy an owed save keeps
     // (controls/OwedSaves.h).
     void AssignWithBase(const TRTTIFormPosition& Source)

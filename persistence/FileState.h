@@ -52,7 +52,8 @@ private:
 
 // While it lives, this thread's durable SaveBytesToFile of File replaces the
 // file only when MayReplace accepts what stands there at that moment (the
-// state is taken just before the new bytes take the file's name). Otherwise
+// state is taken just before the new bytes take the file's name), or when
+// that holds the very bytes being written (nothing is lost). Otherwise
 // the file is left as it is and the new bytes, written and synced all the
 // same, go beside it under a name no other file has ("<File>.not-saved-
 // <date-time>", "-2", "-3", ...; see WriteBesideFile), or over Previous,

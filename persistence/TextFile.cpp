@@ -359,8 +359,9 @@ void SaveDurably(const QByteArray& Bytes, const QString& FileName)
     // change that is still replaced.
     const QByteArray found = check ? CurrentFileState(FileName) : QByteArray();
     // A folder at the name is nothing the rename could replace: its refusal
-    // below is the honest answer (a failed save, tried again later).
-    if (check && !check->MayReplace(found) && !QFileInfo(target).isDir()) {
+    // below is the honest answer (a failed save, tried again later). A file
+    // that holds these very bytes loses nothing when they replace it.
+    if (check && found != written && !check->MayReplace(found) && !QFileInfo(target).isDir()) {
         QString kept;
         if (!check->Previous().isEmpty() && CurrentFileState(check->Previous()) == check->PreviousState()
             && ::rename(temp.constData(), QFile::encodeName(check->Previous()).constData()) == 0)

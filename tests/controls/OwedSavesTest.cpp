@@ -3,6 +3,7 @@
 // failure is shown once per step and reason, with a mark while anything is
 // owed; a lock another program holds is waited for from the event loop.
 #include "controls/OwedSaves.h"
+#include "controls/RTTIFormPosition.h"
 #include "persistence/ListMerge.h"
 #include "persistence/LockWait.h"
 #include "persistence/RegularFileRead.h"
@@ -797,6 +798,230 @@ TEST_F(OwedSavesWholeFileTest, TwoWindowsOfThisProgramAreNoOtherProgram)
     EXPECT_EQ(Written(file), u"face's"_s);
     EXPECT_TRUE(KeptBeside(file).isEmpty());
     EXPECT_TRUE(runner.Messages.isEmpty()) << qPrintable(runner.Messages.join(u"|"_s));
+}
+
+// Two windows of this program owe changes to one file (the folder
+// read-only, the first window's change first), then the folder can be
+// written and each window closes, switches away or makes a save that works
+// (the first to act either window), or the tool ends after the first: in
+// every order the newer change is what the file holds and the earlier one
+// never goes over it. The same bytes in both: nothing kept, nothing said.
+// Two changes: when the newer one was written first, the earlier one is
+// kept beside the file and told once, as an earlier change of this
+// program's, not another program's; written in their own order, the newer
+// simply follows it.
+TEST_F(OwedSavesWholeFileTest, TheNewestOfTwoWindowsChangesStaysInWhateverOrderTheyPay)
+{
+    enum class TAct { Close, Switch, Save, End };
+    const char* const actNames[] = {"close", "switch", "save", "end"};
+    const QString file = Path(u"Element.Ini"_s);
+    for (const bool sameBytes : {false, true}) {
+        for (const bool newerFirst : {true, false}) {
+            for (const TAct first : {TAct::Close, TAct::Switch, TAct::Save}) {
+                for (const TAct then : {TAct::Close, TAct::Switch, TAct::Save, TAct::End}) {
+                    SCOPED_TRACE(std::string(sameBytes ? "same bytes, " : "two changes, ")
+                                 + (newerFirst ? "the newer's window " : "the earlier's window ") + actNames[int(first)]
+                                 + "s, then the other " + actNames[int(then)]);
+                    ForgetOwedSaves();
+                    for (const QString& kept : KeptBeside(file))
+                        QFile::remove(FFolder + u'/' + kept);
+                    SaveStringsUtf8({u"as read"_s}, file);
+                    QWidget earlierWindow, newerWindow;
+                    QStringList earlierMarks, newerMarks;
+                    SetOwedSaveMark(&earlierWindow, [&](const QString& Mark) { earlierMarks << Mark; });
+                    SetOwedSaveMark(&newerWindow, [&](const QString& Mark) { newerMarks << Mark; });
+                    TLivingNote earlier, newer;
+                    Read(earlier, file, &earlierWindow);
+                    Read(newer, file, &newerWindow);
+                    TTestDialogRunner runner;
+                    {
+                        const TInjectedWriteFailure denied(EACCES, FFolder);
+                        earlier.Text = sameBytes ? u"one change"_s : u"earlier change"_s;
+                        ASSERT_FALSE(SaveOrOwe(&earlierWindow, file, earlier));
+                        newer.Text = sameBytes ? u"one change"_s : u"newer change"_s;
+                        ASSERT_FALSE(SaveOrOwe(&newerWindow, file, newer));
+                        EndStep();
+                    }
+                    runner.Messages.clear();
+                    const auto act = [&](TAct Act, QWidget* Window, TLivingNote& Note) {
+                        switch (Act) {
+                        case TAct::Close:
+                            CloseOwedSaves(Window);
+                            break;
+                        case TAct::Switch:
+                            Read(Note, Path(u"another.ini"_s), Window);
+                            break;
+                        case TAct::Save: {
+                            TLivingNote unrelated;
+                            unrelated.File = Path(u"unrelated.ini"_s);
+                            unrelated.Text = u"unrelated"_s;
+                            EXPECT_TRUE(SaveOrOwe(Window, unrelated.File, unrelated));
+                            break;
+                        }
+                        case TAct::End:
+                            FinishOwedSaves();
+                            break;
+                        }
+                        EndStep();
+                    };
+                    if (newerFirst) {
+                        act(first, &newerWindow, newer);
+                        act(then, &earlierWindow, earlier);
+                    } else {
+                        act(first, &earlierWindow, earlier);
+                        act(then, &newerWindow, newer);
+                    }
+                    FinishOwedSaves();
+                    EndStep();
+                    EXPECT_EQ(Written(file), sameBytes ? u"one change"_s : u"newer change"_s);
+                    // Only a save of the newer change's window that pays
+                    // its change alone comes before the earlier one.
+                    const bool keptBeside = !sameBytes && newerFirst && first != TAct::Save;
+                    const QStringList kept = KeptBeside(file);
+                    ASSERT_EQ(kept.size(), keptBeside ? 1 : 0) << qPrintable(kept.join(u"|"_s));
+                    ASSERT_EQ(runner.Messages.size(), keptBeside ? 1 : 0) << qPrintable(runner.Messages.join(u"|"_s));
+                    if (keptBeside) {
+                        EXPECT_EQ(Written(FFolder + u'/' + kept[0]), u"earlier change"_s);
+                        const QString& message = runner.Messages[0];
+                        EXPECT_TRUE(message.contains(u"「Element.Ini」には、このプログラムで後からした変更を保存してあるため、"
+                                                     u"それより前の変更では上書きしませんでした。"_s))
+                            << qPrintable(message);
+                        EXPECT_TRUE(message.contains(u"同じフォルダに「"_s + kept[0] + u"」として保存しました。"_s))
+                            << qPrintable(message);
+                        EXPECT_FALSE(message.contains(u"ほかのプログラム"_s)) << qPrintable(message);
+                    }
+                    EXPECT_TRUE(OwedSaveFiles().isEmpty());
+                    // A window still open owes nothing, and goes beside no file.
+                    const TAct earlierAct = newerFirst ? then : first, newerAct = newerFirst ? first : then;
+                    if (earlierAct != TAct::Close) {
+                        EXPECT_EQ(earlierMarks.value(earlierMarks.size() - 1), QString());
+                    }
+                    if (newerAct != TAct::Close) {
+                        EXPECT_EQ(newerMarks.value(newerMarks.size() - 1), QString());
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A document whose read the ledger did not see (read on its own, not
+// through the settings reader; or never read at all) is compared with the
+// file as it stood when the ledger met it: at the read, or when its first
+// save failed. A change another program makes after that is never written
+// over; the document's change goes beside it and is told once.
+TEST_F(OwedSavesWholeFileTest, ADocumentWhoseReadIsNotKnownNeverWritesOverALaterChange)
+{
+    const QString file = Path(u"Config.ini"_s);
+    for (const bool readOnItsOwn : {true, false}) {
+        SCOPED_TRACE(readOnItsOwn ? "read on its own" : "never read, its first save failed");
+        ForgetOwedSaves();
+        for (const QString& kept : KeptBeside(file))
+            QFile::remove(FFolder + u'/' + kept);
+        SaveStringsUtf8({u"as it stood"_s}, file);
+        TLivingNote note;
+        note.File = file;
+        TTestDialogRunner runner;
+        if (readOnItsOwn) {
+            ReadOwed(FWindow.get(), file, note, [&] { note.Text = Written(file); });
+            note.Text = u"mine"_s;
+        } else {
+            note.Text = u"mine"_s;
+            const TInjectedWriteFailure denied(EACCES, FFolder);
+            ASSERT_FALSE(SaveOrOwe(FWindow.get(), file, note));
+            EndStep();
+            ASSERT_EQ(runner.Messages.size(), 1);
+            runner.Messages.clear();
+        }
+        OtherProgramWrites(file, u"theirs"_s);
+        EXPECT_TRUE(SaveOrOwe(FWindow.get(), file, note));
+        EndStep();
+        EXPECT_EQ(Written(file), u"theirs"_s) << "another program's change was written over";
+        const QStringList kept = KeptBeside(file);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(Written(FFolder + u'/' + kept[0]), u"mine"_s);
+        ASSERT_EQ(runner.Messages.size(), 1) << qPrintable(runner.Messages.join(u"|"_s));
+        EXPECT_TRUE(runner.Messages[0].contains(u"ほかのプログラムが変更していたため"_s)) << qPrintable(runner.Messages[0]);
+    }
+}
+
+// A copy kept beside a file by a step whose message has not shown yet when
+// the tool ends (the end comes in the same turn of the event loop) is
+// named in the end's one message, never dropped with the step's.
+TEST_F(OwedSavesWholeFileTest, ACopyKeptJustBeforeTheEndIsNamedInTheEndsMessage)
+{
+    const QString file = Path(u"Scene.ini"_s);
+    SaveStringsUtf8({u"as read"_s}, file);
+    TTestDialogRunner runner;
+    {
+        // A window that closed owing its change: the ledger's copy pays it
+        // later, for no window.
+        QWidget gone;
+        TLivingNote note;
+        Read(note, file, &gone);
+        note.Text = u"mine"_s;
+        const TInjectedWriteFailure denied(EACCES, FFolder);
+        ASSERT_FALSE(SaveOrOwe(&gone, file, note));
+        CloseOwedSaves(&gone);
+    }
+    ASSERT_EQ(runner.Messages.size(), 1);
+    OtherProgramWrites(file, u"theirs"_s);
+    TLivingNote unrelated;
+    unrelated.File = Path(u"unrelated.ini"_s);
+    EXPECT_TRUE(SaveOrOwe(FWindow.get(), unrelated.File, unrelated)); // pays the copy: kept beside
+    FinishOwedSaves();
+    EndStep();
+    const QStringList kept = KeptBeside(file);
+    ASSERT_EQ(kept.size(), 1);
+    ASSERT_EQ(runner.Messages.size(), 2) << qPrintable(runner.Messages.join(u"|"_s));
+    EXPECT_TRUE(runner.Messages[1].contains(u"「"_s + kept[0] + u"」"_s)) << qPrintable(runner.Messages[1]);
+    EXPECT_EQ(Written(file), u"theirs"_s);
+}
+
+// A window's place file is each program's own: a place another program
+// stored there is written over, with no copy beside and no message. A
+// place that cannot be written is still owed: told once, and written by
+// the next save that can.
+TEST_F(OwedSavesTest, AWindowsPlaceIsWrittenOverAnotherProgramsPlaceWithoutACopy)
+{
+    const QString file = Path(u"ToolBarWindow.ini"_s);
+    TRTTIFormPosition place;
+    place.SetFilename(file);
+    const auto store = [&](int Left) {
+        place.SetLeft(Left);
+        return SaveOrOwe(FWindow.get(), file, place);
+    };
+    const auto stored = [&] {
+        TRTTIFormPosition read;
+        read.SetFilename(file);
+        read.LoadFromFile();
+        return read.Left();
+    };
+    const auto otherProgramStores = [&](int Left) {
+        ASSERT_EQ(test_support::OtherProgramWrites(file, "\xEF\xBB\xBF" + QByteArray("Left=") + QByteArray::number(Left) + "\r\nTop=0\r\n"), 0);
+    };
+    TTestDialogRunner runner;
+    EXPECT_TRUE(store(10));
+    otherProgramStores(99);
+    ASSERT_EQ(stored(), 99);
+    EXPECT_TRUE(store(20));
+    EXPECT_EQ(stored(), 20);
+    {
+        const TInjectedWriteFailure denied(EACCES, FFolder);
+        EXPECT_FALSE(store(30));
+        EXPECT_FALSE(store(31));
+        EndStep();
+    }
+    ASSERT_EQ(runner.Messages, QStringList{u"保存できませんでした。\n"_s + file + u"\n"_s + Denied()});
+    otherProgramStores(98);
+    TLivingNote unrelated;
+    unrelated.File = Path(u"unrelated.ini"_s);
+    EXPECT_TRUE(SaveOrOwe(FWindow.get(), unrelated.File, unrelated));
+    EndStep();
+    EXPECT_EQ(stored(), 31) << "the owed place is written by the next save that can";
+    EXPECT_FALSE(IsSaveOwed(file));
+    EXPECT_TRUE(KeptBeside(file).isEmpty());
+    EXPECT_EQ(runner.Messages.size(), 1) << qPrintable(runner.Messages.join(u"|"_s));
 }
 
 // Two changes kept beside one file within the same second get two names:
