@@ -258,6 +258,170 @@ TEST_F(CharaWindowOwedSavesTest, AnOwedElementMoveNeverWritesOverAnotherPrograms
     }
 }
 
+// The element rows of the character window's costume editor (its lip-talk
+// page), as a user reaches them from the costume list.
+TListBoxRTTIEditColor<TPSDElementItem>* ElementRows(TFormChara* W)
+{
+    TFrameListViewCharaPSD* costumes = W->FramePSD();
+    W->ToolButton1->click();
+    costumes->FListView->SetItemIndex(0);
+    costumes->ListClick();
+    costumes->ViewChange(true);
+    QApplication::processEvents();
+    TFrameCharaPSDEdit* editor = costumes->FFrameEdit;
+    QTest::mouseClick(editor->ToolBar1->Buttons(1), Qt::LeftButton);
+    TFramePSDElementList* elements = editor->FFrameLipTalk->FFrameElement;
+    EXPECT_TRUE(elements->isVisible());
+    return elements->FListBox;
+}
+
+// Row Row of the element rows moved one up or down, as Ctrl+Up/Down does it.
+void MoveElement(TListBoxRTTIEditColor<TPSDElementItem>* Rows, int Row, Qt::Key Key)
+{
+    QTest::mouseClick(Rows->viewport(), Qt::LeftButton, {}, Rows->ItemRect(Row).center());
+    QTest::keyClick(Rows, Key, Qt::ControlModifier);
+    QApplication::processEvents();
+}
+
+// The element names an element file holds, in order.
+QStringList ElementNames(const QByteArray& Bytes)
+{
+    QStringList out;
+    for (const QString& line : QString::fromUtf8(Bytes).split(u"\r\n"_s))
+        if (line.startsWith(u"Name="_s) && !line.startsWith(u"Name=*"_s)) // elements, not their parts
+            out << line.mid(5);
+    return out;
+}
+
+// The character window and the face window of one program both owe a
+// change to one element file: the folder read-only, an element moved in the
+// character window, which then shows another character, so that the face
+// window opening on the first takes that change over (the earlier change);
+// back on it, the character window moves an element of the file as it
+// stands (the newer change). Then the folder can be written, and each
+// window closes, shows another character or makes a save that works (a
+// face added), either window first. In every order the element file ends
+// with the newer change, also after the windows are gone; the earlier one
+// never goes over it. Two different moves: where the newer was written
+// first, the earlier is kept beside the file, told once over the face
+// window; in their own order the newer simply follows. The same move in
+// both: nothing kept, nothing said.
+TEST_F(CharaWindowOwedSavesTest, TwoWindowsOwingOneElementFileEndWithTheNewerChangeInEveryOrder)
+{
+    const QList<TLayerNode> threeElements = {G(u"eyes"_s, {L(u"*open"_s), L(u"*shut"_s, false)}),
+                                             G(u"mouth"_s, {L(u"*a"_s), L(u"*n"_s, false)}),
+                                             G(u"brows"_s, {L(u"*up"_s), L(u"*down"_s, false)}), L(u"body"_s)};
+    const QString a = WritePicture(threeElements, u"a.psd"_s);
+    const QString b = WritePicture(threeElements, u"b.psd"_s);
+    ListCharas({a, b});
+    const QString file = GetAppFilePath(u"Element"_s, u"a.Ini"_s);
+    const QString folder = QFileInfo(file).absolutePath();
+    const auto keptCopies = [&] { return QDir(folder).entryList({u"a.Ini.not-saved-*"_s}, QDir::Files | QDir::Hidden); };
+    enum class TAct { Close, Switch, Save };
+    const char* const actNames[] = {"closes", "shows another character", "adds a face"};
+    const QStringList asRead = {u"eyes"_s, u"mouth"_s, u"brows"_s};
+    const QStringList earlierMove = {u"mouth"_s, u"eyes"_s, u"brows"_s};
+    const QStringList otherMove = {u"eyes"_s, u"brows"_s, u"mouth"_s};
+    for (const bool sameMove : {false, true}) {
+        for (const bool newerFirst : {true, false}) {
+            for (const TAct first : {TAct::Close, TAct::Switch, TAct::Save}) {
+                for (const TAct then : {TAct::Close, TAct::Switch, TAct::Save}) {
+                    SCOPED_TRACE(std::string(sameMove ? "the same move, " : "two moves, ")
+                                 + (newerFirst ? "the character window " : "the face window ") + actNames[int(first)]
+                                 + ", then the other " + actNames[int(then)]);
+                    {
+                        TCharaPSDList costumes;
+                        costumes.SetFileName(GetAppFilePath(u"Chara"_s, u"a.Ini"_s));
+                        QFile::remove(costumes.FileName());
+                        costumes.AddNew()->SetName(u"普段着"_s);
+                        costumes.SaveToFile();
+                    }
+                    QFile::remove(file);
+                    QFile::remove(GetAppFilePath(u"Face"_s, u"a.Ini"_s));
+                    for (const QString& kept : keptCopies())
+                        QFile::remove(folder + u'/' + kept);
+                    TTestDialogRunner runner;
+                    TFormChara* chara = Open<TFormChara>();
+                    ASSERT_EQ(ElementNames(ReadFile(file)), asRead);
+                    const QByteArray before = ReadFile(file);
+                    TFormCharaFace* face = nullptr;
+                    {
+                        const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+                        MoveElement(ElementRows(chara), 0, Qt::Key_Down);
+                        ASSERT_TRUE(IsSaveOwed(file));
+                        ClickChara(chara->FrameList(), 1);
+                        face = Open<TFormCharaFace>();
+                        ASSERT_EQ(face->PsdImage()->FileName(), a);
+                        ASSERT_EQ(face->Elements()->Items(0)->Name(), u"mouth"_s) << "the face window took the change over";
+                        ClickChara(chara->FrameList(), 0);
+                        ASSERT_EQ(chara->Elements()->Items(0)->Name(), u"eyes"_s) << "the file as it stands";
+                        if (sameMove)
+                            MoveElement(ElementRows(chara), 0, Qt::Key_Down);
+                        else
+                            MoveElement(ElementRows(chara), 2, Qt::Key_Up);
+                        ASSERT_EQ(ReadFile(file), before);
+                    }
+                    QApplication::processEvents();
+                    const qsizetype told = runner.Messages.size();
+                    const auto act = [&](TAct Act, TFormCharaBase* W) {
+                        switch (Act) {
+                        case TAct::Close:
+                            Close(W);
+                            break;
+                        case TAct::Switch:
+                            ClickChara(W->FrameList(), 1);
+                            break;
+                        case TAct::Save:
+                            if (auto* c = qobject_cast<TFormChara*>(W))
+                                c->ToolButton2->click();
+                            QTest::mouseClick(W->FrameFace()->tsAdd, Qt::LeftButton);
+                            break;
+                        }
+                        QApplication::processEvents();
+                    };
+                    if (newerFirst) {
+                        act(first, chara);
+                        act(then, face);
+                    } else {
+                        act(first, face);
+                        act(then, chara);
+                    }
+                    for (const QPointer<TToolForm>& w : std::as_const(FWindows))
+                        if (w)
+                            Close(w);
+                    QApplication::processEvents();
+                    const QStringList newer = sameMove ? earlierMove : otherMove;
+                    EXPECT_EQ(ElementNames(ReadFile(file)), newer);
+                    EXPECT_TRUE(OwedSaveFiles().isEmpty());
+                    const bool keptBeside = !sameMove && newerFirst && first != TAct::Save;
+                    const QStringList kept = keptCopies();
+                    EXPECT_EQ(kept.size(), keptBeside ? 1 : 0) << qPrintable(kept.join(u"|"_s));
+                    const QStringList said = runner.Messages.mid(told);
+                    EXPECT_EQ(said.size(), keptBeside ? 1 : 0) << said.join(u"\n---\n"_s).toStdString();
+                    for (const QString& kept : keptCopies())
+                        if (!keptBeside)
+                            QFile::remove(folder + u'/' + kept);
+                    if (keptBeside && kept.size() == 1 && said.size() == 1) {
+                        EXPECT_EQ(ElementNames(ReadFile(folder + u'/' + kept[0])), earlierMove);
+                        EXPECT_TRUE(said[0].contains(u"キャラクター「a」の「a.Ini」には、このプログラムで後からした変更を保存してあるため、"_s))
+                            << said[0].toStdString();
+                        EXPECT_TRUE(said[0].contains(u"同じフォルダに「"_s + kept[0] + u"」"_s)) << said[0].toStdString();
+                    }
+                    FWindows.clear();
+                    // What a restart shows.
+                    TFormChara* again = Open<TFormChara>();
+                    QStringList shown;
+                    for (const TPSDElementItem* element : *again->Elements())
+                        shown << element->Name();
+                    EXPECT_EQ(shown, newer);
+                    Close(again);
+                    FWindows.clear();
+                }
+            }
+        }
+    }
+}
+
 // What still cannot be written when the window closes is named in
 // one message; it is written when the tool ends once it can be, or shows
 // again in a window opened meanwhile, which writes it when it can.

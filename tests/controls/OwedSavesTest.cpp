@@ -809,7 +809,8 @@ TEST_F(OwedSavesWholeFileTest, TwoWindowsOfThisProgramAreNoOtherProgram)
 // Two changes: when the newer one was written first, the earlier one is
 // kept beside the file and told once, as an earlier change of this
 // program's, not another program's; written in their own order, the newer
-// simply follows it.
+// simply follows it. A window still on the file is not sent beside it: its
+// next change is the later save, written over the file.
 TEST_F(OwedSavesWholeFileTest, TheNewestOfTwoWindowsChangesStaysInWhateverOrderTheyPay)
 {
     enum class TAct { Close, Switch, Save, End };
@@ -819,9 +820,9 @@ TEST_F(OwedSavesWholeFileTest, TheNewestOfTwoWindowsChangesStaysInWhateverOrderT
         for (const bool newerFirst : {true, false}) {
             for (const TAct first : {TAct::Close, TAct::Switch, TAct::Save}) {
                 for (const TAct then : {TAct::Close, TAct::Switch, TAct::Save, TAct::End}) {
-                    SCOPED_TRACE(std::string(sameBytes ? "same bytes, " : "two changes, ")
-                                 + (newerFirst ? "the newer's window " : "the earlier's window ") + actNames[int(first)]
-                                 + "s, then the other " + actNames[int(then)]);
+                    SCOPED_TRACE(std::string(sameBytes ? "same bytes; " : "two changes; ")
+                                 + (newerFirst ? "the newer's window: " : "the earlier's window: ") + actNames[int(first)]
+                                 + "; then the other: " + actNames[int(then)]);
                     ForgetOwedSaves();
                     for (const QString& kept : KeptBeside(file))
                         QFile::remove(FFolder + u'/' + kept);
@@ -871,16 +872,30 @@ TEST_F(OwedSavesWholeFileTest, TheNewestOfTwoWindowsChangesStaysInWhateverOrderT
                         act(first, &earlierWindow, earlier);
                         act(then, &newerWindow, newer);
                     }
+                    const TAct earlierAct = newerFirst ? then : first, newerAct = newerFirst ? first : then;
+                    // A window still on the file owes nothing and sends no
+                    // save beside it: the earlier window's next change is
+                    // the later save, written over the file.
+                    if (newerAct == TAct::Save) {
+                        EXPECT_EQ(newerMarks.value(newerMarks.size() - 1), QString());
+                    }
+                    QString last = sameBytes ? u"one change"_s : u"newer change"_s;
+                    if (earlierAct == TAct::Save) {
+                        EXPECT_EQ(earlierMarks.value(earlierMarks.size() - 1), QString());
+                        earlier.Text = last = u"the earlier window's next change"_s;
+                        EXPECT_TRUE(SaveOrOwe(&earlierWindow, file, earlier));
+                        EndStep();
+                    }
                     FinishOwedSaves();
                     EndStep();
-                    EXPECT_EQ(Written(file), sameBytes ? u"one change"_s : u"newer change"_s);
+                    EXPECT_EQ(Written(file), last);
                     // Only a save of the newer change's window that pays
                     // its change alone comes before the earlier one.
                     const bool keptBeside = !sameBytes && newerFirst && first != TAct::Save;
                     const QStringList kept = KeptBeside(file);
-                    ASSERT_EQ(kept.size(), keptBeside ? 1 : 0) << qPrintable(kept.join(u"|"_s));
-                    ASSERT_EQ(runner.Messages.size(), keptBeside ? 1 : 0) << qPrintable(runner.Messages.join(u"|"_s));
-                    if (keptBeside) {
+                    EXPECT_EQ(kept.size(), keptBeside ? 1 : 0) << qPrintable(kept.join(u"|"_s));
+                    EXPECT_EQ(runner.Messages.size(), keptBeside ? 1 : 0) << qPrintable(runner.Messages.join(u"|"_s));
+                    if (keptBeside && kept.size() == 1 && runner.Messages.size() == 1) {
                         EXPECT_EQ(Written(FFolder + u'/' + kept[0]), u"earlier change"_s);
                         const QString& message = runner.Messages[0];
                         EXPECT_TRUE(message.contains(u"「Element.Ini」には、このプログラムで後からした変更を保存してあるため、"
@@ -891,14 +906,6 @@ TEST_F(OwedSavesWholeFileTest, TheNewestOfTwoWindowsChangesStaysInWhateverOrderT
                         EXPECT_FALSE(message.contains(u"ほかのプログラム"_s)) << qPrintable(message);
                     }
                     EXPECT_TRUE(OwedSaveFiles().isEmpty());
-                    // A window still open owes nothing, and goes beside no file.
-                    const TAct earlierAct = newerFirst ? then : first, newerAct = newerFirst ? first : then;
-                    if (earlierAct != TAct::Close) {
-                        EXPECT_EQ(earlierMarks.value(earlierMarks.size() - 1), QString());
-                    }
-                    if (newerAct != TAct::Close) {
-                        EXPECT_EQ(newerMarks.value(newerMarks.size() - 1), QString());
-                    }
                 }
             }
         }
