@@ -354,6 +354,47 @@ TEST_F(ExplorerWindowOwedSavesTest, OwedRowsNeverWriteOverAListFileAnotherProgra
     }
 }
 
+// The folder watch notices a new file in the folder shown, with nothing
+// owed and nobody asking, while another program has changed the folder's
+// list file: that save writes nothing over the list either. The rows go
+// beside it, and one message over the explorer window names the folder,
+// the file and the copy.
+TEST_F(ExplorerWindowOwedSavesTest, TheFolderWatchsSaveKeepsItsRowsBesideAChangedListFileAndSaysSo)
+{
+    const QString folder = MakeFolder(*this, u"E/W"_s, {u"a.txt"_s, u"b.txt"_s});
+    Open();
+    DropFolder(folder);
+    const QString list = ListOf(folder);
+    ASSERT_TRUE(QFileInfo::exists(list));
+    ASSERT_FALSE(IsSaveOwed(list));
+    auto* view = dynamic_cast<TExplorerListViewNormal*>(FForm->FrameExplorer()->Explorer());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(explorer_test::WatchReady(view->Watch()));
+    TTestDialogRunner runner;
+    QList<QWidget*> over;
+    runner.OnModal = [&](QDialog& Dialog) { over << Dialog.parentWidget(); };
+    // The other program's list: the same rows, written its own way.
+    const QByteArray others = ReadFile(list) + "\r\n";
+    ASSERT_EQ(test_support::OtherProgramWrites(list, others), 0);
+    WriteFile(u"E/W/c.txt"_s, "c");
+    ASSERT_TRUE(explorer_test::WaitUntil([&] { return Rows().contains(u"c.txt"_s); }));
+    QApplication::processEvents();
+    EXPECT_EQ(ReadFile(list), others) << "the other program's list file was written over";
+    const QFileInfo listInfo(list);
+    const QStringList kept =
+        QDir(listInfo.absolutePath()).entryList({listInfo.fileName() + u".not-saved-*"_s}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(QString::fromUtf8(ReadFile(listInfo.absolutePath() + u'/' + kept[0])).contains(u"c.txt"_s));
+    ASSERT_EQ(runner.Messages.size(), 1) << qPrintable(runner.Messages.join(u"|"_s));
+    const QString& message = runner.Messages[0];
+    EXPECT_TRUE(message.startsWith(u"フォルダ「"_s)) << qPrintable(message);
+    EXPECT_TRUE(message.contains(u"の「"_s + listInfo.fileName() + u"」は、ほかのプログラムが変更していたため"_s))
+        << qPrintable(message);
+    EXPECT_TRUE(message.contains(u"「"_s + kept[0] + u"」"_s)) << qPrintable(message);
+    EXPECT_EQ(over, QList<QWidget*>{FForm.data()});
+    EXPECT_FALSE(IsSaveOwed(list));
+}
+
 // A picture pasted while the data folder cannot be written: the picture
 // lands in the folder shown, and the list file its row comes with is the
 // paste's save, told once and owed; the close writes it, the pasted row on
