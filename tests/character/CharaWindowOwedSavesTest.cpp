@@ -293,20 +293,15 @@ QStringList ElementNames(const QByteArray& Bytes)
     return out;
 }
 
-// The character window and the face window of one program both owe a
-// change to one element file: the folder read-only, an element moved in the
-// character window, which then shows another character, so that the face
-// window opening on the first takes that change over (the earlier change);
-// back on it, the character window moves an element of the file as it
-// stands (the newer change). Then the folder can be written, and each
-// window closes, shows another character or makes a save that works (a
-// face added), either window first. In every order the element file ends
-// with the newer change, also after the windows are gone; the earlier one
-// never goes over it. Two different moves: where the newer was written
-// first, the earlier is kept beside the file, told once over the face
-// window; in their own order the newer simply follows. The same move in
-// both: nothing kept, nothing said.
-TEST_F(CharaWindowOwedSavesTest, TwoWindowsOwingOneElementFileEndWithTheNewerChangeInEveryOrder)
+class TwoWindowsOwingOneElementFileTest : public CharaWindowOwedSavesTest
+{
+protected:
+    // Every order of the two windows' close, switch and save; SameMove: the
+    // same move in both windows, else two different ones.
+    void EveryOrder(bool SameMove);
+};
+
+void TwoWindowsOwingOneElementFileTest::EveryOrder(bool SameMove)
 {
     const QList<TLayerNode> threeElements = {G(u"eyes"_s, {L(u"*open"_s), L(u"*shut"_s, false)}),
                                              G(u"mouth"_s, {L(u"*a"_s), L(u"*n"_s, false)}),
@@ -322,104 +317,125 @@ TEST_F(CharaWindowOwedSavesTest, TwoWindowsOwingOneElementFileEndWithTheNewerCha
     const QStringList asRead = {u"eyes"_s, u"mouth"_s, u"brows"_s};
     const QStringList earlierMove = {u"mouth"_s, u"eyes"_s, u"brows"_s};
     const QStringList otherMove = {u"eyes"_s, u"brows"_s, u"mouth"_s};
-    for (const bool sameMove : {false, true}) {
-        for (const bool newerFirst : {true, false}) {
-            for (const TAct first : {TAct::Close, TAct::Switch, TAct::Save}) {
-                for (const TAct then : {TAct::Close, TAct::Switch, TAct::Save}) {
-                    SCOPED_TRACE(std::string(sameMove ? "the same move, " : "two moves, ")
-                                 + (newerFirst ? "the character window " : "the face window ") + actNames[int(first)]
-                                 + ", then the other " + actNames[int(then)]);
-                    {
-                        TCharaPSDList costumes;
-                        costumes.SetFileName(GetAppFilePath(u"Chara"_s, u"a.Ini"_s));
-                        QFile::remove(costumes.FileName());
-                        costumes.AddNew()->SetName(u"普段着"_s);
-                        costumes.SaveToFile();
-                    }
-                    QFile::remove(file);
-                    QFile::remove(GetAppFilePath(u"Face"_s, u"a.Ini"_s));
-                    for (const QString& kept : keptCopies())
-                        QFile::remove(folder + u'/' + kept);
-                    TTestDialogRunner runner;
-                    TFormChara* chara = Open<TFormChara>();
-                    ASSERT_EQ(ElementNames(ReadFile(file)), asRead);
-                    const QByteArray before = ReadFile(file);
-                    TFormCharaFace* face = nullptr;
-                    {
-                        const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
-                        MoveElement(ElementRows(chara), 0, Qt::Key_Down);
-                        ASSERT_TRUE(IsSaveOwed(file));
-                        ClickChara(chara->FrameList(), 1);
-                        face = Open<TFormCharaFace>();
-                        ASSERT_EQ(face->PsdImage()->FileName(), a);
-                        ASSERT_EQ(face->Elements()->Items(0)->Name(), u"mouth"_s) << "the face window took the change over";
-                        ClickChara(chara->FrameList(), 0);
-                        ASSERT_EQ(chara->Elements()->Items(0)->Name(), u"eyes"_s) << "the file as it stands";
-                        if (sameMove)
-                            MoveElement(ElementRows(chara), 0, Qt::Key_Down);
-                        else
-                            MoveElement(ElementRows(chara), 2, Qt::Key_Up);
-                        ASSERT_EQ(ReadFile(file), before);
-                    }
-                    QApplication::processEvents();
-                    const qsizetype told = runner.Messages.size();
-                    const auto act = [&](TAct Act, TFormCharaBase* W) {
-                        switch (Act) {
-                        case TAct::Close:
-                            Close(W);
-                            break;
-                        case TAct::Switch:
-                            ClickChara(W->FrameList(), 1);
-                            break;
-                        case TAct::Save:
-                            if (auto* c = qobject_cast<TFormChara*>(W))
-                                c->ToolButton2->click();
-                            QTest::mouseClick(W->FrameFace()->tsAdd, Qt::LeftButton);
-                            break;
-                        }
-                        QApplication::processEvents();
-                    };
-                    if (newerFirst) {
-                        act(first, chara);
-                        act(then, face);
-                    } else {
-                        act(first, face);
-                        act(then, chara);
-                    }
-                    for (const QPointer<TToolForm>& w : std::as_const(FWindows))
-                        if (w)
-                            Close(w);
-                    QApplication::processEvents();
-                    const QStringList newer = sameMove ? earlierMove : otherMove;
-                    EXPECT_EQ(ElementNames(ReadFile(file)), newer);
-                    EXPECT_TRUE(OwedSaveFiles().isEmpty());
-                    const bool keptBeside = !sameMove && newerFirst && first != TAct::Save;
-                    const QStringList kept = keptCopies();
-                    EXPECT_EQ(kept.size(), keptBeside ? 1 : 0) << qPrintable(kept.join(u"|"_s));
-                    const QStringList said = runner.Messages.mid(told);
-                    EXPECT_EQ(said.size(), keptBeside ? 1 : 0) << said.join(u"\n---\n"_s).toStdString();
-                    for (const QString& kept : keptCopies())
-                        if (!keptBeside)
-                            QFile::remove(folder + u'/' + kept);
-                    if (keptBeside && kept.size() == 1 && said.size() == 1) {
-                        EXPECT_EQ(ElementNames(ReadFile(folder + u'/' + kept[0])), earlierMove);
-                        EXPECT_TRUE(said[0].contains(u"キャラクター「a」の「a.Ini」には、このプログラムで後からした変更を保存してあるため、"_s))
-                            << said[0].toStdString();
-                        EXPECT_TRUE(said[0].contains(u"同じフォルダに「"_s + kept[0] + u"」"_s)) << said[0].toStdString();
-                    }
-                    FWindows.clear();
-                    // What a restart shows.
-                    TFormChara* again = Open<TFormChara>();
-                    QStringList shown;
-                    for (const TPSDElementItem* element : *again->Elements())
-                        shown << element->Name();
-                    EXPECT_EQ(shown, newer);
-                    Close(again);
-                    FWindows.clear();
+    for (const bool newerFirst : {true, false}) {
+        for (const TAct first : {TAct::Close, TAct::Switch, TAct::Save}) {
+            for (const TAct then : {TAct::Close, TAct::Switch, TAct::Save}) {
+                SCOPED_TRACE(std::string(SameMove ? "the same move, " : "two moves, ")
+                             + (newerFirst ? "the character window " : "the face window ") + actNames[int(first)]
+                             + ", then the other " + actNames[int(then)]);
+                {
+                    TCharaPSDList costumes;
+                    costumes.SetFileName(GetAppFilePath(u"Chara"_s, u"a.Ini"_s));
+                    QFile::remove(costumes.FileName());
+                    costumes.AddNew()->SetName(u"普段着"_s);
+                    costumes.SaveToFile();
                 }
+                QFile::remove(file);
+                QFile::remove(GetAppFilePath(u"Face"_s, u"a.Ini"_s));
+                for (const QString& kept : keptCopies())
+                    QFile::remove(folder + u'/' + kept);
+                TTestDialogRunner runner;
+                TFormChara* chara = Open<TFormChara>();
+                ASSERT_EQ(ElementNames(ReadFile(file)), asRead);
+                const QByteArray before = ReadFile(file);
+                TFormCharaFace* face = nullptr;
+                {
+                    const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+                    MoveElement(ElementRows(chara), 0, Qt::Key_Down);
+                    ASSERT_TRUE(IsSaveOwed(file));
+                    ClickChara(chara->FrameList(), 1);
+                    face = Open<TFormCharaFace>();
+                    ASSERT_EQ(face->PsdImage()->FileName(), a);
+                    ASSERT_EQ(face->Elements()->Items(0)->Name(), u"mouth"_s) << "the face window took the change over";
+                    ClickChara(chara->FrameList(), 0);
+                    ASSERT_EQ(chara->Elements()->Items(0)->Name(), u"eyes"_s) << "the file as it stands";
+                    if (SameMove)
+                        MoveElement(ElementRows(chara), 0, Qt::Key_Down);
+                    else
+                        MoveElement(ElementRows(chara), 2, Qt::Key_Up);
+                    ASSERT_EQ(ReadFile(file), before);
+                }
+                QApplication::processEvents();
+                const qsizetype told = runner.Messages.size();
+                const auto act = [&](TAct Act, TFormCharaBase* W) {
+                    switch (Act) {
+                    case TAct::Close:
+                        Close(W);
+                        break;
+                    case TAct::Switch:
+                        ClickChara(W->FrameList(), 1);
+                        break;
+                    case TAct::Save:
+                        if (auto* c = qobject_cast<TFormChara*>(W))
+                            c->ToolButton2->click();
+                        QTest::mouseClick(W->FrameFace()->tsAdd, Qt::LeftButton);
+                        break;
+                    }
+                    QApplication::processEvents();
+                };
+                if (newerFirst) {
+                    act(first, chara);
+                    act(then, face);
+                } else {
+                    act(first, face);
+                    act(then, chara);
+                }
+                for (const QPointer<TToolForm>& w : std::as_const(FWindows))
+                    if (w)
+                        Close(w);
+                QApplication::processEvents();
+                const QStringList newer = SameMove ? earlierMove : otherMove;
+                EXPECT_EQ(ElementNames(ReadFile(file)), newer);
+                EXPECT_TRUE(OwedSaveFiles().isEmpty());
+                const bool keptBeside = !SameMove && newerFirst && first != TAct::Save;
+                const QStringList kept = keptCopies();
+                EXPECT_EQ(kept.size(), keptBeside ? 1 : 0) << qPrintable(kept.join(u"|"_s));
+                const QStringList said = runner.Messages.mid(told);
+                EXPECT_EQ(said.size(), keptBeside ? 1 : 0) << said.join(u"\n---\n"_s).toStdString();
+                for (const QString& kept : keptCopies())
+                    if (!keptBeside)
+                        QFile::remove(folder + u'/' + kept);
+                if (keptBeside && kept.size() == 1 && said.size() == 1) {
+                    EXPECT_EQ(ElementNames(ReadFile(folder + u'/' + kept[0])), earlierMove);
+                    EXPECT_TRUE(said[0].contains(u"キャラクター「a」の「a.Ini」には、このプログラムで後からした変更を保存してあるため、"_s))
+                        << said[0].toStdString();
+                    EXPECT_TRUE(said[0].contains(u"同じフォルダに「"_s + kept[0] + u"」"_s)) << said[0].toStdString();
+                }
+                FWindows.clear();
+                // What a restart shows.
+                TFormChara* again = Open<TFormChara>();
+                QStringList shown;
+                for (const TPSDElementItem* element : *again->Elements())
+                    shown << element->Name();
+                EXPECT_EQ(shown, newer);
+                Close(again);
+                FWindows.clear();
             }
         }
     }
+}
+
+// The character window and the face window of one program both owe a
+// change to one element file: the folder read-only, an element moved in the
+// character window, which then shows another character, so that the face
+// window opening on the first takes that change over (the earlier change);
+// back on it, the character window moves an element of the file as it
+// stands (the newer change). Then the folder can be written, and each
+// window closes, shows another character or makes a save that works (a
+// face added), either window first. In every order the element file ends
+// with the newer change, also after the windows are gone; the earlier one
+// never goes over it. Two different moves: where the newer was written
+// first, the earlier is kept beside the file, told once over the face
+// window; in their own order the newer simply follows. The same move in
+// both: nothing kept, nothing said.
+TEST_F(TwoWindowsOwingOneElementFileTest, TwoMovesEndWithTheNewerInEveryOrder)
+{
+    EveryOrder(false);
+}
+
+TEST_F(TwoWindowsOwingOneElementFileTest, TheSameMoveInBothEndsWithItInEveryOrderWithoutAWord)
+{
+    EveryOrder(true);
 }
 
 // What still cannot be written when the window closes is named in
