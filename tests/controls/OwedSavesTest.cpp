@@ -919,36 +919,53 @@ TEST_F(OwedSavesWholeFileTest, TheNewestOfTwoWindowsChangesStaysInWhateverOrderT
 // over; the document's change goes beside it and is told once.
 TEST_F(OwedSavesWholeFileTest, ADocumentWhoseReadIsNotKnownNeverWritesOverALaterChange)
 {
+    struct TCase
+    {
+        const char* Name;
+        bool ReadOnItsOwn; // else never read, and its first save fails
+        bool Closed;       // the change reaches the file at the window's close, else its next save
+    };
+    const TCase cases[] = {
+        {"read on its own, its next save", true, false},
+        {"never read, its first save failed, its next save", false, false},
+        {"never read, its first save failed, the window's close", false, true},
+    };
     const QString file = Path(u"Config.ini"_s);
-    for (const bool readOnItsOwn : {true, false}) {
-        SCOPED_TRACE(readOnItsOwn ? "read on its own" : "never read, its first save failed");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         ForgetOwedSaves();
         for (const QString& kept : KeptBeside(file))
             QFile::remove(FFolder + u'/' + kept);
         SaveStringsUtf8({u"as it stood"_s}, file);
+        QWidget window;
         TLivingNote note;
         note.File = file;
         TTestDialogRunner runner;
-        if (readOnItsOwn) {
-            ReadOwed(FWindow.get(), file, note, [&] { note.Text = Written(file); });
+        if (c.ReadOnItsOwn) {
+            ReadOwed(&window, file, note, [&] { note.Text = Written(file); });
             note.Text = u"mine"_s;
         } else {
             note.Text = u"mine"_s;
             const TInjectedWriteFailure denied(EACCES, FFolder);
-            ASSERT_FALSE(SaveOrOwe(FWindow.get(), file, note));
+            ASSERT_FALSE(SaveOrOwe(&window, file, note));
             EndStep();
             ASSERT_EQ(runner.Messages.size(), 1);
             runner.Messages.clear();
         }
         OtherProgramWrites(file, u"theirs"_s);
-        EXPECT_TRUE(SaveOrOwe(FWindow.get(), file, note));
+        if (c.Closed)
+            CloseOwedSaves(&window);
+        else
+            EXPECT_TRUE(SaveOrOwe(&window, file, note));
         EndStep();
         EXPECT_EQ(Written(file), u"theirs"_s) << "another program's change was written over";
         const QStringList kept = KeptBeside(file);
-        ASSERT_EQ(kept.size(), 1);
-        EXPECT_EQ(Written(FFolder + u'/' + kept[0]), u"mine"_s);
-        ASSERT_EQ(runner.Messages.size(), 1) << qPrintable(runner.Messages.join(u"|"_s));
-        EXPECT_TRUE(runner.Messages[0].contains(u"ほかのプログラムが変更していたため"_s)) << qPrintable(runner.Messages[0]);
+        EXPECT_EQ(kept.size(), 1);
+        EXPECT_EQ(Written(FFolder + u'/' + kept.value(0)), u"mine"_s);
+        EXPECT_EQ(runner.Messages.size(), 1) << qPrintable(runner.Messages.join(u"|"_s));
+        EXPECT_TRUE(runner.Messages.value(0).contains(u"ほかのプログラムが変更していたため"_s))
+            << qPrintable(runner.Messages.value(0));
+        EXPECT_FALSE(IsSaveOwed(file));
     }
 }
 
