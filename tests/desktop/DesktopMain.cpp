@@ -3,6 +3,7 @@
 // which creates one from the command line it is given. Started again by a
 // test as its child program, it runs that child instead of the tests.
 #include "EndSignalsChild.h"
+#include "LyricBeatChild.h"
 
 #include "support/TestEnvironment.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     PrepareTestEnvironment();
     if (argc >= 2 && std::strcmp(argv[1], EndSignalsChildOption) == 0)
         return RunEndSignalsChild(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], LyricBeatChildOption) == 0)
+        return RunLyricBeatChild();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
