@@ -152,7 +152,7 @@ QByteArray TwoSecondWav()
 template <class F>
 bool WaitUntil(F Condition)
 {
-    return QTest::qWaitFor(Condition, int(std::chrono::milliseconds(TestPatience()).count()));
+    return QTest::qWaitFor(Condition, TestPatienceMs());
 }
 
 } // namespace
@@ -563,13 +563,13 @@ TEST_F(SerifWindow, AWatchedFolderMadeAgainIsWatchedAgainAndTheStatusSaysWhileIt
     ASSERT_TRUE(QDir().mkpath(out));
     WriteFile(u"out/a.wav"_s, TwoSecondWav());
     WriteFile(u"out/a.txt"_s, u"春野＞戻った"_s.toUtf8());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownLines() == 1; }, 10000)) << ShownLines();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownLines() == 1; }, TestPatienceMs())) << ShownLines();
     EXPECT_EQ(w->Scenes()->Scenes(0)->Msgs()->GetMsgs(0)->FVoice, u"戻った"_s);
     EXPECT_EQ(watchText(), QString());
     // And what comes after.
     WriteFile(u"out/b.wav"_s, TwoSecondWav());
     WriteFile(u"out/b.txt"_s, u"春野＞もう一度"_s.toUtf8());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownLines() == 2; }, 10000)) << ShownLines();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownLines() == 2; }, TestPatienceMs())) << ShownLines();
 }
 
 TEST_F(SerifWindow, ASecondWindowOfTheToolGetsItsPagesToo)

@@ -10,7 +10,7 @@
 // returns, and a read then finds the end of the pipe). Finish answers false
 // then: the test fails by itself and the program goes on with the next test,
 // instead of a watchdog ending the whole program.
-#include "support/Watchdog.h"
+#include "support/TestPatience.h"
 
 #include <QFile>
 #include <QString>

@@ -9,8 +9,11 @@
 //
 // Under ctest a test's own time-out is the guard against a hang: a loaded
 // machine may take any time short of it. So a watchdog never ends a test
-// before TestPatience, just short of that time-out; it only names the hang
-// that ctest would otherwise end without a name.
+// before TestPatience (support/TestPatience.h), just short of that
+// time-out; it only names the hang that ctest would otherwise end without a
+// name.
+#include "support/TestPatience.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
@@ -31,17 +34,6 @@ inline std::string CurrentTestName()
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     return info ? std::string(info->test_suite_name()) + "." + info->name() : std::string("a test");
-}
-
-// The time ctest gives a test, in seconds (tests/CMakeLists.txt reads it
-// from here for the test programs' ctest entries).
-inline constexpr int TestTimeoutSeconds = 120;
-
-// Just short of the time ctest gives a test, so that what hung is named and
-// the test ends before ctest ends it.
-inline std::chrono::seconds TestPatience()
-{
-    return std::chrono::seconds(TestTimeoutSeconds - std::max(10, TestTimeoutSeconds / 10));
 }
 
 class TWatchdog
