@@ -39,7 +39,8 @@ void TCharaPSDListView::Refresh()
     TListViewThumbnail::Refresh();
 }
 
-bool TCharaPSDListView::DropANMFiles(const QStringList& FileNames, QStringList* Unreadable)
+bool TCharaPSDListView::DropANMFiles(const QStringList& FileNames, QStringList* Unreadable,
+                                     std::unique_ptr<TPSDImageAviUtl2>* First)
 {
     if (!FCharas)
         return false;
@@ -92,14 +93,19 @@ bool TCharaPSDListView::DropANMFiles(const QStringList& FileNames, QStringList* 
     // Each picture dropped is read now as opening its character reads it, so
     // that one that cannot be read is told at the drop, not when it is
     // chosen; its row stays, marked.
-    TPSDImageAviUtl2 picture;
+    const QString first = FCharas->Count() > 0 ? FCharas->PSDs(0)->FileName() : QString();
+    auto picture = std::make_unique<TPSDImageAviUtl2>();
     for (const QString& path : read) {
-        const QString why = LoadPictureFile(picture, path);
+        const QString why = LoadPictureFile(*picture, path);
         NoteReadable(path, why);
         if (!why.isEmpty())
             told << why;
+        else if (First && path == first) {
+            *First = std::move(picture);
+            picture = std::make_unique<TPSDImageAviUtl2>();
+        }
     }
-    picture.Clear();
+    picture.reset();
     viewport()->update();
     if (Unreadable)
         *Unreadable = told;

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class TCharaPSDListView : public TPSDItemListView<TCharaItem>
 {
 public:
@@ -31,9 +33,14 @@ public:
     // (listed before or not) is read as opening its character would read it:
     // Unreadable, when given, gets a line for each that cannot be read and
     // for each thing named like a picture that is none (which becomes no
-    // character), naming it and saying why, in the user's words. True when
-    // at least one character was added.
-    bool DropANMFiles(const QStringList& FileNames, QStringList* Unreadable = nullptr);
+    // character), naming it and saying why, in the user's words. First,
+    // when given, gets the picture this read made of the list's first
+    // character's file when it read without fault (the character a drop on
+    // the window opens), so that opening it takes that picture's bytes
+    // instead of reading the file again. True when at least one character
+    // was added.
+    bool DropANMFiles(const QStringList& FileNames, QStringList* Unreadable = nullptr,
+                      std::unique_ptr<TPSDImageAviUtl2>* First = nullptr);
     // Why the file of row Index could not be read when the list last read it
     // (at its drop, or drawing its row); empty when it could.
     QString UnreadableWhy(int Index) const;

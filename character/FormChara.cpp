@@ -117,11 +117,14 @@ void TFormChara::DropReceived(QObject*, QWidget*, const QStringList& FileNames)
         FFrameList->ShowStatus(QString());
         // A character list that could not be saved (a full disk) stays owed
         // and marked on the status line; the new rows stay. The files that
-        // cannot be read are named in the drop's one message.
-        if (!FFrameList->DropANMFiles(FileNames) || FCharas->Count() == 0)
+        // cannot be read are named in the drop's one message. The first
+        // character, which the drop opens, is shown from the picture the
+        // drop's check read of it: its file is read once.
+        std::unique_ptr<TPSDImageAviUtl2> first;
+        if (!FFrameList->DropANMFiles(FileNames, &first) || FCharas->Count() == 0)
             return;
         FFrameList->SetItemIndex(0);
-        OpenChara(this, FCharas->PSDs(0));
+        OpenChara(this, FCharas->PSDs(0), first.get());
     });
 }
 

@@ -102,7 +102,7 @@ void TFormCharaBase::FormShow()
     }
 }
 
-void TFormCharaBase::OpenChara(QObject*, TCharaItem* Chara)
+void TFormCharaBase::OpenChara(QObject*, TCharaItem* Chara, TPSDImageAviUtl2* Read)
 {
     platform::Guarded("OpenChara", [&] {
         // No character (the last one was deleted): the pages let go of the
@@ -110,7 +110,7 @@ void TFormCharaBase::OpenChara(QObject*, TCharaItem* Chara)
         // to tell.
         QString failure;
         if (Chara)
-            failure = LoadPictureFile(*FPsdImage, Chara->FileName());
+            failure = LoadPictureFile(*FPsdImage, Chara->FileName(), Read);
         else
             FPsdImage->Clear();
         if (Chara && failure.isEmpty()) {

@@ -28,8 +28,10 @@ public:
     // last character deleted) leaves empty, disabled pages and no picture.
     // A PSD file that is missing or cannot be read leaves empty, disabled
     // pages and says why under the character list; nothing is then saved
-    // for the character. Lets no exception out.
-    void OpenChara(QObject* Sender, TCharaItem* Chara);
+    // for the character. Read, when given and holding Chara's file as read
+    // without fault, gives the picture its bytes instead of a second read of
+    // the file. Lets no exception out.
+    void OpenChara(QObject* Sender, TCharaItem* Chara, TPSDImageAviUtl2* Read = nullptr);
 
     TCharaList* Charas() const { return FCharas.get(); }
     TPSDImageAviUtl2* PsdImage() const { return FPsdImage.get(); }

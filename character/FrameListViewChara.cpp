@@ -127,10 +127,10 @@ void TFrameListViewChara::SetThumbnailSize(int AWidth, int AHeight)
     FListView->SetThumbnailSize(TViewStyle::vsReport, AHeight, AWidth, true);
 }
 
-bool TFrameListViewChara::DropANMFiles(const QStringList& FileNames)
+bool TFrameListViewChara::DropANMFiles(const QStringList& FileNames, std::unique_ptr<TPSDImageAviUtl2>* First)
 {
     QStringList unreadable;
-    const bool added = FListView->DropANMFiles(FileNames, &unreadable);
+    const bool added = FListView->DropANMFiles(FileNames, &unreadable, First);
     // One message for the drop, however many of its files cannot be read;
     // the status line keeps speaking of the character chosen.
     ShowUnreadableFiles(window(), unreadable);

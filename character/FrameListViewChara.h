@@ -35,8 +35,9 @@ public:
     // Square report-style thumbnails of that size, drawn.
     void SetThumbnailSize(int AWidth, int AHeight);
     // The list view's DropANMFiles; the files it found it cannot read are
-    // named, each with why, in one warning box over the window.
-    bool DropANMFiles(const QStringList& FileNames);
+    // named, each with why, in one warning box over the window. First: as
+    // the list view's.
+    bool DropANMFiles(const QStringList& FileNames, std::unique_ptr<TPSDImageAviUtl2>* First = nullptr);
     // Shows Text under the list; an empty text hides it. The owed-save mark
     // stays below it.
     void ShowStatus(const QString& Text);

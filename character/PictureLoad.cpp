@@ -8,14 +8,17 @@
 
 #include <exception>
 
-QString LoadPictureFile(TPSDImageAviUtl2& Picture, const QString& Path)
+QString LoadPictureFile(TPSDImageAviUtl2& Picture, const QString& Path, TPSDImageAviUtl2* Read)
 {
     if (platform::FileKindOf(Path) == platform::TFileKind::Missing) {
         Picture.Clear();
         return QStringLiteral("PSDファイルが見つかりません: ") + Path;
     }
     try {
-        Picture.LoadFromFile(Path);
+        if (Read && Read != &Picture && Read->FileName() == Path && Read->LoadError().isEmpty())
+            Picture.LoadFromRead(*Read);
+        else
+            Picture.LoadFromFile(Path);
         if (Picture.LoadError().isEmpty())
             return QString();
         // A file that is no PSD file at all (its name, its signature), which

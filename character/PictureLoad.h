@@ -11,5 +11,7 @@ class TPSDImageAviUtl2;
 // file, empty, cut short, damaged, a depth or colour mode this tool does not
 // read, no regular file, ...), and Picture is emptied, so that whoever shows
 // it shows nothing rather than the file before. The reader's own message
-// goes to the debugger output.
-QString LoadPictureFile(TPSDImageAviUtl2& Picture, const QString& Path);
+// goes to the debugger output. Read, when given and holding Path as read
+// without fault (a drop's check of it), gives its bytes instead of a second
+// read of the file, and is left empty.
+QString LoadPictureFile(TPSDImageAviUtl2& Picture, const QString& Path, TPSDImageAviUtl2* Read = nullptr);

@@ -246,8 +246,9 @@ void TFrameMusicLyricTelop::TBarManagerChange(int Index)
 
 void TFrameMusicLyricTelop::FrameLyricLyricChange()
 {
-    // What is typed reaches its file a second after the last key, so that a
-    // crash or a kill loses no more than that second.
+    // What is typed reaches its file a second after the last key, and while
+    // the user keeps typing a few seconds after the first key not saved,
+    // so that a crash or a kill loses no more than those seconds.
     SaveLyricTelop();
 }
 

@@ -6,8 +6,11 @@
 #include "music/render/MusicLyricTelopConfig.h"
 #include "music/render/MusicLyricTelopRender.h"
 #include "platform/DebugOutput.h"
+#include "platform/TickCounter.h"
 
 #include <QTextBlock>
+
+#include <algorithm>
 
 const QStringList TFrameMusicLyricTelopLyric::PlaceholderLines = {
     QStringLiteral("ここに歌詞を入力してください。"),
@@ -25,7 +28,7 @@ TFrameMusicLyricTelopLyric::TFrameMusicLyricTelopLyric(QWidget* AOwner)
 {
     resize(320, 240);
     TimerSave = new QTimer(this);
-    TimerSave->setInterval(1000);
+    TimerSave->setInterval(SavePauseMs);
     connect(TimerSave, &QTimer::timeout, this,
             [this] { platform::Guarded("lyric save timer", [this] { TimerSaveTimer(); }); });
 
@@ -115,8 +118,14 @@ void TFrameMusicLyricTelopLyric::MemoLyricChange()
     PreviewCaretLine();
     if (FFormPreview)
         FFormPreview->View();
-    TimerSave->stop();
-    TimerSave->start();
+    // A running timer means an edit before this one is not reported yet:
+    // the longest wait counts from that one, not from this.
+    const quint64 now = platform::GetTickCount64();
+    if (!TimerSave->isActive())
+        FFirstUnsavedTick = now;
+    const quint64 waited = now - FFirstUnsavedTick;
+    const quint64 left = waited < quint64(LongestSaveWaitMs) ? quint64(LongestSaveWaitMs) - waited : 0;
+    TimerSave->start(int(std::min<quint64>(SavePauseMs, left)));
 }
 
 void TFrameMusicLyricTelopLyric::MemoLyricCaretMove()

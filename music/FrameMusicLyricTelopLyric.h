@@ -1,8 +1,10 @@
 #pragma once
 // The lyric sub-page of the lyric-telop page: the lyric edit, one telop line
 // per text line. The line under the caret is shown in a preview window in
-// the default style and row (never the document's), and one second after
-// the last edit the page is told to take the text over and save it.
+// the default style and row (never the document's), and the page is told to
+// take the text over and save it one second after the last edit, or, while
+// the user keeps typing, at the latest a few seconds after the first edit
+// not saved yet.
 #include "music/FormMusicPreview.h"
 #include "music/MusicLyricTelopMemo.h"
 
@@ -44,13 +46,23 @@ public:
     // The save timer fired: it stops and OnLyricChange is raised.
     void TimerSaveTimer();
 
+    // The pause after the last edit that makes the page report it.
+    static constexpr int SavePauseMs = 1000;
+    // The longest an edit waits for its report while edits keep coming
+    // closer than the pause: a user typing steadily never pauses long
+    // enough, and a crash or a kill would take everything typed since the
+    // last pause.
+    static constexpr int LongestSaveWaitMs = 3000;
+
     TMusicLyricTelopTestRender* Render() const { return FRender.get(); }
     TMusicLyricTelopMemo* MemoLyric() const { return FMemoLyric; }
     // Null before the first PreviewShow.
     TFormMusicPreview* FormPreview() const { return FFormPreview; }
     int LastLyricLine() const { return FLastLyricLine; }
 
-    // Stopped at first; restarted by every edit.
+    // Stopped at first; started again by every edit, to fire SavePauseMs
+    // after it, or sooner where that is LongestSaveWaitMs after the first
+    // edit it has not reported yet (read on platform::GetTickCount64).
     QTimer* TimerSave;
     std::function<void(QObject* Sender)> OnLyricChange;
 
@@ -73,4 +85,6 @@ private:
     std::unique_ptr<TMusicLyricTelopConfigStyleList> FStyles;
     std::unique_ptr<TMusicLyricTelopConfigRowList> FRows;
     int FLastLyricLine = 0;
+    // When the first edit not reported yet was made (platform ticks).
+    quint64 FFirstUnsavedTick = 0;
 };

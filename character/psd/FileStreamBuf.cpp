@@ -97,6 +97,12 @@ TFileStreamBuf::TFileStreamBuf(const QByteArray& ABuffer, QObject* parent)
 {
 }
 
+TFileStreamBuf::TFileStreamBuf(const QString& AFileName, TPsdBuffer&& Read, QObject* parent)
+    : TPersistent(parent), FFile(std::move(Read)), FData(FFile.Data()), FSize(FFile.Size()), FLimit(FFile.Size()),
+      FFileName(AFileName)
+{
+}
+
 void TFileStreamBuf::SetLimit(qint64 ALimit)
 {
     FLimit = qBound<qint64>(0, ALimit, FSize);

@@ -55,6 +55,9 @@ public:
     explicit TFileStreamBuf(const QString& AFileName, QObject* parent = nullptr);
     // A reader over bytes already in memory (FileName stays empty).
     explicit TFileStreamBuf(const QByteArray& ABuffer, QObject* parent = nullptr);
+    // A reader over the bytes of AFileName that an earlier reader read and
+    // handed over (TakeFileBuffer), taken without reading the file again.
+    TFileStreamBuf(const QString& AFileName, TPsdBuffer&& Read, QObject* parent = nullptr);
 
     // The bytes read (Size of them).
     const quint8* Data() const { return FData; }

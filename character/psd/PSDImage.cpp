@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 TPSDImage::TPSDImage(QObject* parent)
@@ -96,8 +97,21 @@ qint64 TPSDImage::FileOpens()
     return FileOpenCount;
 }
 
+void TPSDImage::LoadFromRead(TPSDImage& Read)
+{
+    const QString name = Read.FFileName;
+    if (&Read != this) {
+        if (Read.FLoadError.isEmpty())
+            FRead = std::move(Read.FFileBytes);
+        // Its layers decode from the bytes taken: they go with them.
+        Read.Clear();
+    }
+    LoadFromFile(name);
+}
+
 void TPSDImage::LoadFromFile(const QString& AFileName)
 {
+    TPsdBuffer read = std::move(FRead);
     NotifyReload();
     FRendered = false;
     NextLoad(false);
@@ -108,8 +122,13 @@ void TPSDImage::LoadFromFile(const QString& AFileName)
         return;
     }
     try {
-        NextLoad(true);
-        TFileStreamBuf stream(AFileName);
+        NextLoad(read.IsEmpty());
+        std::optional<TFileStreamBuf> reader;
+        if (read.IsEmpty())
+            reader.emplace(AFileName);
+        else
+            reader.emplace(AFileName, std::move(read));
+        TFileStreamBuf& stream = *reader;
         FFileName = AFileName;
         TPsdFileHeader header;
         if (!ReadPsdHeader(stream, header)) {

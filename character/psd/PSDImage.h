@@ -48,6 +48,13 @@ public:
     // without raising. Any other failure raises EPsdFileError and leaves an
     // empty picture (no layers, 0 x 0).
     virtual void LoadFromFile(const QString& AFileName);
+    // Loads the file Read loaded last from the bytes Read read of it,
+    // without reading the file again, and leaves Read empty (as Clear
+    // does): what LoadFromFile gives for that file while it is unchanged,
+    // so that a picture read to see whether the file can be read at all
+    // becomes the picture shown for one read of the file. A Read whose last
+    // load failed holds no bytes: the file is read as LoadFromFile reads it.
+    void LoadFromRead(TPSDImage& Read);
     // Whoever keeps pointers to the layers or nodes (a view filling in the
     // tree, messages in flight) hears from every load, before anything is
     // freed, that they are about to go. Answers a handle for removing the
@@ -194,6 +201,9 @@ protected:
     // every picture's loads: a composition of another one is made afresh.
     quint64 FLoadSerial = 0;
     TPSDImageView FLoadedView;
+    // The bytes LoadFromRead took for the next load to read instead of its
+    // file; that load takes them, whatever it answers.
+    TPsdBuffer FRead;
     // Counts a file opened for a load and sets the load's serial.
     void NextLoad(bool OpensFile);
     // Tells the reload listeners, in the order they were added.

@@ -4,6 +4,7 @@
 #include "character/PSDThumbnailListView.h"
 #include "character/PsdFileTreeView.h"
 #include "support/FileDrop.h"
+#include "support/Watchdog.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -74,7 +75,7 @@ inline void ZoomRowPicture(TPSDThumbnailListView* View, int Row)
 // A left click on the text of the layer-tree node Text.
 inline void ClickTreeNode(TPsdFileTreeView* Tree, const QString& Text)
 {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Tree->IsThread(); }, 20000)) << "the tree's worker ends";
+    ASSERT_TRUE(WaitUntil([&] { return !Tree->IsThread(); }, -1)) << "the tree's worker ends";
     QApplication::processEvents();
     QTreeWidgetItem* node = nullptr;
     for (QTreeWidgetItemIterator it(Tree); *it && !node; ++it)

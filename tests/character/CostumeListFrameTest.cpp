@@ -13,6 +13,7 @@
 #include "support/SimHost.h"
 #include "support/TestDialogRunner.h"
 #include "support/TestWindow.h"
+#include "support/TestPatience.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -302,7 +303,7 @@ TEST_F(CostumeListFrameTest, RenamingInPlaceKeepsTheRowsPictureInView)
     ASSERT_TRUE(drawn) << "the row shows a picture";
 
     QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, row.center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor() != nullptr; }, TestPatienceMs()));
     EXPECT_GT(editor()->geometry().left(), picture.right());
     EXPECT_EQ(editor()->text(), u"a"_s);
     EXPECT_EQ(port->grab(picture).toImage(), before);

@@ -225,4 +225,44 @@ TEST_F(CharaPicture, AFailedLoadLeavesNoElementsAndNoFamilies)
     }
 }
 
+// A picture loaded from the bytes another picture read of its file has the
+// layers, elements, mirror families and composition a load of the file
+// gives, without the file opened again (here it is gone meanwhile), and the
+// other picture is left empty. One whose load failed holds no bytes: the
+// file is read, and fails as before.
+TEST_F(CharaPicture, LoadFromReadTakesTheBytesOfAnotherReadOfTheFile)
+{
+    const QList<TLayerNode> tree = {G("eyes", {L("*open"), L("*open:flipx", false)}), L("body")};
+    const QString path = WritePicture(tree);
+    TPSDImageAviUtl2 read, direct, taken;
+    read.LoadFromFile(path);
+    direct.LoadFromFile(path);
+    const qint64 opens = TPSDImage::FileOpens();
+    ASSERT_TRUE(QFile::remove(path));
+    taken.LoadFromRead(read);
+    EXPECT_EQ(TPSDImage::FileOpens(), opens);
+    EXPECT_EQ(taken.LoadError(), QString());
+    EXPECT_EQ(taken.FileName(), path);
+    EXPECT_EQ(LayerNames(taken), LayerNames(direct));
+    EXPECT_EQ(Elements(*taken.Elements()), Elements(*direct.Elements()));
+    EXPECT_EQ(taken.Flip().Items().Count(), 1);
+    EXPECT_EQ(QImage(taken.Bitmap()), QImage(direct.Bitmap()));
+    EXPECT_EQ(read.FileName(), QString());
+    EXPECT_EQ(read.Layers().Count(), 0);
+    EXPECT_EQ(read.Elements()->Count(), 0);
+
+    QByteArray damaged = PictureBytes(tree);
+    damaged.truncate(damaged.size() / 2);
+    const QString broken = WriteFile(QStringLiteral("broken.psd"), damaged);
+    TPSDImageAviUtl2 failed, again;
+    EXPECT_THROW(failed.LoadFromFile(broken), EPsdFileError);
+    const QString why = failed.LoadError();
+    ASSERT_NE(why, QString());
+    const qint64 before = TPSDImage::FileOpens();
+    EXPECT_THROW(again.LoadFromRead(failed), EPsdFileError);
+    EXPECT_EQ(TPSDImage::FileOpens(), before + 1);
+    EXPECT_EQ(again.LoadError(), why);
+    EXPECT_EQ(again.Layers().Count(), 0);
+}
+
 } // namespace

@@ -2,8 +2,11 @@
 // in the character window and in the face window, and the window's lists
 // (characters, costumes, faces) draw their thumbnails from that picture;
 // dragging a costume's picture draws it into a composition of its own,
-// leaving the window's picture as it was.
+// leaving the window's picture as it was. A picture dropped on the window is
+// read once for its check and the character the drop opens.
 #include "CharaWindowFixture.h"
+#include "support/FileDrop.h"
+#include "support/ProcessReads.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +70,51 @@ TEST_F(CharaWindowTest, OpeningACharacterReadsItsFileOnceInEitherWindow)
     WaitForThumbnails(face->FrameFace()->FListView);
     EXPECT_EQ(TPSDImage::FileOpens() - before, 1) << "opens of a.psd by the face window";
     Close(face);
+}
+
+// A PSD file dropped on the character window, as its first character: the
+// drop's check that it can be read and the character the drop opens read
+// its bytes once between them (what the process reads, counted by the
+// system, stays within one and a half times the file, the list and
+// settings files the drop writes and reads included), and the character
+// shows the file.
+TEST_F(CharaWindowTest, ADroppedPictureIsReadOnceForItsCheckAndTheCharacterItOpens)
+{
+    // Layers of a few megabytes, so that a second read shows far above the
+    // small files around the drop.
+    psd::Builder b;
+    b.Width = 1024;
+    b.Height = 512;
+    int counter = 0;
+    b.Layers = PictureLayers(Picture, counter);
+    QImage body(1024, 512, QImage::Format_ARGB32);
+    body.fill(QColor(90, 140, 200, 255));
+    b.Layers.prepend(psd::ImageLayer(body, 0, 0, psd::Raw, 8, "body"));
+    const QString a = WriteFile(u"drop/a.psd"_s, b.Build());
+    const qint64 size = QFileInfo(a).size();
+    ASSERT_GT(size, 2 << 20);
+    ListCharas({});
+    TFormChara* chara = Open<TFormChara>();
+    ASSERT_EQ(chara->Charas()->Count(), 0);
+
+    const qint64 opens = TPSDImage::FileOpens();
+    const qint64 before = ProcessReadBytes();
+    if (before < 0)
+        GTEST_SKIP() << "the system does not count the bytes read here";
+    ASSERT_TRUE(DropFilesOn(chara, {a}));
+    WaitForThumbnails(chara->FrameList()->FListView);
+    WaitForThumbnails(chara->FramePSD()->FListView);
+    const qint64 read = ProcessReadBytes() - before;
+
+    ASSERT_EQ(chara->Charas()->Count(), 1);
+    EXPECT_EQ(chara->PsdImage()->FileName(), a);
+    EXPECT_EQ(chara->PsdImage()->LoadError(), QString());
+    EXPECT_EQ(chara->PsdImage()->Width(), 1024);
+    EXPECT_GT(chara->PsdImage()->Elements()->Count(), 0);
+    EXPECT_EQ(Status(chara->FrameList()), QString());
+    EXPECT_EQ(TPSDImage::FileOpens() - opens, 1) << "opens of a.psd";
+    EXPECT_LE(read, size * 3 / 2) << "bytes read for a file of " << size;
+    EXPECT_GE(read, size * 9 / 10) << "the file was not read";
 }
 
 } // namespace

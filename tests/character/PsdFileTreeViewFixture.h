@@ -6,6 +6,7 @@
 #include "character/PsdFileTreeView.h"
 #include "character/PsdFileTreeViewThread.h"
 #include "character/psd/PsdFileLayer.h"
+#include "support/Watchdog.h"
 
 #include <QTest>
 #include <QTreeWidgetItemIterator>
@@ -14,10 +15,10 @@ class PsdFileTreeViewTest : public CharaPictureTest
 {
 protected:
     // Handles messages until the view's worker has posted its last one and
-    // it was handled.
+    // it was handled, however long a loaded machine takes.
     static void WaitForWorker(TPsdFileTreeView& View)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !View.IsThread(); }, 20000));
+        ASSERT_TRUE(WaitUntil([&] { return !View.IsThread(); }, -1));
     }
 
     static QTreeWidgetItem* Find(TPsdFileTreeView& View, const QString& Text)

@@ -31,8 +31,8 @@ namespace {
 // How long a wait of these tests may last: only a fault comes near it (a
 // picture that never comes, a thread that waits for another that waits for
 // it), however busy the machine; what the tests see is decided by the events
-// they wait for. The watchdog of each test is longer still.
-constexpr int HangMs = 30000;
+// they wait for. The watchdog of each test names a hang no earlier.
+const int HangMs = TestPatienceMs();
 
 // Counts where pictures are painted and holds paints of the pool back until
 // the test lets them go: a paint numbered above Allowed waits (until the

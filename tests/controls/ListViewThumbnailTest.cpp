@@ -338,7 +338,7 @@ TEST_F(ListViewThumbnailTest, StopThreadWhileTheWorkerWaitsForAnAnswer)
     FView->SetThumbnailSize(TViewStyle::vsReport, 32, 32, true);
     Fill(Files(3));
     // No events are processed: the worker blocks in its first request.
-    ASSERT_TRUE(WaitUntil([&] { return FView->WorkerWaitsForAnswer(); }, 10000, false));
+    ASSERT_TRUE(WaitUntil([&] { return FView->WorkerWaitsForAnswer(); }, TestPatienceMs(), false));
     // A stop that waited for the worker's answer would never return here.
     FView->StopThread();
     EXPECT_EQ(FView->Thread(), nullptr);
@@ -350,7 +350,7 @@ TEST_F(ListViewThumbnailTest, StopThreadWhileTheWorkerWaitsForAnAnswer)
     other->AddFile("a");
     other->AddFile("b");
     other->EndFill();
-    ASSERT_TRUE(WaitUntil([&] { return other->WorkerWaitsForAnswer(); }, 10000, false));
+    ASSERT_TRUE(WaitUntil([&] { return other->WorkerWaitsForAnswer(); }, TestPatienceMs(), false));
     delete other;
 }
 

@@ -4,6 +4,7 @@
 // test as its child program, it runs that child instead of the tests.
 #include "EndSignalsChild.h"
 #include "PlaceChild.h"
+#include "LyricBeatChild.h"
 
 #include "support/TestEnvironment.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
         return RunEndSignalsChild(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], PlaceChildOption) == 0)
         return RunPlaceChild(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], LyricBeatChildOption) == 0)
+        return RunLyricBeatChild();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

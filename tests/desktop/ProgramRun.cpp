@@ -1,6 +1,7 @@
 #include "ProgramRun.h"
 
 #include "desktop/Desktop.h"
+#include "support/Watchdog.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -24,8 +26,9 @@ void PostInLoopSteps()
     auto steps = std::move(gInLoop);
     gInLoop = nullptr;
     QMetaObject::invokeMethod(QCoreApplication::instance(), steps, Qt::QueuedConnection);
-    // A program that does not end is stopped, and the test fails.
-    QTimer::singleShot(20000, QCoreApplication::instance(), [] {
+    // A program that does not end is stopped, and the test fails: just short
+    // of ctest's own time-out, so that a loaded machine still passes.
+    QTimer::singleShot(std::chrono::milliseconds(TestPatience()), QCoreApplication::instance(), [] {
         ADD_FAILURE() << "the program did not end with its main window";
         QCoreApplication::exit(99);
     });

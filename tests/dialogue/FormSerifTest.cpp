@@ -13,6 +13,7 @@
 #include "support/ToolWindowCheck.h"
 #include "support/WavBuilder.h"
 #include "support/TestWindow.h"
+#include "support/Watchdog.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,7 @@
 #include <thread>
 #include <csignal>
 #include <system_error>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 
 namespace {
@@ -145,12 +147,12 @@ QByteArray TwoSecondWav()
     return wav::File({wav::Fmt(1, 1, 48000, 16), wav::Data(2 * 48000 * 2)});
 }
 
-// Waits, with the event loop running, until Condition holds; generous, so
-// that a loaded machine still passes.
+// Waits, with the event loop running, until Condition holds; gives up only
+// just short of ctest's own time-out, so that a loaded machine still passes.
 template <class F>
 bool WaitUntil(F Condition)
 {
-    return QTest::qWaitFor(Condition, 30000);
+    return QTest::qWaitFor(Condition, TestPatienceMs());
 }
 
 } // namespace
@@ -561,13 +563,13 @@ TEST_F(SerifWindow, AWatchedFolderMadeAgainIsWatchedAgainAndTheStatusSaysWhileIt
     ASSERT_TRUE(QDir().mkpath(out));
     WriteFile(u"out/a.wav"_s, TwoSecondWav());
     WriteFile(u"out/a.txt"_s, u"春野＞戻った"_s.toUtf8());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownLines() == 1; }, 10000)) << ShownLines();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownLines() == 1; }, TestPatienceMs())) << ShownLines();
     EXPECT_EQ(w->Scenes()->Scenes(0)->Msgs()->GetMsgs(0)->FVoice, u"戻った"_s);
     EXPECT_EQ(watchText(), QString());
     // And what comes after.
     WriteFile(u"out/b.wav"_s, TwoSecondWav());
     WriteFile(u"out/b.txt"_s, u"春野＞もう一度"_s.toUtf8());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownLines() == 2; }, 10000)) << ShownLines();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownLines() == 2; }, TestPatienceMs())) << ShownLines();
 }
 
 TEST_F(SerifWindow, ASecondWindowOfTheToolGetsItsPagesToo)
@@ -1387,9 +1389,11 @@ TEST_F(SerifWindow, TwoProgramsOnOneProjectLoseNoLine)
         QDir().mkpath(HomePath(name));
         auto program = std::make_unique<QProcess>();
         program->setProcessChannelMode(QProcess::ForwardedChannels);
+        // It ends with the test program, should ctest end that.
+        program->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
         program->start(QStringLiteral(SERIF_WINDOW_CHILD),
                        {HomePath(name), control + name + u".ready"_s, control + u"stop"_s, control + name + u".result"_s});
-        ASSERT_TRUE(program->waitForStarted());
+        ASSERT_TRUE(program->waitForStarted(-1));
         ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(control + name + u".ready"_s); })) << name.toStdString();
         programs.push_back(std::move(program));
     }
@@ -1411,7 +1415,7 @@ TEST_F(SerifWindow, TwoProgramsOnOneProjectLoseNoLine)
     EXPECT_TRUE(WaitUntil([&] { return savedLines() == 10; })) << savedLines();
     WriteFile(u"control/stop"_s, "");
     for (auto& program : programs)
-        EXPECT_TRUE(program->waitForFinished(30000));
+        EXPECT_TRUE(program->waitForFinished(-1));
     const QByteArray one = ReadFile(control + u"one.result"_s);
     const QByteArray two = ReadFile(control + u"two.result"_s);
     EXPECT_TRUE(one.startsWith("readonly=0\nlines=10\n")) << one.constData();

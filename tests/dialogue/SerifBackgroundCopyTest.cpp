@@ -6,6 +6,7 @@
 #include "dialogue/SerifAnalyzer.h"
 #include "dialogue/SerifBackgroundCopies.h"
 #include "support/TempHome.h"
+#include "support/TestPatience.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,7 +80,7 @@ TEST_F(SerifBackgroundCopy, ABigFileIsCopiedOnAWorkerAndHandedToTheTake)
     EXPECT_TRUE(FCopies.MustWait(big, Project()));
     EXPECT_TRUE(FCopies.Busy());
     EXPECT_TRUE(FCopies.MustWait(big, Project())) << "one copy at a time per file";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FDone == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FDone == 1; }, TestPatienceMs()));
     EXPECT_FALSE(FCopies.Busy());
     EXPECT_FALSE(FCopies.MustWait(big, Project()));
     ASSERT_TRUE(FCopies.Take(big, ready, reason));
@@ -98,7 +99,7 @@ TEST_F(SerifBackgroundCopy, ASourceThatChangedIsNotHandedOver)
 {
     const QString big = WriteFile(u"out/big.wav"_s, Pattern(2 * TSerifBackgroundCopies::Threshold));
     ASSERT_TRUE(FCopies.MustWait(big, Project()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FDone == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FDone == 1; }, TestPatienceMs()));
     QFile grow(big);
     ASSERT_TRUE(grow.open(QIODevice::Append));
     grow.write("more");
@@ -126,7 +127,7 @@ TEST_F(SerifBackgroundCopy, AClearedCopyStopsAtOnceAndLeavesNothing)
     };
     const QString big = WriteFile(u"out/big.wav"_s, Pattern(8 * TSerifBackgroundCopies::Threshold));
     ASSERT_TRUE(FCopies.MustWait(big, Project()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return blocks.load() > 0; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return blocks.load() > 0; }, TestPatienceMs()));
     FCopies.Clear();
     EXPECT_EQ(blocks.load(), 1) << "the copy went on after its cancel";
     EXPECT_FALSE(FCopies.Busy());
@@ -149,7 +150,7 @@ TEST_F(SerifBackgroundCopy, AFinishedCopyThatIsNotTakenIsRemoved)
         SCOPED_TRACE(c.Name);
         FDone = 0;
         ASSERT_TRUE(FCopies.MustWait(big, Project()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return FDone == 1; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return FDone == 1; }, TestPatienceMs()));
         ASSERT_EQ(Left().size(), 1);
         c.End();
         EXPECT_EQ(Left(), QStringList());
@@ -173,7 +174,7 @@ TEST_F(SerifBackgroundCopy, OnlyTheFilesOfVoicePairsAreCopied)
     const QString bWav = WriteFile(u"out/b.WAV"_s, Pattern(16));
 
     EXPECT_EQ(FCopies.Offer({clip, lone, aTxt, aWav, bTxt, bWav}, Project()), (QStringList{aWav, bTxt}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FDone == 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FDone == 2; }, TestPatienceMs()));
     EXPECT_EQ(Left().size(), 2);
 
     // Handed over alone: its text went.

@@ -229,7 +229,7 @@ protected:
     bool StartQuiet()
     {
         FItem.Start();
-        return QTest::qWaitFor([this] { return FTicks > 0; }, 5000);
+        return QTest::qWaitFor([this] { return FTicks > 0; }, TestPatienceMs());
     }
 
 public:
@@ -256,9 +256,9 @@ TEST_F(SerifBadDayWatch, OddFilesAreSkippedAndNamedAndNeverWaitedFor)
     WriteRawFile(RawJoin(Out(), "bad\xff.wav"), SmallWav());
     Pair(u"good"_s, u"春野＞よし"_s);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FLines.Count() == 1; }, 10000)) << FLines.Count();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FLines.Count() == 1; }, TestPatienceMs())) << FLines.Count();
     EXPECT_EQ(FLines.GetMsgs(0)->FVoice, u"よし"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FItem.Skipped().size() == 4; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FItem.Skipped().size() == 4; }, TestPatienceMs()))
         << FItem.Skipped().join(u' ').toStdString();
     const QString bad = QFile::decodeName("bad\xff");
     EXPECT_EQ(QSet<QString>(FItem.Skipped().begin(), FItem.Skipped().end()),
@@ -267,7 +267,7 @@ TEST_F(SerifBadDayWatch, OddFilesAreSkippedAndNamedAndNeverWaitedFor)
     // Nothing waits for a writer; the raw-named pair is left alone. A pair
     // written now is taken by a later look at the folder, past them all.
     Pair(u"later"_s, u"春野＞また"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FLines.Count() == 2; }, 10000)) << FLines.Count();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FLines.Count() == 2; }, TestPatienceMs())) << FLines.Count();
     EXPECT_EQ(FLines.GetMsgs(1)->FVoice, u"また"_s);
     EXPECT_NE(FItem.WaitReason(), TSerifWaitReason::swrWriting);
     EXPECT_FALSE(FReasons.contains(TSerifWaitReason::swrWriting));
@@ -311,7 +311,7 @@ TEST_F(SerifBadDayWatch, APausingWriterWithPlaceholderSizesIsWaitedFor)
             _exit(0);
         }
         ASSERT_GT(writer, 0);
-        const bool taken = QTest::qWaitFor([&] { return FLines.Count() == 1; }, 15000);
+        const bool taken = QTest::qWaitFor([&] { return FLines.Count() == 1; }, TestPatienceMs());
         int status = 0;
         waitpid(writer, &status, 0);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

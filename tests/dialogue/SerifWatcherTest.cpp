@@ -11,6 +11,7 @@
 #include "support/DebugCapture.h"
 #include "support/SimHost.h"
 #include "support/WavBuilder.h"
+#include "support/TestPatience.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +59,7 @@ public:
     {
         FItem.FDelaySec = DelaySec;
         FItem.Start();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return FBatches.size() == 1; }, 5000)) << "no hand-over after the start";
+        ASSERT_TRUE(QTest::qWaitFor([this] { return FBatches.size() == 1; }, TestPatienceMs())) << "no hand-over after the start";
         EXPECT_EQ(FBatches.first(), QStringList());
         FBatches.clear();
     }
@@ -86,7 +87,7 @@ public:
     {
         const QString marker = HomePath(u"out/marker.txt"_s);
         Append(u"marker.txt"_s, "m");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Handed(marker) > 0; }, 5000)) << "the marker was not handed over";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Handed(marker) > 0; }, TestPatienceMs())) << "the marker was not handed over";
     }
 
     TSerifWatcherItem FItem;
@@ -109,7 +110,7 @@ TEST_F(SerifWatch, FileWrittenInStepsIsHandedOverOnce)
     for (const char* part : {"a", "b", "c"})
         Append(u"a.txt"_s, part);
     const QString path = HomePath(u"out/a.txt"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Handed(path) > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Handed(path) > 0; }, TestPatienceMs()));
     Flush();
     EXPECT_EQ(Handed(path), 1);
 }
@@ -129,9 +130,9 @@ TEST_F(SerifWatch, AddedThenUpdatedIsHandedOverOnceAtItsLastPlace)
         ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime));
     }
     const int before = waits;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return waits > before; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waits > before; }, TestPatienceMs()));
     Append(u"a.txt"_s, "2");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !FBatches.isEmpty(); }, 6000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FBatches.isEmpty(); }, TestPatienceMs()));
     EXPECT_EQ(FBatches.first(), (QStringList{b, a}));
     Flush();
     EXPECT_EQ(FBatches.size(), 2);
@@ -144,9 +145,9 @@ TEST_F(SerifWatch, FileCreatedAndDeletedWithinTheDelayIsNotHandedOver)
     FItem.OnWaitFiles = [&](QObject*) { ++waits; };
     StartQuiet(1.0);
     Append(u"c.txt"_s, "x");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return waits > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waits > 0; }, TestPatienceMs()));
     ASSERT_TRUE(QFile::remove(HomePath(u"out/c.txt"_s)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !FBatches.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FBatches.isEmpty(); }, TestPatienceMs()));
     EXPECT_EQ(Handed(HomePath(u"out/c.txt"_s)), 0);
 }
 
@@ -156,7 +157,7 @@ TEST_F(SerifWatch, ZeroDelayStillHandsOver)
     EXPECT_EQ(FItem.SettleInterval(), 0);
     StartQuiet(0);
     Append(u"z.txt"_s, "z");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Handed(HomePath(u"out/z.txt"_s)) == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Handed(HomePath(u"out/z.txt"_s)) == 1; }, TestPatienceMs()));
 }
 
 TEST_F(SerifWatch, LeftOverFileWaitsForItsPartnerAndBecomesOneLine)
@@ -178,16 +179,16 @@ TEST_F(SerifWatch, LeftOverFileWaitsForItsPartnerAndBecomesOneLine)
     StartQuiet(0.2);
     answers.clear();
     SoxWav(HomePath(u"out/x.wav"_s), false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.contains(1); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.contains(1); }, TestPatienceMs()));
     // A kept file is handed over again once, not polled in a loop: the
     // entry comes to rest with the file waiting.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Idle(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Idle(); }, TestPatienceMs()));
     EXPECT_EQ(FItem.ChangeOrder(), QStringList{HomePath(u"out/x.wav"_s)});
     EXPECT_EQ(FItem.WaitReason(), TSerifWaitReason::swrNone) << "waiting for a partner is no fault";
     EXPECT_EQ(lines.Count(), 0);
 
     Append(u"x.txt"_s, u"春野＞届いた"_s.toUtf8());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lines.Count() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines.Count() == 1; }, TestPatienceMs()));
     EXPECT_EQ(lines.GetMsgs(0)->FVoice, u"届いた"_s);
     EXPECT_EQ(answers.last(), -1);
     EXPECT_TRUE(FItem.ChangeOrder().isEmpty());
@@ -220,7 +221,7 @@ struct TVoiceRun
     bool Start()
     {
         Item.Start();
-        return QTest::qWaitFor([this] { return Ticks > 0; }, 10000);
+        return QTest::qWaitFor([this] { return Ticks > 0; }, TestPatienceMs());
     }
     QStringList Outputs() const { return QDir(OutFolder).entryList(QDir::Files); }
     QStringList ProjectWavs() const { return QDir(ProjectFolder).entryList({u"*.wav"_s}, QDir::Files); }
@@ -275,7 +276,7 @@ TEST_F(SerifVoiceRun, AWavStillBeingWrittenIsTakenOnlyWhenWhole)
         runs.push_back(std::make_unique<TVoiceRun>(HomePath(u"out%1"_s.arg(i)), HomePath(u"proj%1/"_s.arg(i))));
         runs.back()->Item.Start();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::all_of(runs.begin(), runs.end(), [](const auto& r) { return r->Ticks > 0; }); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::all_of(runs.begin(), runs.end(), [](const auto& r) { return r->Ticks > 0; }); }, TestPatienceMs()))
         << "a watch did not start";
     const qsizetype step = (wav.size() + Steps - 1) / Steps;
     for (int i = 0; i < Runs; ++i) {
@@ -292,7 +293,7 @@ TEST_F(SerifVoiceRun, AWavStillBeingWrittenIsTakenOnlyWhenWhole)
                 return false;
         return true;
     };
-    ASSERT_TRUE(QTest::qWaitFor(done, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(done, TestPatienceMs()));
     for (int i = 0; i < Runs; ++i) {
         SCOPED_TRACE(i);
         const TVoiceRun& run = *runs[size_t(i)];
@@ -315,14 +316,14 @@ TEST_F(SerifVoiceRun, AWriterThatStallsMidFileIsWaitedFor)
     ASSERT_TRUE(run.Start());
     WriteFile(u"out/a.txt"_s, u"春野＞待った"_s.toUtf8());
     WriteFile(u"out/a.wav"_s, wav.left(wav.size() / 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run.Item.WaitReason() == TSerifWaitReason::swrWriting; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.Item.WaitReason() == TSerifWaitReason::swrWriting; }, TestPatienceMs()));
     EXPECT_EQ(run.Lines.Count(), 0);
     EXPECT_EQ(run.ProjectWavs(), QStringList());
     EXPECT_EQ(run.Outputs(), (QStringList{u"a.txt"_s, u"a.wav"_s}));
     EXPECT_TRUE(run.Item.RetryTimer()->isActive());
 
     AppendTo(HomePath(u"out/a.wav"_s), wav.mid(wav.size() / 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run.Lines.Count() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.Lines.Count() == 1; }, TestPatienceMs()));
     EXPECT_DOUBLE_EQ(run.Lines.GetMsgs(0)->FWaveLength, 2.0);
     EXPECT_EQ(ReadFile(run.ProjectFolder + run.Lines.GetMsgs(0)->FFileNameWave), wav);
     EXPECT_EQ(run.Outputs(), QStringList());
@@ -366,17 +367,17 @@ TEST_F(SerifVoiceRun, APairThatCouldNotBeCopiedIsTakenOnceTheProjectAcceptsIt)
         WriteFile(u"out-"_s + name + u"/a.txt"_s, u"春野＞こんにちは"_s.toUtf8());
         WriteFile(u"out-"_s + name + u"/a.wav"_s, wav);
 
-        ASSERT_TRUE(QTest::qWaitFor([&] { return run.Item.WaitReason() == TSerifWaitReason::swrCopyRefused; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return run.Item.WaitReason() == TSerifWaitReason::swrCopyRefused; }, TestPatienceMs()));
         EXPECT_EQ(run.Lines.Count(), 0);
         EXPECT_EQ(run.Outputs(), (QStringList{u"a.txt"_s, u"a.wav"_s}));
         EXPECT_TRUE(run.Item.RetryTimer()->isActive()) << "the pair must be offered again";
 
         // Nothing in the watched folder changes: the retry takes the pair.
         c.accept(run.ProjectFolder);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return run.Lines.Count() == 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return run.Lines.Count() == 1; }, TestPatienceMs()));
         EXPECT_EQ(run.Lines.GetMsgs(0)->FVoice, u"こんにちは"_s);
         EXPECT_EQ(ReadFile(run.ProjectFolder + run.Lines.GetMsgs(0)->FFileNameWave), wav);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return run.Outputs().isEmpty(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return run.Outputs().isEmpty(); }, TestPatienceMs()));
         EXPECT_EQ(run.Item.WaitReason(), TSerifWaitReason::swrNone);
         EXPECT_EQ(run.Reasons.last(), TSerifWaitReason::swrNone);
     }
@@ -468,7 +469,7 @@ TEST_F(SerifWatchToHost, VoiceOutputBecomesLinesThatArePlacedInTheHost)
     const auto lineCount = [&] {
         return project.Scenes.Count() == 0 ? 0 : project.Scenes.GetScenes(0)->Msgs()->Count();
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lineCount() == 2; }, 8000)) << lineCount();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lineCount() == 2; }, TestPatienceMs())) << lineCount();
     EXPECT_EQ(QDir(HomePath(u"out"_s)).entryList(QDir::Files), QStringList());
     EXPECT_TRUE(QFileInfo::exists(project.Scenes.Filename()));
     ASSERT_TRUE(QFileInfo::exists(project.Charas.Filename()));

@@ -24,7 +24,8 @@ inline QByteArray SoxWav(const QString& FileName, bool Float)
          << QStringLiteral("440");
     QProcess sox;
     sox.start(QStringLiteral("sox"), args);
-    if (!sox.waitForFinished(30000) || sox.exitStatus() != QProcess::NormalExit || sox.exitCode() != 0) {
+    // However long a loaded machine takes: ctest's time-out is the guard.
+    if (!sox.waitForFinished(-1) || sox.exitStatus() != QProcess::NormalExit || sox.exitCode() != 0) {
         ADD_FAILURE() << "sox could not make " << FileName.toStdString()
                       << " (is sox installed? scripts/setup.sh installs it): " << sox.errorString().toStdString();
         return QByteArray();

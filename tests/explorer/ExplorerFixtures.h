@@ -8,6 +8,7 @@
 #include "persistence/FolderWatch.h"
 #include "support/AliasManagerFixture.h"
 #include "support/TempHome.h"
+#include "support/TestPatience.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -21,8 +22,9 @@
 
 namespace explorer_test {
 
-// Runs the event loop until Condition holds or TimeoutMs passed.
-inline bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs = 10000)
+// Runs the event loop until Condition holds or TimeoutMs passed (by default
+// just short of ctest's own time-out: only a fault comes near it).
+inline bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs = TestPatienceMs())
 {
     QElapsedTimer t;
     t.start();

@@ -236,7 +236,7 @@ TEST_F(ExplorerLongFolderViewTest, RowsOfFilesTheWatchIgnoresStayAfterTheFill)
             ++looks;
         };
         view->ShowList(FFolders.FolderItemOf(folder));
-        ASSERT_TRUE(WaitUntil([&] { return !view->Filling() && looks > 0; }, 60000));
+        ASSERT_TRUE(WaitUntil([&] { return !view->Filling() && looks > 0; }));
         QCoreApplication::processEvents();
         const auto shown = [&] {
             QStringList names;
@@ -256,7 +256,7 @@ TEST_F(ExplorerLongFolderViewTest, RowsOfFilesTheWatchIgnoresStayAfterTheFill)
                 EXPECT_GE(stored.IndexOfFileName(folder + u'/' + name), 0) << name.toStdString();
         }
         ASSERT_TRUE(QFile::remove(folder + u"/v000000.wav"_s));
-        EXPECT_TRUE(WaitUntil([&] { return view->Items()->Count() == c.Count + 2; }, 60000));
+        EXPECT_TRUE(WaitUntil([&] { return view->Items()->Count() == c.Count + 2; }));
         EXPECT_FALSE(shown().contains(folder + u"/v000000.wav"_s));
     }
 }
@@ -494,8 +494,7 @@ TEST_F(ExplorerWindowRunTest, FilesThatComeOrGoWhileALongFolderFillsAreShown)
     };
     ASSERT_TRUE(WaitUntil(
         [&] { return !view->Filling() && view->Items()->Count() > 0 && view->FileNames(0) == folder + u"/new.wav"_s &&
-                     !shown().contains(folder + u"/v000005.wav"_s); },
-        60000))
+                     !shown().contains(folder + u"/v000005.wav"_s); }))
         << view->Items()->Count();
     EXPECT_EQ(view->Items()->Count(), Count);
     EXPECT_EQ(view->FileNames(Count - 1), folder + u"/v%1.wav"_s.arg(Count - 1, 6, 10, QChar(u'0')));

@@ -246,7 +246,7 @@ TEST_F(ExplorerWindowRunTest, DropsArePausedForASecondAfterAHistoryClick)
     FForm->DropReceived(nullptr, FForm, {a});
     EXPECT_EQ(History(), QStringList{AliasFolder() + u":3"_s});
 
-    ASSERT_TRUE(WaitUntil([&] { return !FForm->DandDDisable(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !FForm->DandDDisable(); }));
     EXPECT_FALSE(FForm->TimerDandD->isActive());
     FForm->DropReceived(nullptr, FForm, {a});
     EXPECT_EQ(History(), (QStringList{u"P/A:0"_s, AliasFolder() + u":3"_s}));

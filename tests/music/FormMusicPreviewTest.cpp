@@ -3,12 +3,12 @@
 // under the page that owns it.
 #include "music/FormMusicPreview.h"
 
-#include "FakeTickSource.h"
 #include "host/Startup.h"
 #include "music/FrameMusicPianoRoll.h"
 #include "music/render/AviUtl2Render.h"
 #include "music/song/SongData.h"
 #include "persistence/AppFolder.h"
+#include "support/FakeTickSource.h"
 #include "support/TempHome.h"
 #include "support/TestWindow.h"
 

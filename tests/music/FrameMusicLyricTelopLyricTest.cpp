@@ -6,6 +6,7 @@
 #include "LyricTelopPixels.h"
 #include "music/render/MusicLyricTelopRender.h"
 #include "persistence/AppFolder.h"
+#include "support/LyricBeat.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -220,6 +222,43 @@ TEST_F(LyricPageTest, ThreeKeystrokesAreReportedOnceWhenTheSaveTimerFires)
     EXPECT_EQ(FLyricChanges, 1);
     EXPECT_FALSE(FPage->TimerSave->isActive());
     EXPECT_EQ(FPage->Lyric(), u"abc"_s);
+}
+
+// When typed keys are reported (and so saved), on a clock the test holds:
+// a second after the last key, and while keys keep coming closer than that,
+// at the latest a few seconds after the first key not reported yet; never
+// with nothing typed since the last report.
+TEST_F(LyricPageTest, KeysAreReportedASecondAfterTheLastOneOrAFewSecondsAfterTheFirstUnreportedOne)
+{
+    ASSERT_EQ(TFrameMusicLyricTelopLyric::SavePauseMs, 1000);
+    ASSERT_EQ(TFrameMusicLyricTelopLyric::LongestSaveWaitMs, 3000);
+    const struct
+    {
+        const char* Beat;
+        std::vector<quint64> Keys; // when each key is typed
+        std::vector<quint64> Reports;
+    } cases[] = {
+        {"a burst, then a pause", {0, 50, 100}, {1100}},
+        {"a key every 0.6 s for 6.6 s", {0, 600, 1200, 1800, 2400, 3000, 3600, 4200, 4800, 5400, 6000, 6600},
+         {3000, 6000, 7600}},
+        {"a key every 0.9 s", {0, 900, 1800, 2700, 3600}, {3000, 4600}},
+        {"a key every 1.5 s", {0, 1500, 3000}, {1000, 2500, 4000}},
+        {"a pause after a report starts a new wait", {0, 600, 1200, 1800, 2400, 5000, 5600}, {3000, 6600}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Beat);
+        FPage->SetLyric(QString());
+        FocusMemo();
+        FLyricChanges = 0;
+        TLyricBeat beat(FPage);
+        for (const quint64 at : c.Keys)
+            beat.Type('a', at);
+        beat.RunOut();
+        EXPECT_EQ(beat.Fired, c.Reports);
+        EXPECT_EQ(FLyricChanges, int(c.Reports.size()));
+        EXPECT_FALSE(FPage->TimerSave->isActive());
+        EXPECT_EQ(FPage->Lyric(), QString(qsizetype(c.Keys.size()), u'a'));
+    }
 }
 
 TEST_F(LyricPageTest, OnlyAMoveToAnotherLineDrawsThePreviewAgain)

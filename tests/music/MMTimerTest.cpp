@@ -1,7 +1,7 @@
 // The playback clock and timer over a clock the test moves.
 #include "music/MMTimer.h"
 
-#include "FakeTickSource.h"
+#include "support/FakeTickSource.h"
 
 #include <gtest/gtest.h>
 

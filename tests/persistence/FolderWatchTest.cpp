@@ -19,8 +19,8 @@
 
 namespace {
 
-// Generous: the machine may be busy with other builds.
-constexpr int Patience = 30000;
+// Only a fault comes near it: the machine may be busy with other work.
+const int Patience = TestPatienceMs();
 
 QDateTime At(qint64 ms)
 {

@@ -77,7 +77,7 @@ bool SetImmutable(const QString& Path, bool On)
 {
     QProcess chattr;
     chattr.start("chattr", {On ? "+i" : "-i", Path});
-    return chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit && chattr.exitCode() == 0;
+    return chattr.waitForFinished(-1) && chattr.exitStatus() == QProcess::NormalExit && chattr.exitCode() == 0;
 }
 
 } // namespace

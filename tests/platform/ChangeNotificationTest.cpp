@@ -1,4 +1,5 @@
 #include "platform/ChangeNotification.h"
+#include "support/TestPatience.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,8 @@ using namespace platform;
 
 namespace {
 
-constexpr int Patience = 20000;
+// Only a fault comes near it: the machine may be busy with other work.
+const int Patience = TestPatienceMs();
 
 void Touch(const QString& path)
 {

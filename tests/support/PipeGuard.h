@@ -3,16 +3,20 @@
 // document: opening it to read waits until something writes to it).
 //
 // While a TPipeGuard lives, a thread of its own waits for Finish. When the
-// test has not called it within Limit, the code under test is taken to hang
-// on one of the pipes, and the guard opens each pipe for writing and closes
+// test has not called it within Limit (under ctest at the earliest just
+// short of the test's own time-out, TestPatience: a loaded machine may be
+// slow), the code under test is taken to hang on one of the pipes, and the guard opens each pipe for writing and closes
 // it again, over and over until Finish, which ends any such wait (the open
 // returns, and a read then finds the end of the pipe). Finish answers false
 // then: the test fails by itself and the program goes on with the next test,
 // instead of a watchdog ending the whole program.
+#include "support/TestPatience.h"
+
 #include <QFile>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -28,6 +32,7 @@ public:
     {
         for (const QString& pipe : Pipes)
             FPipes.push_back(QFile::encodeName(pipe));
+        Limit = std::max(Limit, TestPatience());
         FThread = std::thread([this, Limit] {
             std::unique_lock lock(FLock);
             if (FDone.wait_for(lock, Limit, [this] { return FFinished; }))

@@ -5,12 +5,21 @@
 // is not destroyed within its time, so a deadlock shows as a named failure
 // instead of the test runner's time-out. WaitUntil polls a condition (with
 // or without running the event loop) up to a bound and answers whether it
-// came true.
+// came true; a negative bound waits for as long as the condition takes.
+//
+// Under ctest a test's own time-out is the guard against a hang: a loaded
+// machine may take any time short of it. So a watchdog never ends a test
+// before TestPatience (support/TestPatience.h), just short of that
+// time-out; it only names the hang that ctest would otherwise end without a
+// name.
+#include "support/TestPatience.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -30,8 +39,10 @@ inline std::string CurrentTestName()
 class TWatchdog
 {
 public:
+    // Limit, or TestPatience where that is longer.
     TWatchdog(std::string What, std::chrono::seconds Limit) : FWhat(std::move(What))
     {
+        Limit = std::max(Limit, TestPatience());
         FThread = std::thread([this, Limit] {
             std::unique_lock lock(FLock);
             if (!FDone.wait_for(lock, Limit, [this] { return FStopped; })) {

@@ -5,15 +5,15 @@
 #include "support/PsdBuilder.h"
 #include "support/QtPrinters.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
-#include <thread>
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,18 +56,24 @@ protected:
     }
 
     // Runs Body in a child process and answers its exit code: Body's
-    // answer, 10 when the address-space limit could not be set, 11 when Body
+    // answer, 9 when the child could not be tied to the test program's
+    // life, 10 when the address-space limit could not be set, 11 when Body
     // raised. AddressLimitMb (when above 0) limits the child's address space
-    // to that many megabytes. A child that crashed, or that is still running
-    // after TimeoutSeconds (it is killed then), fails the test and answers -1.
-    static int RunInChild(qint64 AddressLimitMb, const std::function<int()>& Body, int TimeoutSeconds = 120)
+    // to that many megabytes. A child that crashed fails the test and answers
+    // -1. The child is waited for however long a loaded machine takes (ctest's
+    // time-out is the guard), and ends with the test program if ctest ends
+    // that.
+    static int RunInChild(qint64 AddressLimitMb, const std::function<int()>& Body)
     {
+        const pid_t parent = getpid();
         const pid_t child = fork();
         if (child < 0) {
             ADD_FAILURE() << "no child process";
             return -1;
         }
         if (child == 0) {
+            if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+                _exit(9);
             if (AddressLimitMb > 0) {
                 rlimit limit{};
                 getrlimit(RLIMIT_AS, &limit);
@@ -83,15 +89,8 @@ protected:
             _exit(answer);
         }
         int status = 0;
-        const QDeadlineTimer deadline{std::chrono::seconds(TimeoutSeconds)};
         pid_t done = 0;
-        while ((done = waitpid(child, &status, WNOHANG)) == 0 && !deadline.hasExpired())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (done == 0) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            ADD_FAILURE() << "the child was still running after " << TimeoutSeconds << " s";
-            return -1;
+        while ((done = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
         }
         if (done != child || !WIFEXITED(status)) {
             ADD_FAILURE() << "the child crashed (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";

@@ -45,8 +45,10 @@ TEST_F(PsdFileTest, ExtensionDecidesWhetherTheFileIsRead)
 }
 
 // A pipe named like a picture is refused at once with the reader's message:
-// opening it to read would wait until something writes to it. In a child
-// with a time limit, so that a reader that waits fails instead of hanging.
+// opening it to read would wait until something writes to it. In a child,
+// so that a reader that waits holds only the child and this test, which
+// ctest's time-out then ends (the child with it), not the test program's
+// other tests.
 TEST_F(PsdFileTest, PipeNamedLikeAPictureIsRefusedWithoutWaiting)
 {
     const QString path = FDir.filePath(QStringLiteral("x.psd"));
@@ -64,7 +66,7 @@ TEST_F(PsdFileTest, PipeNamedLikeAPictureIsRefusedWithoutWaiting)
                 : 13;
         }
         return 12;
-    }, 10);
+    });
     EXPECT_EQ(answer, 0) << "12: no error, 13: another message";
 }
 

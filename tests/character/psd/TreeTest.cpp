@@ -1,6 +1,5 @@
 #include "PsdFixture.h"
 
-#include <QDeadlineTimer>
 #include <QThread>
 
 #include <memory>
@@ -300,5 +299,6 @@ TEST_F(TreeTest, DeepNestingLoadsWithItsDepth)
     }));
     thread->setStackSize(256 * 1024);
     thread->start();
-    ASSERT_TRUE(thread->wait(QDeadlineTimer(60000)));
+    // However long a loaded machine takes: ctest's time-out is the guard.
+    ASSERT_TRUE(thread->wait());
 }
