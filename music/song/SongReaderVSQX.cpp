@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -93,17 +94,29 @@ void ReadMasterTracks(const TSongVSQXDocument& Doc, const TVSQXNames& Names, TSo
         SongData->Tempos()->AddTempo(t.Tick, 6000000000.0 / t.Value, info->Division());
 }
 
+// What the tracks hold, read before anything of the song changes.
+struct TVSQXTracks
+{
+    std::vector<std::pair<int, QString>> Names; // track number, name
+    std::vector<TNormalizedNote> Notes;
+    // Notes no place can be given: a value missing or no integer, or a
+    // negative length.
+    int Unplaceable = 0;
+    bool NegativeLength = false;
+};
+
 // A note's tick is its part's start plus its own "t": each part counts its
 // notes from where it is placed in the song.
-void ReadTracks(const TSongVSQXDocument& Doc, const TVSQXNames& Names, TSongData* SongData)
+TVSQXTracks ReadTracks(const TSongVSQXDocument& Doc, const TVSQXNames& Names)
 {
+    TVSQXTracks tracks;
     for (int track = Doc.FirstChild(Doc.Root()); track >= 0; track = Doc.NextSibling(track)) {
         if (!IsNamed(Doc, track, u"vsTrack"))
             continue;
         const std::optional<qint32> number = IntegerChild(Doc, track, Names.TrackNo);
         if (number) {
             const int name = Doc.Child(track, Names.TrackName);
-            SongData->Tracks()->AddTrackName(*number, name >= 0 ? Doc.Text(name) : QString());
+            tracks.Names.emplace_back(*number, name >= 0 ? Doc.Text(name).toString() : QString());
         }
         const int trackIndex = number.value_or(0);
         for (int part = Doc.FirstChild(track); part >= 0; part = Doc.NextSibling(part)) {
@@ -116,17 +129,19 @@ void ReadTracks(const TSongVSQXDocument& Doc, const TVSQXNames& Names, TSongData
                 const auto tick = IntegerChild(Doc, note, Names.NoteTick);
                 const auto length = IntegerChild(Doc, note, Names.NoteLength);
                 const auto key = IntegerChild(Doc, note, Names.NoteKey);
-                // A note would end before it starts: its length makes no
-                // sense, and the note is left out as one without a length.
-                if (!tick || !length || !key || *length < 0)
+                if (!tick || !length || !key || *length < 0) {
+                    ++tracks.Unplaceable;
+                    tracks.NegativeLength = tracks.NegativeLength || (length && *length < 0);
                     continue;
+                }
                 const int lyric = Doc.Child(note, Names.NoteLyric);
                 const qint64 on = partTick + *tick;
-                AddNormalizedNote(SongData, {trackIndex, on, on + *length, *key,
-                                             lyric >= 0 ? Doc.Text(lyric) : QString()});
+                tracks.Notes.push_back(
+                    {trackIndex, on, on + *length, *key, lyric >= 0 ? Doc.Text(lyric).toString() : QString()});
             }
         }
     }
+    return tracks;
 }
 
 } // namespace
@@ -149,8 +164,22 @@ void TSongReaderVSQX::LoadFromBytes(const QByteArray& Bytes, TSongData* SongData
     // Another generation is named like the newest one known, so that its
     // master track is read before it is refused.
     const TVSQXNames& names = vsq3 ? Vsq3Names : Vsq4Names;
-    ReadMasterTracks(doc, names, SongData);
-    if (!vsq4 && !vsq3)
+    if (!vsq4 && !vsq3) {
+        ReadMasterTracks(doc, names, SongData);
         throw ESongReaderError("Unsupported VSQX version", TReadFault::NotXmlSong);
-    ReadTracks(doc, names, SongData);
+    }
+    // A note that would end before it starts was written by no editor: the
+    // song is damaged, and refused rather than shown without it. So is a
+    // song whose notes can none of them be placed, which would open as an
+    // empty song. Both are refused before the song changes.
+    const TVSQXTracks tracks = ReadTracks(doc, names);
+    if (tracks.NegativeLength)
+        throw ESongReaderError("A note of a negative length", TReadFault::Damaged);
+    if (tracks.Notes.empty() && tracks.Unplaceable > 0)
+        throw ESongReaderError("No note can be placed", TReadFault::Damaged);
+    ReadMasterTracks(doc, names, SongData);
+    for (const auto& [number, name] : tracks.Names)
+        SongData->Tracks()->AddTrackName(number, name);
+    for (const TNormalizedNote& note : tracks.Notes)
+        AddNormalizedNote(SongData, note);
 }

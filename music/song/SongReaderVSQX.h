@@ -15,10 +15,12 @@ public:
     void LoadFromFile(const QString& FileName, TSongData* SongData) override;
     // Reads the document: first whole, raising ESongReaderError with the
     // XML reader's message and line number when it is not well-formed, or
-    // "Empty file" for no bytes (nothing is changed then); then the master
-    // track, sets Division, the time signature and the tempo points; then,
-    // for a "vsq4" or "vsq3" root, the notes of every track (a note without
-    // its tick, length or key, or of a negative length, is left out), and
-    // for any other root raises "Unsupported VSQX version".
+    // "Empty file" for no bytes (nothing is changed then). For a "vsq4" or
+    // "vsq3" root, the notes of every track (a note without its tick,
+    // length or key is left out); a note of a negative length, or notes of
+    // which none can be placed, are damage (nothing is changed then);
+    // then the master track sets Division, the time signature and the
+    // tempo points, and the notes are added. For any other root the master
+    // track is read, then "Unsupported VSQX version" raised.
     void LoadFromBytes(const QByteArray& Bytes, TSongData* SongData);
 };

@@ -1,8 +1,7 @@
 #include "music/song/SongVSQXDocument.h"
 
 #include "music/song/SongReader.h"
-
-#include <QXmlStreamReader>
+#include "music/song/SongXmlTokenizer.h"
 
 namespace {
 
@@ -27,62 +26,75 @@ bool StartsAsXml(const QByteArray& Bytes)
 
 } // namespace
 
+// Builds the kept levels from what the XML reader hands on.
+class TSongVSQXDocument::TBuilder : public TSongXmlHandler
+{
+public:
+    explicit TBuilder(TSongVSQXDocument& Doc) : FDoc(Doc) {}
+
+    void StartElement(QStringView QualifiedName, QStringView LocalName) override
+    {
+        if (++FDepth > KeptDepth)
+            return;
+        std::vector<TElement>& elements = FDoc.FElements;
+        const int index = int(elements.size());
+        TElement element;
+        element.Name = FDoc.NameId(QualifiedName);
+        element.LocalName = LocalName.size() == QualifiedName.size() ? element.Name : FDoc.NameId(LocalName);
+        element.TextBegin = element.TextEnd = FDoc.FText.size();
+        elements.push_back(element);
+        if (!FOpen.empty()) {
+            TElement& parent = elements[size_t(FOpen.back())];
+            if (parent.LastChild < 0)
+                parent.FirstChild = index;
+            else
+                elements[size_t(parent.LastChild)].NextSibling = index;
+            parent.LastChild = index;
+        }
+        FOpen.push_back(index);
+    }
+
+    void EndElement() override
+    {
+        if (FDepth-- > KeptDepth)
+            return;
+        TElement& element = FDoc.FElements[size_t(FOpen.back())];
+        if (FOpen.size() >= size_t(FirstTextDepth))
+            element.TextEnd = FDoc.FText.size();
+        else
+            element.TextBegin = element.TextEnd = 0;
+        FOpen.pop_back();
+    }
+
+    void Characters(QStringView Text) override
+    {
+        if (FDepth >= FirstTextDepth)
+            FDoc.FText.append(reinterpret_cast<const char16_t*>(Text.data()), size_t(Text.size()));
+    }
+
+private:
+    TSongVSQXDocument& FDoc;
+    int FDepth = 0;
+    // The kept elements that are open, innermost last.
+    std::vector<int> FOpen;
+};
+
 TSongVSQXDocument::TSongVSQXDocument(const QByteArray& Bytes)
 {
-    QXmlStreamReader xml(Bytes);
-    // The kept elements that are open, innermost last; deeper elements are
-    // only counted.
-    std::vector<int> open;
-    int depth = 0;
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            ++depth;
-            if (depth <= KeptDepth) {
-                const int index = int(FElements.size());
-                TElement element;
-                element.Name = NameId(xml.qualifiedName());
-                element.LocalName = NameId(xml.name());
-                FElements.push_back(std::move(element));
-                if (!open.empty()) {
-                    TElement& parent = FElements[size_t(open.back())];
-                    if (parent.LastChild < 0)
-                        parent.FirstChild = index;
-                    else
-                        FElements[size_t(parent.LastChild)].NextSibling = index;
-                    parent.LastChild = index;
-                }
-                open.push_back(index);
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            if (depth <= KeptDepth)
-                open.pop_back();
-            --depth;
-            break;
-        case QXmlStreamReader::Characters:
-            for (size_t level = FirstTextDepth - 1; level < open.size(); ++level)
-                FElements[size_t(open[level])].Text += xml.text();
-            break;
-        default:
-            // Declarations, comments, processing instructions, the DTD, and
-            // references to entities that are not declared (never fetched).
-            break;
-        }
-    }
-    if (xml.hasError()) {
-        // Bytes that never opened an element and do not start as XML are no
-        // XML song at all (an older binary ".vsq"); a song whose bytes stop
-        // inside it was cut short. The reader may meet bytes that are no
-        // text anywhere in the document before it hands out the first
-        // element: those are damage too.
-        const TReadFault fault = FElements.empty() && !StartsAsXml(Bytes) ? TReadFault::NotXmlSong
-                                 : xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
-                                     ? TReadFault::CutShort
-                                     : TReadFault::Damaged;
-        throw ESongReaderError(
-            QStringLiteral("%1 (line %2)").arg(xml.errorString()).arg(xml.lineNumber()).toStdString(), fault);
-    }
+    FRecentNames.fill(-1);
+    // The text is no longer than the bytes it is read from.
+    FText.reserve(size_t(Bytes.size()));
+    TBuilder builder(*this);
+    const std::optional<TSongXmlError> error = ReadSongXml(Bytes, builder);
+    if (!error)
+        return;
+    // Bytes that never opened an element and do not start as XML are no XML
+    // song at all (an older binary ".vsq"); a song whose bytes stop inside
+    // it was cut short; anything else not well-formed was damaged.
+    const TReadFault fault = FElements.empty() && !StartsAsXml(Bytes) ? TReadFault::NotXmlSong
+                             : error->CutShort                          ? TReadFault::CutShort
+                                                                        : TReadFault::Damaged;
+    throw ESongReaderError(QStringLiteral("%1 (line %2)").arg(error->Message).arg(error->Line).toStdString(), fault);
 }
 
 int TSongVSQXDocument::Child(int Element, QStringView Name) const
@@ -95,12 +107,14 @@ int TSongVSQXDocument::Child(int Element, QStringView Name) const
 
 int TSongVSQXDocument::NameId(QStringView Name)
 {
-    const QString name = Name.toString();
-    const auto it = FNameIds.constFind(name);
+    int& recent = FRecentNames[size_t((Name.size() * 7 + Name.front().unicode() * 3 + Name.back().unicode()) & 63)];
+    if (recent >= 0 && FNames[size_t(recent)] == Name)
+        return recent;
+    const auto it = FNameIds.constFind(Name);
     if (it != FNameIds.constEnd())
-        return it.value();
+        return recent = it.value();
     const int id = int(FNames.size());
-    FNames.push_back(name);
-    FNameIds.insert(name, id);
-    return id;
+    FNames.push_back(Name.toString());
+    FNameIds.insert(QStringView(FNames.back()), id);
+    return recent = id;
 }
