@@ -3,6 +3,8 @@
 #include "music/song/SongReader.h"
 #include "music/song/SongXmlTokenizer.h"
 
+#include <limits>
+
 namespace {
 
 // Levels from the root (1) that are kept, and the first level whose text is
@@ -41,17 +43,18 @@ public:
         TElement element;
         element.Name = FDoc.NameId(QualifiedName);
         element.LocalName = LocalName.size() == QualifiedName.size() ? element.Name : FDoc.NameId(LocalName);
-        element.TextBegin = element.TextEnd = FDoc.FText.size();
+        element.TextBegin = element.TextEnd = FDoc.TextSize();
         elements.push_back(element);
         if (!FOpen.empty()) {
-            TElement& parent = elements[size_t(FOpen.back())];
-            if (parent.LastChild < 0)
-                parent.FirstChild = index;
+            int& last = FLastChild.back();
+            if (last < 0)
+                elements[size_t(FOpen.back())].FirstChild = index;
             else
-                elements[size_t(parent.LastChild)].NextSibling = index;
-            parent.LastChild = index;
+                elements[size_t(last)].NextSibling = index;
+            last = index;
         }
         FOpen.push_back(index);
+        FLastChild.push_back(-1);
     }
 
     void EndElement() override
@@ -60,32 +63,71 @@ public:
             return;
         TElement& element = FDoc.FElements[size_t(FOpen.back())];
         if (FOpen.size() >= size_t(FirstTextDepth))
-            element.TextEnd = FDoc.FText.size();
+            element.TextEnd = FDoc.TextSize();
         else
             element.TextBegin = element.TextEnd = 0;
         FOpen.pop_back();
+        FLastChild.pop_back();
     }
 
     void Characters(QStringView Text) override
     {
-        if (FDepth >= FirstTextDepth)
-            FDoc.FText.append(reinterpret_cast<const char16_t*>(Text.data()), size_t(Text.size()));
+        if (FDepth < FirstTextDepth)
+            return;
+        Fits(size_t(Text.size()));
+        FDoc.FText.append(reinterpret_cast<const char16_t*>(Text.data()), size_t(Text.size()));
+    }
+
+    void Utf8Characters(std::u8string_view Text) override
+    {
+        if (FDepth < FirstTextDepth)
+            return;
+        Fits(Text.size());
+        FDoc.FUtf8Text.append(Text);
     }
 
 private:
+    // The text is counted in 32 bits: more of it than that (a document of
+    // gigabytes, never a song) is not read.
+    void Fits(size_t More) const
+    {
+        if (FDoc.TextSize() + More > std::numeric_limits<quint32>::max())
+            throw ESongReaderError("Too much character data", TReadFault::Damaged);
+    }
+
     TSongVSQXDocument& FDoc;
     int FDepth = 0;
-    // The kept elements that are open, innermost last.
+    // The kept elements that are open, innermost last, and the last child
+    // of each so far.
     std::vector<int> FOpen;
+    std::vector<int> FLastChild;
 };
 
-TSongVSQXDocument::TSongVSQXDocument(const QByteArray& Bytes)
+TSongVSQXDocument::TSongVSQXDocument(const QByteArray& Bytes, TMemory* Memory) : FMemory(Memory)
 {
+    if (FMemory) {
+        FElements = std::move(FMemory->Elements);
+        FUtf8Text = std::move(FMemory->Utf8Text);
+        FText = std::move(FMemory->Text);
+        FElements.clear();
+        FUtf8Text.clear();
+        FText.clear();
+    }
     FRecentNames.fill(-1);
-    // The text is no longer than the bytes it is read from.
-    FText.reserve(size_t(Bytes.size()));
+    // Room enough at once for the elements and text of a song as an editor
+    // writes one (an element kept for about every 50 bytes, a third of them
+    // text), so that neither is copied as it grows: what is not used is
+    // never touched.
+    FElements.reserve(size_t(Bytes.size() / 32));
+    FUtf8Text.reserve(size_t(Bytes.size() / 2));
     TBuilder builder(*this);
-    const std::optional<TSongXmlError> error = ReadSongXml(Bytes, builder);
+    std::optional<TSongXmlError> error;
+    try {
+        error = ReadSongXml(Bytes, builder);
+    } catch (...) {
+        GiveMemoryBack();
+        throw;
+    }
     if (!error)
         return;
     // Bytes that never opened an element and do not start as XML are no XML
@@ -94,7 +136,35 @@ TSongVSQXDocument::TSongVSQXDocument(const QByteArray& Bytes)
     const TReadFault fault = FElements.empty() && !StartsAsXml(Bytes) ? TReadFault::NotXmlSong
                              : error->CutShort                          ? TReadFault::CutShort
                                                                         : TReadFault::Damaged;
+    GiveMemoryBack();
     throw ESongReaderError(QStringLiteral("%1 (line %2)").arg(error->Message).arg(error->Line).toStdString(), fault);
+}
+
+TSongVSQXDocument::~TSongVSQXDocument() { GiveMemoryBack(); }
+
+void TSongVSQXDocument::GiveMemoryBack()
+{
+    if (!FMemory)
+        return;
+    FElements.clear();
+    FUtf8Text.clear();
+    FText.clear();
+    FMemory->Elements = std::move(FElements);
+    FMemory->Utf8Text = std::move(FUtf8Text);
+    FMemory->Text = std::move(FText);
+    FMemory = nullptr;
+}
+
+QStringView TSongVSQXDocument::Text(int Element) const
+{
+    const TElement& e = FElements[size_t(Element)];
+    const size_t size = e.TextEnd - e.TextBegin;
+    if (FUtf8Text.empty())
+        return QStringView(FText.data() + e.TextBegin, qsizetype(size));
+    FAsked.resize(size);
+    const char8_t* begin = FUtf8Text.data() + e.TextBegin;
+    const char16_t* end = Utf8ToUtf16(begin, begin + size, FAsked.data());
+    return QStringView(FAsked.data(), end);
 }
 
 int TSongVSQXDocument::Child(int Element, QStringView Name) const

@@ -18,11 +18,44 @@
 
 class TSongVSQXDocument
 {
+    struct TElement
+    {
+        int Name = 0;
+        int LocalName = 0;
+        int FirstChild = -1;
+        int NextSibling = -1;
+        // The element's character data in the text.
+        quint32 TextBegin = 0;
+        quint32 TextEnd = 0;
+    };
+
 public:
+    // The memory of a document's elements and text: a document takes it
+    // when it is made and gives it back, emptied, when it ends, so that a
+    // reader that keeps it between documents touches no new pages.
+    struct TMemory
+    {
+        std::vector<TElement> Elements;
+        std::u8string Utf8Text;
+        std::u16string Text;
+        // The bytes held on the heap (a short string's room inside it is
+        // none).
+        size_t Held() const { return Elements.capacity() * sizeof(TElement) + OnHeap(Utf8Text) + OnHeap(Text); }
+
+    private:
+        template <class Char>
+        static size_t OnHeap(const std::basic_string<Char>& Text)
+        {
+            return Text.capacity() > std::basic_string<Char>().capacity() ? (Text.capacity() + 1) * sizeof(Char) : 0;
+        }
+    };
+
     // Parses the bytes (encoding by their byte-order mark or XML
-    // declaration). Raises ESongReaderError with the XML reader's message
-    // and the line number for a document that is not well-formed.
-    explicit TSongVSQXDocument(const QByteArray& Bytes);
+    // declaration), with the memory of Memory when given. Raises
+    // ESongReaderError with the XML reader's message and the line number for
+    // a document that is not well-formed.
+    explicit TSongVSQXDocument(const QByteArray& Bytes, TMemory* Memory = nullptr);
+    ~TSongVSQXDocument();
     TSongVSQXDocument(const TSongVSQXDocument&) = delete;
     TSongVSQXDocument& operator=(const TSongVSQXDocument&) = delete;
 
@@ -38,28 +71,18 @@ public:
     int Child(int Element, QStringView Name) const;
     // All character data inside the element (CDATA sections included), in
     // document order. Empty for the root and its children, whose text the
-    // reader never asks for.
-    QStringView Text(int Element) const
-    {
-        const TElement& e = FElements[size_t(Element)];
-        return QStringView(FText.data() + e.TextBegin, e.TextEnd - e.TextBegin);
-    }
+    // reader never asks for. The view lasts until the next call.
+    QStringView Text(int Element) const;
 
 private:
     class TBuilder;
-    struct TElement
-    {
-        int Name = 0;
-        int LocalName = 0;
-        int FirstChild = -1;
-        int LastChild = -1;
-        int NextSibling = -1;
-        // The element's character data in FText.
-        qsizetype TextBegin = 0;
-        qsizetype TextEnd = 0;
-    };
     int NameId(QStringView Name);
+    // Empties the elements and text into the memory they came from.
+    void GiveMemoryBack();
+    // Where the next character data goes in the text.
+    quint32 TextSize() const { return quint32(FUtf8Text.size() + FText.size()); }
 
+    TMemory* FMemory;
     std::vector<TElement> FElements;
     // Each distinct name once: elements refer to it by its index (the keys
     // of FNameIds view the strings of FNames).
@@ -69,6 +92,10 @@ private:
     // named as one met a little before.
     std::array<int, 64> FRecentNames;
     // The character data inside the elements from the third level down, in
-    // document order: an element's text is one stretch of it.
+    // document order: an element's text is one stretch of it. A document
+    // read in UTF-8 keeps its bytes, decoded when they are asked for (into
+    // FAsked); any other its UTF-16.
+    std::u8string FUtf8Text;
     std::u16string FText;
+    mutable std::u16string FAsked;
 };

@@ -11,20 +11,31 @@ using namespace Qt::StringLiterals;
 
 namespace songxml {
 
+namespace {
+
+// The unit of a UTF-8 sequence of two or three bytes at P.
+void Utf8ToUtf16Unit(const char8_t* P, qsizetype Length, char16_t& Unit)
+{
+    Unit = Length == 2 ? char16_t(((P[0] & 0x1F) << 6) | (P[1] & 0x3F))
+                       : char16_t(((P[0] & 0x0F) << 12) | ((P[1] & 0x3F) << 6) | (P[2] & 0x3F));
+}
+
+} // namespace
+
 // After "<!DOCTYPE" and its blanks: the root's name, an external identifier,
 // the internal subset in brackets.
-void TScanner::Doctype()
+template <class Unit>
+void TScanner<Unit>::Doctype()
 {
-    if (ClassOf(Need()) != TClass::Letter)
-        Unexpected();
+    NeedLetter();
     QualifiedName();
-    char16_t c = Need();
+    Unit c = Need();
     if (c == u'>') {
         ++FPos;
         return;
     }
     if (c != u'[') {
-        if (ClassOf(c) != TClass::Space)
+        if (!IsSpace(c))
             Unexpected();
         SkipSpaces();
         c = Need();
@@ -49,15 +60,16 @@ void TScanner::Doctype()
 }
 
 // The internal subset after its '[', to its ']'.
-void TScanner::MarkupDeclarations()
+template <class Unit>
+void TScanner<Unit>::MarkupDeclarations()
 {
     for (;;) {
-        const char16_t c = Need();
+        const Unit c = Need();
         if (c == u']') {
             ++FPos;
             return;
         }
-        if (ClassOf(c) == TClass::Space) {
+        if (IsSpace(c)) {
             SkipSpaces();
             continue;
         }
@@ -103,10 +115,11 @@ void TScanner::MarkupDeclarations()
 
 // "%name;" between declarations: a parameter entity is never expanded; one
 // declared outside (or unparsed) leaves open what it declares.
-void TScanner::ParameterEntityReference()
+template <class Unit>
+void TScanner<Unit>::ParameterEntityReference()
 {
-    const QStringView name = EntityName();
-    const auto it = FParameterEntities.constFind(name.toString());
+    const QString name = ToQString(EntityName());
+    const auto it = FParameterEntities.constFind(name);
     if (it != FParameterEntities.constEnd()) {
         FParameterEntityUsed = true;
         if (it->External || it->Unparsed)
@@ -118,10 +131,10 @@ void TScanner::ParameterEntityReference()
 
 // After "<!ELEMENT" and its blanks: a name, then EMPTY, ANY or a content
 // model.
-void TScanner::ElementDeclaration()
+template <class Unit>
+void TScanner<Unit>::ElementDeclaration()
 {
-    if (ClassOf(Need()) != TClass::Letter)
-        Unexpected();
+    NeedLetter();
     QualifiedName();
     NeedSpace();
     if (!Keyword("EMPTY", false) && !Keyword("ANY", false)) {
@@ -135,7 +148,8 @@ void TScanner::ElementDeclaration()
 // A content model after its '(': "#PCDATA" with names it mixes with, or
 // names in groups of choices ('|') or sequences (','), each with '?', '*' or
 // '+' after it. The open groups are kept in a list, not on the call stack.
-void TScanner::ContentModel()
+template <class Unit>
+void TScanner<Unit>::ContentModel()
 {
     SkipSpaces();
     if (Need() == u'#') {
@@ -143,7 +157,7 @@ void TScanner::ContentModel()
         if (!Keyword("PCDATA", false))
             Unexpected();
         SkipSpaces();
-        char16_t c = Need();
+        Unit c = Need();
         if (c == u')') {
             ++FPos;
             if (FPos != FEnd && *FPos == u'*')
@@ -155,8 +169,7 @@ void TScanner::ContentModel()
         while (c == u'|') {
             ++FPos;
             SkipSpaces();
-            if (ClassOf(Need()) != TClass::Letter)
-                Unexpected();
+            NeedLetter();
             QualifiedName();
             SkipSpaces();
             c = Need();
@@ -173,15 +186,13 @@ void TScanner::ContentModel()
     std::vector<char16_t> groups{0};
     for (;;) {
         // A member: a name or a group.
-        const char16_t c = Need();
-        if (c == u'(') {
+        if (Need() == u'(') {
             ++FPos;
             groups.push_back(0);
             SkipSpaces();
             continue;
         }
-        if (ClassOf(c) != TClass::Letter)
-            Unexpected();
+        NeedLetter();
         QualifiedName();
         occurrence();
         // What follows a member: the group's end, or its separator.
@@ -211,30 +222,27 @@ void TScanner::ContentModel()
 // definitions (name, type, default). They are taken when the list is whole
 // and the document has not left its declarations open; the first
 // definition of an attribute for an element counts.
-void TScanner::AttlistDeclaration()
+template <class Unit>
+void TScanner<Unit>::AttlistDeclaration()
 {
-    if (ClassOf(Need()) != TClass::Letter)
-        Unexpected();
+    NeedLetter();
     const TName element = QualifiedName();
     std::vector<TDeclaredAttribute> definitions;
     for (;;) {
-        char16_t c = Need();
-        if (c == u'>')
+        if (Need() == u'>')
             break;
-        if (ClassOf(c) != TClass::Space)
+        if (!IsSpace(*FPos))
             Unexpected();
         SkipSpaces();
-        c = Need();
-        if (c == u'>')
+        if (Need() == u'>')
             break;
-        if (ClassOf(c) != TClass::Letter)
-            Unexpected();
+        NeedLetter();
         const TName name = QualifiedName();
         NeedSpace();
         TDeclaredAttribute definition;
-        definition.QName = name.QName.toString();
-        definition.Prefix = name.Prefix().toString();
-        definition.Local = name.Local().toString();
+        definition.QName = ToQString(name.QName);
+        definition.Prefix = ToQString(name.Prefix());
+        definition.Local = ToQString(name.Local());
         definition.IsNamespace = definition.Prefix == u"xmlns" || (definition.Prefix.isEmpty() && definition.Local == u"xmlns");
         // The type: a keyword (with blanks after it), or a list of name
         // tokens in brackets (after NOTATION, or alone).
@@ -276,7 +284,7 @@ void TScanner::AttlistDeclaration()
         bool valued = true;
         if (Need() == u'#') {
             ++FPos;
-            const char16_t d = Need();
+            const Unit d = Need();
             if (d == u'R' && Keyword("REQUIRED", false)) {
                 valued = false;
             } else if (d == u'I' && Keyword("IMPLIED", false)) {
@@ -288,16 +296,16 @@ void TScanner::AttlistDeclaration()
             }
         }
         if (valued) {
-            QString value;
+            TString value;
             if (AttributeValue(&value))
-                definition.Default = definition.IsCData ? value : value.simplified();
+                definition.Default = definition.IsCData ? ToQString(value) : ToQString(value).simplified();
         }
         definitions.push_back(std::move(definition));
     }
     ++FPos;
     if ((FExternalParameterEntity && !FStandalone) || definitions.empty())
         return;
-    TElementAttributes& declared = FDeclaredAttributes[element.QName.toString()];
+    TElementAttributes& declared = FDeclaredAttributes[ToQString(element.QName)];
     for (TDeclaredAttribute& definition : definitions) {
         if (declared.ByName.contains(definition.QName))
             continue;
@@ -308,15 +316,44 @@ void TScanner::AttlistDeclaration()
 
 // A name token: a letter, digit, '.', '-' or ':' first, then name
 // characters.
-void TScanner::NameToken()
+template <class Unit>
+void TScanner<Unit>::NameToken()
 {
-    const char16_t c = Need();
-    const TClass k = ClassOf(c);
+    const Unit c = Need();
+    const TClass k = ClassAt(FPos);
     if (k != TClass::Letter && k != TClass::Digit && c != u'.' && c != u'-' && c != u':')
         Unexpected();
     ++FPos;
-    while (FPos != FEnd && IsNameTokenChar(*FPos))
-        ++FPos;
+    if constexpr (Utf8) {
+        // Told by its code: a character of four bytes (two units, neither a
+        // name character) ends it.
+        while (FPos != FEnd) {
+            if ((*FPos & 0xC0) == 0x80) {
+                ++FPos;
+                continue;
+            }
+            const char32_t b = *FPos;
+            if (b < 0x80) {
+                if (!IsNameTokenChar(char16_t(b)))
+                    break;
+                ++FPos;
+                continue;
+            }
+            if (b >= 0xF0)
+                break;
+            const qsizetype length = b < 0xE0 ? 2 : 3;
+            if (FEnd - FPos < length)
+                break;
+            char16_t unit = 0;
+            Utf8ToUtf16Unit(FPos, length, unit);
+            if (!IsNameTokenChar(unit))
+                break;
+            FPos += length;
+        }
+    } else {
+        while (FPos != FEnd && IsNameTokenChar(*FPos))
+            ++FPos;
+    }
     if (FPos == FEnd)
         CutShort();
 }
@@ -325,7 +362,8 @@ void TScanner::NameToken()
 // entity, its value in quotes or an external identifier (with NDATA and a
 // notation for an unparsed one). Only the first declaration of a name
 // counts; none counts once the document left its declarations open.
-void TScanner::EntityDeclaration()
+template <class Unit>
+void TScanner<Unit>::EntityDeclaration()
 {
     bool parameter = false;
     if (Need() == u'%') {
@@ -333,12 +371,11 @@ void TScanner::EntityDeclaration()
         NeedSpace();
         parameter = true;
     }
-    if (ClassOf(Need()) != TClass::Letter)
-        Unexpected();
-    const QString name = PlainName().toString();
+    NeedLetter();
+    const QString name = ToQString(PlainName());
     NeedSpace();
     TEntity entity;
-    const char16_t c = Need();
+    const Unit c = Need();
     if (c == u'S' && Keyword("SYSTEM", true)) {
         Literal(nullptr);
         entity.External = true;
@@ -350,8 +387,7 @@ void TScanner::EntityDeclaration()
     }
     if (entity.External) {
         if (SkipSpaces() > 0 && Keyword("NDATA", true)) {
-            if (ClassOf(Need()) != TClass::Letter)
-                Unexpected();
+            NeedLetter();
             PlainName();
             entity.Unparsed = true;
         }
@@ -371,19 +407,20 @@ void TScanner::EntityDeclaration()
 
 // An entity's value in quotes: character and entity references in it must
 // be whole; no '%', no control character.
-void TScanner::EntityValue()
+template <class Unit>
+void TScanner<Unit>::EntityValue()
 {
-    const char16_t quote = Need();
+    const Unit quote = Need();
     if (quote != u'"' && quote != u'\'')
         Unexpected();
     ++FPos;
     for (;;) {
-        const char16_t c = Need();
+        const Unit c = Need();
         if (c == quote) {
             ++FPos;
             return;
         }
-        if (c == u'%' || ClassOf(c) == TClass::Invalid)
+        if (c == u'%' || ClassAt(FPos) == TClass::Invalid)
             Unexpected();
         ++FPos;
         if (c != u'&')
@@ -400,13 +437,13 @@ void TScanner::EntityValue()
 
 // After "<!NOTATION" and its blanks: a name, then SYSTEM and a literal, or
 // PUBLIC and a public identifier with or without a literal.
-void TScanner::NotationDeclaration()
+template <class Unit>
+void TScanner<Unit>::NotationDeclaration()
 {
-    if (ClassOf(Need()) != TClass::Letter)
-        Unexpected();
+    NeedLetter();
     PlainName();
     NeedSpace();
-    const char16_t c = Need();
+    const Unit c = Need();
     if (c == u'S' && Keyword("SYSTEM", true)) {
         Literal(nullptr);
     } else if (c == u'P' && Keyword("PUBLIC", true)) {
@@ -423,12 +460,17 @@ void TScanner::NotationDeclaration()
     NeedChar(u'>');
 }
 
-void TScanner::PublicLiteral()
+template <class Unit>
+void TScanner<Unit>::PublicLiteral()
 {
-    QString id;
-    Literal(&id);
+    TString text;
+    Literal(&text);
+    const QString id = ToQString(text);
     if (!IsPublicId(id))
         FailAt(u"%1 is an invalid PUBLIC identifier."_s.arg(id), FPos);
 }
+
+template class TScanner<char16_t>;
+template class TScanner<char8_t>;
 
 } // namespace songxml

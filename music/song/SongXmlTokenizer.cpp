@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -23,32 +24,29 @@ const QString XmlnsNamespace = u"http://www.w3.org/2000/xmlns/"_s;
 // The ASCII characters that end a plain run of character data: markup,
 // references, a carriage return (a line end to make "\n"), ']' (which may
 // begin "]]>") and the control characters no document holds.
-constexpr std::array<bool, 128> MakeTextStops()
-{
+constexpr std::array<bool, 128> TextStops = [] {
     std::array<bool, 128> stops{};
     for (int c = 0; c < 0x20; ++c)
         stops[size_t(c)] = c != '\t' && c != '\n';
     for (char c : {'<', '&', ']'})
         stops[size_t(c)] = true;
     return stops;
-}
-constexpr std::array<bool, 128> TextStops = MakeTextStops();
-
-bool StopsText(char16_t C) { return C < 0x80 ? TextStops[C] : C >= 0xFFFE; }
+}();
 
 // The character of one of the five entities every document knows; 0 for
 // any other name.
-char16_t PredefinedEntity(QStringView Name)
+template <class Unit>
+char16_t PredefinedEntity(std::basic_string_view<Unit> Name)
 {
-    if (Name == u"lt")
+    if (IsWord(Name, "lt"))
         return u'<';
-    if (Name == u"gt")
+    if (IsWord(Name, "gt"))
         return u'>';
-    if (Name == u"amp")
+    if (IsWord(Name, "amp"))
         return u'&';
-    if (Name == u"apos")
+    if (IsWord(Name, "apos"))
         return u'\'';
-    if (Name == u"quot")
+    if (IsWord(Name, "quot"))
         return u'"';
     return 0;
 }
@@ -59,104 +57,292 @@ bool IllegalPrefixDeclaration(QStringView Prefix, QStringView Uri)
     return (Prefix == u"xml") != (Uri == XmlNamespace) || Uri == XmlnsNamespace || Uri.isEmpty() || Prefix == u"xmlns";
 }
 
+// Blanks inside a value of a type other than CDATA are collapsed to one
+// and taken off its ends (blanks only, as Qt's reader does).
+QString CollapsedBlanks(const QString& Value)
+{
+    QString collapsed;
+    bool blank = true;
+    for (QChar ch : Value) {
+        if (ch == u' ') {
+            if (blank)
+                continue;
+            blank = true;
+        } else {
+            blank = false;
+        }
+        collapsed.append(ch);
+    }
+    while (collapsed.endsWith(u' '))
+        collapsed.chop(1);
+    return collapsed;
+}
+
 } // namespace
+
+} // namespace songxml
+
+char16_t* Utf8ToUtf16(const char8_t* Begin, const char8_t* End, char16_t* Out)
+{
+    const char8_t* p = Begin;
+    while (p != End) {
+        // ASCII eight bytes at a time.
+        while (End - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            for (int i = 0; i < 8; ++i)
+                Out[i] = p[i];
+            p += 8;
+            Out += 8;
+        }
+        if (p == End)
+            break;
+        const char32_t b = *p;
+        const qsizetype length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        if (End - p < length)
+            break;
+        char32_t code = length == 1 ? b : length == 2 ? b & 0x1F : length == 3 ? b & 0x0F : b & 0x07;
+        for (qsizetype i = 1; i < length; ++i)
+            code = (code << 6) | (p[i] & 0x3F);
+        p += length;
+        if (code >= 0x10000) {
+            *Out++ = QChar::highSurrogate(code);
+            *Out++ = QChar::lowSurrogate(code);
+        } else {
+            *Out++ = char16_t(code);
+        }
+    }
+    return Out;
+}
+
+namespace songxml {
+
+std::optional<std::u8string_view> Utf8Text(const QByteArray& Bytes)
+{
+    if (QStringConverter::encodingForData(Bytes, u'<').value_or(QStringConverter::Utf8) != QStringConverter::Utf8)
+        return std::nullopt;
+    // Qt's decoder, on pieces into a small buffer: whether it would find
+    // anything wrong decides, not a decoder of our own.
+    QStringDecoder decoder(QStringConverter::Utf8);
+    constexpr qsizetype Piece = 4096;
+    std::array<QChar, Piece + 8> buffer;
+    for (qsizetype at = 0; at < Bytes.size(); at += Piece)
+        decoder.appendToBuffer(buffer.data(), QByteArrayView(Bytes).sliced(at, std::min(Piece, Bytes.size() - at)));
+    if (decoder.hasError())
+        return std::nullopt;
+    const auto* begin = reinterpret_cast<const char8_t*>(Bytes.constData());
+    const char8_t* end = begin + Bytes.size();
+    if (Bytes.startsWith("\xEF\xBB\xBF"))
+        begin += 3;
+    // A sequence the bytes end inside is never decoded.
+    for (qsizetype k = 1; k <= 3 && k <= end - begin; ++k) {
+        const char8_t b = end[-k];
+        if ((b & 0xC0) == 0x80)
+            continue;
+        const qsizetype length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        if (length > k)
+            end -= k;
+        break;
+    }
+    return std::u8string_view(begin, size_t(end - begin));
+}
 
 // ---------------------------------------------------------------- the text
 
-// Bytes are decoded whole, as Qt's stream reader decodes them: by the
-// byte-order mark (or a first '<' in UTF-16 or UTF-32), else as UTF-8;
-// bytes that are no text in that encoding are damage, said once the XML
-// declaration is read. A sequence cut at the very end is dropped. A carriage
-// return that ends the text is the end, as Qt's reader takes it, but for a
-// name or a keyword read there: it ends the name, and is no letter of the
-// keyword.
+// A carriage return that ends the text is the end, as Qt's reader takes it,
+// but for a name or a keyword read there: it ends the name, and is no
+// letter of the keyword.
+template <class Unit>
+void TScanner<Unit>::SetText(const Unit* Begin, const Unit* End)
+{
+    FBegin = FPos = Begin;
+    FEnd = End;
+    FReturnAtEnd = FEnd != FBegin && FEnd[-1] == u'\r';
+    if (FReturnAtEnd)
+        --FEnd;
+}
+
+// Bytes Qt's reader decodes (not UTF-8, or not all of them UTF-8) are
+// decoded whole, as it decodes them: by the byte-order mark (or a first '<'
+// in UTF-16 or UTF-32), else as UTF-8; bytes that are no text in that
+// encoding are damage, said once the XML declaration is read. A sequence
+// cut at the very end is dropped.
 //
 // The decoder of an encoding the declaration names is assigned over a first
 // one, as in Qt's reader: so made, a decoder of the system's conversion
 // library (any encoding but the Unicode ones and Latin-1) reports no bytes
 // it could not decode, and their characters read as U+FFFD.
-void TScanner::Decode(const QByteArray& Bytes, const char* Encoding)
+template <class Unit>
+void TScanner<Unit>::Decode(const char* Encoding)
 {
-    FEncoding = QStringConverter::encodingForData(Bytes, u'<').value_or(QStringConverter::Utf8);
-    QStringDecoder decoder(*FEncoding);
-    if (Encoding) {
-        decoder = QStringDecoder(Encoding);
-        FEncoding = QStringConverter::encodingForName(Encoding);
+    if constexpr (!Utf8) {
+        FEncoding = QStringConverter::encodingForData(FBytes, u'<').value_or(QStringConverter::Utf8);
+        QStringDecoder decoder(*FEncoding);
+        if (Encoding) {
+            decoder = QStringDecoder(Encoding);
+            FEncoding = QStringConverter::encodingForName(Encoding);
+        }
+        FDecoded = decoder(FBytes);
+        FDecodeError = decoder.hasError();
+        const auto* begin = reinterpret_cast<const char16_t*>(FDecoded.constData());
+        SetText(begin, begin + FDecoded.size());
+    } else {
+        Q_UNUSED(Encoding);
     }
-    FText = decoder(Bytes);
-    FDecodeError = decoder.hasError();
-    FBegin = reinterpret_cast<const char16_t*>(FText.constData());
-    FEnd = FBegin + FText.size();
-    FReturnAtEnd = FEnd != FBegin && FEnd[-1] == u'\r';
-    if (FReturnAtEnd)
-        --FEnd;
-    FPos = FBegin;
 }
 
-void TScanner::CutShort() const { throw TFailure{true, u"Premature end of document."_s, Offset(FEnd)}; }
+template <class Unit>
+TClass TScanner<Unit>::ClassAt(const Unit* P) const
+{
+    const char32_t c = *P;
+    if (c < 0x80)
+        return AsciiClasses[c];
+    if constexpr (Utf8) {
+        // U+FFFE and U+FFFF: EF BF BE and EF BF BF.
+        return c == 0xEF && FEnd - P >= 3 && P[1] == 0xBF && P[2] >= 0xBE ? TClass::Invalid : TClass::Letter;
+    } else {
+        return c >= 0xFFFE ? TClass::Invalid : TClass::Letter;
+    }
+}
 
-void TScanner::CutShortAt(const char16_t* At) const { throw TFailure{true, u"Premature end of document."_s, Offset(At)}; }
+template <class Unit>
+bool TScanner<Unit>::StopsText(Unit C)
+{
+    if constexpr (Utf8)
+        return C < 0x80 ? TextStops[C] : C == 0xEF;
+    else
+        return C < 0x80 ? TextStops[C] : C >= 0xFFFE;
+}
 
-void TScanner::Fail(const QString& Message) const
+template <class Unit>
+qsizetype TScanner<Unit>::Units(const Unit* Begin, const Unit* End)
+{
+    if constexpr (Utf8) {
+        // A unit for each sequence, two for one of four bytes.
+        qsizetype units = 0;
+        for (const Unit* p = Begin; p != End; ++p) {
+            if ((*p & 0xC0) != 0x80)
+                ++units;
+            if (*p >= 0xF0)
+                ++units;
+        }
+        return units;
+    } else {
+        return End - Begin;
+    }
+}
+
+template <class Unit>
+bool TScanner<Unit>::IsNCNameOf(TView Name)
+{
+    if constexpr (Utf8) {
+        if (Name.empty())
+            return false;
+        for (size_t i = 0; i < Name.size(); ++i) {
+            if (Name[i] >= 0x80)
+                return IsNCNameByTables(ToQString(Name));
+            if (AsciiNameChars[Name[i]] < (i ? 1 : 2))
+                return false;
+        }
+        return true;
+    } else {
+        return IsNCName(QStringView(Name.data(), qsizetype(Name.size())));
+    }
+}
+
+template <class Unit>
+void TScanner<Unit>::CutShort() const
+{
+    throw TFailure{true, u"Premature end of document."_s, Offset(FEnd)};
+}
+
+template <class Unit>
+void TScanner<Unit>::CutShortAt(const Unit* At) const
+{
+    throw TFailure{true, u"Premature end of document."_s, Offset(At)};
+}
+
+template <class Unit>
+void TScanner<Unit>::Fail(const QString& Message) const
 {
     throw TFailure{false, Message, Offset(FPos == FEnd ? FEnd : FPos + 1)};
 }
 
-void TScanner::FailAt(const QString& Message, const char16_t* At) const { throw TFailure{false, Message, Offset(At)}; }
+template <class Unit>
+void TScanner<Unit>::FailAt(const QString& Message, const Unit* At) const
+{
+    throw TFailure{false, Message, Offset(At)};
+}
 
-void TScanner::Unexpected() const
+template <class Unit>
+void TScanner<Unit>::Unexpected() const
 {
     if (FPos == FEnd)
         CutShort();
-    Fail(u"Unexpected '%1'."_s.arg(QChar(*FPos)));
+    Fail(*FPos < 0x80 ? u"Unexpected '%1'."_s.arg(QChar(char16_t(*FPos))) : u"Unexpected character."_s);
 }
 
-qint64 TScanner::LineAt(qsizetype At) const
+template <class Unit>
+void TScanner<Unit>::NeedLetter()
+{
+    Need();
+    if (ClassAt(FPos) != TClass::Letter)
+        Unexpected();
+}
+
+template <class Unit>
+qint64 TScanner<Unit>::LineAt(qsizetype At) const
 {
     qint64 line = 1;
-    const char16_t* end = FBegin + std::min<qsizetype>(At, FEnd - FBegin);
-    for (const char16_t* p = FBegin; p != end; ++p)
+    const Unit* end = FBegin + std::min<qsizetype>(At, FEnd - FBegin);
+    for (const Unit* p = FBegin; p != end; ++p)
         if (*p == u'\n' || (*p == u'\r' && (p + 1 == FEnd || p[1] != u'\n')))
             ++line;
     return line;
 }
 
-qsizetype TScanner::SkipSpaces()
+template <class Unit>
+qsizetype TScanner<Unit>::SkipSpaces()
 {
-    const char16_t* start = FPos;
+    const Unit* start = FPos;
     while (FPos != FEnd && IsSpace(*FPos))
         ++FPos;
     return FPos - start;
 }
 
-void TScanner::NeedSpace()
+template <class Unit>
+void TScanner<Unit>::NeedSpace()
 {
     if (!IsSpace(Need()))
         Unexpected();
     SkipSpaces();
 }
 
-void TScanner::NeedChar(char16_t C)
+template <class Unit>
+void TScanner<Unit>::NeedChar(char16_t C)
 {
     if (Need() != C)
         Unexpected();
     ++FPos;
 }
 
-bool TScanner::Keyword(const char* Word, bool Spaced)
+template <class Unit>
+bool TScanner<Unit>::Keyword(const char* Word, bool Spaced)
 {
-    const char16_t* p = FPos;
+    const Unit* p = FPos;
     for (const char* w = Word; *w; ++w, ++p) {
         if (p == FEnd) {
             if (FReturnAtEnd)
                 return false;
             CutShort();
         }
-        if (*p != char16_t(*w))
+        if (*p != Unit(*w))
             return false;
     }
     if (Spaced) {
-        const char16_t* blanks = p;
+        const Unit* blanks = p;
         while (p != FEnd && IsSpace(*p))
             ++p;
         if (p == FEnd)
@@ -168,7 +354,8 @@ bool TScanner::Keyword(const char* Word, bool Spaced)
     return true;
 }
 
-TScanner::TBang TScanner::AfterBang()
+template <class Unit>
+typename TScanner<Unit>::TBang TScanner<Unit>::AfterBang()
 {
     switch (Need()) {
     case u'[':
@@ -189,78 +376,109 @@ TScanner::TBang TScanner::AfterBang()
 }
 
 // Names begin with a letter (the caller has seen it) and run to a blank or
-// a mark; one longer than 4096 characters is refused as Qt's reader refuses
-// it (its first character and 4096 more, with another after them). A
-// qualified name has at most one colon, neither first nor last.
-TScanner::TName TScanner::QualifiedName()
+// a mark. One longer than Qt's reader takes is refused as it refuses it:
+// its first unit and 4096 more, with another after them.
+template <class Unit>
+void TScanner<Unit>::EndName(const Unit* Start, const Unit* P)
 {
-    const char16_t* const start = FPos;
-    const char16_t* p = start + 1;
-    const char16_t* const last = FEnd - p > MaxNameTail ? p + MaxNameTail : FEnd;
-    const char16_t* colon = nullptr;
+    FPos = P;
+    if (P - Start > MaxNameTail) {
+        const qsizetype tail = Units(Start, P) - 1;
+        if (tail > MaxNameTail || (tail == MaxNameTail && (P != FEnd || FReturnAtEnd)))
+            FailAt(u"Length of XML name exceeds 4096 characters."_s, P);
+    }
+    if (P == FEnd && !FReturnAtEnd)
+        CutShort();
+}
+
+// A qualified name has at most one colon, neither first nor last.
+template <class Unit>
+typename TScanner<Unit>::TName TScanner<Unit>::QualifiedName()
+{
+    const Unit* const start = FPos;
+    const Unit* p = start + 1;
+    const Unit* colon = nullptr;
     for (;;) {
-        while (p != last && !EndsName(*p))
+        while (p != FEnd && !EndsName(*p))
             ++p;
-        if (p == FEnd || p - start > MaxNameTail) {
-            if (p == FEnd && !FReturnAtEnd)
-                CutShort();
-            if (p - start > MaxNameTail)
-                FailAt(u"Length of XML name exceeds 4096 characters."_s, p);
-            break;
-        }
-        if (*p != u':' || colon)
+        if (p == FEnd || *p != u':' || colon)
             break;
         colon = p++;
     }
-    FPos = p;
+    EndName(start, p);
     if (colon && (colon + 1 == p || (p != FEnd && *p == u':'))) {
         FPos = colon + 1 == p ? colon : p;
         Unexpected();
     }
-    return {QStringView(start, p), colon ? colon - start : 0};
+    return {TView(start, size_t(p - start)), colon ? size_t(colon - start) : 0};
 }
 
-QStringView TScanner::PlainName()
+template <class Unit>
+typename TScanner<Unit>::TView TScanner<Unit>::PlainName()
 {
-    const char16_t* const start = FPos;
-    const char16_t* p = start + 1;
-    const char16_t* const last = FEnd - p > MaxNameTail ? p + MaxNameTail : FEnd;
-    while (p != last && !EndsName(*p))
+    const Unit* const start = FPos;
+    const Unit* p = start + 1;
+    while (p != FEnd && !EndsName(*p))
         ++p;
-    if (p == FEnd || p - start > MaxNameTail) {
-        if (p == FEnd && !FReturnAtEnd)
-            CutShort();
-        if (p - start > MaxNameTail)
-            FailAt(u"Length of XML name exceeds 4096 characters."_s, p);
-    }
-    FPos = p;
-    return QStringView(start, p);
+    EndName(start, p);
+    return TView(start, size_t(p - start));
 }
 
-QStringView TScanner::EntityName()
+template <class Unit>
+typename TScanner<Unit>::TView TScanner<Unit>::EntityName()
 {
-    if (ClassOf(Need()) != TClass::Letter)
-        Unexpected();
-    const QStringView name = PlainName();
+    NeedLetter();
+    const TView name = PlainName();
     NeedChar(u';');
     return name;
 }
 
+template <class Unit>
+void TScanner<Unit>::Append(TString& Out, char32_t Code)
+{
+    if constexpr (Utf8) {
+        // The code is an XML character: no surrogate, none beyond U+10FFFF.
+        if (Code < 0x80) {
+            Out.push_back(char8_t(Code));
+        } else if (Code < 0x800) {
+            Out.push_back(char8_t(0xC0 | (Code >> 6)));
+            Out.push_back(char8_t(0x80 | (Code & 0x3F)));
+        } else if (Code < 0x10000) {
+            Out.push_back(char8_t(0xE0 | (Code >> 12)));
+            Out.push_back(char8_t(0x80 | ((Code >> 6) & 0x3F)));
+            Out.push_back(char8_t(0x80 | (Code & 0x3F)));
+        } else {
+            Out.push_back(char8_t(0xF0 | (Code >> 18)));
+            Out.push_back(char8_t(0x80 | ((Code >> 12) & 0x3F)));
+            Out.push_back(char8_t(0x80 | ((Code >> 6) & 0x3F)));
+            Out.push_back(char8_t(0x80 | (Code & 0x3F)));
+        }
+    } else {
+        if (QChar::requiresSurrogates(Code)) {
+            Out.push_back(QChar::highSurrogate(Code));
+            Out.push_back(QChar::lowSurrogate(Code));
+        } else {
+            Out.push_back(char16_t(Code));
+        }
+    }
+}
+
 // A quoted literal of a declaration: no markup, no reference, no control
 // character inside.
-void TScanner::Literal(QString* Out)
+template <class Unit>
+void TScanner<Unit>::Literal(TString* Out)
 {
-    const char16_t quote = Need();
+    const Unit quote = Need();
     if (quote != u'"' && quote != u'\'')
         Unexpected();
     ++FPos;
     for (;;) {
-        const char16_t c = Need();
+        const Unit c = Need();
         if (c == quote) {
             ++FPos;
             return;
         }
-        if (c == u'<' || c == u'&' || ClassOf(c) == TClass::Invalid)
+        if (c == u'<' || c == u'&' || ClassAt(FPos) == TClass::Invalid)
             Unexpected();
         ++FPos;
         if (!Out)
@@ -268,33 +486,33 @@ void TScanner::Literal(QString* Out)
         if (IsSpace(c)) {
             if (c == u'\r' && FPos != FEnd && *FPos == u'\n')
                 ++FPos;
-            Out->append(FNormalizeLiterals ? u' ' : (c == u'\r' ? u'\n' : c));
+            Out->push_back(FNormalizeLiterals ? Unit(' ') : (c == u'\r' ? Unit('\n') : c));
         } else {
-            Out->append(QChar(c));
+            Out->push_back(c);
         }
     }
 }
 
 // "&#...;" after the "&#": decimal, or hexadecimal after an 'x', read as
 // Qt reads a number; a code that is no XML character is damage.
-void TScanner::CharacterReference(char32_t& Code)
+template <class Unit>
+void TScanner<Unit>::CharacterReference(char32_t& Code)
 {
-    const char16_t* start = FPos;
+    const Unit* start = FPos;
     for (;;) {
-        const char16_t c = Need();
-        if (c == u';')
+        if (Need() == u';')
             break;
-        const TClass k = ClassOf(c);
+        const TClass k = ClassAt(FPos);
         if (k != TClass::Letter && k != TClass::Digit)
             Unexpected();
         ++FPos;
     }
     if (FPos == start)
         Unexpected();
-    const QStringView digits(start, FPos);
+    const QString digits = ToQString(TView(start, size_t(FPos - start)));
     ++FPos;
     bool ok = false;
-    const uint code = digits.front() == u'x' ? digits.sliced(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
+    const uint code = digits.front() == u'x' ? QStringView(digits).sliced(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
     ok = ok
          && (code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
              || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF));
@@ -306,25 +524,26 @@ void TScanner::CharacterReference(char32_t& Code)
 // An attribute value: its text into Out when given (blanks as blanks once
 // elements began, references replaced, an entity the document declares left
 // out). Returns whether anything stood between the quotes.
-bool TScanner::AttributeValue(QString* Out)
+template <class Unit>
+bool TScanner<Unit>::AttributeValue(TString* Out)
 {
-    const char16_t quote = Need();
+    const Unit quote = Need();
     if (quote != u'"' && quote != u'\'')
         Unexpected();
-    const char16_t* start = ++FPos;
+    const Unit* start = ++FPos;
     for (;;) {
         if (!Out) {
             // Characters that need no more than a look.
-            const char16_t* p = FPos;
+            const Unit* p = FPos;
             while (p != FEnd) {
-                const char16_t c = *p;
-                if (c == quote || c == u'&' || c == u'<' || (c < 0x20 && !IsSpace(c)) || c >= 0xFFFE)
+                const char32_t c = *p;
+                if (c == quote || c == u'&' || c == u'<' || (c < 0x20 && !IsSpace(c)) || c >= (Utf8 ? 0xEF : 0xFFFE))
                     break;
                 ++p;
             }
             FPos = p;
         }
-        const char16_t c = Need();
+        const Unit c = Need();
         if (c == quote) {
             ++FPos;
             return FPos - 1 != start;
@@ -336,31 +555,31 @@ bool TScanner::AttributeValue(QString* Out)
                 char32_t code = 0;
                 CharacterReference(code);
                 if (Out)
-                    Out->append(QStringView(QChar::fromUcs4(code)));
+                    Append(*Out, code);
                 continue;
             }
-            const QStringView name = EntityName();
+            const TView name = EntityName();
             if (const char16_t predefined = PredefinedEntity(name)) {
                 if (Out)
-                    Out->append(QChar(predefined));
+                    Out->push_back(Unit(predefined));
                 continue;
             }
-            const auto declared = FEntities.constFind(name.toString());
+            const auto declared = FEntities.constFind(ToQString(name));
             if (declared != FEntities.constEnd()) {
                 if (declared->External || declared->Unparsed)
-                    FailAt(u"Reference to external entity '%1' in attribute value."_s.arg(name), FPos);
+                    FailAt(u"Reference to external entity '%1' in attribute value."_s.arg(ToQString(name)), FPos);
                 continue;
             }
             if (EntitiesMustBeDeclared())
-                FailAt(u"Entity '%1' not declared."_s.arg(name), FPos);
+                FailAt(u"Entity '%1' not declared."_s.arg(ToQString(name)), FPos);
             if (Out) {
-                Out->append(u'&');
+                Out->push_back(Unit('&'));
                 Out->append(name);
-                Out->append(u';');
+                Out->push_back(Unit(';'));
             }
             continue;
         }
-        if (c == u'<' || ClassOf(c) == TClass::Invalid)
+        if (c == u'<' || ClassAt(FPos) == TClass::Invalid)
             Unexpected();
         ++FPos;
         if (!Out)
@@ -368,18 +587,54 @@ bool TScanner::AttributeValue(QString* Out)
         if (IsSpace(c)) {
             if (c == u'\r' && FPos != FEnd && *FPos == u'\n')
                 ++FPos;
-            Out->append(FNormalizeLiterals ? u' ' : (c == u'\r' ? u'\n' : c));
+            Out->push_back(FNormalizeLiterals ? Unit(' ') : (c == u'\r' ? Unit('\n') : c));
         } else {
-            Out->append(QChar(c));
+            Out->push_back(c);
         }
+    }
+}
+
+template <class Unit>
+void TScanner<Unit>::Hand(const Unit* Begin, const Unit* End)
+{
+    if (Begin == End)
+        return;
+    if constexpr (Utf8)
+        FHandler.Utf8Characters(std::u8string_view(Begin, size_t(End - Begin)));
+    else
+        FHandler.Characters(QStringView(Begin, End));
+}
+
+template <class Unit>
+void TScanner<Unit>::HandCode(char32_t Code)
+{
+    if constexpr (Utf8) {
+        TString text;
+        Append(text, Code);
+        FHandler.Utf8Characters(text);
+    } else {
+        char16_t units[2];
+        const qsizetype count = QChar::requiresSurrogates(Code) ? 2 : 1;
+        if (count == 2) {
+            units[0] = QChar::highSurrogate(Code);
+            units[1] = QChar::lowSurrogate(Code);
+        } else {
+            units[0] = char16_t(Code);
+        }
+        FHandler.Characters(QStringView(units, count));
     }
 }
 
 // ------------------------------------------------------------ the document
 
-void TScanner::Read()
+template <class Unit>
+void TScanner<Unit>::Read(std::optional<TView> Text)
 {
-    Decode(FBytes, nullptr);
+    if (Text)
+        SetText(Text->data(), Text->data() + Text->size());
+    else
+        Decode(nullptr);
+    FEncoding = Text ? std::optional(QStringConverter::Utf8) : FEncoding;
     // Qt's reader waits for four bytes before it decides on an encoding:
     // fewer are a document that has not begun.
     if (FBytes.size() < 4)
@@ -395,19 +650,20 @@ void TScanner::Read()
 // "<?xml" and blanks begin a declaration only at the very start: its
 // version (1.0), then the encoding (which decodes the bytes again from the
 // start, the reading staying where it stood) and whether it stands alone.
-void TScanner::XmlDeclaration()
+template <class Unit>
+void TScanner<Unit>::XmlDeclaration()
 {
-    const char16_t* p = FBegin;
+    const Unit* p = FBegin;
     for (const char* w = "<?xml"; *w; ++w, ++p) {
         if (p == FEnd) {
             if (FReturnAtEnd)
                 return;
             CutShort();
         }
-        if (*p != char16_t(*w))
+        if (*p != Unit(*w))
             return;
     }
-    const char16_t* blanks = p;
+    const Unit* blanks = p;
     while (p != FEnd && IsSpace(*p))
         ++p;
     if (p == FEnd)
@@ -420,13 +676,13 @@ void TScanner::XmlDeclaration()
     SkipSpaces();
     NeedChar(u'=');
     SkipSpaces();
-    QString version;
+    TString version;
     Literal(&version);
-    // The pseudo-attributes by name (copied: an encoding decodes the text
-    // anew) and value.
+    // The pseudo-attributes by name (none for a prefixed one) and value,
+    // copied: an encoding decodes the text anew.
     std::vector<std::pair<QString, QString>> pseudo;
     for (;;) {
-        char16_t c = Need();
+        Unit c = Need();
         if (c == u'?')
             break;
         if (!IsSpace(c))
@@ -435,47 +691,52 @@ void TScanner::XmlDeclaration()
         c = Need();
         if (c == u'?')
             break;
-        if (ClassOf(c) != TClass::Letter)
-            Unexpected();
+        NeedLetter();
         const TName name = QualifiedName();
         SkipSpaces();
         NeedChar(u'=');
         SkipSpaces();
-        QString value;
-        AttributeValue(&value);
-        if (name.PrefixLength == 0 && name.QName == u"xmlns") {
+        TString text;
+        AttributeValue(&text);
+        const QString value = ToQString(text);
+        if (name.PrefixLength == 0 && IsWord(name.QName, "xmlns")) {
             if (value == XmlnsNamespace || value == XmlNamespace)
                 FailAt(u"Illegal namespace declaration."_s, FPos);
             DeclareNamespace(QString(), value);
-        } else if (name.PrefixLength && name.Prefix() == u"xmlns") {
-            if (IllegalPrefixDeclaration(name.Local(), value))
+        } else if (name.PrefixLength && IsWord(name.Prefix(), "xmlns")) {
+            const QString prefix = ToQString(name.Local());
+            if (IllegalPrefixDeclaration(prefix, value))
                 FailAt(u"Illegal namespace declaration."_s, FPos);
-            DeclareNamespace(name.Local().toString(), value);
+            DeclareNamespace(prefix, value);
         } else {
-            pseudo.emplace_back(name.PrefixLength ? QString() : name.QName.toString(), std::move(value));
+            pseudo.emplace_back(name.PrefixLength ? QString() : ToQString(name.QName), value);
         }
     }
     ++FPos;
     NeedChar(u'>');
 
     QString error;
-    if (version != u"1.0")
-        error = version.contains(u' ') ? u"Invalid XML version string."_s : u"Unsupported XML version."_s;
+    if (!IsWord(TView(version), "1.0"))
+        error = version.find(Unit(' ')) != TString::npos ? u"Invalid XML version string."_s
+                                                         : u"Unsupported XML version."_s;
     bool standaloneSeen = false;
     for (size_t i = 0; error.isNull() && i < pseudo.size(); ++i) {
         const auto& [name, value] = pseudo[i];
         if (name == u"encoding") {
             if (standaloneSeen)
                 error = u"The standalone pseudo attribute must appear after the encoding."_s;
+            const QByteArray encoding = value.toUtf8();
             if (!IsEncodingName(value)) {
                 error = u"%1 is an invalid encoding name."_s.arg(value);
-            } else if (!QStringDecoder(value.toUtf8().constData()).isValid()) {
+            } else if (!QStringDecoder(encoding.constData()).isValid()) {
                 error = u"Encoding %1 is unsupported"_s.arg(value);
-            } else if (QStringConverter::encodingForName(value.toUtf8().constData()) != FEncoding) {
+            } else if (QStringConverter::encodingForName(encoding.constData()) != FEncoding) {
                 // Decoded again by the same decoder, the text would stay
                 // as it is.
+                if constexpr (Utf8)
+                    throw TOtherEncoding();
                 const qsizetype at = FPos - FBegin;
-                Decode(FBytes, value.toUtf8().constData());
+                Decode(encoding.constData());
                 FPos = FBegin + std::min<qsizetype>(at, FEnd - FBegin);
             }
         } else if (name == u"standalone") {
@@ -497,7 +758,8 @@ void TScanner::XmlDeclaration()
 // Outside the root: blanks, comments, processing instructions, document type
 // declarations, and one element. True at the end of a whole document, false
 // when an element opened.
-bool TScanner::Prolog()
+template <class Unit>
+bool TScanner<Unit>::Prolog()
 {
     for (;;) {
         if (FPos == FEnd) {
@@ -505,7 +767,7 @@ bool TScanner::Prolog()
                 return true;
             CutShort();
         }
-        const char16_t c = *FPos;
+        const Unit c = *FPos;
         if (IsSpace(c)) {
             ++FPos;
             continue;
@@ -534,8 +796,7 @@ bool TScanner::Prolog()
             }
             break;
         default:
-            if (ClassOf(*FPos) != TClass::Letter)
-                Unexpected();
+            NeedLetter();
             StartTag();
             if (!FTags.empty())
                 return false;
@@ -545,10 +806,11 @@ bool TScanner::Prolog()
 
 // Inside an element: character data, references, markup; returns when the
 // root closes.
-void TScanner::Content()
+template <class Unit>
+void TScanner<Unit>::Content()
 {
     while (!FTags.empty()) {
-        const char16_t c = Need();
+        const Unit c = Need();
         if (c == u'&') {
             ++FPos;
             ContentReference();
@@ -589,8 +851,7 @@ void TScanner::Content()
             }
             break;
         default:
-            if (ClassOf(*FPos) != TClass::Letter)
-                Unexpected();
+            NeedLetter();
             StartTag();
         }
     }
@@ -598,12 +859,12 @@ void TScanner::Content()
 
 // "<?target data?>" after the "<?": the target is a name, not "xml" in any
 // case; with data it must be a name without a colon.
-void TScanner::ProcessingInstruction()
+template <class Unit>
+void TScanner<Unit>::ProcessingInstruction()
 {
-    if (ClassOf(Need()) != TClass::Letter)
-        Unexpected();
-    const QStringView target = PlainName();
-    const char16_t c = Need();
+    NeedLetter();
+    const QString target = ToQString(PlainName());
+    const Unit c = Need();
     if (c == u'?') {
         ++FPos;
         NeedChar(u'>');
@@ -615,14 +876,13 @@ void TScanner::ProcessingInstruction()
         Unexpected();
     SkipSpaces();
     Need();
-    const char16_t* data = FPos;
+    const Unit* data = FPos;
     for (;;) {
         if (FPos == FEnd)
             CutShortAt(data);
-        const char16_t d = *FPos;
-        if (ClassOf(d) == TClass::Invalid)
+        if (ClassAt(FPos) == TClass::Invalid)
             FailAt(u"Invalid XML character."_s, data);
-        ++FPos;
+        const Unit d = *FPos++;
         if (d == u'?' && FPos != FEnd && *FPos == u'>') {
             ++FPos;
             break;
@@ -635,18 +895,18 @@ void TScanner::ProcessingInstruction()
 }
 
 // "<!--" (the '-' under the pointer) to "-->": no "--" inside.
-void TScanner::Comment()
+template <class Unit>
+void TScanner<Unit>::Comment()
 {
     ++FPos;
     NeedChar(u'-');
-    const char16_t* start = FPos;
+    const Unit* start = FPos;
     for (;;) {
         if (FPos == FEnd)
             CutShortAt(start);
-        const char16_t c = *FPos;
-        if (ClassOf(c) == TClass::Invalid)
+        if (ClassAt(FPos) == TClass::Invalid)
             FailAt(u"Invalid XML character."_s, start);
-        ++FPos;
+        const Unit c = *FPos++;
         if (c == u'-' && FPos != FEnd && *FPos == u'-') {
             ++FPos;
             break;
@@ -656,32 +916,28 @@ void TScanner::Comment()
 }
 
 // After "<![CDATA[": character data as it stands, to "]]>".
-void TScanner::CDataSection()
+template <class Unit>
+void TScanner<Unit>::CDataSection()
 {
-    const char16_t* start = FPos;
-    const char16_t* piece = FPos;
+    const Unit* start = FPos;
+    const Unit* piece = FPos;
     for (;;) {
         if (FPos == FEnd)
             CutShortAt(start);
-        const char16_t c = *FPos;
-        if (ClassOf(c) == TClass::Invalid)
+        if (ClassAt(FPos) == TClass::Invalid)
             FailAt(u"Invalid XML character."_s, start);
+        const Unit c = *FPos;
         if (c == u']' && FEnd - FPos >= 3 && FPos[1] == u']' && FPos[2] == u'>') {
-            if (FPos != piece)
-                FHandler.Characters(QStringView(piece, FPos));
+            Hand(piece, FPos);
             FPos += 3;
             return;
         }
         if (c == u'\r') {
-            if (FPos != piece)
-                FHandler.Characters(QStringView(piece, FPos));
+            Hand(piece, FPos);
             ++FPos;
-            if (FPos != FEnd && *FPos == u'\n') {
-                piece = FPos;
-            } else {
-                FHandler.Characters(u"\n");
-                piece = FPos;
-            }
+            if (FPos == FEnd || *FPos != u'\n')
+                HandCode(u'\n');
+            piece = FPos;
             continue;
         }
         ++FPos;
@@ -691,15 +947,16 @@ void TScanner::CDataSection()
 // A start tag after its '<' (its first letter under the pointer): the name,
 // the attributes, '>' or "/>"; checked whole before the element is handed
 // on.
-void TScanner::StartTag()
+template <class Unit>
+void TScanner<Unit>::StartTag()
 {
     const TName name = QualifiedName();
     FNormalizeLiterals = true;
-    if (!IsNCName(name.Local()) || (name.PrefixLength && !IsNCName(name.Prefix())))
+    if (!IsNCNameOf(name.Local()) || (name.PrefixLength && !IsNCNameOf(name.Prefix())))
         FailAt(u"Invalid XML name."_s, FPos);
     FTags.push_back({name, qsizetype(FNamespaces.size())});
     FAttributes.clear();
-    char16_t c = 0;
+    Unit c = 0;
     for (;;) {
         c = Need();
         if (c == u'>' || c == u'/')
@@ -710,8 +967,7 @@ void TScanner::StartTag()
         c = Need();
         if (c == u'>' || c == u'/')
             break;
-        if (ClassOf(c) != TClass::Letter)
-            Unexpected();
+        NeedLetter();
         Attribute();
     }
     ++FPos;
@@ -720,21 +976,32 @@ void TScanner::StartTag()
         NeedChar(u'>');
     ResolveTag(FPos);
     FRootSeen = true;
-    FHandler.StartElement(name.QName, name.Local());
+    if constexpr (Utf8) {
+        // The name in UTF-16: its local part is its end.
+        FHanded.resize(name.QName.size());
+        const char16_t* end = Utf8ToUtf16(name.QName.data(), name.QName.data() + name.QName.size(), FHanded.data());
+        const QStringView qualified(FHanded.data(), end);
+        const TView local = name.Local();
+        FHandler.StartElement(qualified, qualified.last(Units(local.data(), local.data() + local.size())));
+    } else {
+        FHandler.StartElement(QStringView(name.QName.data(), qsizetype(name.QName.size())),
+                              QStringView(name.Local().data(), qsizetype(name.Local().size())));
+    }
     if (empty)
         EndTag(true);
 }
 
 // One attribute of the tag being read; namespace declarations take effect
 // at once, the rest are checked when the tag is whole.
-void TScanner::Attribute()
+template <class Unit>
+void TScanner<Unit>::Attribute()
 {
     const TName name = QualifiedName();
     SkipSpaces();
     NeedChar(u'=');
     SkipSpaces();
-    const bool defaultNamespace = name.PrefixLength == 0 && name.QName == u"xmlns";
-    const bool prefixNamespace = name.PrefixLength != 0 && name.Prefix() == u"xmlns";
+    const bool defaultNamespace = name.PrefixLength == 0 && IsWord(name.QName, "xmlns");
+    const bool prefixNamespace = name.PrefixLength != 0 && IsWord(name.Prefix(), "xmlns");
     if (!defaultNamespace && !prefixNamespace) {
         AttributeValue(nullptr);
         FAttributes.push_back(name);
@@ -742,52 +1009,41 @@ void TScanner::Attribute()
     }
     FValue.clear();
     AttributeValue(&FValue);
+    QString value = ToQString(FValue);
     if (defaultNamespace) {
-        if (FValue == XmlnsNamespace || FValue == XmlNamespace)
+        if (value == XmlnsNamespace || value == XmlNamespace)
             FailAt(u"Illegal namespace declaration."_s, FPos);
-        DeclareNamespace(QString(), FValue);
+        DeclareNamespace(QString(), value);
         return;
     }
     // A value the document type declares of a type other than CDATA has
     // its blanks collapsed first.
     if (!FDeclaredAttributes.isEmpty()) {
-        const auto list = FDeclaredAttributes.constFind(FTags.back().Name.QName.toString());
+        const auto list = FDeclaredAttributes.constFind(ToQString(FTags.back().Name.QName));
         if (list != FDeclaredAttributes.constEnd()) {
-            const auto at = list->ByName.constFind(name.QName.toString());
-            if (at != list->ByName.constEnd() && !list->List[size_t(*at)].IsCData) {
-                QString collapsed;
-                bool blank = true;
-                for (QChar ch : std::as_const(FValue)) {
-                    if (ch == u' ') {
-                        if (blank)
-                            continue;
-                        blank = true;
-                    } else {
-                        blank = false;
-                    }
-                    collapsed.append(ch);
-                }
-                while (collapsed.endsWith(u' '))
-                    collapsed.chop(1);
-                FValue = collapsed;
-            }
+            const auto at = list->ByName.constFind(ToQString(name.QName));
+            if (at != list->ByName.constEnd() && !list->List[size_t(*at)].IsCData)
+                value = CollapsedBlanks(value);
         }
     }
-    if (IllegalPrefixDeclaration(name.Local(), FValue))
+    const QString prefix = ToQString(name.Local());
+    if (IllegalPrefixDeclaration(prefix, value))
         FailAt(u"Illegal namespace declaration."_s, FPos);
-    DeclareNamespace(name.Local().toString(), FValue);
+    DeclareNamespace(prefix, value);
 }
 
-void TScanner::DeclareNamespace(const QString& Prefix, const QString& Uri)
+template <class Unit>
+void TScanner<Unit>::DeclareNamespace(const QString& Prefix, const QString& Uri)
 {
     const int index = int(FNamespaces.size());
     FNamespaces.push_back({Prefix, Uri, FLatestNamespace.value(Prefix, -1)});
     FLatestNamespace.insert(Prefix, index);
 }
 
-const QString* TScanner::NamespaceOf(QStringView Prefix) const
+template <class Unit>
+const QString* TScanner<Unit>::NamespaceOf(TView Prefix) const
 {
-    const auto it = FLatestNamespace.constFind(Prefix.toString());
+    const auto it = FLatestNamespace.constFind(ToQString(Prefix));
     return it == FLatestNamespace.constEnd() ? nullptr : &FNamespaces[size_t(*it)].Uri;
 }
 
@@ -795,17 +1051,19 @@ const QString* TScanner::NamespaceOf(QStringView Prefix) const
 // by default take effect, then every prefix in it must be bound, no
 // attribute may stand twice (by local name and namespace), and a second
 // root is refused.
-void TScanner::ResolveTag(const char16_t* TagEnd)
+template <class Unit>
+void TScanner<Unit>::ResolveTag(const Unit* TagEnd)
 {
     const TTag& tag = FTags.back();
     const TElementAttributes* declared = nullptr;
     if (!FDeclaredAttributes.isEmpty()) {
-        const auto it = FDeclaredAttributes.constFind(tag.Name.QName.toString());
+        const auto it = FDeclaredAttributes.constFind(ToQString(tag.Name.QName));
         if (it != FDeclaredAttributes.constEnd())
             declared = &*it;
     }
     const auto given = [this](const QString& QName) {
-        return std::any_of(FAttributes.begin(), FAttributes.end(), [&](const TName& a) { return a.QName == QName; });
+        return std::any_of(FAttributes.begin(), FAttributes.end(),
+                           [&](const TName& a) { return ToQString(a.QName) == QName; });
     };
     if (declared) {
         for (const TDeclaredAttribute& a : declared->List) {
@@ -823,8 +1081,8 @@ void TScanner::ResolveTag(const char16_t* TagEnd)
         }
     }
     if (tag.Name.PrefixLength && !NamespaceOf(tag.Name.Prefix()))
-        FailAt(u"Namespace prefix '%1' not declared"_s.arg(tag.Name.Prefix()), TagEnd);
-    if (!FAttributes.empty()) {
+        FailAt(u"Namespace prefix '%1' not declared"_s.arg(ToQString(tag.Name.Prefix())), TagEnd);
+    if (FAttributes.size() > 1 || (FAttributes.size() == 1 && FAttributes[0].PrefixLength)) {
         // Each attribute by its local name and namespace (none without a
         // prefix); a tag of many attributes is sorted, so that it costs no
         // more than its length.
@@ -834,7 +1092,7 @@ void TScanner::ResolveTag(const char16_t* TagEnd)
             if (a.PrefixLength) {
                 const QString* bound = NamespaceOf(a.Prefix());
                 if (!bound)
-                    FailAt(u"Namespace prefix '%1' not declared"_s.arg(a.Prefix()), TagEnd);
+                    FailAt(u"Namespace prefix '%1' not declared"_s.arg(ToQString(a.Prefix())), TagEnd);
                 uri = *bound;
             }
             FAttributeKeys.emplace_back(a.Local(), uri);
@@ -855,7 +1113,7 @@ void TScanner::ResolveTag(const char16_t* TagEnd)
         for (const TDeclaredAttribute& a : declared->List) {
             if (a.IsNamespace || !a.Default || a.Prefix.isEmpty() || given(a.QName))
                 continue;
-            if (!NamespaceOf(a.Prefix))
+            if (!FLatestNamespace.contains(a.Prefix))
                 FailAt(u"Namespace prefix '%1' not declared"_s.arg(a.Prefix), TagEnd);
         }
     }
@@ -865,18 +1123,18 @@ void TScanner::ResolveTag(const char16_t* TagEnd)
 
 // An end tag after its "</" (or the end of an empty element): it must name
 // the element it ends as its start tag did.
-void TScanner::EndTag(bool OfEmptyElement)
+template <class Unit>
+void TScanner<Unit>::EndTag(bool OfEmptyElement)
 {
     if (!OfEmptyElement) {
         // Mostly the name of the open element stands there whole: it was
         // checked when the element opened.
-        const QStringView open = FTags.back().Name.QName;
-        if (FEnd - FPos > open.size() && QStringView(FPos, open.size()) == open && EndsName(FPos[open.size()])
-            && FPos[open.size()] != u':') {
-            FPos += open.size();
+        const TView open = FTags.back().Name.QName;
+        const auto size = qsizetype(open.size());
+        if (FEnd - FPos > size && TView(FPos, open.size()) == open && EndsName(FPos[size]) && FPos[size] != u':') {
+            FPos += size;
         } else {
-            if (ClassOf(Need()) != TClass::Letter)
-                Unexpected();
+            NeedLetter();
             if (QualifiedName().QName != open) {
                 SkipSpaces();
                 NeedChar(u'>');
@@ -904,38 +1162,31 @@ void TScanner::EndTag(bool OfEmptyElement)
 // the five predefined entities becomes its character; an entity the
 // document declares is left out (an unparsed one is damage); one declared
 // nowhere is damage unless the document leaves that open.
-void TScanner::ContentReference()
+template <class Unit>
+void TScanner<Unit>::ContentReference()
 {
     if (Need() == u'#') {
         ++FPos;
         char32_t code = 0;
         CharacterReference(code);
-        char16_t units[2];
-        const qsizetype count = QChar::requiresSurrogates(code) ? 2 : 1;
-        if (count == 2) {
-            units[0] = QChar::highSurrogate(code);
-            units[1] = QChar::lowSurrogate(code);
-        } else {
-            units[0] = char16_t(code);
-        }
-        FHandler.Characters(QStringView(units, count));
-        FLastText = units[count - 1];
+        HandCode(code);
+        FLastText = QChar::requiresSurrogates(code) ? QChar::lowSurrogate(code) : char16_t(code);
         FRunStarts = false;
         return;
     }
-    const QStringView name = EntityName();
+    const TView name = EntityName();
     if (const char16_t predefined = PredefinedEntity(name)) {
-        FHandler.Characters(QStringView(&predefined, 1));
+        HandCode(predefined);
         FLastText = predefined;
         FRunStarts = false;
         return;
     }
-    const auto declared = FEntities.constFind(name.toString());
+    const auto declared = FEntities.constFind(ToQString(name));
     if (declared != FEntities.constEnd()) {
         if (declared->Unparsed)
-            FailAt(u"Reference to unparsed entity '%1'."_s.arg(name), FPos);
+            FailAt(u"Reference to unparsed entity '%1'."_s.arg(ToQString(name)), FPos);
     } else if (EntitiesMustBeDeclared()) {
-        FailAt(u"Entity '%1' not declared."_s.arg(name), FPos);
+        FailAt(u"Entity '%1' not declared."_s.arg(ToQString(name)), FPos);
     }
     FRunStarts = true;
     FLastText = 0;
@@ -944,11 +1195,12 @@ void TScanner::ContentReference()
 // Character data up to markup or a reference, handed on in pieces: the
 // plain runs as they stand, each line end as "\n". "]]>" may not stand in
 // it; control characters, U+FFFE and U+FFFF are damage.
-void TScanner::Text()
+template <class Unit>
+void TScanner<Unit>::Text()
 {
-    const char16_t* piece = FPos;
+    const Unit* piece = FPos;
     for (;;) {
-        const char16_t* p = FPos;
+        const Unit* p = FPos;
         // The first character of a run is read alone, as Qt's reader reads
         // it: a ']' there cannot end "]]>".
         if (FRunStarts && p != FEnd && *p == u']') {
@@ -965,28 +1217,23 @@ void TScanner::Text()
         FPos = p;
         if (p == FEnd)
             CutShort();
-        const char16_t c = *p;
+        const Unit c = *p;
         if (c == u'<' || c == u'&') {
-            if (p != piece)
-                FHandler.Characters(QStringView(piece, p));
+            Hand(piece, p);
             return;
         }
         if (c == u'\r') {
-            if (p != piece)
-                FHandler.Characters(QStringView(piece, p));
+            Hand(piece, p);
             ++FPos;
-            if (FPos != FEnd && *FPos == u'\n') {
-                piece = FPos;
-            } else {
-                FHandler.Characters(u"\n");
-                piece = FPos;
-            }
+            if (FPos == FEnd || *FPos != u'\n')
+                HandCode(u'\n');
+            piece = FPos;
             FRunStarts = false;
             FLastText = u'\n';
             continue;
         }
         if (c == u']') {
-            const char16_t* q = p;
+            const Unit* q = p;
             while (q != FEnd && *q == u']')
                 ++q;
             if (q == FEnd) {
@@ -1001,18 +1248,50 @@ void TScanner::Text()
             FPos = q;
             continue;
         }
+        if constexpr (Utf8) {
+            if (c == 0xEF && ClassAt(p) != TClass::Invalid) {
+                // The first byte of a character of three that may be
+                // U+FFFE or U+FFFF, and is not.
+                FPos = p + 3;
+                FRunStarts = false;
+                FLastText = u'x';
+                continue;
+            }
+        }
         // A control character, U+FFFE or U+FFFF.
         Unexpected();
     }
 }
 
+template class TScanner<char16_t>;
+template class TScanner<char8_t>;
+
 } // namespace songxml
 
+void TSongXmlHandler::Utf8Characters(std::u8string_view Text)
+{
+    std::u16string units(Text.size(), u'\0');
+    const char16_t* end = Utf8ToUtf16(Text.data(), Text.data() + Text.size(), units.data());
+    Characters(QStringView(units.data(), end));
+}
+
+// UTF-8 bytes that Qt's decoder takes whole are read as they stand; any
+// others, or UTF-8 declared in another encoding, decoded first.
 std::optional<TSongXmlError> ReadSongXml(const QByteArray& Bytes, TSongXmlHandler& Handler)
 {
-    songxml::TScanner scanner(Bytes, Handler);
+    if (const std::optional<std::u8string_view> text = songxml::Utf8Text(Bytes)) {
+        songxml::TScanner<char8_t> scanner(Bytes, Handler);
+        try {
+            scanner.Read(*text);
+            return std::nullopt;
+        } catch (const songxml::TFailure& failure) {
+            return TSongXmlError{failure.CutShort, failure.Message, scanner.LineAt(failure.At)};
+        } catch (const songxml::TOtherEncoding&) {
+        }
+    }
+    songxml::TScanner<char16_t> scanner(Bytes, Handler);
     try {
-        scanner.Read();
+        scanner.Read(std::nullopt);
     } catch (const songxml::TFailure& failure) {
         return TSongXmlError{failure.CutShort, failure.Message, scanner.LineAt(failure.At)};
     }

@@ -16,6 +16,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <string_view>
 
 class TSongXmlHandler
 {
@@ -29,6 +30,9 @@ public:
     // Character data inside an element, in document order and in as many
     // pieces as it takes (line ends made "\n", references replaced).
     virtual void Characters(QStringView Text) = 0;
+    // The same, of a document read in UTF-8 as it stands: its bytes. By
+    // default handed on to Characters in UTF-16.
+    virtual void Utf8Characters(std::u8string_view Text);
 };
 
 // Why a document is not read: it stops where more must follow (CutShort), or
@@ -39,6 +43,12 @@ struct TSongXmlError
     QString Message;
     qint64 Line = 1;
 };
+
+// Decodes UTF-8 as the reader hands it on (every sequence whole, none of
+// them wrong) to UTF-16 at Out, which has room for a unit per byte; the end
+// written. A U+FEFF first stays, as in the text (QString::fromUtf8 would
+// take it away).
+char16_t* Utf8ToUtf16(const char8_t* Begin, const char8_t* End, char16_t* Out);
 
 // Reads the whole document, handing what it holds to Handler as it goes;
 // nothing when it is well-formed to its end, else why not (the handler has

@@ -4,11 +4,18 @@
 // references; SongXmlDoctype.cpp the document type declaration and its
 // markup declarations; SongXmlNames.cpp sorts characters and tells names.
 //
-// The scanner walks the decoded text once with a pointer that never passes
-// its end: every step asks for the next character first, and a text that
-// ends where more must follow is a document cut short. Nesting is kept on
-// the heap (the open elements, the groups of a content model), never on the
-// call stack, so no depth of nesting exhausts it.
+// The scanner walks the text once with a pointer that never passes its end:
+// every step asks for the next character first, and a text that ends where
+// more must follow is a document cut short. Nesting is kept on the heap (the
+// open elements, the groups of a content model), never on the call stack, so
+// no depth of nesting exhausts it.
+//
+// It reads UTF-8 bytes as they stand (char8_t), or text Qt's decoder made
+// (char16_t) for any other encoding and for bytes that decoder would not
+// take as UTF-8 whole: the scanner over bytes needs no copy of the text,
+// and meets a character beyond ASCII only as a letter, inside a name (told
+// by its code) or as U+FFFE and U+FFFF (never allowed). Character data is
+// handed on in UTF-16 either way.
 #include "music/song/SongXmlTokenizer.h"
 
 #include <QHash>
@@ -18,6 +25,9 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace songxml {
@@ -103,7 +113,7 @@ bool IsPublicId(QStringView Text);
 bool IsEncodingName(QStringView Name);
 
 // A document that is not read: thrown inside the scanner. At is where the
-// reading stood, in characters of the text, for the line.
+// reading stood, in units of the text, for the line.
 struct TFailure
 {
     bool CutShort;
@@ -111,12 +121,48 @@ struct TFailure
     qsizetype At;
 };
 
+// Thrown by the scanner over UTF-8 bytes when the XML declaration names
+// another encoding: the document is read again, decoded as it says.
+struct TOtherEncoding
+{
+};
+
+// The text of a view as a QString.
+inline QString ToQString(std::u16string_view Text)
+{
+    return QString(reinterpret_cast<const QChar*>(Text.data()), qsizetype(Text.size()));
+}
+inline QString ToQString(std::u8string_view Text)
+{
+    QString text(qsizetype(Text.size()), Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(text.data());
+    text.truncate(Utf8ToUtf16(Text.data(), Text.data() + Text.size(), out) - out);
+    return text;
+}
+// Whether Text is the ASCII word Word.
+template <class Unit>
+bool IsWord(std::basic_string_view<Unit> Text, const char* Word)
+{
+    size_t i = 0;
+    for (; Word[i]; ++i)
+        if (i == Text.size() || Text[i] != Unit(Word[i]))
+            return false;
+    return i == Text.size();
+}
+
+template <class Unit>
 class TScanner
 {
 public:
+    using TView = std::basic_string_view<Unit>;
+    using TString = std::basic_string<Unit>;
+    static constexpr bool Utf8 = std::is_same_v<Unit, char8_t>;
+
     TScanner(const QByteArray& Bytes, TSongXmlHandler& Handler) : FBytes(Bytes), FHandler(Handler) {}
-    // Reads the whole document; raises TFailure.
-    void Read();
+    // Reads the whole document: the UTF-8 bytes Text, or (no Text) the
+    // bytes decoded as Qt's reader decodes them. Raises TFailure, and
+    // TOtherEncoding for UTF-8 bytes declared in another encoding.
+    void Read(std::optional<TView> Text);
     // The line of a position in the text being read.
     qint64 LineAt(qsizetype At) const;
 
@@ -124,10 +170,10 @@ private:
     // A name as read: the whole, and the length of its prefix (0 for none).
     struct TName
     {
-        QStringView QName;
-        qsizetype PrefixLength = 0;
-        QStringView Prefix() const { return QName.first(PrefixLength); }
-        QStringView Local() const { return PrefixLength ? QName.sliced(PrefixLength + 1) : QName; }
+        TView QName;
+        size_t PrefixLength = 0;
+        TView Prefix() const { return QName.substr(0, PrefixLength); }
+        TView Local() const { return PrefixLength ? QName.substr(PrefixLength + 1) : QName; }
     };
     // What follows "<!": the keyword read there, if any.
     enum class TBang { None, CData, Doctype, Element, Attlist, Entity, Notation };
@@ -163,10 +209,18 @@ private:
     };
 
     // --- the text (SongXmlTokenizer.cpp)
-    void Decode(const QByteArray& Bytes, const char* Encoding);
-    qsizetype Offset(const char16_t* At) const { return At - FBegin; }
+    void SetText(const Unit* Begin, const Unit* End);
+    void Decode(const char* Encoding);
+    qsizetype Offset(const Unit* At) const { return At - FBegin; }
+    // The sort of the character at P (under the pointer or after it).
+    TClass ClassAt(const Unit* P) const;
+    // Whether C ends a plain run of character data.
+    static bool StopsText(Unit C);
+    // The UTF-16 units of a stretch of the text.
+    static qsizetype Units(const Unit* Begin, const Unit* End);
+    static bool IsNCNameOf(TView Name);
     // The next character; the document is cut short when there is none.
-    char16_t Need()
+    Unit Need()
     {
         if (FPos == FEnd)
             CutShort();
@@ -175,12 +229,13 @@ private:
     [[noreturn]] void CutShort() const;
     // A document cut short inside a comment, processing instruction or CDATA
     // section counts its line from where that text began.
-    [[noreturn]] void CutShortAt(const char16_t* At) const;
+    [[noreturn]] void CutShortAt(const Unit* At) const;
     // Not well-formed at the character under the pointer (counted read).
     [[noreturn]] void Fail(const QString& Message) const;
     // Not well-formed, the reading standing at At.
-    [[noreturn]] void FailAt(const QString& Message, const char16_t* At) const;
+    [[noreturn]] void FailAt(const QString& Message, const Unit* At) const;
     [[noreturn]] void Unexpected() const;
+    void NeedLetter();
     qsizetype SkipSpaces();
     void NeedSpace();
     void NeedChar(char16_t C);
@@ -188,15 +243,21 @@ private:
     // and the pointer unmoved when something else stands there.
     bool Keyword(const char* Word, bool Spaced);
     TBang AfterBang();
+    // Where a name that begins at Start ends: at P, the reading stood there.
+    void EndName(const Unit* Start, const Unit* P);
     TName QualifiedName();
-    QStringView PlainName();
+    TView PlainName();
     // A quoted literal: its text (blanks as blanks once elements began)
     // when Out is given.
-    void Literal(QString* Out);
+    void Literal(TString* Out);
     void CharacterReference(char32_t& Code);
     // "&name;" after the '&': the name.
-    QStringView EntityName();
-    bool AttributeValue(QString* Out);
+    TView EntityName();
+    bool AttributeValue(TString* Out);
+    void Append(TString& Out, char32_t Code);
+    // Hands character data on: a stretch of the text, or one character.
+    void Hand(const Unit* Begin, const Unit* End);
+    void HandCode(char32_t Code);
 
     // --- the document (SongXmlTokenizer.cpp)
     void XmlDeclaration();
@@ -211,8 +272,8 @@ private:
     void ContentReference();
     void Text();
     void DeclareNamespace(const QString& Prefix, const QString& Uri);
-    const QString* NamespaceOf(QStringView Prefix) const;
-    void ResolveTag(const char16_t* TagEnd);
+    const QString* NamespaceOf(TView Prefix) const;
+    void ResolveTag(const Unit* TagEnd);
     bool EntitiesMustBeDeclared() const
     {
         return FStandalone || (!FExternalParameterEntity && !FParameterEntityUsed && !FExternalSubset);
@@ -236,12 +297,13 @@ private:
 
     const QByteArray& FBytes;
     TSongXmlHandler& FHandler;
-    QString FText;
+    // The decoded text the scanner over UTF-16 reads.
+    QString FDecoded;
     // The encoding the text was decoded from, when it is one of Qt's own.
     std::optional<QStringConverter::Encoding> FEncoding;
-    const char16_t* FBegin = nullptr;
-    const char16_t* FPos = nullptr;
-    const char16_t* FEnd = nullptr;
+    const Unit* FBegin = nullptr;
+    const Unit* FPos = nullptr;
+    const Unit* FEnd = nullptr;
     // A carriage return ends the text (past FEnd).
     bool FReturnAtEnd = false;
     bool FDecodeError = false;
@@ -270,11 +332,18 @@ private:
     std::vector<TNamespace> FNamespaces;
     QHash<QString, int> FLatestNamespace;
     // The attributes of the tag being read other than namespace
-    // declarations.
+    // declarations, and their local names and namespaces, to find one
+    // given twice.
     std::vector<TName> FAttributes;
-    // Their local names and namespaces, to find one given twice.
-    std::vector<std::pair<QStringView, QStringView>> FAttributeKeys;
-    QString FValue; // an attribute value being kept
+    std::vector<std::pair<TView, QStringView>> FAttributeKeys;
+    TString FValue; // an attribute value being kept
+    // A name the scanner over UTF-8 hands on, in UTF-16.
+    std::u16string FHanded;
 };
+
+// The UTF-8 text of Bytes as Qt's reader decodes it, when its decoder takes
+// all of it: after a byte-order mark, up to a sequence cut at the very end.
+// Nothing for bytes in another encoding, or with any not UTF-8.
+std::optional<std::u8string_view> Utf8Text(const QByteArray& Bytes);
 
 } // namespace songxml

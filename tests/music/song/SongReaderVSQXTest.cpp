@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include <optional>
 #include <vector>
 
@@ -414,4 +416,31 @@ TEST_F(SongVSQXTest, TracksKeepTheirNamesThroughTheRegroupingAndTheSongTextFile)
         ASSERT_EQ(cached.Tracks()->Count(), 1);
         EXPECT_EQ(cached.Tracks()->GetTracks(0)->Caption(), c.caption);
     }
+}
+
+// The reader keeps its working memory for the next song (as the SMF reader
+// does): loading the same song again takes no more, a load that fails keeps
+// it too, and FreeKept gives it back.
+TEST_F(SongVSQXTest, TheReaderKeepsItsMemoryForTheNextSong)
+{
+    QString notes;
+    for (int i = 0; i < 2000; ++i)
+        notes += Note4(i * 480, 480, 60 + i % 12, u"あ"_s);
+    const QString file = WriteFile(u"song.vsqx"_s, Vsq4(Master480, u"<vsTrack><vsPart>"_s + notes + u"</vsPart></vsTrack>"_s).toUtf8());
+    TSongReaderVSQX::FreeKept();
+    ASSERT_EQ(TSongReaderVSQX::KeptBytes(), 0);
+    TSongData first;
+    TSongReaderVSQX().LoadFromFile(file, &first);
+    const qint64 kept = TSongReaderVSQX::KeptBytes();
+    EXPECT_GT(kept, QFileInfo(file).size()) << "the bytes, the elements and their text";
+    TSongData second;
+    TSongReaderVSQX().LoadFromFile(file, &second);
+    EXPECT_EQ(NotesOf(second), NotesOf(first));
+    EXPECT_EQ(TSongReaderVSQX::KeptBytes(), kept);
+    TSongData broken;
+    EXPECT_THROW(TSongReaderVSQX().LoadFromFile(WriteFile(u"cut.vsqx"_s, TwoPartsVsq4.toUtf8().left(300)), &broken),
+                 ESongReaderError);
+    EXPECT_EQ(TSongReaderVSQX::KeptBytes(), kept);
+    TSongReaderVSQX::FreeKept();
+    EXPECT_EQ(TSongReaderVSQX::KeptBytes(), 0);
 }
