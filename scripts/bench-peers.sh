@@ -8,7 +8,8 @@
 # Settings: BUILD (default build), PEERS_DIR (a folder for the files and the
 # npm packages; default a fresh temporary folder), PEERS_RUNS (rounds,
 # default 15, at least 10), PEERS_CPUS (a CPU list for taskset, e.g. "2,3":
-# every program is pinned to it).
+# every program is pinned to it), PEERS_SECTIONS (the sections to run, by
+# their names in scripts/peers/, e.g. "smf vsqx"; default all).
 set -euo pipefail
 
 # Runs a command pinned to PEERS_CPUS when that is set.
@@ -62,4 +63,9 @@ load_now() {
     cut -d' ' -f1-3 /proc/loadavg
 }
 
-for section in "$(dirname "$0")"/peers/*.sh; do source "$section"; done
+for section in "$(dirname "$0")"/peers/*.sh; do
+    name=$(basename "$section" .sh)
+    if [[ -z ${PEERS_SECTIONS:-} || " $PEERS_SECTIONS " == *" $name "* ]]; then
+        source "$section"
+    fi
+done

@@ -5,6 +5,9 @@
 #include "persistence/TextAutoDetect.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -93,18 +96,29 @@ void ReadMasterTracks(const TSongVSQXDocument& Doc, const TVSQXNames& Names, TSo
         SongData->Tempos()->AddTempo(t.Tick, 6000000000.0 / t.Value, info->Division());
 }
 
-// A note's tick is its part's start plus its own "t": each part counts its
-// notes from where it is placed in the song.
-void ReadTracks(const TSongVSQXDocument& Doc, const TVSQXNames& Names, TSongData* SongData)
+// The values of a note; any of them missing or no integer.
+struct TVSQXNote
+{
+    std::optional<qint32> Tick;
+    std::optional<qint32> Length;
+    std::optional<qint32> Key;
+    // A note of a negative length would end before it starts.
+    bool Placeable() const { return Tick && Length && Key && *Length >= 0; }
+};
+
+// Walks the tracks in document order: OnTrack with each track's number (if
+// it has one) and its name element (-1 for none), then OnNote with the
+// track's index (its number, or 0), each note's tick in the song and values,
+// and its element. A note's tick is its part's start plus its own "t": each
+// part counts its notes from where it is placed in the song.
+template <class TrackVisit, class NoteVisit>
+void WalkTracks(const TSongVSQXDocument& Doc, const TVSQXNames& Names, TrackVisit&& OnTrack, NoteVisit&& OnNote)
 {
     for (int track = Doc.FirstChild(Doc.Root()); track >= 0; track = Doc.NextSibling(track)) {
         if (!IsNamed(Doc, track, u"vsTrack"))
             continue;
         const std::optional<qint32> number = IntegerChild(Doc, track, Names.TrackNo);
-        if (number) {
-            const int name = Doc.Child(track, Names.TrackName);
-            SongData->Tracks()->AddTrackName(*number, name >= 0 ? Doc.Text(name) : QString());
-        }
+        OnTrack(number, number ? Doc.Child(track, Names.TrackName) : -1);
         const int trackIndex = number.value_or(0);
         for (int part = Doc.FirstChild(track); part >= 0; part = Doc.NextSibling(part)) {
             if (!IsNamed(Doc, part, Names.Part))
@@ -113,34 +127,119 @@ void ReadTracks(const TSongVSQXDocument& Doc, const TVSQXNames& Names, TSongData
             for (int note = Doc.FirstChild(part); note >= 0; note = Doc.NextSibling(note)) {
                 if (!IsNamed(Doc, note, u"note"))
                     continue;
-                const auto tick = IntegerChild(Doc, note, Names.NoteTick);
-                const auto length = IntegerChild(Doc, note, Names.NoteLength);
-                const auto key = IntegerChild(Doc, note, Names.NoteKey);
-                // A note would end before it starts: its length makes no
-                // sense, and the note is left out as one without a length.
-                if (!tick || !length || !key || *length < 0)
-                    continue;
-                const int lyric = Doc.Child(note, Names.NoteLyric);
-                const qint64 on = partTick + *tick;
-                AddNormalizedNote(SongData, {trackIndex, on, on + *length, *key,
-                                             lyric >= 0 ? Doc.Text(lyric) : QString()});
+                const TVSQXNote values{IntegerChild(Doc, note, Names.NoteTick), IntegerChild(Doc, note, Names.NoteLength),
+                                       IntegerChild(Doc, note, Names.NoteKey)};
+                OnNote(trackIndex, partTick + values.Tick.value_or(0), values, note);
             }
         }
     }
 }
 
+// The reader's working memory (the file's bytes, the document's elements
+// and text), kept for the next load so that a load touches pages it already
+// has instead of faulting new ones in. One set serves the whole process (a
+// load on another thread at the same time takes a set of its own); it is
+// given back after a load of a file so large that keeping it would hold more
+// than KeepBytes, and by FreeKept.
+struct TReaderScratch
+{
+    static constexpr size_t KeepBytes = 16u << 20;
+
+    QByteArray Bytes;
+    TSongVSQXDocument::TMemory Document;
+
+    size_t Held() const { return size_t(Bytes.capacity()) + Document.Held(); }
+
+    // Empties the buffers; their memory stays unless there is too much of it.
+    void Release()
+    {
+        if (Held() > KeepBytes)
+            GiveBack();
+        Bytes.resize(0);
+    }
+
+    // Gives all of it back (a string assigned an empty one would keep its
+    // room: swapped, it goes with the empty one).
+    void GiveBack()
+    {
+        TReaderScratch empty;
+        std::swap(*this, empty);
+    }
+};
+
+// The process's scratch while this object holds it, or one of its own when
+// another load has it.
+class TScratchLease
+{
+public:
+    TScratchLease() : FLock(Mutex(), std::try_to_lock)
+    {
+        if (!FLock.owns_lock())
+            FOwn = std::make_unique<TReaderScratch>();
+    }
+    ~TScratchLease() { Get().Release(); }
+    TScratchLease(const TScratchLease&) = delete;
+    TScratchLease& operator=(const TScratchLease&) = delete;
+
+    TReaderScratch& Get() { return FOwn ? *FOwn : Shared(); }
+
+    // The process's scratch, for FreeKept and KeptBytes: waits for a load
+    // that holds it.
+    template <typename Work>
+    static auto WithShared(Work&& Do)
+    {
+        const std::lock_guard<std::mutex> lock(Mutex());
+        return Do(Shared());
+    }
+
+private:
+    static std::mutex& Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    // Lives as long as the process (never destroyed, so that a load during
+    // the exit of the process still finds it).
+    static TReaderScratch& Shared()
+    {
+        static TReaderScratch* scratch = new TReaderScratch;
+        return *scratch;
+    }
+
+    std::unique_lock<std::mutex> FLock;
+    std::unique_ptr<TReaderScratch> FOwn;
+};
+
 } // namespace
 
 void TSongReaderVSQX::LoadFromFile(const QString& FileName, TSongData* SongData)
 {
-    LoadFromBytes(ReadAllBytes(FileName), SongData);
+    TScratchLease lease;
+    TReaderScratch& scratch = lease.Get();
+    ReadAllBytes(FileName, scratch.Bytes);
+    Load(scratch.Bytes, SongData, &scratch.Document);
 }
 
 void TSongReaderVSQX::LoadFromBytes(const QByteArray& Bytes, TSongData* SongData)
 {
+    Load(Bytes, SongData, nullptr);
+}
+
+void TSongReaderVSQX::FreeKept()
+{
+    TScratchLease::WithShared([](TReaderScratch& Scratch) { Scratch.GiveBack(); });
+}
+
+qint64 TSongReaderVSQX::KeptBytes()
+{
+    return TScratchLease::WithShared([](const TReaderScratch& Scratch) { return qint64(Scratch.Held()); });
+}
+
+void TSongReaderVSQX::Load(const QByteArray& Bytes, TSongData* SongData, TSongVSQXDocument::TMemory* Memory)
+{
     if (Bytes.isEmpty())
         throw ESongReaderError("Empty file", TReadFault::Empty);
-    const TSongVSQXDocument doc(Bytes);
+    const TSongVSQXDocument doc(Bytes, Memory);
     const int root = doc.Root();
     if (root < 0)
         return;
@@ -149,8 +248,44 @@ void TSongReaderVSQX::LoadFromBytes(const QByteArray& Bytes, TSongData* SongData
     // Another generation is named like the newest one known, so that its
     // master track is read before it is refused.
     const TVSQXNames& names = vsq3 ? Vsq3Names : Vsq4Names;
-    ReadMasterTracks(doc, names, SongData);
-    if (!vsq4 && !vsq3)
+    if (!vsq4 && !vsq3) {
+        ReadMasterTracks(doc, names, SongData);
         throw ESongReaderError("Unsupported VSQX version", TReadFault::NotXmlSong);
-    ReadTracks(doc, names, SongData);
+    }
+    // A note that would end before it starts was written by no editor: the
+    // song is damaged, and refused rather than shown without it. So is a
+    // song whose notes can none of them be placed, which would open as an
+    // empty song. Both are refused before the song changes.
+    int placeable = 0;
+    int unplaceable = 0;
+    bool negativeLength = false;
+    WalkTracks(
+        doc, names, [](const std::optional<qint32>&, int) {},
+        [&](int, qint64, const TVSQXNote& Note, int) {
+            if (Note.Placeable()) {
+                ++placeable;
+                return;
+            }
+            ++unplaceable;
+            negativeLength = negativeLength || (Note.Length && *Note.Length < 0);
+        });
+    if (negativeLength)
+        throw ESongReaderError("A note of a negative length", TReadFault::Damaged);
+    if (placeable == 0 && unplaceable > 0)
+        throw ESongReaderError("No note can be placed", TReadFault::Damaged);
+    ReadMasterTracks(doc, names, SongData);
+    // A note left out lacks its tick, length or key.
+    WalkTracks(
+        doc, names,
+        [&](const std::optional<qint32>& Number, int Name) {
+            if (Number)
+                SongData->Tracks()->AddTrackName(*Number, Name >= 0 ? doc.Text(Name).toString() : QString());
+        },
+        [&](int Track, qint64 Tick, const TVSQXNote& Note, int Element) {
+            if (!Note.Placeable())
+                return;
+            const int lyric = doc.Child(Element, names.NoteLyric);
+            AddNormalizedNote(SongData, {Track, Tick, Tick + *Note.Length, *Note.Key,
+                                         lyric >= 0 ? doc.Text(lyric).toString() : QString()});
+        });
 }

@@ -1292,11 +1292,11 @@ TEST_F(MusicWindowPagesTest, ASongThatCannotBeReadIsToldInTheUsersWordsNamingIt)
 
 // Songs that cannot be read, dropped from the file manager with one that
 // can: at the drop, one message over the window names each of them with
-// what is wrong with it, in the order dropped, and never the good one or a
-// VSQX song holding a note of a negative length (which reads, that note left
-// out). Each becomes a project all the same, whose row says it cannot be
-// read; no song text file is written. The message comes once per drop; a
-// project opened says so again, and its row keeps saying it.
+// what is wrong with it, in the order dropped, and never the good one. A
+// VSQX song holding a note of a negative length among good notes is damaged
+// too, and named so. Each becomes a project all the same, whose row says it
+// cannot be read; no song text file is written. The message comes once per
+// drop; a project opened says so again, and its row keeps saying it.
 TEST_F(MusicWindowPagesTest, SongsThatCannotBeReadAreNamedAtTheDropInOneMessage)
 {
     using namespace smf;
@@ -1321,7 +1321,7 @@ TEST_F(MusicWindowPagesTest, SongsThatCannotBeReadAreNamedAtTheDropInOneMessage)
         {"empty.ust", QByteArray(), u"「%1」は空のファイルです。読み込めません。"_s},
         {"cut.mid", song.left(song.size() - 5), u"「%1」は途中で切れています。読み込めません。"_s},
         {"random inside.mid", randomInside, u"「%1」は壊れています。読み込めません。"_s},
-        {"negative.vsqx", negative, {}},
+        {"negative.vsqx", negative, u"「%1」は壊れています。読み込めません。"_s},
     };
     QStringList dropped, told;
     for (const auto& f : files) {
@@ -1355,9 +1355,9 @@ TEST_F(MusicWindowPagesTest, SongsThatCannotBeReadAreNamedAtTheDropInOneMessage)
     Drop(dropped);
     EXPECT_EQ(runner.Messages, QStringList{told.join(u'\n')});
 
-    // Opened, an unreadable song says why again and its row stays marked; the
-    // song with a note of a negative length opens, no note ending before it
-    // starts.
+    // Opened, an unreadable song says why again and its row stays marked:
+    // the song with a note of a negative length as well, none of its notes
+    // shown.
     runner.Messages.clear();
     const int cut = int(dropped.size()) - 1 - 5;
     Open(cut);
@@ -1365,10 +1365,9 @@ TEST_F(MusicWindowPagesTest, SongsThatCannotBeReadAreNamedAtTheDropInOneMessage)
     EXPECT_EQ(FWindow->FrameProject()->RowText(cut), u"cut（読み込めません）"_s);
     runner.Messages.clear();
     Open(0);
-    EXPECT_EQ(runner.Messages, QStringList());
-    ASSERT_EQ(SongKeys(), QList<int>{62});
-    for (const TSongNoteItem* n : *FWindow->SongData()->Notes())
-        EXPECT_GE(n->EndSec(), n->StartSec());
+    EXPECT_EQ(runner.Messages, QStringList{told.last()});
+    EXPECT_EQ(FWindow->FrameProject()->RowText(0), u"negative（読み込めません）"_s);
+    EXPECT_EQ(SongKeys(), QList<int>());
 }
 
 TEST_F(MusicWindowPagesTest, AProjectWithoutAMusicFileWritesNoSongTextFile)

@@ -13,6 +13,7 @@
 #include "music/song/SongData.h"
 #include "music/song/SongNoteList.h"
 #include "music/song/SongReaderSMF.h"
+#include "music/song/SongReaderVSQX.h"
 #include "platform/ValueList.h"
 #include "host/BootManager.h"
 #include "host/FormDebug.h"
@@ -193,12 +194,18 @@ void KeepMemoryInEveryTool(const TempHomeTest& Test)
     {
         TSongData song;
         TSongReaderSMF().LoadFromFile(Test.WriteFile(QStringLiteral("song.mid"), smf::Song(4, 1000, 2)), &song);
+        TSongData vsqx;
+        TSongReaderVSQX().LoadFromFile(
+            Test.WriteFile(QStringLiteral("song.vsqx"),
+                           "<vsq4><vsTrack><vsPart><note><t>0</t><dur>480</dur><n>60</n></note></vsPart></vsTrack></vsq4>"),
+            &vsqx);
     }
     ExplorerEntryIcon(Test.Home(), 256);
     QCoreApplication::processEvents();
     ASSERT_GT(psdmem::KeptBytes(), 0);
     ASSERT_GE(TValueListPages::KeptCount(), 1000 / TSongNoteList::PerPage);
     ASSERT_GT(TSongReaderSMF::KeptBytes(), 0);
+    ASSERT_GT(TSongReaderVSQX::KeptBytes(), 0);
     ASSERT_GT(ExplorerEntryIconBytes(), 0);
 }
 
@@ -207,6 +214,7 @@ void ExpectNoToolKeepsMemory()
     EXPECT_EQ(psdmem::KeptBytes(), 0);
     EXPECT_EQ(TValueListPages::KeptCount(), 0);
     EXPECT_EQ(TSongReaderSMF::KeptBytes(), 0);
+    EXPECT_EQ(TSongReaderVSQX::KeptBytes(), 0);
     EXPECT_EQ(ExplorerEntryIconBytes(), 0);
 }
 

@@ -2,12 +2,15 @@
 // both generations of the format, and documents that are not well-formed.
 #include "music/song/SongData.h"
 #include "music/song/SongReaderVSQX.h"
+#include "persistence/ReadFaultText.h"
 #include "SongNotes.h"
 #include "support/RandomBytes.h"
 #include "support/SmfBuilder.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
+
+#include <QFileInfo>
 
 #include <optional>
 #include <vector>
@@ -143,9 +146,8 @@ TEST_F(SongVSQXTest, NotesOfEveryTrackAndPart)
          "</vsPart></vsTrack></vsq4>"_s,
          {{0, 0, 0.5, 60, u"ab"_s}}},
         {"a root without tracks", Vsq4(Master480, QString()), {}},
-        {"a note of a negative length would end before it starts: it is left out, a length of 0 is kept",
-         Vsq4(Master480, u"<vsTrack><vsPart>"_s + Note4(0, -480, 60, u"か"_s) + Note4(480, 0, 61, u"き"_s)
-                             + Note4(960, 480, 62, u"く"_s) + u"</vsPart></vsTrack>"_s),
+        {"a note of length 0 is kept", Vsq4(Master480, u"<vsTrack><vsPart>"_s + Note4(480, 0, 61, u"き"_s)
+                                                           + Note4(960, 480, 62, u"く"_s) + u"</vsPart></vsTrack>"_s),
          {{0, 0.5, 0.5, 61, u"き"_s}, {0, 1.0, 1.5, 62, u"く"_s}}},
     };
     WriteFile(u"secret.txt"_s, "SECRET");
@@ -156,6 +158,54 @@ TEST_F(SongVSQXTest, NotesOfEveryTrackAndPart)
         EXPECT_EQ(NotesOf(song), c.notes);
         for (const TSongNoteItem* n : *song.Notes())
             EXPECT_EQ(n->Velocity(), 100);
+    }
+}
+
+// A song whose notes cannot be placed is refused as damaged, as the other
+// readers refuse a file with no song in it, rather than opened without
+// them: a note that would end before it starts (alone or among good ones),
+// or notes none of which has its tick, length and key. Nothing of the song
+// changes then.
+TEST_F(SongVSQXTest, NotesThatCannotBePlacedAreRefusedAsDamage)
+{
+    const QString good = Note4(0, 480, 60, u"さ"_s);
+    const QString negative = Note4(480, -480, 61, u"く"_s);
+    const QString noKey = u"<note><t>960</t><dur>480</dur><y>ら</y></note>"_s;
+    const struct {
+        const char* why;
+        QString notes;
+    } cases[] = {
+        {"only notes of a negative length", negative + Note4(960, -1, 62, u"ら"_s)},
+        {"a note of a negative length among good ones", good + negative},
+        {"a note of a negative length in vsq3 form", Note3(0, 480, 60, u"さ"_s) + Note3(480, -480, 61, u"く"_s)},
+        {"no note has its key", noKey + noKey},
+        {"the one note has no integer tick",
+         u"<note><t>x</t><dur>480</dur><n>60</n></note>"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const bool vsq3 = c.notes.contains(u"posTick"_s);
+        const QString text = vsq3 ? u"<vsq3><vsTrack><vsTrackNo>1</vsTrackNo><musicalPart>"_s + c.notes
+                                        + u"</musicalPart></vsTrack></vsq3>"_s
+                                  : Vsq4(u"<resolution>960</resolution><tempo><t>0</t><v>6000</v></tempo>"_s,
+                                         u"<vsTrack><tNo>1</tNo><vsPart>"_s + c.notes + u"</vsPart></vsTrack>"_s);
+        const QString file = WriteFile(u"song.vsqx"_s, text.toUtf8());
+        TSongData song;
+        song.Info()->SetDivision(96);
+        try {
+            TSongReaderVSQX().LoadFromFile(file, &song);
+            ADD_FAILURE() << "read";
+        } catch (const ESongReaderError& e) {
+            EXPECT_EQ(e.Fault(), TReadFault::Damaged);
+            // The words the user reads.
+            EXPECT_EQ(UnreadableFileText(u"song.vsqx"_s, e), u"「song.vsqx」は壊れています。読み込めません。"_s);
+        }
+        EXPECT_EQ(song.Info()->Division(), 96);
+        EXPECT_EQ(song.Tempos()->Count(), 0);
+        EXPECT_EQ(song.Tracks()->Count(), 0);
+        EXPECT_TRUE(song.Notes()->IsEmpty());
+        TSongData loaded;
+        EXPECT_EQ(LoadFault(loaded, file), TReadFault::Damaged);
     }
 }
 
@@ -366,4 +416,31 @@ TEST_F(SongVSQXTest, TracksKeepTheirNamesThroughTheRegroupingAndTheSongTextFile)
         ASSERT_EQ(cached.Tracks()->Count(), 1);
         EXPECT_EQ(cached.Tracks()->GetTracks(0)->Caption(), c.caption);
     }
+}
+
+// The reader keeps its working memory for the next song (as the SMF reader
+// does): loading the same song again takes no more, a load that fails keeps
+// it too, and FreeKept gives it back.
+TEST_F(SongVSQXTest, TheReaderKeepsItsMemoryForTheNextSong)
+{
+    QString notes;
+    for (int i = 0; i < 2000; ++i)
+        notes += Note4(i * 480, 480, 60 + i % 12, u"あ"_s);
+    const QString file = WriteFile(u"song.vsqx"_s, Vsq4(Master480, u"<vsTrack><vsPart>"_s + notes + u"</vsPart></vsTrack>"_s).toUtf8());
+    TSongReaderVSQX::FreeKept();
+    ASSERT_EQ(TSongReaderVSQX::KeptBytes(), 0);
+    TSongData first;
+    TSongReaderVSQX().LoadFromFile(file, &first);
+    const qint64 kept = TSongReaderVSQX::KeptBytes();
+    EXPECT_GT(kept, QFileInfo(file).size()) << "the bytes, the elements and their text";
+    TSongData second;
+    TSongReaderVSQX().LoadFromFile(file, &second);
+    EXPECT_EQ(NotesOf(second), NotesOf(first));
+    EXPECT_EQ(TSongReaderVSQX::KeptBytes(), kept);
+    TSongData broken;
+    EXPECT_THROW(TSongReaderVSQX().LoadFromFile(WriteFile(u"cut.vsqx"_s, TwoPartsVsq4.toUtf8().left(300)), &broken),
+                 ESongReaderError);
+    EXPECT_EQ(TSongReaderVSQX::KeptBytes(), kept);
+    TSongReaderVSQX::FreeKept();
+    EXPECT_EQ(TSongReaderVSQX::KeptBytes(), 0);
 }
