@@ -375,8 +375,10 @@ void SaveDurably(const QByteArray& Bytes, const QString& FileName)
     RemoveStaleSaveTemps(folder, name);
 
     const QByteArray temp = WriteSyncedTemp(Bytes, FileName, folder, name, target);
-    const QByteArray written = FileStateOfBytes(Bytes);
     TReplaceCheck* check = TReplaceCheck::For(FileName);
+    // The state of the bytes is taken only where something compares with
+    // it: this save's check, or a later save of a document written whole.
+    const QByteArray written = check || FileWritesNoted(FileName) ? FileStateOfBytes(Bytes) : QByteArray();
     // What stands at the file is looked at as late as can be: a write of
     // another program between this look and the rename below is the one
     // change that is still replaced.
@@ -395,7 +397,8 @@ void SaveDurably(const QByteArray& Bytes, const QString& FileName)
         RaiseWriteError(FileName, systemError);
     }
     platform::SyncToDisk(folder);
-    NoteFileWritten(FileName, written);
+    if (!written.isEmpty())
+        NoteFileWritten(FileName, written);
     if (check)
         check->Done(written, QString(), found);
 }

@@ -56,8 +56,9 @@ QString JoinTextLines(const QStringList& Lines);
 // once per picture costs more than making the picture.
 // A durable save of a file under a TReplaceCheck (persistence/FileState.h)
 // replaces it only when the check accepts what stands there, else keeps its
-// bytes beside it (KeepBeside), and records what it wrote
-// (LastWrittenFileState).
+// bytes beside it (KeepBeside). A durable save of a file whose writes are
+// noted (FileWritesNoted) records what it wrote (LastWrittenFileState); the
+// saves of other files take no state of their bytes.
 enum class TFileDurability { Durable, Cached };
 constexpr int kStaleSaveTempSeconds = 60;
 void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName,
