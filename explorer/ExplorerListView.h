@@ -232,9 +232,13 @@ public:
         FPasted.clear();
         // A change kept beside the list file is told as this folder's.
         SetOwedSaveSubject(listFile, QStringLiteral("フォルダ「%1」").arg(QDir::toNativeSeparators(Item->FFolderName)));
+        // The list file is read once, below (for a long folder on a pooled
+        // thread), and what that read found is what the rows' saves compare
+        // the file with; until it is told, no save replaces the file.
         ReadOwedDocument(this, listFile, OwedRows(), [&] {
             FFiles->Clear();
             FFiles->SetFilename(listFile);
+            TFileReadWatch::NoteState(listFile, ReadLaterFileState);
         });
         const QStringList* owed = FOwedRows ? &*FOwedRows : nullptr;
         FFolder = ExplorerWithTrailingDelimiter(Item->FFolderName);
@@ -250,8 +254,11 @@ public:
         if (FFolder.isEmpty() || !QFileInfo(FFolder).isDir()) {
             // The rows stay as read; the view shows none of them and the
             // list file is left as it is.
-            if (!owed && !listFile.isEmpty())
+            if (!owed && !listFile.isEmpty()) {
+                const TFileReadWatch watch(listFile);
                 FFiles->LoadFromFile();
+                NoteOwedDocumentRead(FFiles.get(), listFile, watch.State());
+            }
             return;
         }
         FFilling = true;

@@ -1,16 +1,24 @@
 #include "persistence/FileState.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
+#include <atomic>
 #include <mutex>
+
+#include <xxhash.h>
 
 namespace {
 
 std::mutex GWrittenLock;
 QHash<QString, QByteArray> GWritten;
+// The files whose writes are noted (FileWritesNoted), by key.
+QSet<QString> GNoted;
+std::atomic<bool> GComparesOff{false};
+// What a read notes while compares are off.
+constexpr const char* kComparesOffState = "compares-off";
 
 thread_local TFileReadWatch* GReadWatch = nullptr;
 thread_local TReplaceCheck* GReplaceCheck = nullptr;
@@ -26,7 +34,11 @@ QString FileStateKey(const QString& File)
 
 QByteArray FileStateOfBytes(const QByteArray& Bytes)
 {
-    return "sha256:" + QCryptographicHash::hash(Bytes, QCryptographicHash::Sha256).toHex();
+    const XXH128_hash_t hash = XXH3_128bits(Bytes.constData(), size_t(Bytes.size()));
+    XXH128_canonical_t canonical;
+    XXH128_canonicalFromHash(&canonical, hash);
+    return "xxh3:" + QByteArray::fromRawData(reinterpret_cast<const char*>(canonical.digest), sizeof canonical.digest)
+                         .toHex();
 }
 
 QByteArray LastWrittenFileState(const QString& File)
@@ -41,8 +53,36 @@ void NoteFileWritten(const QString& File, const QByteArray& State)
     GWritten.insert(FileStateKey(File), State);
 }
 
+namespace {
+
+// From now on the writes of the file of Key are noted.
+void NoteWritesOf(const QString& Key)
+{
+    if (Key.isEmpty() || GComparesOff.load(std::memory_order_relaxed))
+        return;
+    const std::lock_guard lock(GWrittenLock);
+    GNoted.insert(Key);
+}
+
+} // namespace
+
+bool FileWritesNoted(const QString& File)
+{
+    if (GComparesOff.load(std::memory_order_relaxed))
+        return false;
+    const QString key = FileStateKey(File);
+    const std::lock_guard lock(GWrittenLock);
+    return GNoted.contains(key);
+}
+
+void SetFileComparesOffForBenchmarks(bool Off)
+{
+    GComparesOff.store(Off);
+}
+
 TFileReadWatch::TFileReadWatch(const QString& File) : FFile(FileStateKey(File)), FOuter(GReadWatch)
 {
+    NoteWritesOf(FFile);
     GReadWatch = this;
 }
 
@@ -72,7 +112,8 @@ void TFileReadWatch::NoteBytes(const QString& FileName, const QByteArray& Bytes)
     QByteArray state;
     ForEachWatchOf(FileName, [&](TFileReadWatch& Watch) {
         if (state.isEmpty())
-            state = FileStateOfBytes(Bytes);
+            state = GComparesOff.load(std::memory_order_relaxed) ? QByteArray(kComparesOffState)
+                                                                  : FileStateOfBytes(Bytes);
         Watch.FState = state;
     });
 }
@@ -87,6 +128,7 @@ TReplaceCheck::TReplaceCheck(const QString& File, std::function<bool(const QByte
     : FFile(FileStateKey(File)), FMayReplace(std::move(MayReplace)), FPrevious(Previous),
       FPreviousState(PreviousState), FOuter(GReplaceCheck)
 {
+    NoteWritesOf(FFile);
     GReplaceCheck = this;
 }
 
@@ -97,7 +139,7 @@ TReplaceCheck::~TReplaceCheck()
 
 TReplaceCheck* TReplaceCheck::For(const QString& FileName)
 {
-    if (!GReplaceCheck || FileName.isEmpty())
+    if (!GReplaceCheck || FileName.isEmpty() || GComparesOff.load(std::memory_order_relaxed))
         return nullptr;
     const QString key = FileStateKey(FileName);
     for (TReplaceCheck* check = GReplaceCheck; check; check = check->FOuter)

@@ -7,19 +7,39 @@
 
 #include <functional>
 
-// The state of a file: "sha256:" and the digest of its bytes, NoFileState
-// when nothing stands at its name, or UnreadableFileState for something
-// that cannot be read as a document (a pipe, a folder, a file too large,
-// one the system refuses).
+// The state of a file: "xxh3:" and the 128-bit XXH3 hash of its bytes (a
+// hash for telling changed bytes apart at memory speed; nobody forges this
+// program's files, so no cryptographic digest is needed), NoFileState when
+// nothing stands at its name, or UnreadableFileState for something that
+// cannot be read as a document (a pipe, a folder, a file too large, one the
+// system refuses). States live in memory only, never in a file.
 inline constexpr const char* NoFileState = "none";
 inline constexpr const char* UnreadableFileState = "unreadable";
+// The state a document is given while its file is still being read
+// elsewhere (another thread reads it and tells the state afterwards): it is
+// no state a file can have, so a save before the read is told never replaces
+// what stands there.
+inline constexpr const char* ReadLaterFileState = "read-later";
 QByteArray FileStateOfBytes(const QByteArray& Bytes);
 
 // The state this program (any of its threads) last wrote to File through
-// SaveBytesToFile (durable saves; empty when it wrote none).
+// SaveBytesToFile (durable saves of a file whose writes are noted, below;
+// empty when it wrote none).
 QByteArray LastWrittenFileState(const QString& File);
 // Records a write of File; SaveBytesToFile calls it.
 void NoteFileWritten(const QString& File, const QByteArray& State);
+// Whether this program's writes of File are noted: once a TFileReadWatch or
+// a TReplaceCheck was made for File (a document written whole reads or
+// saves it, and its later saves compare the file with what this program last
+// wrote there), for the rest of the run. The durable saves of every other
+// file take no state of their bytes: nothing compares them.
+bool FileWritesNoted(const QString& File);
+
+// For benchmarks, which measure a save or a show beside the same work
+// without the compare: while Off, reads note no state of their bytes (a
+// constant one instead), no save is compared (TReplaceCheck::For answers
+// null) and no write is noted.
+void SetFileComparesOffForBenchmarks(bool Off);
 
 // While it lives, what this thread reads of File as a settings, list or
 // section file (ReadSettingsFileBytes) is noted here: the state of the
@@ -56,9 +76,10 @@ private:
 // that holds the very bytes being written (nothing is lost). Otherwise
 // the file is left as it is and the new bytes, written and synced all the
 // same, go beside it under a name no other file has ("<File>.not-saved-
-// <date-time>", "-2", "-3", ...; see WriteBesideFile), or over Previous,
-// a copy kept so before that still holds exactly PreviousState (this
-// program's own, written again rather than kept twice).
+// <date-time>", "-2", "-3", ...; see KeepBeside, persistence/
+// RenameNoReplace.h), or over Previous, a copy kept so before that still
+// holds exactly PreviousState (this program's own, written again rather than
+// kept twice).
 class TReplaceCheck
 {
 public:

@@ -125,13 +125,38 @@ QString WriteFailureReason(int SystemError)
     case EPERM: return QStringLiteral("書き込む権限がありません");
     case EROFS: return QStringLiteral("読み取り専用のディスクです");
     case ENOENT: return QStringLiteral("保存先のフォルダが見つかりません");
-    default: return WriteFailureReason(SystemReason(SystemError));
+    case ENAMETOOLONG: return QStringLiteral("ファイル名が長すぎます");
+    case EIO: return QStringLiteral("ディスクに書き込めませんでした（書き込みエラー）");
+    case EFBIG: return QStringLiteral("ファイルが大きすぎて書き込めません");
+    case ENOTDIR: return QStringLiteral("保存先のフォルダの途中に、フォルダでないものがあります");
+    case EISDIR: return QStringLiteral("その名前のフォルダがあります");
+    case ELOOP: return QStringLiteral("保存先のリンクがたどれません（自分自身を指しています）");
+    case EEXIST:
+    case ENOTEMPTY: return QStringLiteral("その名前のものがすでにあります");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("ほかのプログラムが使用中です");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("開いているファイルが多すぎます");
+    case ENOMEM: return QStringLiteral("メモリが足りません");
+    case EINVAL:
+    case ENOSYS:
+    case EOPNOTSUPP: return QStringLiteral("このディスクではこの書き込みができません");
+    case ESTALE:
+    case ENOTCONN:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+    case ENETDOWN:
+    case ENETUNREACH: return QStringLiteral("保存先のディスクとの接続が切れています");
+    default: return QStringLiteral("思わぬエラーで書き込めませんでした（エラー番号 %1）").arg(SystemError);
     }
 }
 
 QString WriteFailureReason(const QString& SystemText)
 {
-    return QStringLiteral("書き込めませんでした: ") + SystemText;
+    // The system's own text speaks the system's language: it goes to the
+    // debugger output with the error's message, not to the user.
+    Q_UNUSED(SystemText);
+    return QStringLiteral("思わぬエラーで書き込めませんでした");
 }
 
 QString LockFileFailureReason(int SystemError)
@@ -200,15 +225,24 @@ namespace {
 // name hidden behind a dot, then this mark and six random letters or
 // digits. No other file is named so, which lets a later save tell the
 // temporary files that a program ended in the middle of a save left behind.
+// A name too long for that (the file system's limit on a name) is shortened
+// first (FittedFileName), the same way at every save of that file.
 const QString kSaveTempMark = QStringLiteral(".save-");
 constexpr int kSaveTempRandom = 6;
 
-bool IsSaveTempOf(const QString& Entry, const QString& Name)
+// "." + Name + kSaveTempMark, fitted with the random letters to Folder's
+// limit on a name.
+QString SaveTempPrefix(const QString& Folder, const QString& Name)
 {
-    const QString prefix = u'.' + Name + kSaveTempMark;
-    if (Entry.size() != prefix.size() + kSaveTempRandom || !Entry.startsWith(prefix))
+    const qsizetype extra = 1 + kSaveTempMark.size() + kSaveTempRandom;
+    return u'.' + FittedFileName(Name, extra, FileNameMaxOf(Folder)) + kSaveTempMark;
+}
+
+bool IsSaveTempOf(const QString& Entry, const QString& Prefix)
+{
+    if (Entry.size() != Prefix.size() + kSaveTempRandom || !Entry.startsWith(Prefix))
         return false;
-    for (const QChar c : QStringView(Entry).sliced(prefix.size()))
+    for (const QChar c : QStringView(Entry).sliced(Prefix.size()))
         if (!(c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
             return false;
     return true;
@@ -220,10 +254,10 @@ bool IsSaveTempOf(const QString& Entry, const QString& Name)
 void RemoveStaleSaveTemps(const QString& Folder, const QString& Name)
 {
     const QDateTime stale = QDateTime::currentDateTimeUtc().addSecs(-kStaleSaveTempSeconds);
-    const QFileInfoList entries =
-        QDir(Folder).entryInfoList({u'.' + Name + kSaveTempMark + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    const QString prefix = SaveTempPrefix(Folder, Name);
+    const QFileInfoList entries = QDir(Folder).entryInfoList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& info : entries)
-        if (!info.isSymLink() && IsSaveTempOf(info.fileName(), Name) && info.lastModified().toUTC() < stale)
+        if (!info.isSymLink() && IsSaveTempOf(info.fileName(), prefix) && info.lastModified().toUTC() < stale)
             QFile::remove(info.filePath());
 }
 
@@ -264,13 +298,14 @@ QByteArray WriteSyncedTemp(const QByteArray& Bytes, const QString& FileName, con
                            const QString& Name, const QString& Target)
 {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const QString prefix = Folder + u'/' + SaveTempPrefix(Folder, Name);
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         QString random;
         for (int i = 0; i < kSaveTempRandom; ++i)
             random += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
-        temp = QFile::encodeName(Folder + QStringLiteral("/.") + Name + kSaveTempMark + random);
+        temp = QFile::encodeName(prefix + random);
         fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -296,13 +331,6 @@ QByteArray WriteSyncedTemp(const QByteArray& Bytes, const QString& FileName, con
     return temp;
 }
 
-// "<FileName>.<Kind>-<date-time>", then "-2", "-3", ...
-QString NameBeside(const QString& FileName, const QString& Kind, const QString& Stamp, qint64 Number)
-{
-    const QString stem = FileName + u'.' + Kind + u'-' + Stamp;
-    return Number == 1 ? stem : stem + u'-' + QString::number(Number);
-}
-
 // WriteSyncedTemp for a new file at FileName (no permissions to keep).
 QByteArray WriteSyncedTempFor(const QByteArray& Bytes, const QString& FileName)
 {
@@ -310,24 +338,19 @@ QByteArray WriteSyncedTempFor(const QByteArray& Bytes, const QString& FileName)
     return WriteSyncedTemp(Bytes, FileName, info.absolutePath(), info.fileName(), QString());
 }
 
-// Gives the synced temporary file Temp the first free name beside FileName
-// (never one that stands: each is taken exclusively) and answers it.
-QString PlaceBeside(const QByteArray& Temp, const QString& FileName, const QString& Kind)
+// Gives the synced temporary file Temp a name beside FileName (KeepBeside)
+// and answers it; raises naming FileName, the file the user knows, when no
+// copy could be made (the temporary file then goes).
+QString KeepTempBeside(const QByteArray& Temp, const QString& FileName, const QString& Kind,
+                       const QString& Previous = QString(), const QByteArray& PreviousState = QByteArray())
 {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString temp = QFile::decodeName(Temp);
-    // Each name that is taken is one more entry of the folder, so the
-    // numbers end; any other refusal ends the search at once.
-    for (qint64 n = 1;; ++n) {
-        const QString kept = NameBeside(FileName, Kind, stamp, n);
-        if (RenameNoReplace(temp, kept))
-            return kept;
-        if (errno != EEXIST && errno != ENOTEMPTY) {
-            const int systemError = errno;
-            ::unlink(Temp.constData());
-            RaiseWriteError(kept, systemError);
-        }
+    const QString kept = KeepBeside(QFile::decodeName(Temp), FileName, Kind, Previous, PreviousState);
+    if (kept.isEmpty()) {
+        const int systemError = errno;
+        ::unlink(Temp.constData());
+        RaiseWriteError(FileName, systemError);
     }
+    return kept;
 }
 
 // Writes Bytes to a temporary file beside FileName, puts it on the disk and
@@ -352,8 +375,10 @@ void SaveDurably(const QByteArray& Bytes, const QString& FileName)
     RemoveStaleSaveTemps(folder, name);
 
     const QByteArray temp = WriteSyncedTemp(Bytes, FileName, folder, name, target);
-    const QByteArray written = FileStateOfBytes(Bytes);
     TReplaceCheck* check = TReplaceCheck::For(FileName);
+    // The state of the bytes is taken only where something compares with
+    // it: this save's check, or a later save of a document written whole.
+    const QByteArray written = check || FileWritesNoted(FileName) ? FileStateOfBytes(Bytes) : QByteArray();
     // What stands at the file is looked at as late as can be: a write of
     // another program between this look and the rename below is the one
     // change that is still replaced.
@@ -362,13 +387,8 @@ void SaveDurably(const QByteArray& Bytes, const QString& FileName)
     // below is the honest answer (a failed save, tried again later). A file
     // that holds these very bytes loses nothing when they replace it.
     if (check && found != written && !check->MayReplace(found) && !QFileInfo(target).isDir()) {
-        QString kept;
-        if (!check->Previous().isEmpty() && CurrentFileState(check->Previous()) == check->PreviousState()
-            && ::rename(temp.constData(), QFile::encodeName(check->Previous()).constData()) == 0)
-            kept = check->Previous();
-        else
-            kept = PlaceBeside(temp, FileName, QStringLiteral("not-saved"));
-        platform::SyncToDisk(folder);
+        const QString kept =
+            KeepTempBeside(temp, FileName, QStringLiteral("not-saved"), check->Previous(), check->PreviousState());
         check->Done(written, kept, found);
         return;
     }
@@ -378,7 +398,8 @@ void SaveDurably(const QByteArray& Bytes, const QString& FileName)
         RaiseWriteError(FileName, systemError);
     }
     platform::SyncToDisk(folder);
-    NoteFileWritten(FileName, written);
+    if (!written.isEmpty())
+        NoteFileWritten(FileName, written);
     if (check)
         check->Done(written, QString(), found);
 }
@@ -431,11 +452,7 @@ void SaveStringsUtf8Bom(const QStringList& Lines, const QString& FileName)
 QString WriteBesideFile(const QByteArray& Bytes, const QString& FileName, const QString& Kind)
 {
     CheckWriteName(FileName);
-    const QFileInfo info(FileName);
-    const QByteArray temp = WriteSyncedTempFor(Bytes, FileName);
-    const QString name = PlaceBeside(temp, FileName, Kind);
-    platform::SyncToDisk(info.absolutePath());
-    return name;
+    return KeepTempBeside(WriteSyncedTempFor(Bytes, FileName), FileName, Kind);
 }
 
 bool SaveBytesAsNewFile(const QByteArray& Bytes, const QString& FileName)

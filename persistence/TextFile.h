@@ -43,7 +43,8 @@ QString JoinTextLines(const QStringList& Lines);
 //
 // Durable (the default) also waits until the system has the file, and its
 // name in its folder, on the disk, which a user's own file needs. Its
-// temporary file is "." + name + ".save-" + six letters or digits; such
+// temporary file is "." + name + ".save-" + six letters or digits (the
+// name shortened where that would pass the file system's limit); such
 // files older than kStaleSaveTempSeconds (left by a program that was ended
 // during a save) are removed by the next save of the same file. Cached leaves
 // that to the system and creates a new file under the name (a failed write
@@ -54,8 +55,10 @@ QString JoinTextLines(const QStringList& Lines);
 // returns, such as the thumbnail cache's pictures, where waiting for the disk
 // once per picture costs more than making the picture.
 // A durable save of a file under a TReplaceCheck (persistence/FileState.h)
-// replaces it only when the check accepts what stands there, and records
-// what it wrote (LastWrittenFileState).
+// replaces it only when the check accepts what stands there, else keeps its
+// bytes beside it (KeepBeside). A durable save of a file whose writes are
+// noted (FileWritesNoted) records what it wrote (LastWrittenFileState); the
+// saves of other files take no state of their bytes.
 enum class TFileDurability { Durable, Cached };
 constexpr int kStaleSaveTempSeconds = 60;
 void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName,
@@ -64,10 +67,12 @@ void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName,
 // Writes Bytes as a new file beside FileName, in its folder, for a
 // document kept next to a file it must not replace:
 // "<FileName>.<Kind>-<yyyyMMdd-HHmmss>" ("-2", "-3", ... while that is
-// taken). The bytes are written and synced under a temporary name first, and
-// the name is then taken exclusively (a rename that fails when the name
-// stands), so two programs keeping copies in the same second never replace
-// each other's. Answers the name; raises as SaveBytesToFile does.
+// taken; the name shortened to fit). The bytes are written and synced under
+// a temporary name first, which then takes the name through KeepBeside
+// (persistence/RenameNoReplace.h, the routine every copy kept beside goes
+// through), so two programs keeping copies in the same second never replace
+// each other's. Answers the name; raises as SaveBytesToFile does, naming
+// FileName.
 QString WriteBesideFile(const QByteArray& Bytes, const QString& FileName, const QString& Kind);
 
 // Writes Bytes as a new file FileName, durably (synced under a temporary

@@ -64,24 +64,16 @@ QString KeepUnreadableFile(const QString& FileName, const QString& Reason)
     const bool toldRefused = SaveOverUnreadableRefused(FileName);
     const QString reason =
         Reason.isEmpty() ? QStringLiteral("「%1」を読み込めませんでした。").arg(FileName) : Reason;
-    const QString stem =
-        FileName + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    // Each name that is taken is one more entry of the folder, so the
-    // numbers end; any other refusal ends the search at once.
-    for (qint64 n = 1;; ++n) {
-        const QString kept = n == 1 ? stem : stem + u'-' + QString::number(n);
-        if (RenameNoReplace(FileName, kept)) {
-            if (toldRefused) {
-                TProblems& problems = Problems();
-                const QMutexLocker lock(&problems.Lock);
-                problems.Refused.remove(KeyOf(FileName));
-            }
-            platform::OutputDebugString(QStringLiteral("unreadable file %1 kept as %2").arg(FileName, kept));
-            ReportFileProblem(reason + QStringLiteral("\n元のファイルは「%1」として残しました。").arg(QFileInfo(kept).fileName()));
-            return kept;
+    const QString kept = KeepBeside(FileName, FileName, QStringLiteral("unreadable"));
+    if (!kept.isEmpty()) {
+        if (toldRefused) {
+            TProblems& problems = Problems();
+            const QMutexLocker lock(&problems.Lock);
+            problems.Refused.remove(KeyOf(FileName));
         }
-        if (errno != EEXIST && errno != ENOTEMPTY)
-            break;
+        platform::OutputDebugString(QStringLiteral("unreadable file %1 kept as %2").arg(FileName, kept));
+        ReportFileProblem(reason + QStringLiteral("\n元のファイルは「%1」として残しました。").arg(QFileInfo(kept).fileName()));
+        return kept;
     }
     {
         TProblems& problems = Problems();

@@ -7,11 +7,13 @@
 #include <functional>
 
 // Moves a document that could not be read out of its name, so that the next
-// save cannot write over it: it is renamed in its folder to
+// save cannot write over it: it is moved in its folder to
 // "<FileName>.unreadable-<yyyyMMdd-HHmmss>" ("-2", "-3", ... added while that
-// is taken: never a name that stands, however many were kept that second)
-// and kept there for the user. Returns the new path; empty when nothing (or a
-// folder) stands at FileName or the rename was refused. When something
+// is taken: never a name that stands, however many were kept that second;
+// shortened to fit) by KeepBeside (persistence/RenameNoReplace.h), as every
+// copy kept beside a file, and kept there for the user. Returns the new
+// path; empty when nothing (or a folder) stands at FileName or it could not
+// be moved. When something
 // stands there and cannot be moved, every later save to FileName is refused
 // (SaveOverUnreadableRefused) until that file is gone: keeping aside never
 // gives up silently. Either way the user is told (ReportFileProblem), with

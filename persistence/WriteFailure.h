@@ -25,11 +25,14 @@ private:
     QString FUserReason;
 };
 
-// Why a write failed, in the user's language: our own words for the common
-// system errors (no space, no permission, a read-only disk, a folder not
-// found), else "書き込めませんでした: " and the system's text.
+// Why a write failed, in the user's language: our own words for every
+// system error a write meets (no space, no permission, a read-only disk, a
+// folder not found, a name too long, ...), else generic words with the
+// error's number; never the system's own text, which speaks the system's
+// language.
 QString WriteFailureReason(int SystemError);
-// The generic words with a reason the system gave only as text.
+// The generic words for a failure the system told only as text (that text
+// stays in the error's message, for the debugger output).
 QString WriteFailureReason(const QString& SystemText);
 // Why a lock file could not be made or opened: a link, a pipe or a folder in
 // its place (never followed nor opened) in words of our own, else as

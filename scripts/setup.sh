@@ -8,7 +8,7 @@
 # succeeded for these targets, or for everything) is not touched. JOBS sets
 # how many compilers run at once (default: one per processor).
 
-PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev pkg-config libtag1-dev sox
+PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev pkg-config libtag1-dev libxxhash-dev sox
           locales fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n)
 
 # One query for all packages: a start with nothing to do stays fast.

@@ -1142,7 +1142,7 @@ TEST_F(SerifWindow, OpenedWhileNothingCanBeWrittenItTakesThePairOnceThereIsRoom)
              auto full = std::make_shared<TFileSizeLimit>(16);
              return full->Set() ? full : nullptr;
          },
-         QString::fromStdString(std::generic_category().message(EFBIG))},
+         WriteFailureReason(EFBIG)},
         {"a lock file that cannot be made",
          [&]() -> std::shared_ptr<void> {
              if (!QDir().mkdir(lock))

@@ -591,8 +591,8 @@ TEST_F(MusicWindowPagesTest, AProjectListThatCannotBeSavedIsShownAndTheProjectSt
         QApplication::processEvents();
     }
     ASSERT_EQ(shown.size(), 1);
-    // The file, and the system's reason beside our words.
-    EXPECT_EQ(shown[0], u"保存できませんでした。\n"_s + MusicFolder() + u"MusicfProject.Ini\n書き込めませんでした: File too large"_s);
+    // The file, and the reason in the user's words.
+    EXPECT_EQ(shown[0], u"保存できませんでした。\n"_s + MusicFolder() + u"MusicfProject.Ini\nファイルが大きすぎて書き込めません"_s);
     EXPECT_EQ(Rows(), QStringList{u"a"_s});
     EXPECT_EQ(TMusicProjectList(MusicFolder()).Count(), 0);
 

@@ -12,6 +12,7 @@
 #include "persistence/SectionFileManager.h"
 #include "persistence/TextAutoDetect.h"
 #include "persistence/UnreadableFile.h"
+#include "support/InjectedWriteFailure.h"
 #include "support/RandomBytes.h"
 #include "support/TempHome.h"
 #include "support/OtherUser.h"
@@ -497,16 +498,18 @@ TEST_F(FileReadingTest, KeepingAsideNeverRunsOutOfNames)
     }
 }
 
-// When the file cannot be moved out of its name (here the kept name would be
-// longer than a name may be, while the writer's temporary name still fits),
-// nothing is saved over it and the user is told.
+// When the file cannot be moved out of its name (the system refuses it as
+// the list is read), nothing is saved over it and the user is told.
 TEST_F(FileReadingTest, AFileThatCannotBeKeptAsideIsNeverSavedOver)
 {
     const QByteArray random = RandomBytes(2000, 11);
-    const QString path = WriteFile(QString(231, u'a') + QStringLiteral(".ini"), random);
+    const QString path = WriteFile(QStringLiteral("refused/list.ini"), random);
     TSampleList list;
     list.SetFilename(path);
-    list.LoadFromFile();
+    {
+        const TInjectedWriteFailure refused(EACCES, HomePath(QStringLiteral("refused")));
+        list.LoadFromFile();
+    }
     const QStringList problems = TakeFileProblems();
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems[0].contains(QStringLiteral("このファイルには保存しません"))) << problems[0].toStdString();

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <QDateTime>
 #include <QFile>
@@ -136,9 +137,10 @@ TEST_F(FileWriterTest, AFailedWriteNamesTheSystemsReason)
     EXPECT_EQ(lines, QStringLiteral("Cannot create file \"%1\". File too large").arg(path));
 }
 
-// What the user reads about a failed write: our own words for the common
-// system errors, the system's text beside generic words for the rest.
-TEST(WriteFailureReason, CommonErrorsHaveTheirOwnWordsOthersKeepTheSystemsText)
+// What the user reads about a failed write is Japanese, whatever the system
+// error: our own words for every error a write meets, generic words with the
+// error's number for the rest, never the system's English text.
+TEST(WriteFailureReason, EveryErrorIsToldInTheUsersWords)
 {
     const TLocaleMessages english;
     const struct {
@@ -151,14 +153,23 @@ TEST(WriteFailureReason, CommonErrorsHaveTheirOwnWordsOthersKeepTheSystemsText)
         {EPERM, "書き込む権限がありません"},
         {EROFS, "読み取り専用のディスクです"},
         {ENOENT, "保存先のフォルダが見つかりません"},
-        {EIO, "書き込めませんでした: Input/output error"},
-        {EFBIG, "書き込めませんでした: File too large"},
-        {ENOTDIR, "書き込めませんでした: Not a directory"},
+        {ENAMETOOLONG, "ファイル名が長すぎます"},
+        {EIO, "ディスクに書き込めませんでした（書き込みエラー）"},
+        {EFBIG, "ファイルが大きすぎて書き込めません"},
+        {ENOTDIR, "保存先のフォルダの途中に、フォルダでないものがあります"},
+        {EINVAL, "このディスクではこの書き込みができません"},
+        {ENOTCONN, "保存先のディスクとの接続が切れています"},
+        {EDOM, "思わぬエラーで書き込めませんでした（エラー番号 33）"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
         EXPECT_EQ(WriteFailureReason(c.error), QString::fromUtf8(c.reason));
     }
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (int error = 1; error < 134; ++error)
+        EXPECT_FALSE(WriteFailureReason(error).contains(latin)) << qPrintable(WriteFailureReason(error));
+    EXPECT_EQ(WriteFailureReason(QStringLiteral("The GIF file could not be written.")),
+              QStringLiteral("思わぬエラーで書き込めませんでした"));
 }
 
 namespace {
@@ -213,7 +224,7 @@ TEST_F(FileWriterTest, TheErrorNamesTheFileAndTheReasonInTheUsersWords)
              ASSERT_TRUE(limit.Active());
              SaveBytesToFile(QByteArray(4096, 'z'), path);
          },
-         "File too large", "書き込めませんでした: File too large"},
+         "File too large", "ファイルが大きすぎて書き込めません"},
         {"no name", QString(), [] { SaveBytesToFile("a", QString()); }, "No file name was given.",
          "保存先のファイル名が決まっていません"},
     };
