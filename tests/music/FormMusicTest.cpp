@@ -918,7 +918,8 @@ TEST_F(MusicWindowOwedSavesTest, ADataFolderThatWentIsNotAskedAboutByAPreviewOpe
 
 // A page's file is named in the box and the status line after its song, as
 // the project list names it, never by the folder the program made for the
-// project (a time stamp): also after the project was renamed in the list.
+// project (a time stamp): also after the open project was renamed in the
+// list.
 TEST_F(MusicWindowOwedSavesTest, APagesFileIsNamedAsTheListNamesItsProject)
 {
     Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
@@ -931,7 +932,7 @@ TEST_F(MusicWindowOwedSavesTest, APagesFileIsNamedAsTheListNamesItsProject)
     edit->setText(u"夏祭り"_s);
     QTest::keyClick(edit, Qt::Key_Return);
     ASSERT_EQ(FWindow->Projects()->Projects(0)->ProjectName(), u"夏祭り"_s);
-    Open(0);
+    // Back to the song still open, renamed while it was.
     Step(FWindow->tbLyricTelop);
     TTestDialogRunner runner;
     {
