@@ -1,6 +1,7 @@
 #include "character/CharaPSDListView.h"
 
 #include "character/PictureLoad.h"
+#include "controls/FileProblemNotice.h"
 #include "controls/OwedSaves.h"
 #include "persistence/FolderScan.h"
 #include "persistence/RegularFileRead.h"
@@ -45,7 +46,10 @@ bool TCharaPSDListView::DropANMFiles(const QStringList& FileNames, QStringList* 
     if (!FCharas)
         return false;
     const QStringList psd{QStringLiteral(".psd")};
-    QStringList found, told;
+    QStringList found;
+    // Told in the order dropped, whether refused while the drop is looked
+    // through or failing when read.
+    TUnreadableDrop told(FileNames);
     // Something named like a picture that is none is told, naming it, in the
     // words of the one opening of files, instead of passed over in silence
     // or listed as a character that never opens.
@@ -53,7 +57,7 @@ bool TCharaPSDListView::DropANMFiles(const QStringList& FileNames, QStringList* 
         try {
             ReadRegularFileHead(Path, 0);
         } catch (const std::exception& e) {
-            told << QString::fromUtf8(e.what());
+            told.Add(Path, QString::fromUtf8(e.what()));
         }
     };
     // A folder that vanished while it was searched keeps what was found
@@ -99,7 +103,7 @@ bool TCharaPSDListView::DropANMFiles(const QStringList& FileNames, QStringList* 
         const QString why = LoadPictureFile(*picture, path);
         NoteReadable(path, why);
         if (!why.isEmpty())
-            told << why;
+            told.Add(path, why);
         else if (First && path == first) {
             *First = std::move(picture);
             picture = std::make_unique<TPSDImageAviUtl2>();
@@ -108,7 +112,7 @@ bool TCharaPSDListView::DropANMFiles(const QStringList& FileNames, QStringList* 
     picture.reset();
     viewport()->update();
     if (Unreadable)
-        *Unreadable = told;
+        *Unreadable = told.Texts();
     Save();
     return added > 0;
 }

@@ -1,5 +1,6 @@
 #include "character/FaceElementEditPanel.h"
 
+#include "character/SwitchedOnLayerNames.h"
 #include "controls/FillLayout.h"
 #include "platform/DebugOutput.h"
 
@@ -11,10 +12,24 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The property that carries a drop-down list's row position.
 constexpr char RowTag[] = "Tag";
+
+// A caption as the user reads it: each step of its path without the marker
+// characters that the layer names carry for the program ("*" for a part to
+// switch to, "!" for a group), unless nothing would be left.
+QString ShownCaption(const QString& Caption)
+{
+    QStringList steps = Caption.split(u'/');
+    for (QString& step : steps)
+        step = StripLayerMarks(step);
+    const QString shown = steps.join(u'/');
+    return std::any_of(shown.cbegin(), shown.cend(), [](QChar c) { return c != u'/'; }) ? shown : Caption;
+}
 
 } // namespace
 
@@ -24,7 +39,8 @@ TFaceElementEditPanel::TRowPanel::TRowPanel(TFaceElementEditPanel* Owner, QWidge
 {
     setFrameShape(QFrame::NoFrame);
     auto* layout = FillLayout<QHBoxLayout>(this);
-    FLabelPanel = new QLabel(Element->Caption(), this);
+    FElement = Element->Caption();
+    FLabelPanel = new QLabel(ShownCaption(FElement), this);
     FLabelPanel->setFixedWidth(LabelWidth);
     FLabelPanel->setAlignment(Qt::AlignCenter);
     layout->addWidget(FLabelPanel);
@@ -32,7 +48,7 @@ TFaceElementEditPanel::TRowPanel::TRowPanel(TFaceElementEditPanel* Owner, QWidge
     FComboBox->setEditable(false);
     FComboBox->addItem(FaceNoPartCaption);
     for (const TPSDElementPart* part : *Element->Parts())
-        FComboBox->addItem(part->Caption());
+        FComboBox->addItem(ShownCaption(part->Caption()), part->Caption());
     FComboBox->setProperty(RowTag, Index);
     // Only a user's choice counts as a change, never the row being filled.
     QObject::connect(FComboBox, &QComboBox::activated, Owner,
@@ -104,11 +120,11 @@ void TFaceElementEditPanel::SelectRowParts()
 {
     for (TRowPanel* row : std::as_const(FRowList)) {
         int choice = 0;
-        const int pair = FFaces ? FFaces->IndexOfElement(row->FLabelPanel->text()) : -1;
+        const int pair = FFaces ? FFaces->IndexOfElement(row->FElement) : -1;
         if (pair >= 0) {
             const QString part = FFaces->Items(pair)->FPart;
             if (!part.trimmed().isEmpty())
-                choice = std::max(0, row->FComboBox->findText(part, Qt::MatchFixedString));
+                choice = std::max(0, row->FComboBox->findData(part, Qt::UserRole, Qt::MatchFixedString));
         }
         row->FComboBox->setCurrentIndex(choice);
     }
@@ -123,8 +139,8 @@ void TFaceElementEditPanel::RowComboChange(QObject* Sender)
         const int index = combo->property(RowTag).toInt();
         if (index < 0 || index >= FRowList.size())
             return;
-        const QString element = FRowList[index]->FLabelPanel->text();
-        const QString part = combo->currentIndex() > 0 ? combo->currentText() : QString();
+        const QString element = FRowList[index]->FElement;
+        const QString part = combo->currentIndex() > 0 ? combo->currentData().toString() : QString();
         const int pair = FFaces->IndexOfElement(element);
         if (pair < 0) {
             TListViewFacePart* added = FFaces->AddNew();

@@ -27,9 +27,13 @@ public:
     class TRowPanel : public QFrame
     {
     public:
-        // Row Index of Owner for Element: the caption and the part captions.
+        // Row Index of Owner for Element: the caption and the part captions,
+        // shown without the layer names' marker characters; each entry of
+        // the list holds its part's caption as the face stores it.
         TRowPanel(TFaceElementEditPanel* Owner, QWidget* Parent, const TPSDElementItem* Element, int Index);
 
+        // The element's caption, as the face's pairs name it.
+        QString FElement;
         QLabel* FLabelPanel;
         QComboBox* FComboBox;
     };

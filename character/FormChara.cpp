@@ -83,12 +83,7 @@ void TFormChara::FormCreate()
     PanelPSD->layout()->addWidget(FFramePSD);
     FFramePSD->SetPsdImage(FPsdImage.get());
     FFramePSD->SetOnZoomChange([this](QObject*, int ZoomIndex) { FormBound().SetPSDZoomIndex(ZoomIndex); });
-
-    FDrop = std::make_unique<TDropFile>();
-    FDrop->OnDropReceived = [this](QObject* Sender, QWidget* Control, const QStringList& FileNames) {
-        DropReceived(Sender, Control, FileNames);
-    };
-    FDrop->Attach(this);
+    AttachDrop();
 }
 
 void TFormChara::FormDestroy()
@@ -109,23 +104,6 @@ void TFormChara::FormShow()
     // Binding the page buttons opens the first page, "立ち絵".
     FTBarManager->Attach(ToolBar1);
     TFormCharaBase::FormShow();
-}
-
-void TFormChara::DropReceived(QObject*, QWidget*, const QStringList& FileNames)
-{
-    platform::Guarded("TFormChara.DropReceived", [&] {
-        FFrameList->ShowStatus(QString());
-        // A character list that could not be saved (a full disk) stays owed
-        // and marked on the status line; the new rows stay. The files that
-        // cannot be read are named in the drop's one message. The first
-        // character, which the drop opens, is shown from the picture the
-        // drop's check read of it: its file is read once.
-        std::unique_ptr<TPSDImageAviUtl2> first;
-        if (!FFrameList->DropANMFiles(FileNames, &first) || FCharas->Count() == 0)
-            return;
-        FFrameList->SetItemIndex(0);
-        OpenChara(this, FCharas->PSDs(0), first.get());
-    });
 }
 
 void TFormChara::ShowPages(const QString& FileName, bool Opened)

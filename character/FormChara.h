@@ -3,12 +3,11 @@
 // and, on the right, two pages switched by a small tool bar: the costumes
 // (立ち絵) and the faces (表情) of the open character. The window owns the
 // open character's costume, face and element lists and one picture that all
-// its frames share. PSD files dropped on the window become characters.
+// its frames share.
 #include "character/FormCharaBase.h"
 #include "character/FrameListViewCharaPSD.h"
 #include "controls/ToolBar.h"
 #include "controls/ToolBarPanelManager.h"
-#include "controls/DropFile.h"
 #include "controls/RTTIFormPosition.h"
 
 #include <QFrame>
@@ -45,14 +44,9 @@ public:
     explicit TFormChara(QObject* AOwner = nullptr);
     ~TFormChara() override;
 
-    // Dropped PSD files become characters; when any was added, the first
-    // character of the list opens. Lets no exception out.
-    void DropReceived(QObject* Sender, QWidget* Control, const QStringList& FileNames);
-
     TFormCharaBound& FormBound() const;
     TToolBarPanelManager* TBarManager() const { return FTBarManager.get(); }
     TFrameListViewCharaPSD* FramePSD() const { return FFramePSD; }
-    TDropFile* Drop() const { return FDrop.get(); }
 
     // The controls, as the layout names them (PanelSelect and PanelFace are
     // the base's).
@@ -75,7 +69,6 @@ protected:
 
 private:
     std::unique_ptr<TToolBarPanelManager> FTBarManager;
-    std::unique_ptr<TDropFile> FDrop;
     TFrameListViewCharaPSD* FFramePSD = nullptr;
 };
 

@@ -71,8 +71,35 @@ void TFormCharaBase::CreateFrames()
     FFrameFace->SetOnZoomChange([this](QObject*, int ZoomIndex) { SetFaceZoomIndex(ZoomIndex); });
 }
 
+void TFormCharaBase::AttachDrop()
+{
+    FDrop = std::make_unique<TDropFile>();
+    FDrop->OnDropReceived = [this](QObject* Sender, QWidget* Control, const QStringList& FileNames) {
+        DropReceived(Sender, Control, FileNames);
+    };
+    FDrop->Attach(this);
+}
+
+void TFormCharaBase::DropReceived(QObject*, QWidget*, const QStringList& FileNames)
+{
+    platform::Guarded("TFormCharaBase.DropReceived", [&] {
+        FFrameList->ShowStatus(QString());
+        // A character list that could not be saved (a full disk) stays owed
+        // and marked on the status line; the new rows stay. The files that
+        // cannot be read are named in the drop's one message. The first
+        // character, which the drop opens, is shown from the picture the
+        // drop's check read of it: its file is read once.
+        std::unique_ptr<TPSDImageAviUtl2> first;
+        if (!FFrameList->DropANMFiles(FileNames, &first) || FCharas->Count() == 0)
+            return;
+        FFrameList->SetItemIndex(0);
+        OpenChara(this, FCharas->PSDs(0), first.get());
+    });
+}
+
 void TFormCharaBase::FreeCharaParts()
 {
+    FDrop.reset();
     if (FFrameList) {
         FFrameList->OnListClick = nullptr;
         FFrameList->OnElementReLoad = nullptr;
@@ -99,6 +126,10 @@ void TFormCharaBase::FormShow()
     if (FCharas->Count() > 0) {
         FFrameList->SetItemIndex(0);
         OpenChara(this, FCharas->PSDs(0));
+    } else {
+        // No character yet: the pages are empty and disabled, their buttons
+        // greyed, as after the last one was deleted.
+        ShowPages(QString(), false);
     }
 }
 

@@ -2,7 +2,8 @@
 // What the character and face tool windows share: the open character's
 // models (the character list, the costume, face and element lists and one
 // picture that every frame of the window shares), the character list on the
-// left, the face page, opening a character, and freeing it all in order.
+// left, the face page, opening a character, the PSD files dropped on the
+// window, and freeing it all in order.
 #include "character/CharaFaceList.h"
 #include "character/CharaList.h"
 #include "character/CharaPSDList.h"
@@ -10,6 +11,7 @@
 #include "character/FrameListViewFace.h"
 #include "character/PSDElementList.h"
 #include "character/PSDImageAviUtl2.h"
+#include "controls/DropFile.h"
 #include "host/Form.h"
 
 #include <QFrame>
@@ -32,6 +34,12 @@ public:
     // without fault, gives the picture its bytes instead of a second read of
     // the file. Lets no exception out.
     void OpenChara(QObject* Sender, TCharaItem* Chara, TPSDImageAviUtl2* Read = nullptr);
+
+    // Dropped PSD files (or folders holding them) become characters, as 開く
+    // makes them; when any was added, the first character of the list
+    // opens. Lets no exception out.
+    void DropReceived(QObject* Sender, QWidget* Control, const QStringList& FileNames);
+    TDropFile* Drop() const { return FDrop.get(); }
 
     TCharaList* Charas() const { return FCharas.get(); }
     TPSDImageAviUtl2* PsdImage() const { return FPsdImage.get(); }
@@ -60,10 +68,14 @@ protected:
     // The character list frame in PanelSelect and the face frame in
     // PanelFace, both made by the window already.
     void CreateFrames();
-    // Frees the frames, their events unbound first, then the models.
+    // The window takes file drops from now on (DropReceived).
+    void AttachDrop();
+    // Frees the drop target, the frames, their events unbound first, then
+    // the models.
     void FreeCharaParts();
 
-    // Shows the character list and opens its first character.
+    // Shows the character list and opens its first character; without one
+    // the pages stay empty and disabled.
     void FormShow() override;
     // Shows the open character's file on the pages; with Opened false the
     // file name is empty and the pages stay empty and disabled.
@@ -72,6 +84,7 @@ protected:
     virtual int FaceZoomIndex() const = 0;
     virtual void SetFaceZoomIndex(int Value) = 0;
 
+    std::unique_ptr<TDropFile> FDrop;
     std::unique_ptr<TCharaList> FCharas;
     std::unique_ptr<TCharaPSDList> FCharaPSDs;
     std::unique_ptr<TCharaFaceList> FFaces;

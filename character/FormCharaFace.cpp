@@ -36,6 +36,7 @@ void TFormCharaFace::FormCreate()
     CreateFrames();
     // This window is the face page already.
     FFrameList->SetFaceButton(false);
+    AttachDrop();
 }
 
 void TFormCharaFace::FormDestroy()

@@ -1,7 +1,8 @@
 #pragma once
 // The face tool window (tool 2, "Face"): the character list on the left and
 // the faces of the open character on the right. Like the character window it
-// owns the open character's lists and one picture its frames share.
+// owns the open character's lists and one picture its frames share, and PSD
+// files dropped on it become characters.
 #include "character/FormCharaBase.h"
 #include "controls/RTTIFormPosition.h"
 

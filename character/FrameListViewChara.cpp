@@ -46,6 +46,10 @@ TFrameListViewChara::TFrameListViewChara(QWidget* AOwner) : QFrame(AOwner)
     FListView->SetMultiSelect(true);
     FListView->OnClick = [this](QObject*) { ListClick(); };
     FListView->OnStatus = [this](QObject*, const QString& Text) { ShowStatus(Text); };
+    // The Delete key takes the chosen character off the list: the window
+    // lets go of it and shows the one chosen after it (none after the last),
+    // as after 削除.
+    FListView->OnDelete = [this](QObject*) { ListDeleted(); };
     layout->addWidget(FListView, 1);
     GuideList = new TGuideText(FListView, QStringLiteral("PSDファイルをドロップするか、開くを押してください"),
                                [this] { return FListView->Items()->Count() == 0; });
@@ -81,6 +85,7 @@ TFrameListViewChara::~TFrameListViewChara()
     SetOwedSaveMark(this, nullptr);
     FListView->OnClick = nullptr;
     FListView->OnStatus = nullptr;
+    FListView->OnDelete = nullptr;
 }
 
 void TFrameListViewChara::ShowList(TCharaList* Charas)
@@ -224,6 +229,12 @@ void TFrameListViewChara::ListClick()
     TCharaItem* chara = FCharas->PSDs(i);
     setToolTip(chara->Name());
     DoListClick(chara);
+}
+
+void TFrameListViewChara::ListDeleted()
+{
+    const int i = FListView->ItemIndex();
+    DoListClick(FCharas && i >= 0 && i < FCharas->Count() ? FCharas->PSDs(i) : nullptr);
 }
 
 void TFrameListViewChara::DoListClick(TCharaItem* Chara)

@@ -86,6 +86,9 @@ public:
 protected:
     // The list view's click: a selected character is announced.
     void ListClick();
+    // The Delete key took a character off the list: the one chosen now is
+    // announced, nil when none is.
+    void ListDeleted();
     void FrameResize();
     virtual void DoListClick(TCharaItem* Chara);
     virtual void DoElementReLoad();

@@ -8,7 +8,10 @@
 #include "host/AliasManager.h"
 #include "platform/DebugOutput.h"
 
+#include <QItemSelectionModel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TFrameListViewFace::TFrameListViewFace(QWidget* AOwner) : QFrame(AOwner)
 {
@@ -71,6 +74,16 @@ TFrameListViewFace::TFrameListViewFace(QWidget* AOwner) : QFrame(AOwner)
         platform::Guarded("TFrameListViewFace.ListDelete", [this] { FFrameEdit->ShowImage(nullptr); });
     };
     viewLayout->addWidget(FListView, 1);
+    // The buttons follow the rows and the choice however they change.
+    const auto follow = [this] { UpdateButtons(); };
+    QAbstractItemModel* rows = FListView->Items();
+    connect(rows, &QAbstractItemModel::rowsInserted, this, follow);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, follow);
+    connect(rows, &QAbstractItemModel::rowsMoved, this, follow);
+    connect(rows, &QAbstractItemModel::modelReset, this, follow);
+    connect(FListView->selectionModel(), &QItemSelectionModel::selectionChanged, this, follow);
+    connect(FListView->selectionModel(), &QItemSelectionModel::currentChanged, this, follow);
+    UpdateButtons();
 
     FFrameEdit = new TFrameFaceEdit(PanelEdit);
     FFrameEdit->OnChange = [this](QObject*) { DoEditChange(); };
@@ -113,6 +126,7 @@ void TFrameListViewFace::ShowList(const QString& PSDFileName, TCharaFaceList* Fa
     FListView->ShowList(PSDFileName, FFaces);
     ViewPreview();
     HidePSDListHorzScrollBar(FListView);
+    UpdateButtons();
 }
 
 void TFrameListViewFace::ViewChange(bool Edited)
@@ -183,6 +197,18 @@ TCharaFaceItem* TFrameListViewFace::SelectedFace() const
     if (!FFaces || i < 0 || i >= FFaces->Count() || i >= FListView->Items()->Count())
         return nullptr;
     return FFaces->Faces(i);
+}
+
+void TFrameListViewFace::UpdateButtons()
+{
+    const int count = FFaces ? std::min(FFaces->Count(), FListView->Items()->Count()) : 0;
+    const int i = FListView->ItemIndex();
+    const bool chosen = i >= 0 && i < count;
+    tsAdd->setEnabled(FFaces != nullptr);
+    tbCopy->setEnabled(chosen);
+    tbDelete->setEnabled(chosen);
+    tbUp->setEnabled(chosen && i > 0);
+    tbDown->setEnabled(chosen && i + 1 < count);
 }
 
 void TFrameListViewFace::ViewPreview()

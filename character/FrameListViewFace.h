@@ -87,6 +87,10 @@ private:
     TCharaFaceItem* SelectedFace() const;
     // Redraws the preview window when there is one.
     void ViewPreview();
+    // Greys each list command while it would do nothing: 追加 while no
+    // character's faces are shown, 複製 and 削除 while no face is chosen,
+    // 上へ and 下へ while the chosen face has no neighbour that way.
+    void UpdateButtons();
 
     TPSDImageAviUtl2* FPsdImage = nullptr;
     TCharaFaceList* FFaces = nullptr;

@@ -8,6 +8,7 @@
 #include "persistence/BitmapEx.h"
 #include "platform/DebugOutput.h"
 
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -225,7 +226,12 @@ int TPsdFileTreeView::StateIndexOf(const TPsdFileTree* Tree)
 
 void TPsdFileTreeView::SetupNode(QTreeWidgetItem* Node, TPsdFileTree* Tree)
 {
-    Node->setText(0, Tree->Layer() ? Tree->Layer()->Name() : QString());
+    // The root stands for the whole picture: it is shown as the picture's
+    // file, not under the reader's own name for it.
+    if (Tree->Level() < 0)
+        Node->setText(0, FPsdImage ? QFileInfo(FPsdImage->FileName()).completeBaseName() : QString());
+    else
+        Node->setText(0, Tree->Layer() ? Tree->Layer()->Name() : QString());
     Node->setData(0, PsdTreeNodeRole, QVariant::fromValue(quintptr(Tree)));
     Node->setData(0, PsdTreeStateIndexRole, StateIndexOf(Tree));
     Node->setChildIndicatorPolicy(Tree->IsChildren() ? QTreeWidgetItem::ShowIndicator

@@ -6,10 +6,13 @@
 #include "persistence/UnreadableFile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
+
+#include <algorithm>
 
 void ShowFileProblems(QWidget* Window)
 {
@@ -29,6 +32,28 @@ void ShowUnreadableFiles(QWidget* Window, const QStringList& Texts)
     if (Texts.size() > MaxNamedUnreadableFiles)
         lines.append(QStringLiteral("ほかに %1 件のファイルも読み込めません。").arg(Texts.size() - MaxNamedUnreadableFiles));
     ShowWarningBox(Window, lines.join(u'\n'));
+}
+
+void TUnreadableDrop::Add(const QString& Path, const QString& Text)
+{
+    const QString path = QDir::cleanPath(Path);
+    int place = int(FDropped.size());
+    for (int i = 0; i < FDropped.size() && place == FDropped.size(); ++i) {
+        const QString dropped = QDir::cleanPath(FDropped[i]);
+        if (path == dropped || path.startsWith(dropped.endsWith(u'/') ? dropped : dropped + u'/'))
+            place = i;
+    }
+    FTold.append({place, Text});
+}
+
+QStringList TUnreadableDrop::Texts() const
+{
+    QList<QPair<int, QString>> told = FTold;
+    std::stable_sort(told.begin(), told.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    QStringList texts;
+    for (const auto& [place, text] : told)
+        texts.append(text);
+    return texts;
 }
 
 void UninstallFileProblemNotice()

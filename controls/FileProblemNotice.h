@@ -4,6 +4,7 @@
 // one warning box over the tool window, through the common dialog runner so
 // that tests answer it. A list read in a window's constructor reports before
 // the window is there; the box comes once the event loop runs.
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,25 @@ void ShowFileProblems(QWidget* Window = nullptr);
 // counts the rest. Nothing when Texts is empty.
 constexpr int MaxNamedUnreadableFiles = 20;
 void ShowUnreadableFiles(QWidget* Window, const QStringList& Texts);
+
+// The files of one drop that cannot be read, gathered as they are found
+// (those refused at once while the drop is looked through, those that fail
+// when read), for ShowUnreadableFiles in the order they were dropped: a file
+// stands where the name dropped for it stands, itself or a folder holding
+// it; the files found in one folder keep the order they were found in.
+class TUnreadableDrop
+{
+public:
+    explicit TUnreadableDrop(const QStringList& Dropped) : FDropped(Dropped) {}
+    // Path cannot be read, as Text tells the user.
+    void Add(const QString& Path, const QString& Text);
+    QStringList Texts() const;
+
+private:
+    QStringList FDropped;
+    // Each text with the place of its dropped name.
+    QList<QPair<int, QString>> FTold;
+};
 
 // Makes every later report show itself once the event loop runs. Called by
 // the control kit's start-up and by every tool window; calling it again

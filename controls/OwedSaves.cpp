@@ -159,6 +159,26 @@ struct TWrittenChange
 };
 QHash<QString, TWrittenChange> GWrittenChanges;
 
+// Path as a box or a mark names it: a file below a folder that a window
+// gave a subject (a song's or a project's folder, whose own name is the
+// program's) after that subject, as its window names it; any other path as
+// it stands.
+QString KnownAs(const QString& Path)
+{
+    if (GSubjects.isEmpty() || Path.isEmpty())
+        return Path;
+    const QString key = FileStateKey(Path);
+    for (QString folder = QFileInfo(key).path(); !folder.isEmpty();) {
+        if (const auto it = GSubjects.constFind(folder); it != GSubjects.cend())
+            return QStringLiteral("%1の「%2」").arg(it.value(), QDir(folder).relativeFilePath(key));
+        const QString up = QFileInfo(folder).path();
+        if (up == folder)
+            break;
+        folder = up;
+    }
+    return Path;
+}
+
 // The failures of one step: per reason, its files, each once.
 QString FailureText(const QList<QPair<QString, QString>>& Failures)
 {
@@ -174,7 +194,7 @@ QString FailureText(const QList<QPair<QString, QString>>& Failures)
     for (const QString& reason : std::as_const(reasons)) {
         for (const QString& file : std::as_const(files[reason]))
             if (!file.isEmpty())
-                text += u'\n' + file;
+                text += u'\n' + KnownAs(file);
         text += u'\n' + reason;
     }
     return text;
@@ -287,11 +307,11 @@ QString MarkOf(const QWidget* Window)
         return QString();
     const QString more = count > 1 ? QStringLiteral("（ほか%1件）").arg(count - 1) : QString();
     if (failed)
-        return QStringLiteral("保存できませんでした: %1（%2）").arg(failed->ShownFile, failed->Reason) + more;
+        return QStringLiteral("保存できませんでした: %1（%2）").arg(KnownAs(failed->ShownFile), failed->Reason) + more;
     if (waiting)
-        return QStringLiteral("保存を待っています: %1（%2）").arg(waiting->ShownFile, waiting->Reason) + more;
+        return QStringLiteral("保存を待っています: %1（%2）").arg(KnownAs(waiting->ShownFile), waiting->Reason) + more;
     return QStringLiteral("上書きしていません: %1（ほかのプログラムが変更したため、変更は「%2」に保存しています）")
-               .arg(kept->File, QFileInfo(kept->Whole.KeptAs).fileName())
+               .arg(KnownAs(kept->File), QFileInfo(kept->Whole.KeptAs).fileName())
            + more;
 }
 
@@ -1066,6 +1086,11 @@ void SetOwedSaveMark(QWidget* Window, std::function<void(const QString& Mark)> S
         board->ShownMark = MarkOf(board->FWindow);
         platform::Guarded("owed save mark", [&] { board->Mark(board->ShownMark); });
     }
+}
+
+QString OwedSaveFileText(const QString& Path)
+{
+    return KnownAs(Path);
 }
 
 void SetOwedSaveSubject(const QString& Path, const QString& Subject)

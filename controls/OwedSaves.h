@@ -265,12 +265,17 @@ void FinishOwedSaves();
 // empty text once everything is written.
 void SetOwedSaveMark(QWidget* Window, std::function<void(const QString& Mark)> Show);
 
-// What the user knows a file as, for the message that a change was kept
-// beside it: Subject names the song, character, project or folder that
-// Path (a file, or a folder for every file below it) belongs to, as the
-// windows show it ("曲「夏祭り」"); an empty Subject forgets it. A window
-// says so when it opens what the files belong to.
+// What the user knows a file as, for the messages and marks that name it:
+// Subject names the song, character, project or folder that Path (a file,
+// or a folder for every file below it) belongs to, as the windows show it
+// ("曲「夏祭り」"); an empty Subject forgets it. A window says so when it
+// opens what the files belong to, and again when the user renames it.
 void SetOwedSaveSubject(const QString& Path, const QString& Subject);
+// Path as the owed saves' boxes and marks name it: a file below a folder
+// given a subject as "<subject>の「<its path below the folder>」" (曲「夏祭り」の
+// 「LipSync.ini」), so that a folder the program named (a time stamp) is never
+// what the user reads of it; any other path as it stands.
+QString OwedSaveFileText(const QString& Path);
 
 // File is deleted on purpose: what is owed to it is forgotten, so that no
 // later save makes it again.

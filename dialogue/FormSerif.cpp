@@ -181,6 +181,8 @@ void TFormSerif::FormCreate()
     FFrameProject->OnProjectOpen = [this](QObject* Sender, int Index) {
         platform::Guarded("ProjectOpen", [&] { ProjectOpen(Sender, Index); });
     };
+    // A project renamed in the list is told by its new name from now on.
+    FFrameProject->ListBox()->OnEdited = [this](QObject*, int Index, QString& Name) { NameProject(Index, Name); };
 
     FFrameScenario = FillPanel(PanelScenario, new TFrameSerifScenario(PanelScenario));
     FFrameScenario->OnCharaChange = [this](QObject*) { SaveScenarioCharas(); };
@@ -380,6 +382,14 @@ void TFormSerif::StopWatching()
     FFrameMonitor->SetWatchState(TSerifWatchState::swsStandby);
 }
 
+void TFormSerif::NameProject(int Index, const QString& Name)
+{
+    if (Index < 0 || Index >= FProjects->Count())
+        return;
+    if (const QString absolute = FProjects->GetAbsoluteFolderByIndex(Index); !absolute.isEmpty())
+        SetOwedSaveSubject(absolute, QStringLiteral("プロジェクト「%1」").arg(Name));
+}
+
 void TFormSerif::ProjectOpen(QObject*, int Index)
 {
     const QString absolute = FProjects->GetAbsoluteFolderByIndex(Index);
@@ -413,11 +423,12 @@ void TFormSerif::ProjectOpen(QObject*, int Index)
         StopWatching();
         // Under the previous project's lock, still held here.
         FOpen->Leave();
+        // Its files are told as this project's, from the taking of its lock
+        // on.
+        NameProject(Index, FProjects->Projects(Index)->ProjectName());
         // One window at a time writes a project: another window's lock
         // makes this one read-only (dialogue/SerifOpenProject.h).
         FOpen->Open(folder);
-        // A change kept beside one of its files is told as this project's.
-        SetOwedSaveSubject(absolute, QStringLiteral("プロジェクト「%1」").arg(FProjects->Projects(Index)->ProjectName()));
         LoadProject(folder);
         FSelectFolder = folder;
         // Copies a take left behind when the program was ended half-way.

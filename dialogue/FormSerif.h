@@ -72,6 +72,9 @@ public:
     // Opens project Index of the project list on every page; opening the
     // open project again only switches to the lines page.
     void ProjectOpen(QObject* Sender, int Index);
+    // The files of project Index are told (in boxes and marks) as those of
+    // the project of that name, as the project list names it.
+    void NameProject(int Index, const QString& Name);
     void PageChange(QObject* Sender, qint32 Index);
     void WatchStateChange(QObject* Sender, const TSerifWatchState& WatchState);
     void WatcherWaitFiles(QObject* Sender);

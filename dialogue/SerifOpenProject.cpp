@@ -209,7 +209,10 @@ bool TSerifOpenProject::TakeLock()
             });
         return false;
     }
-    FLockProblem = SaveFailureLine(LockFailureOf(*FLock));
+    // The status line names the lock file as the project's.
+    const EFWriteError failure = LockFailureOf(*FLock);
+    FLockProblem =
+        SaveFailureLine(EFWriteError(failure.what(), OwedSaveFileText(failure.FileName()), failure.UserReason()));
     FRetry->start();
     if (OnWaiting)
         OnWaiting();

@@ -4,8 +4,11 @@
 // the tree was switched on. A load either succeeds or raises the reader's own
 // error and leaves an empty picture. A picture that loads, cut short at
 // any of a few places, loads still or is told as cut short (or empty):
-// never as damaged.
+// never as damaged, unless what is left still ends as a whole file does
+// (with a whole merged picture).
 #include "character/psd/PSDImage.h"
+#include "character/psd/PsdHeader.h"
+#include "character/psd/PsdImageData.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,6 +24,15 @@ QTemporaryDir* gDir = nullptr;
 // Planes hold at most the picture: pictures of many megapixels only cost
 // memory, so their layers are read but not decoded here.
 constexpr qint64 MaxDecodedPixels = 4 * 1024 * 1024;
+
+// Whether the file at Path ends with the whole merged picture its header
+// gives.
+bool EndsWithImageData(const QString& Path)
+{
+    TFileStreamBuf stream(Path);
+    TPsdFileHeader header;
+    return ReadPsdHeader(stream, header) && PsdEndsWithImageData(stream, header);
+}
 
 } // namespace
 
@@ -59,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             try {
                 cut.LoadFromFile(path);
             } catch (const EPsdFileError& e) {
-                if (e.Fault() != TReadFault::CutShort && e.Fault() != TReadFault::Empty)
+                if (e.Fault() != TReadFault::CutShort && e.Fault() != TReadFault::Empty
+                    && !(e.Fault() == TReadFault::Damaged && EndsWithImageData(path)))
                     std::abort();
             }
         }

@@ -115,6 +115,11 @@ void TFormMusic::FormCreate()
     FFrameProject->OnProjectDeleteIni = [this](QObject* Sender, int Index) {
         platform::Guarded("ReloadProjectSong", [&] { ReloadProjectSong(Sender, Index); });
     };
+    // A project renamed in the list is told by its new name from now on.
+    FFrameProject->FListBox->OnEdited = [this](QObject*, int Index, QString& Name) {
+        if (Index >= 0 && Index < FProjects->Count())
+            NameProject(FProjects->Projects(Index), Name);
+    };
 
     FFrameLipSync = FillPanel(PanelLipSync, new TFrameMusicLipSync(PanelLipSync));
     FFrameAliasSync = FillPanel(PanelAliasSync, new TFrameMusicAliasSync(PanelAliasSync));
@@ -226,9 +231,8 @@ void TFormMusic::OpenMusicProject(QObject*, int Index)
         return;
     LeaveProject();
     FProject = FProjects->Projects(Index);
-    // A change kept beside a page's file is told as this song's.
-    if (const QString folder = MusicProjectPageFile(FMusicFolder, FProject, QString()); !folder.isEmpty())
-        SetOwedSaveSubject(QDir::cleanPath(folder), QStringLiteral("曲「%1」").arg(FProject->ProjectName()));
+    // A page's file is told as this song's.
+    NameProject(FProject, FProject->ProjectName());
     // A project whose folder is missing (made while the data folder could
     // not be written, or deleted by hand) has it made now; while it cannot
     // be (the data folder away) the pages' saves say why and stay owed.
@@ -237,6 +241,12 @@ void TFormMusic::OpenMusicProject(QObject*, int Index)
         return;
     ShowPageButtons(true);
     FTBarManager->Activate(mpLipSync);
+}
+
+void TFormMusic::NameProject(TMusicProjectItem* Project, const QString& Name)
+{
+    if (const QString folder = MusicProjectPageFile(FMusicFolder, Project, QString()); !folder.isEmpty())
+        SetOwedSaveSubject(QDir::cleanPath(folder), QStringLiteral("曲「%1」").arg(Name));
 }
 
 void TFormMusic::SetProjectMusicFile(TMusicProjectItem* Project, const QString& FileName)

@@ -43,6 +43,9 @@ public:
     // Opens project Index of the list (-1 does nothing): loads its song,
     // shows the page buttons and goes to the lip-sync page.
     void OpenMusicProject(QObject* Sender, int Index);
+    // The files of Project's folder are told (in boxes and marks) as those
+    // of the song of that name, as the project list names it.
+    void NameProject(TMusicProjectItem* Project, const QString& Name);
     // A new project, first in the list, for the file chosen in DlgOpen.
     void AddMusicProjectFromDialog(QObject* Sender);
     // Another music file, chosen in DlgOpen, for the selected project, which

@@ -103,11 +103,6 @@ TFileStreamBuf::TFileStreamBuf(const QString& AFileName, TPsdBuffer&& Read, QObj
 {
 }
 
-void TFileStreamBuf::SetLimit(qint64 ALimit)
-{
-    FLimit = qBound<qint64>(0, ALimit, FSize);
-}
-
 qint64 TFileStreamBuf::SectionEnd(quint64 Length) const
 {
     if (Length > quint64(Left()))
@@ -115,12 +110,33 @@ qint64 TFileStreamBuf::SectionEnd(quint64 Length) const
     return FPos + qint64(Length);
 }
 
+qint64 TFileStreamBuf::DeclaredEnd(quint64 Length) const
+{
+    // Compared on what is left of the section, so that no sum overflows.
+    if (FSectionEnd != NoSection && (FPos > FSectionEnd || Length > quint64(FSectionEnd - FPos)))
+        throw EPsdFileError("Read beyond end of buffer", TReadFault::Damaged);
+    // A length is 32 bits at most: the sum fits.
+    return FPos + qint64(std::min<quint64>(Length, quint64(NoSection - FPos)));
+}
+
+TReadFault TFileStreamBuf::PastEndFaultAt(qint64 End) const
+{
+    return End > FSize && End <= FSectionEnd ? TReadFault::CutShort : TReadFault::Damaged;
+}
+
 void TFileStreamBuf::Seek(qint64 Pos)
 {
     if (Pos < 0 || Pos > FSize)
         throw EPsdFileError(QStringLiteral("Seek position %1 out of range").arg(Pos),
-                            Pos > FSize && !FInSection ? TReadFault::CutShort : TReadFault::Damaged);
+                            Pos < 0 ? TReadFault::Damaged : PastEndFaultAt(Pos));
     FPos = Pos;
+}
+
+void TFileStreamBuf::SeekSectionEnd(qint64 End)
+{
+    if (End > FSize)
+        throw EPsdFileError("Read beyond end of buffer", PastEndFaultAt(End));
+    Seek(End);
 }
 
 void TFileStreamBuf::Need(qint64 N, const char* Message) const
@@ -133,12 +149,13 @@ void TFileStreamBuf::Need(qint64 N, const char* Message) const
 
 TReadFault TFileStreamBuf::PastEndFault(quint64 N) const
 {
-    // Past the file's end the file was cut short. A section, though, lies
-    // inside the file by its own length: a count or a length in it that
-    // passes its end is wrong, however far it reaches (random bytes inside a
-    // file give such numbers), and so is one that passes the section while
-    // the file goes on.
-    return N > quint64(FSize - FPos) && !FInSection ? TReadFault::CutShort : TReadFault::Damaged;
+    // Past the file's end the file may have been cut short. A section,
+    // though, lies inside the file by its own length unless the file ends
+    // in it: a count or a length in it that passes its end is wrong, however
+    // far it reaches (random bytes inside a file give such numbers).
+    if (FPos > FSize || N > quint64(FSize - FPos))
+        return PastEndFaultAt(N > quint64(NoSection - FPos) ? NoSection : FPos + qint64(N));
+    return TReadFault::Damaged;
 }
 
 quint8 TFileStreamBuf::ReadByte()
@@ -223,12 +240,12 @@ void TFileStreamBuf::ReadDumy(qint64 N)
 }
 
 TStreamLimit::TStreamLimit(TFileStreamBuf& AStream, qint64 AEnd)
-    : FStream(AStream), FOldLimit(AStream.Limit()), FOldInSection(AStream.FInSection)
+    : FStream(AStream), FOldLimit(AStream.FLimit), FOldSectionEnd(AStream.FSectionEnd),
+      FOldInCutSection(AStream.FInCutSection)
 {
-    if (AEnd < AStream.Position() || AEnd > FOldLimit)
-        throw EPsdFileError("Read beyond end of buffer", AEnd > AStream.Size() && !AStream.FInSection
-                                                             ? TReadFault::CutShort
-                                                             : TReadFault::Damaged);
-    FStream.SetLimit(AEnd);
-    FStream.FInSection = true;
+    if (AEnd < AStream.Position() || AEnd > FOldSectionEnd)
+        throw EPsdFileError("Read beyond end of buffer", TReadFault::Damaged);
+    FStream.FSectionEnd = AEnd;
+    FStream.FLimit = std::min(AEnd, FStream.FSize);
+    FStream.FInCutSection = FOldInCutSection || AEnd > FStream.FSize;
 }

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <limits>
 #include <stdexcept>
 
 // The one error of the PSD reader: a read past the end of the bytes or of a
@@ -72,24 +73,40 @@ public:
     // The end that reads may not pass: Size, unless a section narrowed it
     // (TStreamLimit). Seek still ranges over the whole buffer.
     qint64 Limit() const { return FLimit; }
-    void SetLimit(qint64 ALimit);
-    // True while a section narrows the reads (TStreamLimit): its length lay
-    // inside the file, so a read or a length passing it is damage, never a
-    // file cut short.
-    bool InSection() const { return FInSection; }
     // Bytes between the position and the limit (0 when the position is past it).
     qint64 Left() const { return FPos < FLimit ? FLimit - FPos : 0; }
     // The end of a section of Length bytes that starts at the position; a
     // section passing the limit raises "Read beyond end of buffer".
     qint64 SectionEnd(quint64 Length) const;
+    // The end a section of Length bytes that starts at the position gives
+    // itself, which may lie past the file's end (a file cut short inside
+    // it: TStreamLimit then reads it as far as the file goes). Only a
+    // section passing the one it lies in raises ("Read beyond end of
+    // buffer", damage).
+    qint64 DeclaredEnd(quint64 Length) const;
 
-    // Pos below 0 or above Size raises "Seek position %d out of range".
+    // What is wrong when the bytes end before End, where the file's
+    // structure says something ends (a read, a length, a seek). The file was
+    // cut short where End lies inside the innermost section, which runs past
+    // the file's end by its own length (outside every section the file's own
+    // structure goes on); past a section's end, or inside a section that
+    // lies in the file, a number is wrong, however far it reaches (random
+    // bytes inside a whole file give such numbers).
+    TReadFault PastEndFaultAt(qint64 End) const;
+    // Whether a section being read runs past the file's end by its own
+    // length (a file cut short inside it).
+    bool InCutSection() const { return FInCutSection; }
+
+    // Pos below 0 or above Size raises "Seek position %d out of range" (its
+    // fault PastEndFaultAt(Pos) above Size).
     void Seek(qint64 Pos);
     void Skip(qint64 Count) { Seek(FPos + Count); }
+    // Moves to End, where a section ends: an end past the file's end raises
+    // "Read beyond end of buffer" (its fault PastEndFaultAt(End)).
+    void SeekSectionEnd(qint64 End);
 
     // Each raises "Read beyond end of buffer" when its bytes pass the limit;
-    // nothing is read then. Its fault is a file cut short where no section
-    // holds the read and it passes the file's end, damage otherwise.
+    // nothing is read then, and its fault is PastEndFaultAt the read's end.
     quint8 ReadByte();
     // N bytes (1 to 8) as a big-endian unsigned number.
     quint64 ReadBin(int N);
@@ -118,27 +135,37 @@ private:
     // The fault of N bytes wanted where fewer are left.
     TReadFault PastEndFault(quint64 N) const;
 
+    // No section holds the position: the file's own structure goes on.
+    static constexpr qint64 NoSection = std::numeric_limits<qint64>::max();
+
     QByteArray FBytes;
     TPsdBuffer FFile;
     const quint8* FData = nullptr;
     qint64 FSize = 0;
     qint64 FPos = 0;
+    // The smaller of Size and the innermost section's end.
     qint64 FLimit = 0;
-    bool FInSection = false;
+    // The end the innermost section gives itself (TStreamLimit), past Size
+    // for a section the file was cut in; NoSection outside every section.
+    qint64 FSectionEnd = NoSection;
+    bool FInCutSection = false;
     QString FFileName;
 };
 
 // Narrows a reader's limit to a section's end for as long as it lives; the
-// old limit comes back afterwards. A section end past the old limit raises
-// "Read beyond end of buffer" (a length that passes its enclosing section).
+// old limit comes back afterwards. An end past the file's end (a section the
+// file was cut in) limits the reads to the file's end; an end before the
+// position or past the enclosing section's end raises "Read beyond end of
+// buffer" (damage: a length that passes its enclosing section).
 class TStreamLimit
 {
 public:
     TStreamLimit(TFileStreamBuf& AStream, qint64 AEnd);
     ~TStreamLimit()
     {
-        FStream.SetLimit(FOldLimit);
-        FStream.FInSection = FOldInSection;
+        FStream.FLimit = FOldLimit;
+        FStream.FSectionEnd = FOldSectionEnd;
+        FStream.FInCutSection = FOldInCutSection;
     }
     TStreamLimit(const TStreamLimit&) = delete;
     TStreamLimit& operator=(const TStreamLimit&) = delete;
@@ -146,5 +173,6 @@ public:
 private:
     TFileStreamBuf& FStream;
     qint64 FOldLimit;
-    bool FOldInSection;
+    qint64 FOldSectionEnd;
+    bool FOldInCutSection;
 };

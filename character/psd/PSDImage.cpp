@@ -1,6 +1,7 @@
 #include "character/psd/PSDImage.h"
 
 #include "character/psd/PsdHeader.h"
+#include "character/psd/PsdImageData.h"
 #include "character/psd/PsdLayerRecords.h"
 
 #include <QFileInfo>
@@ -141,10 +142,18 @@ void TPSDImage::LoadFromFile(const QString& AFileName)
         FWidth = header.Width;
         FDataBit = header.Depth;
         FColorMode = header.ColorMode;
-        SkipPsdColorModeData(stream);
-        FResource.LoadFromStream(stream);
         TPsdLayerSection section;
-        TPsdLayerRecordReader::ReadLayerAndMask(stream, FDataBit, section);
+        try {
+            SkipPsdColorModeData(stream);
+            FResource.LoadFromStream(stream);
+            TPsdLayerRecordReader::ReadLayerAndMask(stream, FDataBit, section);
+        } catch (const EPsdFileError& e) {
+            // The bytes end before a length in them says: cut short, unless
+            // they still end as the whole file does, with its merged picture.
+            if (e.Fault() == TReadFault::CutShort && PsdEndsWithImageData(stream, header))
+                throw EPsdFileError(QString::fromStdString(e.what()), TReadFault::Damaged);
+            throw;
+        }
         FLayerMaskLength = section.LayerMaskLength;
         FLayerLength = section.LayerLength;
         FLayerCount = section.LayerCount;

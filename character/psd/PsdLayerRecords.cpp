@@ -17,15 +17,17 @@ constexpr qint64 BlockHeaderSize = 12;
 void TPsdLayerRecordReader::ReadLayerAndMask(TFileStreamBuf& Stream, int Depth, TPsdLayerSection& Section)
 {
     Section.LayerMaskLength = quint32(Stream.ReadBin(4));
-    const qint64 sectionEnd = Stream.SectionEnd(Section.LayerMaskLength);
     if (Section.LayerMaskLength == 0)
         return; // a picture without layers
+    // A section the file ends in is read as far as the file goes: what is
+    // there tells a file cut short from a length that is wrong.
+    const qint64 sectionEnd = Stream.DeclaredEnd(Section.LayerMaskLength);
     TStreamLimit limit(Stream, sectionEnd);
     Section.LayerLength = quint32(Stream.ReadBin(4));
-    const qint64 infoEnd = Stream.SectionEnd(Section.LayerLength);
+    const qint64 infoEnd = Stream.DeclaredEnd(Section.LayerLength);
     if (Section.LayerLength > 0)
         ReadLayerInfo(Stream, Section, infoEnd);
-    Stream.Seek(infoEnd);
+    Stream.SeekSectionEnd(infoEnd);
     if (Section.Layers.Count() == 0 && Depth == 16) {
         qint64 begin = 0, end = 0;
         if (FindLr16(Stream, begin, end)) {
@@ -33,7 +35,7 @@ void TPsdLayerRecordReader::ReadLayerAndMask(TFileStreamBuf& Stream, int Depth, 
             ReadLayerInfo(Stream, Section, end);
         }
     }
-    Stream.Seek(sectionEnd);
+    Stream.SeekSectionEnd(sectionEnd);
 }
 
 bool TPsdLayerRecordReader::FindLr16(TFileStreamBuf& Stream, qint64& Begin, qint64& End)
@@ -70,15 +72,16 @@ void TPsdLayerRecordReader::ReadLayerInfo(TFileStreamBuf& Stream, TPsdLayerSecti
         layers.Add(ReadRecord(Stream, i));
 
     // The channel data follows the records, channel after channel in record
-    // order; each channel must lie inside the file. The layer section lies
-    // inside it by its own length: channels that pass the file's end have
-    // lengths that make no sense.
+    // order; each channel must lie inside the file. Unless the file was cut
+    // inside the layer section, that section lies inside the file by its own
+    // length: channels that pass the file's end have lengths that make no
+    // sense.
     qint64 address = Stream.Position();
     for (TPsdFileLayer* layer : layers)
         for (TPsdFileChannel* channel : layer->FChannels) {
             if (qint64(channel->FImageLength) > Stream.Size() - address)
                 throw EPsdFileError("Read beyond end of buffer",
-                                    Stream.InSection() ? TReadFault::Damaged : TReadFault::CutShort);
+                                    Stream.InCutSection() ? TReadFault::CutShort : TReadFault::Damaged);
             channel->FImageAdr = address;
             address += channel->FImageLength;
         }

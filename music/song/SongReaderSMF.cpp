@@ -476,7 +476,7 @@ void TSongReaderSMF::LoadFromFile(const QString& FileName, TSongData* SongData)
     const TSongSMFHeader header = ReadSongSMFHeader(reader);
     const int division = header.SongDivision();
     SongData->Info()->SetDivision(division);
-    const std::vector<TSongSMFChunk> chunks = LocateSongSMFTracks(reader, header.TrackCount);
+    const qsizetype tracksStart = reader.Position();
 
     // Every event is read here, so a broken track raises before any note is
     // made. The tempo map comes from every track: tempo points are added in
@@ -488,7 +488,17 @@ void TSongReaderSMF::LoadFromFile(const QString& FileName, TSongData* SongData)
     TQuickNotes first(scratch, division, header, true);
     if (!quick)
         first.CollectOnly();
-    ReadEvents(bytes, chunks, texts, first);
+    std::vector<TSongSMFChunk> chunks;
+    try {
+        chunks = LocateSongSMFTracks(reader, header.TrackCount);
+        ReadEvents(bytes, chunks, texts, first);
+    } catch (const EReadError&) {
+        // The bytes ended before what they announce: a file cut short, or a
+        // length or a chunk's type inside a whole file that is wrong.
+        if (!SongSMFEndsEarly(bytes, tracksStart, header.Format, header.TrackCount))
+            throw ESongReaderError("Invalid Track chunk");
+        throw;
+    }
     std::vector<TTempoPoint>& tempos = scratch.Tempos;
     // Under a time code the notes stay timed whatever order the points came
     // in, but the song's tempo list still wants them in tick order.

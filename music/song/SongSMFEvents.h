@@ -67,6 +67,11 @@ public:
     {
     }
 
+    // Where the next event starts (after the last one read).
+    qsizetype Position() const { return FPos; }
+    // Whether the last event read was the track's end-of-track.
+    bool Ended() const { return FDone; }
+
     // The next event into Event (its Tick counts on from the one it holds);
     // false when the chunk has no more.
     bool Next(TSongSMFEvent& Event)
@@ -179,6 +184,20 @@ private:
     bool FDone = false;
     uint8_t FRunning = 0;
 };
+
+// Whether a file whose reading ran into its end (EReadError) was cut short,
+// rather than damaged where its length is whole: its track chunks from
+// TracksStart on, Count of them announced by a header of Format, are read
+// for that. It ends early when every chunk before its end is whole - a
+// track's events ending with its end-of-track at the chunk's end, a chunk of
+// another kind with text for its type that holds no such track (a track
+// whose type was damaged) - and the file ends in a chunk's header, between
+// two chunks, or in a chunk whose events run up to the file's end. Damaged
+// instead: a chunk whose length passes the file's end while its end-of-track
+// lies before it or a whole track chunk follows inside it (the file going on
+// with more chunks), and a file of format 0, which holds one track, ending
+// after it while its header announces more.
+bool SongSMFEndsEarly(const QByteArray& Bytes, qsizetype TracksStart, int Format, int Count);
 
 // Reads the events of one track chunk in order, handing each to Handler,
 // as TSongSMFEventCursor reads them.

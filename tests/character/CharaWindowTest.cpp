@@ -250,6 +250,12 @@ QList<std::pair<QString, QByteArray>> DamagedPictures()
     // disk leaves them inside a file; and a file of nothing but such bytes.
     QByteArray randomInside = picture;
     psd::PatchBytes(randomInside, where.Records.value(0), RandomBytes(where.ChannelDataStart - where.Records.value(0), 3));
+    // Bytes inserted inside the image resources: a file longer than it was,
+    // not one cut short.
+    psd::Builder withResources = b;
+    withResources.Resources = {psd::Resource{"8BIM", 1005, "", QByteArray(40, 'r'), {}}};
+    QByteArray inserted = withResources.Build();
+    inserted.insert(withResources.Where.Resources + 30, RandomBytes(20, 5));
     return {
         {u"depth32.psd"_s, patched(where.Depth, 32)},
         {u"indexed.psd"_s, patched(where.ColorMode, 2)},
@@ -261,6 +267,7 @@ QList<std::pair<QString, QByteArray>> DamagedPictures()
         {u"grey.psd"_s, patched(where.ColorMode, 1)},
         {u"random.psd"_s, RandomBytes(3000, 4)},
         {u"empty.psd"_s, QByteArray()},
+        {u"inserted.psd"_s, inserted},
     };
 }
 
@@ -276,7 +283,42 @@ const QStringList DamagedPictureWords = {
     u"「%1」はカラーモードがグレースケールの画像です。このツールが読めるのは RGB カラーの画像だけです。"_s,
     u"「%1」は PSD ファイルではありません。読み込めません。"_s,
     u"「%1」は空のファイルです。読み込めません。"_s,
+    u"「%1」は壊れています。読み込めません。"_s,
 };
+
+// Files that cannot be read, dropped together in an order that sorting them
+// by name would change, are named in the drop's one message in the order
+// they were dropped, whatever keeps each from being read: refused as the
+// drop is looked through (a pipe, a link to itself) or failing when read
+// (a picture cut short, one of random bytes, one in a dropped folder).
+TEST_F(CharaWindowTest, TheDropsMessageNamesTheFilesInTheOrderDropped)
+{
+    const auto damaged = DamagedPictures();
+    ASSERT_EQ(damaged[4].first, u"cut.psd"_s);
+    ASSERT_EQ(damaged[8].first, u"random.psd"_s);
+    ASSERT_EQ(damaged[9].first, u"empty.psd"_s);
+    const QString cut = WriteFile(u"order/m cut.psd"_s, damaged[4].second);
+    const QString pipe = HomePath(u"order/k pipe.psd"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString inFolder = WriteFile(u"order/f folder/x.psd"_s, damaged[9].second);
+    const QString loop = HomePath(u"order/b loop.psd"_s);
+    ASSERT_TRUE(QFile::link(loop, loop));
+    const QString random = WriteFile(u"order/a random.psd"_s, damaged[8].second);
+    const QStringList dropped{cut, pipe, QFileInfo(inFolder).path(), loop, random};
+    const QStringList told{
+        DamagedPictureWords[4].arg(cut),
+        u"「%1」は普通のファイルではありません（フォルダ、パイプ、デバイスなど）。読み込みません。"_s.arg(pipe),
+        DamagedPictureWords[9].arg(inFolder),
+        u"「%1」は自分自身を指すリンクです。読み込みません。"_s.arg(loop),
+        DamagedPictureWords[8].arg(random),
+    };
+    TPipeGuard guard({pipe});
+    TFormChara* w = Open<TFormChara>();
+    TTestDialogRunner runner;
+    DropFiles(w, dropped);
+    EXPECT_TRUE(guard.Finish()) << "the window waited on the pipe";
+    EXPECT_EQ(runner.Messages, QStringList{told.join(u'\n')});
+}
 
 // Each damaged picture, listed and chosen in the character window, is told
 // whole on the status line and opens nothing.
@@ -557,8 +599,10 @@ TEST_F(CharaWindowTest, OnlyTheCharacterToolOffersTheFaceButton)
 // The buttons of the character list are greyed while they would do
 // nothing: 削除 and 更新 without a chosen character, 上へ and 下へ where the
 // chosen one has no neighbour to pass, 表情 with no character at all. They
-// follow the list however its rows come and go: a start with none, a drop
-// (the character window's), a click, a move, 削除, 開く and the Delete key.
+// follow the list however its rows come and go: a start with none, a drop,
+// a click, a move, 削除, 開く and the Delete key; and a character taken off
+// the list, with 削除 or the Delete key, the only one too, leaves the pages
+// beside it.
 TEST_F(CharaWindowTest, TheListButtonsAreGreyedWhileTheyHaveNothingToActOn)
 {
     const QString a = WritePicture(Picture, u"a.psd"_s);
@@ -601,28 +645,18 @@ TEST_F(CharaWindowTest, TheListButtonsAreGreyedWhileTheyHaveNothingToActOn)
             const char* What;
             std::function<void()> Do;
             QStringList On; // 表情 only where the window offers it
+            bool Open;      // a character is open on the pages
         };
         const TStep steps[] = {
-            {"a start with no character", [] {}, {u"開く"_s}},
-            // The face window takes no drop: its user chooses the pictures
-            // with 開く and clicks the first.
-            {"two pictures dropped (chosen with 開く): the first opens",
-             [&] {
-                 if (!faceTool) {
-                     DropFiles(w, {a, b});
-                     return;
-                 }
-                 runner.AnswerFiles = {a, b};
-                 press(u"開く"_s);
-                 clickAt(view->ItemRect(0).center());
-             },
-             {u"開く"_s, u"削除"_s, u"更新"_s, u"表情"_s, u"下へ"_s}},
+            {"a start with no character", [] {}, {u"開く"_s}, false},
+            {"two pictures dropped: the first opens", [&] { DropFiles(w, {a, b}); },
+             {u"開く"_s, u"削除"_s, u"更新"_s, u"表情"_s, u"下へ"_s}, true},
             {"the last one clicked", [&] { clickAt(view->ItemRect(1).center()); },
-             {u"開く"_s, u"削除"_s, u"更新"_s, u"表情"_s, u"上へ"_s}},
-            {"moved up", [&] { press(u"上へ"_s); }, {u"開く"_s, u"削除"_s, u"更新"_s, u"表情"_s, u"下へ"_s}},
+             {u"開く"_s, u"削除"_s, u"更新"_s, u"表情"_s, u"上へ"_s}, true},
+            {"moved up", [&] { press(u"上へ"_s); }, {u"開く"_s, u"削除"_s, u"更新"_s, u"表情"_s, u"下へ"_s}, true},
             {"a click below the rows chooses none",
              [&] { clickAt(QPoint(view->ItemRect(1).center().x(), view->ItemRect(1).bottom() + 20)); },
-             {u"開く"_s, u"表情"_s}},
+             {u"開く"_s, u"表情"_s}, true},
             {"both chosen and deleted",
              [&] {
                  view->SelectAll();
@@ -630,19 +664,27 @@ TEST_F(CharaWindowTest, TheListButtonsAreGreyedWhileTheyHaveNothingToActOn)
                  press(u"削除"_s);
                  EXPECT_EQ(ok.Shown(), 1);
              },
-             {u"開く"_s}},
+             {u"開く"_s}, false},
             {"one chosen with 開く",
              [&] {
                  runner.AnswerFiles = {a};
                  press(u"開く"_s);
              },
-             {u"開く"_s, u"表情"_s}},
+             {u"開く"_s, u"表情"_s}, false},
             {"it is clicked and taken off with the Delete key",
              [&] {
                  clickAt(view->ItemRect(0).center());
                  QTest::keyClick(view, Qt::Key_Delete);
              },
-             {u"開く"_s}},
+             {u"開く"_s}, false},
+            {"one dropped", [&] { DropFiles(w, {b}); }, {u"開く"_s, u"削除"_s, u"更新"_s, u"表情"_s}, true},
+            {"the only one deleted with 削除",
+             [&] {
+                 TModalAnswer ok(Qt::Key_Return);
+                 press(u"削除"_s);
+                 EXPECT_EQ(ok.Shown(), 1);
+             },
+             {u"開く"_s}, false},
         };
         for (const TStep& step : steps) {
             SCOPED_TRACE(step.What);
@@ -652,8 +694,88 @@ TEST_F(CharaWindowTest, TheListButtonsAreGreyedWhileTheyHaveNothingToActOn)
                 expected.removeAll(u"表情"_s);
             EXPECT_EQ(offered(), expected);
             EXPECT_EQ(view->Items()->Count(), w->Charas()->Count());
+            // A character taken off the list, however, is no longer shown
+            // beside it: its pages are empty and greyed.
+            EXPECT_EQ(!w->PsdImage()->FileName().isEmpty(), step.Open);
+            EXPECT_EQ(w->FrameFace()->isEnabled(), step.Open);
         }
         EXPECT_EQ(view->Items()->Count(), 0);
+        Close(w);
+    }
+}
+
+// The face window takes PSD files dropped on it as the character window
+// does, as its empty list's guide says: each becomes a character and the
+// first opens, its faces shown. In both windows the face list's buttons are
+// greyed while they would do nothing: all of them while no character is
+// open (at a start with none, after the last one was deleted), 複製 and 削除
+// while no face is chosen, 上へ and 下へ where the chosen face has no
+// neighbour that way.
+TEST_F(CharaWindowTest, TheFaceWindowTakesDroppedPicturesAndItsFaceButtonsFollowWhatTheyCanDo)
+{
+    const QString a = WritePicture(Picture, u"a.psd"_s);
+    for (const bool faceTool : {true, false}) {
+        SCOPED_TRACE(faceTool ? "face window" : "character window");
+        QFile::remove(GetAppFilePath(u"PSD"_s, u"PSDList.Ini"_s));
+        TFormCharaBase* w = faceTool ? static_cast<TFormCharaBase*>(Open<TFormCharaFace>())
+                                     : static_cast<TFormCharaBase*>(Open<TFormChara>());
+        if (!faceTool)
+            static_cast<TFormChara*>(w)->TBarManager()->Activate(TFormChara::cpFace);
+        TFrameListViewFace* frame = w->FrameFace();
+        TListViewFace* faces = frame->FListView;
+        const QList<TToolButton*> buttons{frame->tsAdd, frame->tbCopy, frame->tbDelete, frame->tbUp, frame->tbDown};
+        // The captions of the buttons a click reaches.
+        const auto offered = [&] {
+            QStringList on;
+            for (TToolButton* b : buttons)
+                if (b->isEnabled())
+                    on << b->Caption();
+            return on;
+        };
+        const auto press = [&](TToolButton* Button) {
+            QTest::mouseClick(Button, Qt::LeftButton);
+            QApplication::processEvents();
+        };
+        const auto clickFace = [&](int Row) {
+            QTest::mouseClick(faces->viewport(), Qt::LeftButton, Qt::NoModifier, faces->ItemRect(Row).center());
+            QApplication::processEvents();
+        };
+
+        EXPECT_EQ(offered(), QStringList());
+        press(frame->tsAdd);
+        EXPECT_EQ(w->Faces()->Count(), 0) << "追加 with no character";
+
+        DropFiles(w, {a});
+        ASSERT_EQ(w->Charas()->Count(), 1);
+        EXPECT_EQ(w->PsdImage()->FileName(), a) << "the dropped character opens";
+        ASSERT_EQ(faces->Items()->Count(), 1);
+        clickFace(0);
+        EXPECT_EQ(offered(), (QStringList{u"追加"_s, u"複製"_s, u"削除"_s}));
+        press(frame->tsAdd);
+        ASSERT_EQ(w->Faces()->Count(), 2);
+        EXPECT_EQ(faces->ItemIndex(), 0) << "the new face comes before the chosen one, chosen";
+        EXPECT_EQ(offered(), (QStringList{u"追加"_s, u"複製"_s, u"削除"_s, u"下へ"_s}));
+        clickFace(1);
+        EXPECT_EQ(offered(), (QStringList{u"追加"_s, u"複製"_s, u"削除"_s, u"上へ"_s}));
+        press(frame->tbUp);
+        EXPECT_EQ(offered(), (QStringList{u"追加"_s, u"複製"_s, u"削除"_s, u"下へ"_s}));
+        press(frame->tbDelete);
+        ASSERT_EQ(w->Faces()->Count(), 1);
+        EXPECT_EQ(offered(), QStringList{u"追加"_s}) << "no face chosen after the first was deleted";
+
+        {
+            // The character chosen and deleted with the list's 削除.
+            TCharaPSDListView* charas = w->FrameList()->FListView;
+            QTest::mouseClick(charas->viewport(), Qt::LeftButton, Qt::NoModifier, charas->ItemRect(0).center());
+            TToolBar* bar = w->FrameList()->FFrameToolBar->ActionToolBar;
+            TModalAnswer ok(Qt::Key_Return);
+            for (int i = 0; i < bar->ButtonCount(); ++i)
+                if (bar->Buttons(i)->Caption() == u"削除"_s)
+                    QTest::mouseClick(bar->Buttons(i), Qt::LeftButton);
+            EXPECT_EQ(ok.Shown(), 1);
+        }
+        ASSERT_EQ(w->Charas()->Count(), 0);
+        EXPECT_EQ(offered(), QStringList());
         Close(w);
     }
 }

@@ -407,7 +407,7 @@ PSDファイル=)" + psd.toStdString() + R"(
         EXPECT_TRUE(faces->PanelEdit->isVisible());
         TFaceElementEditPanel* rows = faces->FFrameEdit->PanelElement();
         ASSERT_EQ(rows->RowCount(), 2);
-        ASSERT_EQ(rows->Rows(1)->FComboBox->itemText(2), u"*smile"_s);
+        ASSERT_EQ(rows->Rows(1)->FComboBox->itemText(2), u"smile"_s) << "shown without the layer name's marker";
         ASSERT_NO_FATAL_FAILURE(ChooseFacePart(rows, 1, 2));
         EXPECT_EQ(w->Faces()->Faces(0)->Name(), u"smile"_s);
         TCharaFaceList saved;

@@ -55,6 +55,9 @@ TEST_F(DressPageTest, EachClickStoresTheWholeStringWithTheFlipMode)
     Show();
     EXPECT_EQ(Page.PsdImage(), &Image);
     EXPECT_EQ(Page.FTreeView->PsdImage(), &Image);
+    // The tree's top node is the whole picture, named as its file is.
+    ASSERT_EQ(Page.FTreeView->topLevelItemCount(), 1);
+    EXPECT_EQ(Page.FTreeView->topLevelItem(0)->text(0), QStringLiteral("chara"));
     EXPECT_EQ(Page.Config(), &Costume);
     EXPECT_TRUE(Events.isEmpty());
 

@@ -98,6 +98,9 @@ protected:
 
 } // namespace
 
+// Each row shows its element's caption and its parts' captions (names where
+// a caption is empty) as the user knows them: without the marker characters
+// of the layer names ("*" for a part to switch to, "!" for a group).
 TEST_F(FaceEditTest, RowsListEachElementsPartsAndShowNamesWhereCaptionsAreEmpty)
 {
     TPSDElementList elements;
@@ -108,7 +111,8 @@ TEST_F(FaceEditTest, RowsListEachElementsPartsAndShowNamesWhereCaptionsAreEmpty)
     open->SetName(u"*open"_s);
     open->SetCaption(u"開き"_s);
     eyes->Parts()->AddNew()->SetName(u"*shut"_s);
-    elements.AddNew()->SetName(u"mouth"_s); // no caption, no parts
+    eyes->Parts()->AddNew()->SetName(u"*半目/*右"_s);
+    elements.AddNew()->SetName(u"!mouth"_s); // no caption, no parts
 
     FEdit->SetElements(&elements);
     EXPECT_EQ(FEdit->Elements(), &elements);
@@ -121,7 +125,7 @@ TEST_F(FaceEditTest, RowsListEachElementsPartsAndShowNamesWhereCaptionsAreEmpty)
     FEdit->ShowImage(&face);
     ASSERT_EQ(Panel()->RowCount(), 2);
     EXPECT_EQ(Panel()->Rows(0)->FLabelPanel->text(), u"目"_s);
-    EXPECT_EQ(Items(Combo(0)), (QStringList{u"(なし)"_s, u"開き"_s, u"*shut"_s}));
+    EXPECT_EQ(Items(Combo(0)), (QStringList{u"(なし)"_s, u"開き"_s, u"shut"_s, u"半目/右"_s}));
     EXPECT_EQ(Panel()->Rows(1)->FLabelPanel->text(), u"mouth"_s);
     EXPECT_EQ(Items(Combo(1)), QStringList{u"(なし)"_s}) << "an element without parts";
     EXPECT_EQ(Combo(1)->property("Tag").toInt(), 1);
@@ -155,12 +159,12 @@ TEST_F(FaceEditTest, EachRowShowsTheFacesChoiceOrNone)
     };
     const QList<Case> cases = {
         {"no pairs", {}, {u"eyes: (なし)"_s, u"mouth: (なし)"_s}},
-        {"a part", {{u"mouth"_s, u"*i"_s}}, {u"eyes: (なし)"_s, u"mouth: *i"_s}},
-        {"element and part in other letter case", {{u"EYES"_s, u"*SHUT"_s}}, {u"eyes: *shut"_s, u"mouth: (なし)"_s}},
+        {"a part", {{u"mouth"_s, u"*i"_s}}, {u"eyes: (なし)"_s, u"mouth: i"_s}},
+        {"element and part in other letter case", {{u"EYES"_s, u"*SHUT"_s}}, {u"eyes: shut"_s, u"mouth: (なし)"_s}},
         {"a part the element no longer has", {{u"eyes"_s, u"*wink"_s}}, {u"eyes: (なし)"_s, u"mouth: (なし)"_s}},
         {"a blank part", {{u"eyes"_s, u"  "_s}}, {u"eyes: (なし)"_s, u"mouth: (なし)"_s}},
         {"the first pair of an element counts", {{u"eyes"_s, u"*shut"_s}, {u"Eyes"_s, u"*open"_s}},
-         {u"eyes: *shut"_s, u"mouth: (なし)"_s}},
+         {u"eyes: shut"_s, u"mouth: (なし)"_s}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

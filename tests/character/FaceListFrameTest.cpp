@@ -224,7 +224,7 @@ TEST_F(FaceListFrameTest, EditFaceStartsFromTheFilesVisibilityAndAppliesThePairs
     EXPECT_EQ(FPicture.LayerVisibleString(), expected.LayerVisibleString());
     EXPECT_EQ(FFrame->FFrameEdit->Faces(), FFaces.Faces(1)->Faces());
     ASSERT_EQ(Rows()->RowCount(), 2);
-    EXPECT_EQ(Rows()->Rows(0)->FComboBox->currentText(), u"*shut"_s);
+    EXPECT_EQ(Rows()->Rows(0)->FComboBox->currentText(), u"shut"_s);
     EXPECT_EQ(Rows()->Rows(1)->FComboBox->currentText(), u"(なし)"_s);
 
     // 閉じる returns to list mode and hides the preview.

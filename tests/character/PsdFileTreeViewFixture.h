@@ -8,6 +8,7 @@
 #include "character/psd/PsdFileLayer.h"
 #include "support/Watchdog.h"
 
+#include <QFileInfo>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 
@@ -57,7 +58,9 @@ protected:
             TPsdFileTree* tree = TPsdFileTreeView::TreeOf(item);
             ASSERT_TRUE(nodes.contains(tree)) << item->text(0).toStdString();
             EXPECT_EQ(tree->Node(), item);
-            EXPECT_EQ(item->text(0), tree->Layer()->Name());
+            // The root, the whole picture, shows as the picture's file.
+            EXPECT_EQ(item->text(0), tree->Level() < 0 ? QFileInfo(Image.FileName()).completeBaseName()
+                                                      : tree->Layer()->Name());
             EXPECT_EQ(State(item), tree->Visible() ? 2 : 1);
             if (item->childCount() > 0) {
                 ASSERT_EQ(item->childCount(), tree->Trees().Count());

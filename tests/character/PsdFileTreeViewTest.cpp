@@ -58,13 +58,15 @@ TEST_F(TreeViewTest, ShowTreeShowsTheRootAndTheWorkerFillsItsChildren)
     FView.ShowTree();
     ASSERT_EQ(FView.topLevelItemCount(), 1);
     QTreeWidgetItem* root = FView.topLevelItem(0);
-    EXPECT_EQ(root->text(0), "!v1");
+    // The root is the whole picture, shown as its file, never by the
+    // reader's own name for it.
+    EXPECT_EQ(root->text(0), "chara");
     EXPECT_EQ(State(root), 2);
     EXPECT_TRUE(root->isExpanded());
     // Until the worker's messages are handled, the placeholder holds the
     // node open.
     EXPECT_TRUE(FView.IsThread());
-    EXPECT_EQ(Texts(root), QStringList({"!v1"}));
+    EXPECT_EQ(Texts(root), QStringList({"chara"}));
     EXPECT_TRUE(FView.Expands().IsExpand(&FImage.Trees()[0]->Trees()));
 
     WaitForWorker(FView);

@@ -397,7 +397,9 @@ TEST_F(SerifWindow, ASaveThatFailsIsReportedAndTheDataStayInMemory)
         << debug.Lines.join(u'\n').toStdString();
     QApplication::processEvents();
     ASSERT_EQ(FDialogs.Messages.size(), 1);
-    EXPECT_TRUE(FDialogs.Messages.first().startsWith(u"保存できませんでした。\n"_s + folder + u"Scene.ini\n"_s))
+    // The file named after its project, as the project list names it.
+    EXPECT_TRUE(
+        FDialogs.Messages.first().startsWith(u"保存できませんでした。\nプロジェクト「新しいプロジェクト」の「Scene.ini」\n"_s))
         << FDialogs.Messages.first().toStdString();
 
     // Once the file can be written, the next save writes what is in memory.
@@ -665,8 +667,9 @@ TEST_F(SerifWindow, ATakeWhoseSceneCannotBeSavedWaitsAndSaysSo)
     // The file and the reason, in the words of every tool, in the message
     // and as the status bar's mark.
     const QString reason = WriteFailureReason(EFBIG);
-    const QString mark = u"保存できませんでした: "_s + project + u"Scene.ini（"_s + reason + u"）"_s;
-    EXPECT_EQ(FDialogs.Messages, QStringList{u"保存できませんでした。\n"_s + project + u"Scene.ini\n"_s + reason});
+    const QString scene = u"プロジェクト「新しいプロジェクト」の「Scene.ini」"_s;
+    const QString mark = u"保存できませんでした: "_s + scene + u"（"_s + reason + u"）"_s;
+    EXPECT_EQ(FDialogs.Messages, QStringList{u"保存できませんでした。\n"_s + scene + u'\n' + reason});
     EXPECT_EQ(w->FrameMonitor()->WatchText(), mark);
     // Retried each second (the watcher's retry fired here rather than waited
     // for), and still the same: nothing taken, nothing lost, and the message
@@ -1052,10 +1055,12 @@ TEST_F(SerifWindow, TheReadOnlyStatusIsReadWholeAtTheSmallestSize)
 TEST_F(SerifWindow, ALongFailureIsReadWholeAndTheSceneTabsKeepTheirHeight)
 {
     TRecordingSerif* w = Show();
-    // A project in a folder of a long name: its lock's path alone takes more
-    // than the bar's lines.
+    // A project of a long name in a folder of a long name: the lock's name
+    // (after the project's, never its folder's) alone takes more than the
+    // bar's lines.
     TSerifProjectItem* far = w->Projects()->ProjectAdd();
-    far->SetProjectName(u"遠い"_s);
+    const QString farName = QStringList(8, u"とても遠いところにあるプロジェクト"_s).join(u'・');
+    far->SetProjectName(farName);
     far->SetFolderName(QStringList(8, u"a-folder-of-a-long-name"_s).join(u'-'));
     w->Projects()->SaveToFile();
     w->FrameProject()->ShowList();
@@ -1087,7 +1092,8 @@ TEST_F(SerifWindow, ALongFailureIsReadWholeAndTheSceneTabsKeepTheirHeight)
     QApplication::processEvents();
     const QString whole = bar->WatchText();
     ASSERT_TRUE(whole.contains(LockFileFailureReason(EISDIR))) << whole.toStdString();
-    ASSERT_TRUE(whole.contains(lock)) << whole.toStdString();
+    ASSERT_TRUE(whole.contains(u"プロジェクト「%1」の「Serif.lock」"_s.arg(farName))) << whole.toStdString();
+    EXPECT_FALSE(whole.contains(project)) << whole.toStdString();
     EXPECT_EQ(tabsHeight(), roomy) << "at the smallest size, with the status";
 
     QLabel* label = bar->LabelWatch;
@@ -1097,7 +1103,7 @@ TEST_F(SerifWindow, ALongFailureIsReadWholeAndTheSceneTabsKeepTheirHeight)
     EXPECT_TRUE(label->contentsRect().contains(needed))
         << needed.width() << "x" << needed.height() << " in " << label->contentsRect().width() << "x"
         << label->contentsRect().height();
-    // Longer than the bar's lines at this width (the path alone takes more
+    // Longer than the bar's lines at this width (the names alone take more
     // than one): cut there, whole on hover.
     ASSERT_GT(label->fontMetrics().horizontalAdvance(whole), (TFrameSerifWatcher::WatchLinesBelow + 1) * label->width())
         << "the failure must be longer than the bar's lines for this test";

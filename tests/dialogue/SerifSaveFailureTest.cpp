@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QTest>
@@ -78,6 +79,18 @@ public:
     QString Project() const { return FWindow->SelectFolder(); }
     QString ToolFolder() const { return HomePath(u"Documents/Quillmar/Serif/"_s); }
     QString Status() const { return FWindow->FrameMonitor()->WatchText(); }
+    // File as the window's boxes and status bar name it: a file of a
+    // project after that project, as the project list names it.
+    QString Named(const QString& File) const
+    {
+        for (int i = 0; i < FWindow->Projects()->Count(); ++i) {
+            const QString folder = FWindow->Projects()->GetAbsoluteFolderByIndex(i) + u'/';
+            if (File.startsWith(folder))
+                return u"プロジェクト「%1」の「%2」"_s.arg(FWindow->Projects()->Projects(i)->ProjectName(),
+                                                       File.mid(folder.size()));
+        }
+        return File;
+    }
     QMessageBox* Box() const { return FWindow->ProblemBox(); }
 
     // Another project opened, a folder put where the first project's lock
@@ -221,8 +234,9 @@ TEST_F(SerifSaves, AFailedSaveOfEveryPageIsToldInJapaneseAndTheNextEditWritesBot
             const TInjectedWriteFailure denied(EACCES, QFileInfo(c.File).path());
             c.First();
             QApplication::processEvents();
-            EXPECT_EQ(FDialogs.Messages, QStringList{u"保存できませんでした。\n"_s + c.File + u"\n書き込む権限がありません"_s});
-            EXPECT_EQ(Status(), u"保存できませんでした: "_s + c.File + u"（書き込む権限がありません）"_s);
+            EXPECT_EQ(FDialogs.Messages,
+                      QStringList{u"保存できませんでした。\n"_s + Named(c.File) + u"\n書き込む権限がありません"_s});
+            EXPECT_EQ(Status(), u"保存できませんでした: "_s + Named(c.File) + u"（書き込む権限がありません）"_s);
             EXPECT_EQ(ReadFile(c.File), before);
         }
         TFileWrites writes(c.File);
@@ -306,8 +320,9 @@ TEST_F(SerifSaves, ANewProjectWhoseFirstSceneCannotBeSavedOpensAndSaysSo)
         ASSERT_EQ(FWindow->Scenes()->Count(), 1);
         EXPECT_EQ(FWindow->FrameScene()->FrameTabs()->Tabs()->count(), 2); // "01" and "+"
         QApplication::processEvents();
-        EXPECT_EQ(FDialogs.Messages, QStringList{u"保存できませんでした。\n"_s + scenes + u"\n書き込む権限がありません"_s});
-        EXPECT_EQ(Status(), u"保存できませんでした: "_s + scenes + u"（書き込む権限がありません）"_s);
+        EXPECT_EQ(FDialogs.Messages,
+                  QStringList{u"保存できませんでした。\n"_s + Named(scenes) + u"\n書き込む権限がありません"_s});
+        EXPECT_EQ(Status(), u"保存できませんでした: "_s + Named(scenes) + u"（書き込む権限がありません）"_s);
         EXPECT_FALSE(QFileInfo::exists(scenes));
     }
     // The next save of the scenes (a scene added with "+") writes both.
@@ -318,6 +333,32 @@ TEST_F(SerifSaves, ANewProjectWhoseFirstSceneCannotBeSavedOpensAndSaysSo)
     const QByteArray saved = ReadFile(scenes);
     EXPECT_TRUE(saved.contains("Name=01") && saved.contains("Name=02")) << saved.constData();
     EXPECT_EQ(Status(), QString());
+}
+
+// A project's file is named in the box and the status bar after the
+// project, as the project list names it, never by the folder the program
+// made for the project (a time stamp): also after the project was renamed
+// in the list.
+TEST_F(SerifSaves, AProjectsFilesAreNamedAsTheListNamesTheProject)
+{
+    const QString folder = Project();
+    ShowPage(TFormSerif::spProject);
+    ClickListRow(FWindow->FrameProject()->ListBox(), 0);
+    QTest::mouseClick(FWindow->FrameProject()->tbReName, Qt::LeftButton);
+    QLineEdit* edit = FWindow->FrameProject()->ListBox()->EditBox();
+    ASSERT_TRUE(edit->isVisible());
+    edit->setText(u"夏祭り"_s);
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(FWindow->Projects()->Projects(0)->ProjectName(), u"夏祭り"_s);
+    FDialogs.Messages.clear();
+    {
+        const TInjectedWriteFailure denied(EACCES, folder);
+        TypeIntoLine(Qt::Key_Exclam);
+        QApplication::processEvents();
+    }
+    const QString named = u"プロジェクト「夏祭り」の「Scene.ini」"_s;
+    EXPECT_EQ(FDialogs.Messages, QStringList{u"保存できませんでした。\n"_s + named + u"\n書き込む権限がありません"_s});
+    EXPECT_EQ(Status(), u"保存できませんでした: "_s + named + u"（書き込む権限がありません）"_s);
 }
 
 // A project whose lock file cannot be made (a folder stands in its place)
@@ -331,7 +372,7 @@ TEST_F(SerifSaves, ALockFileThatCannotBeMadeIsToldLikeAFailedSave)
     ASSERT_EQ(Project(), first);
     EXPECT_FALSE(FWindow->ReadOnly());
     const QString reason = u"その名前のものがファイルではありません（リンク、パイプまたはフォルダ）"_s;
-    EXPECT_EQ(Status(), u"保存できませんでした: "_s + lock + u"（"_s + reason + u"）"_s);
+    EXPECT_EQ(Status(), u"保存できませんでした: "_s + Named(lock) + u"（"_s + reason + u"）"_s);
     ASSERT_NE(Box(), nullptr);
     // Nothing was saved yet: the box claims no failed save.
     EXPECT_EQ(Box()->text(), u"このプロジェクトのロックファイルを作れません。\n"_s + lock + u"\n"_s + reason
@@ -349,7 +390,7 @@ TEST_F(SerifSaves, ALockFileThatCannotBeMadeIsToldLikeAFailedSave)
     EXPECT_TRUE(IsSaveOwed(cast));
     EXPECT_TRUE(FDialogs.Messages.isEmpty()) << qPrintable(FDialogs.Messages.join(u'|'));
     EXPECT_FALSE(Box()->isVisible());
-    EXPECT_EQ(Status(), u"保存できませんでした: "_s + lock + u"（"_s + reason + u"）"_s);
+    EXPECT_EQ(Status(), u"保存できませんでした: "_s + Named(lock) + u"（"_s + reason + u"）"_s);
     // Once the lock can be made, the next save takes it and what was owed
     // is written too.
     ASSERT_TRUE(QDir().rmdir(lock));
@@ -449,7 +490,7 @@ TEST_F(SerifOwedSaves, AChangeOwedToAProjectIsWrittenWhenTheUserLeavesItOrComesB
         }
         EXPECT_NE(SavedLayer(cast, 1), layer - 1);
         EXPECT_TRUE(IsSaveOwed(cast));
-        EXPECT_EQ(Status(), u"保存できませんでした: "_s + cast + u"（書き込む権限がありません）"_s);
+        EXPECT_EQ(Status(), u"保存できませんでした: "_s + Named(cast) + u"（書き込む権限がありません）"_s);
 
         // Back while it still cannot be written: the change is shown, owed.
         OpenProject(0);
@@ -548,8 +589,9 @@ TEST_F(SerifOwedSaves, AnOwedChangeNeverWritesOverAFileAnotherProgramChanged)
             << qPrintable(message);
         EXPECT_TRUE(message.contains(u"同じフォルダに「"_s + kept[0] + u"」"_s)) << qPrintable(message);
         // The next case starts from the script's speakers as the tool left them.
-        if (c.Script)
+        if (c.Script) {
             ASSERT_EQ(test_support::OtherProgramWrites(file, speakers), 0);
+        }
         if (FWindow) {
             FWindow->RequestClose();
             ProcessDeferredDeletes();
@@ -668,6 +710,7 @@ TEST_F(SerifOwedSaves, AWindowClosedWithAChangeItCannotWriteSaysSoOnceAndTheChan
     const QString cast = Project() + u"Charas.ini"_s;
     const QString scenes = Project() + u"Scene.ini"_s;
     const QString scenario = ToolFolder() + u"ScenarioChara.ini"_s;
+    const QString castNamed = Named(cast), scenesNamed = Named(scenes);
     {
         const TInjectedWriteFailure denied(EACCES, Home());
         ChooseCastLayer(1, u"レイヤー 4"_s);
@@ -679,7 +722,8 @@ TEST_F(SerifOwedSaves, AWindowClosedWithAChangeItCannotWriteSaysSoOnceAndTheChan
         ASSERT_TRUE(FWindow.isNull());
         ASSERT_EQ(FDialogs.Messages.size(), 2);
         // The scenes, saved as the window closes, could not be written either.
-        EXPECT_EQ(FDialogs.Messages[1], u"保存できませんでした。\n"_s + cast + u"\n"_s + scenario + u"\n"_s + scenes
+        EXPECT_EQ(FDialogs.Messages[1], u"保存できませんでした。\n"_s + castNamed + u"\n"_s + scenario + u"\n"_s
+                                             + scenesNamed
                                              + u"\n書き込む権限がありません\n閉じたウィンドウの変更は保存されていません。"_s);
         EXPECT_NE(SavedLayer(cast, 1), 3);
 
@@ -692,7 +736,8 @@ TEST_F(SerifOwedSaves, AWindowClosedWithAChangeItCannotWriteSaysSoOnceAndTheChan
         EXPECT_EQ(CastLayer(1), 3);
         QApplication::processEvents();
         ASSERT_EQ(FDialogs.Messages.size(), 3);
-        EXPECT_EQ(FDialogs.Messages[2], u"保存できませんでした。\n"_s + scenes + u"\n"_s + cast + u"\n書き込む権限がありません"_s);
+        EXPECT_EQ(FDialogs.Messages[2],
+                  u"保存できませんでした。\n"_s + scenesNamed + u"\n"_s + castNamed + u"\n書き込む権限がありません"_s);
         delete FWindow.data();
     }
     EXPECT_NE(SavedLayer(cast, 1), 3);
@@ -719,7 +764,7 @@ TEST_F(SerifOwedSaves, SavesThatKeepFailingForOneReasonAreToldOnce)
         ShowPage(TFormSerif::spConfig);
         ChooseInGridRow(FWindow->FrameConfig()->ListView(), 2, u"3"_s);
         QApplication::processEvents();
-        ASSERT_EQ(FDialogs.Messages, QStringList{u"保存できませんでした。\n"_s + settings + u"\n"_s + scenes
+        ASSERT_EQ(FDialogs.Messages, QStringList{u"保存できませんでした。\n"_s + Named(settings) + u"\n"_s + Named(scenes)
                                                  + u"\nディスクの空き容量が足りません"_s});
         const QString mark = u"保存できませんでした: "_s;
         EXPECT_TRUE(Status().startsWith(mark)) << qPrintable(Status());

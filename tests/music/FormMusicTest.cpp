@@ -53,6 +53,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QLocale>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
@@ -641,6 +642,12 @@ protected:
     {
         return FWindow->Projects()->GetAbsoluteFolderByIndex(Project) + u'/' + Name;
     }
+    // A page's file as the window's boxes and status line name it: after
+    // its song, as the project list names it.
+    QString NamedPageFile(int Project, const QString& Name) const
+    {
+        return u"曲「%1」の「%2」"_s.arg(FWindow->Projects()->Projects(Project)->ProjectName(), Name);
+    }
     // The projects' music files, as the index on the disk lists them.
     QStringList SavedSongs() const
     {
@@ -746,6 +753,7 @@ TEST_F(MusicWindowOwedSavesTest, ALyricThatCannotBeSavedIsToldOnceAndComesBackWi
     Drop({WriteFile(u"songs/b.mid"_s, TwoNoteSong(62))});
     ASSERT_EQ(Rows(), (QStringList{u"b"_s, u"a"_s}));
     const QString lyric = PageFile(1, u"LyricTelopData.Ini"_s);
+    const QString lyricNamed = NamedPageFile(1, u"LyricTelopData.Ini"_s);
     OpenProject(1);
     Step(FWindow->tbLyricTelop);
     ASSERT_TRUE(QFileInfo::exists(lyric));
@@ -754,15 +762,15 @@ TEST_F(MusicWindowOwedSavesTest, ALyricThatCannotBeSavedIsToldOnceAndComesBackWi
         const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
         TypeLyric(u"lalala"_s);
         Step(FWindow->tbProject);
-        EXPECT_EQ(runner.Messages, QStringList{Told({lyric}, Denied)});
-        EXPECT_EQ(Status(), Marked(lyric, Denied));
+        EXPECT_EQ(runner.Messages, QStringList{Told({lyricNamed}, Denied)});
+        EXPECT_EQ(Status(), Marked(lyricNamed, Denied));
         Open(0);
         QApplication::processEvents();
         OpenProject(1);
         Step(FWindow->tbLyricTelop);
         EXPECT_EQ(FWindow->FrameLyricTelop()->FFrameLyric->Lyric(), u"lalala"_s);
         EXPECT_EQ(runner.Messages.size(), 1) << "no message again while it still cannot be written";
-        EXPECT_EQ(Status(), Marked(lyric, Denied));
+        EXPECT_EQ(Status(), Marked(lyricNamed, Denied));
         EXPECT_EQ(StoredLyric(lyric), QString());
     }
     Step(FWindow->tbProject);
@@ -777,7 +785,7 @@ TEST_F(MusicWindowOwedSavesTest, ALyricThatCannotBeSavedIsToldOnceAndComesBackWi
         TypeLyric(u" again"_s);
         CloseWindow();
     }
-    EXPECT_EQ(runner.Messages, (QStringList{Told({lyric}, Denied), Told({lyric}, Denied) + ClosedUnsaved}));
+    EXPECT_EQ(runner.Messages, (QStringList{Told({lyricNamed}, Denied), Told({lyricNamed}, Denied) + ClosedUnsaved}));
     FinishOwedSaves();
     EXPECT_EQ(StoredLyric(lyric), u"lalala again"_s);
 }
@@ -828,12 +836,12 @@ TEST_F(MusicWindowOwedSavesTest, APageSettingThatCannotBeSavedStaysWithItsProjec
             QApplication::processEvents();
             const QString changed = c.Shown();
             EXPECT_EQ(runner.Messages.size(), told + 1);
-            EXPECT_EQ(runner.Messages.last(), Told({file}, Denied));
+            EXPECT_EQ(runner.Messages.last(), Told({NamedPageFile(1, c.File)}, Denied));
             OpenProject(0);
             OpenProject(1);
             Step(c.Button);
             EXPECT_EQ(c.Shown(), changed) << "the change shows again with its project";
-            EXPECT_EQ(Status(), Marked(file, Denied));
+            EXPECT_EQ(Status(), Marked(NamedPageFile(1, c.File), Denied));
             EXPECT_FALSE(QString::fromUtf8(ReadFile(file)).contains(c.Written));
         }
         OpenProject(0);
@@ -908,6 +916,35 @@ TEST_F(MusicWindowOwedSavesTest, ADataFolderThatWentIsNotAskedAboutByAPreviewOpe
     ASSERT_EQ(GetAppFolderRoot(), root);
 }
 
+// A page's file is named in the box and the status line after its song, as
+// the project list names it, never by the folder the program made for the
+// project (a time stamp): also after the open project was renamed in the
+// list.
+TEST_F(MusicWindowOwedSavesTest, APagesFileIsNamedAsTheListNamesItsProject)
+{
+    Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
+    OpenProject(0);
+    Step(FWindow->tbProject);
+    ClickRow(List(), 0);
+    QTest::keyClick(List(), Qt::Key_F2);
+    QLineEdit* edit = FWindow->FrameProject()->FListBox->EditBox();
+    ASSERT_TRUE(edit->isVisible());
+    edit->setText(u"夏祭り"_s);
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(FWindow->Projects()->Projects(0)->ProjectName(), u"夏祭り"_s);
+    // Back to the song still open, renamed while it was.
+    Step(FWindow->tbLyricTelop);
+    TTestDialogRunner runner;
+    {
+        const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
+        TypeLyric(u"lalala"_s);
+        Step(FWindow->tbProject);
+    }
+    const QString named = u"曲「夏祭り」の「LyricTelopData.Ini」"_s;
+    EXPECT_EQ(runner.Messages, QStringList{Told({named}, Denied)});
+    EXPECT_EQ(Status(), Marked(named, Denied));
+}
+
 // The lyric page closed with what was typed while the data folder is away
 // (its disk unmounted): the close names the lyric once; the page, which
 // saves what it holds as it goes, adds no box of its own after it.
@@ -916,6 +953,7 @@ TEST_F(MusicWindowOwedSavesTest, ALyricTypedWhileTheFolderIsAwayIsToldOnceAtTheC
     Drop({WriteFile(u"songs/a.mid"_s, TwoNoteSong(60))});
     OpenProject(0);
     const QString lyric = PageFile(0, u"LyricTelopData.Ini"_s);
+    const QString lyricNamed = NamedPageFile(0, u"LyricTelopData.Ini"_s);
     Step(FWindow->tbLyricTelop);
     const QString root = GetAppFolderRoot();
     const QString away = root.chopped(1) + u"-away"_s;
@@ -926,7 +964,7 @@ TEST_F(MusicWindowOwedSavesTest, ALyricTypedWhileTheFolderIsAwayIsToldOnceAtTheC
     CloseWindow();
     QApplication::processEvents();
     ASSERT_EQ(runner.Messages.size(), 1) << runner.Messages.join(u"\n---\n"_s).toStdString();
-    EXPECT_TRUE(runner.Messages[0].contains(lyric)) << runner.Messages[0].toStdString();
+    EXPECT_TRUE(runner.Messages[0].contains(lyricNamed)) << runner.Messages[0].toStdString();
     EXPECT_TRUE(runner.Messages[0].endsWith(u"\n閉じたウィンドウの変更は保存されていません。"_s))
         << runner.Messages[0].toStdString();
     ASSERT_TRUE(QDir().rename(away, root));
@@ -1061,7 +1099,7 @@ TEST_F(MusicWindowOwedSavesTest, ADeletedProjectOwesNothing)
         const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
         TypeLyric(u"lalala"_s);
         Step(FWindow->tbProject);
-        ASSERT_EQ(runner.Messages, QStringList{Told({lyric}, Denied)});
+        ASSERT_EQ(runner.Messages, QStringList{Told({NamedPageFile(1, u"LyricTelopData.Ini"_s)}, Denied)});
         ClickRow(List(), 1);
         TModalAnswer answer(Qt::Key_Return);
         Press(u"削除"_s);
@@ -1071,7 +1109,8 @@ TEST_F(MusicWindowOwedSavesTest, ADeletedProjectOwesNothing)
         EXPECT_FALSE(IsSaveOwed(lyric));
         CloseWindow();
     }
-    EXPECT_EQ(runner.Messages, (QStringList{Told({lyric}, Denied), Told({Index()}, Denied) + ClosedUnsaved}));
+    EXPECT_EQ(runner.Messages,
+              (QStringList{Told({u"曲「a」の「LyricTelopData.Ini」"_s}, Denied), Told({Index()}, Denied) + ClosedUnsaved}));
     FinishOwedSaves();
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(SavedSongs(), QStringList{u"b.mid"_s});
@@ -1133,8 +1172,8 @@ TEST_F(MusicWindowOwedSavesTest, ALyricTypedWhileTheDataFolderIsAwayIsWrittenWhe
     ASSERT_TRUE(QDir().rename(data, data + u".away"_s));
     OpenProject(0);
     const QString notFound = u"保存先のフォルダが見つかりません"_s;
-    EXPECT_EQ(runner.Messages, QStringList{Told({lyric}, notFound)});
-    EXPECT_EQ(Status(), Marked(lyric, notFound));
+    EXPECT_EQ(runner.Messages, QStringList{Told({NamedPageFile(1, u"LyricTelopData.Ini"_s)}, notFound)});
+    EXPECT_EQ(Status(), Marked(NamedPageFile(1, u"LyricTelopData.Ini"_s), notFound));
     EXPECT_TRUE(IsSaveOwed(lyric));
     EXPECT_FALSE(QFileInfo::exists(data)) << "the data folder was made again in its place";
 
@@ -1239,6 +1278,12 @@ TEST_F(MusicWindowPagesTest, ASongThatCannotBeReadIsToldInTheUsersWordsNamingIt)
     const std::vector<TCase> cases = {
         {"cut.mid", Header(1, 1, 480) + track.left(track.size() - 3), u"「%1」は途中で切れています。読み込めません。"_s,
          u"Read beyond end of buffer"_s},
+        // A track's type and a track's length changed in place: the file is
+        // whole, its bytes are wrong.
+        {"type.mid", Header(1, 2, 480) + "MTrj" + track.mid(4) + track, u"「%1」は壊れています。読み込めません。"_s,
+         u"Invalid Track chunk"_s},
+        {"length.mid", Header(1, 2, 480) + Track(track.mid(8), 0x7FFFFFF0) + track,
+         u"「%1」は壊れています。読み込めません。"_s, u"Invalid Track chunk"_s},
         {"text.mid", "MThx\0\0\0\6\0\1\0\1\1\xE0"_ba, u"「%1」は MIDI ファイル（SMF）ではありません。読み込めません。"_s,
          u"Invalid SMF header"_s},
         {"older.vsq", Header(1, 1, 480) + track,

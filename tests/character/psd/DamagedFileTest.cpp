@@ -177,11 +177,13 @@ std::optional<TReadFault> LoadFault(const QString& Path)
     return std::nullopt;
 }
 
-// What is wrong with a file is what the user is told: a length that runs
-// past the file's end is a file cut short; random bytes inside it, and a
-// header value the format never gives, are damage, however far their
-// numbers reach; a depth or colour mode of the format that this tool does
-// not read is named as such.
+// What is wrong with a file is what the user is told: a file that ends
+// before its sections do, wherever it was cut, is a file cut short; bytes
+// wrong inside a file whose length is whole - random bytes over it, bytes
+// inserted into it, a length changed in place, however far its number
+// reaches - and a header value the format never gives are damage; a depth
+// or colour mode of the format that this tool does not read is named as
+// such.
 TEST_F(PsdFileTest, WhatIsWrongWithAFileIsItsFault)
 {
     const Builder base = BaseFile();
@@ -193,6 +195,23 @@ TEST_F(PsdFileTest, WhatIsWrongWithAFileIsItsFault)
         psd::PatchBytes(f, From, RandomBytes(To - From, Seed));
         return f;
     };
+    const auto inserted = [&](qint64 At, qsizetype Count, quint32 Seed) {
+        QByteArray f = file;
+        f.insert(At, RandomBytes(Count, Seed));
+        return f;
+    };
+    // The thumbnail's JPEG, the last resource.
+    const qint64 jpeg = file.indexOf("\xff\xd8\xff");
+    // Global blocks after the layers, and a 16-bit file whose layers are in
+    // one of them.
+    Builder withBlocks = base;
+    withBlocks.GlobalBlocks = {Block{"8BIM", "Patt", QByteArray(40, '\0'), {}},
+                               Block{"8BIM", "Txt2", QByteArray(30, 'x'), {}}};
+    const QByteArray blocks = withBlocks.Build();
+    Builder deep = base;
+    deep.Depth = 16;
+    deep.InLr16 = true;
+    const QByteArray lr16 = deep.Build();
     const auto field16 = [&](qint64 At, quint16 Value) {
         QByteArray f = file;
         psd::PatchU16(f, At, Value);
@@ -215,6 +234,23 @@ TEST_F(PsdFileTest, WhatIsWrongWithAFileIsItsFault)
         {"cut inside the resources", file.left(where.Resources + 20), TReadFault::CutShort},
         {"cut inside a layer record", file.left(where.Records.value(1) + 10), TReadFault::CutShort},
         {"cut inside the channel data", file.left(where.ChannelDataStart + 30), TReadFault::CutShort},
+        {"cut inside the last channel", file.left(where.GlobalMask - 3), TReadFault::CutShort},
+        {"cut inside the global layer mask's length", blocks.left(withBlocks.Where.GlobalMask + 2),
+         TReadFault::CutShort},
+        {"cut between the global blocks", blocks.left(withBlocks.Where.GlobalBlocks + 52), TReadFault::CutShort},
+        {"cut inside a global block", blocks.left(withBlocks.Where.GlobalBlocks + 70), TReadFault::CutShort},
+        {"cut inside the records of a 16-bit file", lr16.left(deep.Where.Records.value(1) + 10),
+         TReadFault::CutShort},
+        {"cut inside the channels of a 16-bit file", lr16.left(deep.Where.ChannelDataStart + 30),
+         TReadFault::CutShort},
+        {"bytes inserted at the resources' start", inserted(where.Resources + 4, 7, 11), TReadFault::Damaged},
+        {"bytes inserted inside the first resource", inserted(where.Resources + 14, 1, 12), TReadFault::Damaged},
+        {"bytes inserted between two resources", inserted(jpeg - 40, 16, 13), TReadFault::Damaged},
+        {"bytes inserted inside the thumbnail", inserted(jpeg + 20, 24, 14), TReadFault::Damaged},
+        {"bytes inserted at the end of the last resource", inserted(where.LayerMask - 1, 3, 15),
+         TReadFault::Damaged},
+        {"bytes inserted after the resources", inserted(where.LayerMask, 32, 16), TReadFault::Damaged},
+        {"the resources' length past the file's end", field32(where.Resources, 0x7FFFFFF0), TReadFault::Damaged},
         {"random bytes over the layer records (1)", over(where.Records.value(0), where.ChannelDataStart, 1),
          TReadFault::Damaged},
         {"random bytes over the layer records (2)", over(where.Records.value(0), where.ChannelDataStart, 2),
@@ -228,7 +264,9 @@ TEST_F(PsdFileTest, WhatIsWrongWithAFileIsItsFault)
         {"a record's extra-data length far past the file's end", field32(where.ExtraData.value(1), 0x7FFFFFF0),
          TReadFault::Damaged},
         {"the layer-and-mask length past the file's end", field32(where.LayerMask, 0x7FFFFFF0),
-         TReadFault::CutShort},
+         TReadFault::Damaged},
+        {"the layer-and-mask length a little past the file's end", field32(where.LayerMask, quint32(file.size())),
+         TReadFault::Damaged},
         {"random bytes over a record's channel lengths", over(where.Records.value(0) + 18, where.Records.value(0) + 42, 4),
          TReadFault::Damaged},
         {"version 7", field16(where.Version, 7), TReadFault::Damaged},
@@ -274,7 +312,8 @@ TEST_F(PsdFileTest, TruncatedFiles)
         }
         // At a stride through the whole file: only the known messages, each
         // a file cut short, and whatever loads decodes.
-        const QStringList known{"Read beyond end of buffer", "Seek position 12 out of range"};
+        const QStringList known{"Read beyond end of buffer", "ReadStr beyond end of buffer",
+                                "Seek position 12 out of range"};
         for (qint64 cut = 1; cut < file.size(); cut += 7) {
             SCOPED_TRACE(QStringLiteral("deep %1, cut at %2").arg(deep).arg(cut).toStdString());
             TPSDImage image;

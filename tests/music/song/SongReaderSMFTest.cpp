@@ -152,8 +152,11 @@ TEST_F(SongSMFTest, BrokenFilesRaiseTheirMessages)
         {"3 announced, 2 present", Header(1, 3, 480) + track + track, "Read beyond end of buffer"},
         {"an unknown chunk between two tracks is skipped",
          Header(1, 2, 480) + Track(EndOfTrack()) + Chunk("XFIH", "abc") + track, accepted, 1000.0 / 960},
-        {"an unknown chunk running past the end", Header(1, 1, 480) + Chunk("XFIH", "abc", 100) + track,
+        {"an unknown chunk running past the end", Header(1, 1, 480) + Chunk("XFIH", "abc", 100),
          "Read beyond end of buffer"},
+        // Its length is wrong: the track it would hold is there whole.
+        {"an unknown chunk running past the end over a whole track",
+         Header(1, 1, 480) + Chunk("XFIH", "abc", 100) + track, "Invalid Track chunk"},
         {"padding after end-of-track", header + Track(NoteOn(1000, 60, 100) + EndOfTrack() + QByteArray(5, '\xFF')),
          accepted, 1000.0 / 960},
         {"a tempo meta of length 4 uses its first 3 bytes",
@@ -260,25 +263,37 @@ TEST_F(SongSMFTest, EveryTruncationIsAFileCutShort)
         SCOPED_TRACE(size);
         TSongData song;
         const std::optional<std::string> message = Load(file.left(size), song);
-        if (message)
+        if (message) {
             EXPECT_TRUE(messages.contains(QByteArray::fromStdString(*message))) << *message;
-        else
+        } else {
             EXPECT_EQ(size, file.size()) << "a cut file loaded whole";
+        }
         if (size < file.size())
             EXPECT_EQ(SmfFault(*this, file.left(size)), size == 0 ? TReadFault::Empty : TReadFault::CutShort);
     }
 }
 
-// What is wrong with a file is what the user is told: a length past the
-// file's end is a file cut short, random bytes where a chunk or an event
-// should be are damage.
+// What is wrong with a file is what the user is told: a file that ends
+// before its last chunk does is a file cut short; bytes wrong inside a file
+// whose length is whole - random bytes where a chunk or an event should be,
+// a track chunk's type, length or events changed in place, however far a
+// length reaches - are damage.
 TEST_F(SongSMFTest, WhatIsWrongWithAFileIsItsFault)
 {
     const QByteArray header = Header(1, 2, 480);
-    const QByteArray first = Track(NoteOn(0, 60, 100) + NoteOff(480, 60) + EndOfTrack());
+    const QByteArray firstEvents = NoteOn(0, 60, 100) + NoteOff(480, 60) + EndOfTrack();
+    const QByteArray first = Track(firstEvents);
     const QByteArray second = Track(Lyric(0, "la") + NoteOn(0, 62, 100) + NoteOff(480, 62) + EndOfTrack());
-    QByteArray overSecond = header + first + second;
+    const QByteArray whole = header + first + second;
+    QByteArray overSecond = whole;
     overSecond.replace(header.size() + first.size() + 8, second.size() - 8, RandomBytes(second.size() - 8, 5));
+    // The file with Bytes put over it at At.
+    const auto changed = [&](qsizetype At, const QByteArray& Bytes) {
+        QByteArray f = whole;
+        f.replace(At, Bytes.size(), Bytes);
+        return f;
+    };
+    const qsizetype firstAt = header.size(), secondAt = header.size() + first.size();
     const struct {
         const char* why;
         QByteArray file;
@@ -296,6 +311,23 @@ TEST_F(SongSMFTest, WhatIsWrongWithAFileIsItsFault)
          TReadFault::Damaged},
         {"the header's id alone", "MTh", TReadFault::CutShort},
         {"the header's fields cut", header.left(12), TReadFault::CutShort},
+        {"cut inside the first track's length", whole.left(firstAt + 6), TReadFault::CutShort},
+        {"cut inside the first track's events", whole.left(firstAt + 12), TReadFault::CutShort},
+        {"cut between the tracks", whole.left(secondAt), TReadFault::CutShort},
+        {"cut inside the second track's type", whole.left(secondAt + 2), TReadFault::CutShort},
+        {"cut before the second track's end-of-track", whole.left(whole.size() - 2), TReadFault::CutShort},
+        {"the first track's type one letter off", changed(firstAt, "MTrj"), TReadFault::Damaged},
+        {"the first track's type no text", changed(firstAt, "\x8DTrk"), TReadFault::Damaged},
+        {"the second track's type one letter off", changed(secondAt, "MTrK"), TReadFault::Damaged},
+        {"the first track's length far past the file's end", changed(firstAt + 4, U32(0x7FFFFFF0)),
+         TReadFault::Damaged},
+        {"the first track's length just past the file's end",
+         changed(firstAt + 4, U32(quint32(whole.size() - firstAt - 8 + 1))), TReadFault::Damaged},
+        {"the first track's length three bytes long", changed(firstAt + 4, U32(quint32(firstEvents.size() + 3))),
+         TReadFault::Damaged},
+        {"the first track's length three bytes short", changed(firstAt + 4, U32(quint32(firstEvents.size() - 3))),
+         TReadFault::Damaged},
+        {"the first track's length 0", changed(firstAt + 4, U32(0)), TReadFault::Damaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
