@@ -7,10 +7,11 @@
 // "...Compared" is the work as the program does it; "...Plain" the same work
 // with no state taken and nothing compared. Each timed part is one call of a
 // function of its own (bench_work::...), so that an instruction count can be
-// taken of it alone (with the folder's read on Qt's pool):
+// taken of it alone (with the folder's read on Qt's pool, whose lambda the
+// compiler folds into its std::function invoker):
 //   valgrind --tool=callgrind --collect-atstart=no
 //     --toggle-collect='bench_work::*'
-//     --toggle-collect='TExplorerFolderRead::Start(*)::{lambda()#1}::operator()*'
+//     --toggle-collect='*TExplorerFolderRead::Start*_M_invoke*'
 //     bench_FileCompare --benchmark_filter=BM_FolderShowCompared
 //     --benchmark_min_time=0
 // The data folder lies in a temporary home.
