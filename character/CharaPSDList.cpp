@@ -53,6 +53,11 @@ void TCharaPSDList::LoadFromFile()
         FMerge.Remember(FFileName, Entries(first));
 }
 
+void TCharaPSDList::RememberShown()
+{
+    FMerge.RememberShown(FFileName, Entries(0));
+}
+
 void TCharaPSDList::AssignWithBase(const TCharaPSDList& Source)
 {
     Assign(&Source);

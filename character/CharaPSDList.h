@@ -34,6 +34,11 @@ public:
     // not written. When the merged costumes are the file's as they stand,
     // nothing is written.
     void SaveToFile() override;
+    // The costumes are what a window shows in place of those of the file,
+    // which holds none (an empty list given a new costume to show): two
+    // lists of the file that show them save them once (TListMerge::
+    // RememberShown).
+    void RememberShown();
     // Takes Source's costumes, file and merge base: a copy whose next save
     // merges as Source's would (a change still owed is kept in such a copy).
     void AssignWithBase(const TCharaPSDList& Source);

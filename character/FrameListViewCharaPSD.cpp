@@ -146,8 +146,12 @@ void TFrameListViewCharaPSD::ShowList(const QString& PSDFileName, TCharaPSDList*
     FPSDFileName = PSDFileName;
     FCharaPSDs = CharaPSDs;
     FElements = Elements;
-    if (FCharaPSDs && FCharaPSDs->Count() == 0)
+    if (FCharaPSDs && FCharaPSDs->Count() == 0) {
         FCharaPSDs->AddNew()->SetName(NewCostumeCaption);
+        // Every window open on the character shows this costume: one costume
+        // of the file once any of them saves.
+        FCharaPSDs->RememberShown();
+    }
     // Without costumes the editor lets go of the one it showed: it belonged
     // to the list before, which its owner may have emptied.
     FFrameEdit->ShowPSD(FCharaPSDs && FCharaPSDs->Count() > 0 ? FCharaPSDs->PSDs(0) : nullptr, FElements);

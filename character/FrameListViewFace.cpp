@@ -120,8 +120,12 @@ void TFrameListViewFace::ShowList(const QString& PSDFileName, TCharaFaceList* Fa
     // The face the editor showed belonged to the list before, which its
     // owner may have emptied or refilled.
     FFrameEdit->ShowImage(nullptr);
-    if (FFaces && FFaces->Count() == 0)
+    if (FFaces && FFaces->Count() == 0) {
         FFaces->AddNew();
+        // Every window open on the character shows this face: one face of
+        // the file once any of them saves.
+        FFaces->RememberShown();
+    }
     ViewChange(false);
     FListView->ShowList(PSDFileName, FFaces);
     ViewPreview();

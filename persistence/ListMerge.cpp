@@ -103,23 +103,35 @@ bool ChangedSinceBase(const TListMergeEntries& Base, int B, const TListMergeEntr
     return B < 0 || Base[B].Text != Entry.Text;
 }
 
+const TListMergeEntries NoBase;
+
 } // namespace
 
 void TListMerge::Remember(const QString& File, const TListMergeEntries& Entries)
 {
     FFile = File;
     FBase = Entries;
+    FShown = false;
 }
 
 void TListMerge::Forget()
 {
     FFile.clear();
     FBase.clear();
+    FShown = false;
+}
+
+void TListMerge::RememberShown(const QString& File, const TListMergeEntries& Shown)
+{
+    if (!FShown && !BaseOf(File).isEmpty())
+        return;
+    FFile = File;
+    FBase = Shown;
+    FShown = true;
 }
 
 const TListMergeEntries& TListMerge::BaseOf(const QString& File) const
 {
-    static const TListMergeEntries NoBase;
     return File == FFile ? FBase : NoBase;
 }
 
@@ -138,7 +150,9 @@ QList<TListMergePick> TListMerge::Merge(const QString& File, const TListMergeEnt
                                         const TListMergeEntries& Disk, bool DiskRead,
                                         const TListMergeRules& Rules) const
 {
-    const TListMergeEntries& base = BaseOf(File);
+    // What the list shows in place of none is new while the file still
+    // holds none: no other list has saved its own yet.
+    const TListMergeEntries& base = FShown && Disk.isEmpty() ? NoBase : BaseOf(File);
     QList<int> mineBase, baseMine;
     PairWithBase(base, Mine, mineBase, baseMine);
     QList<int> diskBase, baseDisk;

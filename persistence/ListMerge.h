@@ -90,6 +90,15 @@ public:
     // wrote (nothing of File read: an empty base).
     void Remember(const QString& File, const TListMergeEntries& Entries);
     void Forget();
+    // The list shows Shown in place of the entries of File, which holds none
+    // (a window gives an empty list a new entry to show): while the file
+    // holds none, a save writes them as new; once it holds entries (another
+    // list of File saved meanwhile, its shown entries with its first change),
+    // they are the base, as if the file had held them, so that equal entries
+    // there are taken for these and not written beside them. Nothing changes
+    // while the base of File holds entries of a read or a write (a list that
+    // still owes their removal).
+    void RememberShown(const QString& File, const TListMergeEntries& Shown);
 
     // The merged list of Mine (the list now) and Disk (File now; DiskRead
     // false when there is no file to read, so that nothing counts as
@@ -107,6 +116,8 @@ public:
 private:
     QString FFile;
     TListMergeEntries FBase;
+    // FBase holds what the list shows in place of none (RememberShown).
+    bool FShown = false;
 
     // The base remembered for File; none for another file.
     const TListMergeEntries& BaseOf(const QString& File) const;

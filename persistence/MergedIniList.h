@@ -65,6 +65,12 @@ public:
         FMerge.Remember(file, Entries(*this, stored));
     }
 
+    // The list's entries are what a window shows in place of those of its
+    // file, which holds none (an empty list given a new entry to show): two
+    // lists of the file that show them save them once (TListMerge::
+    // RememberShown).
+    void RememberShown() { FMerge.RememberShown(this->Filename(), Entries(*this, this->StoredCount())); }
+
     // Takes Source's entries, file and merge base: a copy whose next save
     // merges as Source's would (a change still owed to the file is kept in
     // such a copy when its window lets go of the list).

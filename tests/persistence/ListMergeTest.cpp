@@ -319,6 +319,64 @@ TEST_F(ListSaveTest, TheMergeBaseIsOnlyTheFileAsLastReadOrWritten)
     }
 }
 
+// A window shows one new entry in place of none when the file holds none,
+// and every list of the file shows it: it is one entry of the file whichever
+// list saves first, the others' entries added beside it, their edit of it
+// kept; a list that read entries and removed them all still owes their
+// removal, the shown entry being new there.
+TEST_F(ListSaveTest, TheEntryShownInPlaceOfNoneIsWrittenOnce)
+{
+    const QString file = HomePath("List.ini");
+    enum TStart { NoFile, Emptied, ReadThenRemoved };
+    const struct
+    {
+        const char* Name;
+        TStart Start;
+        TChange Other; // the other list's change, saved first (none: no save)
+        TChange Here;
+        QStringList Written;
+    } cases[] = {
+        {"both add", NoFile, Append("o", 1), Append("h", 2), {"new:0", "o:1", "h:2"}},
+        {"both add to an empty file", Emptied, Append("o", 1), Append("h", 2), {"new:0", "o:1", "h:2"}},
+        {"edited there", Emptied, SetValue("new", 5), Append("h", 2), {"new:5", "h:2"}},
+        {"this list alone saves", Emptied, nullptr, Append("h", 2), {"new:0", "h:2"}},
+        {"this list alone saves, unchanged", Emptied, nullptr, [](TSampleList&) {}, {"new:0"}},
+        {"entries read and removed", ReadThenRemoved, nullptr, Append("h", 2), {"new:0", "h:2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(file);
+        if (c.Start != NoFile) {
+            TTextList start;
+            if (c.Start == ReadThenRemoved)
+                Add(start, "x", 1);
+            start.SetFilename(file);
+            start.SaveToFile();
+        }
+        TTextList here, other;
+        for (TTextList* list : {&here, &other}) {
+            list->SetFilename(file);
+            list->LoadFromFile();
+            if (c.Start == ReadThenRemoved && list == &here)
+                list->Delete(0);
+            if (list->Count() == 0) {
+                Add(*list, "new", 0);
+                list->RememberShown();
+            }
+        }
+        if (c.Other) {
+            c.Other(other);
+            other.SaveToFile();
+        }
+        c.Here(here);
+        here.SaveToFile();
+        TSampleList written;
+        written.SetFilename(file);
+        written.LoadFromFile();
+        EXPECT_EQ(Summary(written), c.Written);
+    }
+}
+
 // A save never goes ahead without its lock: when the lock file cannot be
 // made, it raises the writer's error naming the file and writes nothing.
 TEST_F(ListSaveTest, ASaveWithoutItsLockRaisesAndWritesNothing)

@@ -31,6 +31,11 @@ namespace test_child {
 
 inline constexpr const char* ReadyVariable = "QUILLMAR_TEST_READY_FD";
 
+// The first argument that starts a test program with the shared test main
+// (support/TestMain.cpp) as a child: it runs the program's RunTestChild with
+// the arguments after it, the application object made, instead of the tests.
+inline constexpr const char* ChildOption = "--test-child";
+
 // In the child: tells the test it is ready (once).
 inline void TellTestReady()
 {

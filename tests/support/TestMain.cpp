@@ -1,6 +1,9 @@
 // Test main of every test program: a QApplication exists for the whole run,
 // headless unless the caller chose a platform, at screen scale 1 in the
-// default style.
+// default style. Started again by one of its tests as a child program
+// (support/TestChild.h), a program that defines RunTestChild runs that
+// child instead of the tests.
+#include "support/TestChild.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -16,6 +19,10 @@
 // box in a later test that answers no box, and hold the run. Weak: most test
 // programs do not link the reader that keeps them.
 QStringList TakeFileProblems() __attribute__((weak));
+// The child program of a test program's tests, with the arguments after
+// test_child::ChildOption; answers its exit code. Weak: only the programs
+// whose tests start a child define it.
+int RunTestChild(const QStringList& Args) __attribute__((weak));
 
 namespace {
 
@@ -59,6 +66,12 @@ int main(int argc, char** argv)
             return RUN_ALL_TESTS();
     PrepareTestEnvironment();
     QApplication app(argc, argv);
+    if (RunTestChild && argc >= 2 && std::strcmp(argv[1], test_child::ChildOption) == 0) {
+        QStringList args;
+        for (int i = 2; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        return RunTestChild(args);
+    }
     ::testing::UnitTest::GetInstance()->listeners().Append(new TMouseButtonsReleased);
     ::testing::UnitTest::GetInstance()->listeners().Append(new TFileProblemsForgotten);
     return RUN_ALL_TESTS();
