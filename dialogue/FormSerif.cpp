@@ -344,7 +344,10 @@ void TFormSerif::FormShow()
 
 void TFormSerif::FormClose(TCloseAction& Action)
 {
-    if (!FCloseRequested && WatchersStarted()) {
+    // While the watch runs the window only hides, to the tray, from where a
+    // click brings it back. A desktop without a tray would leave the user
+    // no way back to a hidden window: there it closes, and the watch stops.
+    if (!FCloseRequested && WatchersStarted() && TSerifTrayIcon::Available()) {
         TraySerif->show();
         Action = caHide;
         return;

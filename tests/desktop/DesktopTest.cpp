@@ -50,6 +50,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSystemTrayIcon>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -1009,4 +1011,75 @@ TEST_F(DesktopTest, TheCostumeListShowsThreeRowsAtTheSmallestWindowSize)
         EXPECT_GE(listHeight, 3 * rowHeight) << "at " << smallest.width() << " x " << smallest.height();
     }
     qunsetenv("QT_SCALE_FACTOR");
+}
+
+// The dialogue window closed with its close button while it watches a
+// folder: on a desktop with a tray it hides there (the tray's icon brings
+// it back, the watch goes on); on one without a tray it closes and its
+// watch stops, so that nothing runs on where the user cannot reach it:
+// opened from the navigation window, that window comes back; as the
+// program's main window, the program ends.
+TEST_F(DesktopTest, ClosingTheWatchingDialogueWindowNeverHidesItOutOfReach)
+{
+    struct TCase
+    {
+        const char* What;
+        bool Tray;
+        bool FromNavigation;
+        QStringList VisibleAfterClose;
+    };
+    const TCase cases[] = {
+        {"no tray, opened from the navigation window", false, true, {u"TFormToolBar"_s}},
+        {"no tray, the main window", false, false, {}},
+        {"a tray, opened from the navigation window", true, true, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const auto before = TSerifTrayIcon::SetTrayAvailability([tray = c.Tray] { return tray; });
+        const auto restore = qScopeGuard([&] { TSerifTrayIcon::SetTrayAvailability(before); });
+        const QString out = HomePath(u"out"_s);
+        ASSERT_TRUE(QDir().mkpath(out));
+        QStringList visible;
+        bool watching = false;
+        bool hidden = false;
+        bool freed = false;
+        const int result = Run(c.FromNavigation ? QStringList{} : QStringList{u"serif"_s}, [&] {
+            QPointer<TFormToolBar> nav = qobject_cast<TFormToolBar*>(Application->MainForm());
+            if (nav)
+                QTest::mousePress(nav->ToolCaptions()->Items().at(5)->Icon(), Qt::LeftButton, {}, QPoint(5, 5));
+            QPointer<TFormSerif> serif = qobject_cast<TFormSerif*>(nav ? BootManager->RunningForm() : Application->MainForm());
+            ASSERT_TRUE(serif);
+            DoubleClickFirstProject(serif);
+            serif->Watchers()->GetWatchers(0)->FFolder = out;
+            serif->FrameMonitor()->ShowStatus(serif->Watchers());
+            QTest::mouseClick(serif->FrameMonitor()->btnStartStop, Qt::LeftButton);
+            reach::Settle();
+            ASSERT_TRUE(serif->Watchers()->IsStartd());
+
+            serif->close();
+            reach::Settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            visible = VisibleWindows();
+            freed = serif.isNull();
+            if (serif) {
+                hidden = !serif->isVisible() && serif->TraySerif->isVisible();
+                watching = serif->Watchers()->IsStartd();
+                // The way back: the tray's icon.
+                emit serif->TraySerif->activated(QSystemTrayIcon::Trigger);
+                EXPECT_TRUE(serif->isVisible());
+                serif->RequestClose();
+                reach::Settle();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            if (nav) {
+                EXPECT_TRUE(nav->isVisible());
+                QTest::mousePress(nav->ToolCaptions()->Items().at(0)->Icon(), Qt::LeftButton, {}, QPoint(5, 5));
+            }
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(visible, c.VisibleAfterClose);
+        EXPECT_EQ(freed, !c.Tray);
+        EXPECT_EQ(hidden, c.Tray);
+        EXPECT_EQ(watching, c.Tray);
+    }
 }
