@@ -402,8 +402,9 @@ TEST_F(DesktopTest, WhatTheEndKeepsBesideAChangedFileIsNamedInItsMessage)
 
 // The navigation window cannot store its place (the data folder read-only,
 // moved away, its disk full): each of the five tools opens at its click all
-// the same, and the failure is told in one message over the navigation
-// window, naming its window file and the reason, not again at the clicks
+// the same, and the failure is told in one message over the tool's window
+// that opened (the navigation window it came from hides as the tool
+// opens), naming its window file and the reason, not again at the clicks
 // after it. Once the folder can be written again, the next click stores the
 // place; a failure after that is told anew, once, and neither the close nor
 // the program's end that follow tell it again.
@@ -433,9 +434,14 @@ TEST_F(DesktopTest, EveryToolOpensWhileTheNavigationWindowCannotStoreItsPlace)
         SCOPED_TRACE(c.What);
         TTestDialogRunner runner;
         QPointer<TFormToolBar> nav;
-        // Whether each message is shown over the navigation window.
-        QList<bool> overNav;
-        runner.OnModal = [&](QDialog& Dialog) { overNav << (nav && Dialog.parentWidget() == nav.data()); };
+        // Each message's window, when it is the tool's window on screen
+        // (the navigation window hides as the tool opens): a box over a
+        // hidden window would open under the tool while holding it.
+        QList<bool> overTool;
+        runner.OnModal = [&](QDialog& Dialog) {
+            QWidget* over = Dialog.parentWidget();
+            overTool << (over && over->isVisible() && BootManager && over == BootManager->RunningForm());
+        };
         std::unique_ptr<TInjectedWriteFailure> failure;
         QString windowFile;
         QStringList opened;
@@ -511,7 +517,7 @@ TEST_F(DesktopTest, EveryToolOpensWhileTheNavigationWindowCannotStoreItsPlace)
         for (qsizetype i = 0; i < runner.Messages.size(); ++i) {
             const QString& message = runner.Messages[i];
             if (message == told)
-                EXPECT_TRUE(overNav.value(int(i)));
+                EXPECT_TRUE(overTool.value(int(i))) << i;
             else
                 EXPECT_FALSE(message.contains(windowFile)) << qPrintable(message);
         }
