@@ -29,6 +29,11 @@ private:
 // system errors (no space, no permission, a read-only disk, a folder not
 // found), else "書き込めませんでした: " and the system's text.
 QString WriteFailureReason(int SystemError);
+// The cause of SystemError for a file to be made in Folder: for Folder
+// missing (ENOENT) below a folder that is there but refuses to have it made
+// (the permission or a read-only disk: EACCES, EROFS), that refusal; else
+// SystemError.
+int MissingFolderCause(const QString& Folder, int SystemError);
 // The generic words with a reason the system gave only as text.
 QString WriteFailureReason(const QString& SystemText);
 // Why a lock file could not be made or opened: a link, a pipe or a folder in
