@@ -1,6 +1,7 @@
 #include "dialogue/FormSerif.h"
 
 #include "controls/FillLayout.h"
+#include "controls/OwedSaves.h"
 #include "controls/ProjectManagerListBox.h"
 #include "controls/SaveFailure.h"
 #include "dialogue/SerifToolBar.h"
@@ -327,6 +328,8 @@ void TFormSerif::FormShow()
     if (FShown)
         return;
     FShown = true;
+    // Nothing the window writes as it opens is the user's change.
+    const TOwedOpeningSaves opening;
     TToolForm::FormShow();
     if (FProjects->Count() == 0) {
         platform::Guarded("FormShow", [this] {

@@ -1089,3 +1089,62 @@ TEST_F(DesktopTest, ClosingTheWatchingDialogueWindowNeverHidesItOutOfReach)
         EXPECT_EQ(watching, c.Tray);
     }
 }
+
+// A tool opened on a data folder it cannot write (read-only, full), and
+// closed with nothing changed by the user: what the opening could not write
+// (the dialogue's first project, the explorer's history and folder index)
+// is told once, at the opening, with its reason; neither the close nor the
+// program's end that follow tell it again.
+TEST_F(DesktopTest, AToolOpenedOnAFolderItCannotWriteTellsItOnceAtTheOpening)
+{
+    struct TCase
+    {
+        const char* What;
+        int SystemError;
+        QString Reason;
+        int Tool;
+        QStringList Files; // below the data folder
+    };
+    const TCase cases[] = {
+        {"dialogue, read-only", EACCES, u"書き込む権限がありません"_s, 3, {u"Serif/SerifProject.Ini"_s}},
+        {"dialogue, full", ENOSPC, u"ディスクの空き容量が足りません"_s, 3, {u"Serif/SerifProject.Ini"_s}},
+        {"explorer, read-only", EACCES, u"書き込む権限がありません"_s, 4,
+         {u"Explorer/ExplorerHist.Ini"_s, u"Explorer/Folders.ini"_s}},
+        {"explorer, full", ENOSPC, u"ディスクの空き容量が足りません"_s, 4,
+         {u"Explorer/ExplorerHist.Ini"_s, u"Explorer/Folders.ini"_s}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTestDialogRunner runner;
+        std::unique_ptr<TInjectedWriteFailure> failure;
+        QString root;
+        qsizetype toldAtOpening = 0;
+        bool closed = false;
+        const int result = Run({u"debug"_s}, [&] {
+            root = GetAppFolderRoot();
+            failure = std::make_unique<TInjectedWriteFailure>(c.SystemError, root);
+            ASSERT_TRUE(BootManager->RunByID(c.Tool));
+            QPointer<TForm> tool = BootManager->RunningForm();
+            ASSERT_TRUE(tool);
+            reach::Settle();
+            toldAtOpening = runner.Messages.size();
+            tool->close();
+            reach::Settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            closed = tool.isNull();
+            Application->MainForm()->close();
+        });
+        failure.reset();
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(toldAtOpening, 1);
+        EXPECT_EQ(runner.Messages.size(), 1) << qPrintable(runner.Messages.join(u"\n---\n"_s));
+        if (runner.Messages.isEmpty())
+            continue;
+        const QString& told = runner.Messages[0];
+        EXPECT_TRUE(told.startsWith(u"保存できませんでした。\n"_s)) << qPrintable(told);
+        EXPECT_TRUE(told.endsWith(u'\n' + c.Reason)) << qPrintable(told);
+        for (const QString& file : c.Files)
+            EXPECT_TRUE(told.contains(QDir(root).filePath(file))) << qPrintable(file) << "\n" << qPrintable(told);
+    }
+}
