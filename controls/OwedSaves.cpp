@@ -90,6 +90,9 @@ struct TEntry
     TWholeFile Whole;
     // What the user knows the file as.
     QString Subject;
+    // Made by a window's opening and not changed since (TOwedOpeningSaves):
+    // nothing of the user's is in it.
+    bool Unasked = false;
 };
 
 // What the ledger knows of a live document's file: the state it last read
@@ -178,6 +181,8 @@ QString KnownAs(const QString& Path)
     }
     return Path;
 }
+// While windows open (TOwedOpeningSaves).
+int GOpening = 0;
 
 // The failures of one step: per reason, its files, each once.
 QString FailureText(const QList<QPair<QString, QString>>& Failures)
@@ -727,7 +732,8 @@ bool SaveOrOweDocument(QWidget* Where, const QString& File, const TOwedDocument&
     for (const auto& [key, entry] : GEntries)
         if (Document.Token && entry.Token == Document.Token)
             id = key;
-    if (id == 0) {
+    const bool fresh = id == 0;
+    if (fresh) {
         id = GNextEntry;
         TEntry& made = GEntries[GNextEntry++];
         made.File = File;
@@ -741,6 +747,12 @@ bool SaveOrOweDocument(QWidget* Where, const QString& File, const TOwedDocument&
         }
     }
     TEntry& entry = Newest(id);
+    // A save made after the opening holds what the user did; one made as
+    // the window opens adds nothing of the user's to what was owed before.
+    if (GOpening == 0)
+        entry.Unasked = false;
+    else if (fresh)
+        entry.Unasked = true;
     Bind(entry, window, Document);
     entry.Notice = Notice;
     entry.Step = step;
@@ -910,6 +922,13 @@ TUnsaved LetGo(QWidget* Window)
             it = GEntries.erase(it);
             continue;
         }
+        // What only the opening wrote was told then, and the next opening
+        // makes it again: it goes with the window, not told again.
+        if (paid == TPaid::Failed && entry.Unasked) {
+            platform::OutputDebugString(QStringLiteral("owed save of %1 dropped: the window's opening made it").arg(entry.File));
+            it = GEntries.erase(it);
+            continue;
+        }
         // The document may still be there: the copy takes what it holds now.
         Unbind(entry, true);
         if (paid == TPaid::Failed) {
@@ -992,6 +1011,16 @@ void End(QWidget* Window, QWidget* Over)
 
 } // namespace
 
+TOwedOpeningSaves::TOwedOpeningSaves()
+{
+    ++GOpening;
+}
+
+TOwedOpeningSaves::~TOwedOpeningSaves()
+{
+    --GOpening;
+}
+
 void CloseOwedSaves(QWidget* Window)
 {
     if (Window)
@@ -1042,7 +1071,8 @@ void FinishOwedSaves()
     for (auto& [id, entry] : GEntries) {
         std::exception_ptr failure;
         const TPaid paid = Pay(entry, &failure);
-        if (Paid(paid))
+        // What only an opening wrote was told then (above).
+        if (Paid(paid) || (paid == TPaid::Failed && entry.Unasked))
             continue;
         if (paid == TPaid::Failed)
             Describe(entry, failure);

@@ -189,6 +189,21 @@ bool SaveOrOwe(QWidget* Where, const QString& File, T& Document, TOwedNotice Not
 // that still owes its file takes SaveOrOweDocument's road instead.
 void SaveQuietly(QWidget* Where, const QString& File, const TOwedDocument& Document);
 
+// While it lives, a window opens: what its saves write then (a first
+// project, a history's first entries) is the program's own, not a change of
+// the user's. A failure is told once, at the opening, as any other; what
+// stays owed of it and the window's end still cannot write goes with the
+// window, not told again (the next opening makes it again). A later save of
+// the same document holds the user's change and is owed as any other.
+class TOwedOpeningSaves
+{
+public:
+    TOwedOpeningSaves();
+    ~TOwedOpeningSaves();
+    TOwedOpeningSaves(const TOwedOpeningSaves&) = delete;
+    TOwedOpeningSaves& operator=(const TOwedOpeningSaves&) = delete;
+};
+
 // Document is about to hold File (a switch of character, project, folder;
 // a window opening): what Document owed for the file it held is written or
 // kept as a copy, what is owed to File is written, then Read reads the file

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
@@ -25,6 +26,29 @@ const EFWriteError* NamedCreateError(const std::exception& Error)
 // the user reads is never the exception's English text (that goes to the
 // debugger output).
 const QString GenericReason = QStringLiteral("思わぬエラーで書き込めませんでした");
+
+// The window a box goes over: Window while the user sees it. A box over a
+// hidden window (the navigation window hides as the tool it opened shows; a
+// window hidden to the tray) would open under the windows on screen while
+// it holds them all: it goes over the active window instead, else over a
+// window of the program on screen, else over none (a window of its own).
+QWidget* BoxOwner(QWidget* Window)
+{
+    if (Window && Window->window()->isVisible())
+        return Window;
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
+        return active;
+    // A window of its own first (a tool's window, not a preview beside it).
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const bool own : {true, false})
+        for (QWidget* window : windows) {
+            const Qt::WindowType type = window->windowType();
+            if (window->isVisible() && !window->isMinimized() && (!own || !window->parentWidget())
+                && (type == Qt::Window || type == Qt::Tool || type == Qt::Dialog) && !qobject_cast<QDialog*>(window))
+                return window;
+        }
+    return nullptr;
+}
 
 } // namespace
 
@@ -80,7 +104,8 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* Window, QMessageBox::Icon Ic
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return QMessageBox::NoButton;
-    const QPointer<QMessageBox> box = NewMessageBox(Window, Icon, Text, Buttons);
+    const QPointer<QMessageBox> box = NewMessageBox(BoxOwner(Window), Icon, Text, Buttons);
+    box->setWindowTitle(BoxTitle(Window));
     if (Default != QMessageBox::NoButton)
         box->setDefaultButton(Default);
     CommonDialogRunner().ShowModal(*box);
@@ -96,7 +121,7 @@ void ShowWarningBox(QWidget* Window, const QString& Text)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    ShowMessageBox(Window ? Window : QApplication::activeWindow(), QMessageBox::Warning, Text);
+    ShowMessageBox(Window, QMessageBox::Warning, Text);
 }
 
 void ShowSaveFailure(QWidget* Window, const char* Where, const std::exception& Error)

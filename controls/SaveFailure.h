@@ -37,7 +37,9 @@ QMessageBox* NewMessageBox(QWidget* Window, QMessageBox::Icon Icon, const QStrin
 QMessageBox* NewWarningBox(QWidget* Window, const QString& Text = QString());
 // Shows a box of the maker modally through the common dialog runner (so
 // tests answer it) and answers the button clicked (NoButton without an
-// application of widgets to show it in).
+// application of widgets to show it in). It holds every window while it is
+// open, so it goes over a window the user sees: Window while it is shown,
+// else the active window, else another window of the program on screen.
 QMessageBox::StandardButton ShowMessageBox(QWidget* Window, QMessageBox::Icon Icon, const QString& Text,
                                            QMessageBox::StandardButtons Buttons = QMessageBox::Ok,
                                            QMessageBox::StandardButton Default = QMessageBox::NoButton);

@@ -5,15 +5,18 @@
 #include "host/WriteLog.h"
 #include "platform/DebugOutput.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <cerrno>
 #include <csignal>
 #include <iterator>
+#include <utility>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -101,20 +104,59 @@ bool HasDisplay()
            && platform != QLatin1String("minimal");
 }
 
-// The runner of the dialogs while no one can answer them: a message box's
-// text goes to standard error, and every dialog is answered as cancelled.
+// The runner of the dialogs while the program ends by a signal: a message
+// box's text goes to standard error (where whoever sent the signal may
+// read it). With no one to answer (Shown nil) every dialog is answered as
+// cancelled; else the dialog is shown by Shown, and waits for the user.
 class TStandardErrorRunner : public ICommonDialogRunner
 {
 public:
-    bool ExecuteColor(TColorDialog&, QWidget*) override { return false; }
-    bool ExecuteFont(TFontDialog&, QWidget*) override { return false; }
-    bool ExecuteOpen(TOpenDialog&, QWidget*) override { return false; }
+    explicit TStandardErrorRunner(ICommonDialogRunner* Shown) : FShown(Shown) {}
+
+    bool ExecuteColor(TColorDialog& Dialog, QWidget* Parent) override
+    {
+        return FShown && FShown->ExecuteColor(Dialog, Parent);
+    }
+    bool ExecuteFont(TFontDialog& Dialog, QWidget* Parent) override
+    {
+        return FShown && FShown->ExecuteFont(Dialog, Parent);
+    }
+    bool ExecuteOpen(TOpenDialog& Dialog, QWidget* Parent) override
+    {
+        return FShown && FShown->ExecuteOpen(Dialog, Parent);
+    }
     int ShowModal(QDialog& Dialog) override
     {
         if (const auto* box = qobject_cast<QMessageBox*>(&Dialog))
             WriteToStandardError(box->text());
-        return QDialog::Rejected;
+        if (!FShown)
+            return QDialog::Rejected;
+        const QPointer<QDialog> before = std::exchange(FOpen, &Dialog);
+        const int result = FShown->ShowModal(Dialog);
+        FOpen = before;
+        return result;
     }
+
+    // No one can answer any more (the session went after the signal): no
+    // dialog is shown from now on, and the one shown now (by this runner or
+    // before the first signal) is answered as cancelled, a box's text
+    // written to standard error first.
+    void StopShowing()
+    {
+        FShown = nullptr;
+        auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!open)
+            return;
+        const auto* box = qobject_cast<QMessageBox*>(open);
+        if (box && open != FOpen)
+            WriteToStandardError(box->text());
+        open->reject();
+    }
+
+private:
+    ICommonDialogRunner* FShown;
+    // The dialog this runner shows now.
+    QPointer<QDialog> FOpen;
 };
 
 } // namespace
@@ -128,6 +170,7 @@ TEndSignals::TEndSignals()
     GTaken = true;
     for (volatile sig_atomic_t& seen : GSeen)
         seen = 0;
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { FLoopEnded = true; });
     FNotifier = new QSocketNotifier(GPipe[0], QSocketNotifier::Read, this);
     connect(FNotifier, &QSocketNotifier::activated, this, [this] {
         platform::Guarded("end signal", [this] {
@@ -167,22 +210,39 @@ TEndSignals::~TEndSignals()
 
 void TEndSignals::Received(int Signal)
 {
-    // No one can answer a box: the session is gone, or there was no display.
-    if (!FTold && (Signal == SIGHUP || !HasDisplay())) {
-        FTold = new TStandardErrorRunner;
+    // From the first signal on, every box of the end is written to standard
+    // error too; where no one can answer a box (the session is gone, or
+    // there was no display) it is only written there.
+    const bool answerable = Signal != SIGHUP && HasDisplay();
+    if (!FTold) {
+        ICommonDialogRunner& shown = CommonDialogRunner();
+        FTold = new TStandardErrorRunner(answerable ? &shown : nullptr);
         FBefore = SetCommonDialogRunner(FTold);
     }
+    if (!answerable)
+        static_cast<TStandardErrorRunner*>(FTold)->StopShowing();
     if (FSignal != 0)
         return; // the program is ending already
     FSignal = Signal;
     WriteLog(QStringLiteral("Signal %1: the program ends").arg(Signal));
+    // After the message loop the end has begun already, and goes on as it
+    // is (its message waits for the user).
+    if (FLoopEnded)
+        return;
     // The road of the main window's close: every window is asked to close
-    // and the loop ends. Only while the loop runs (the end may have begun
-    // already, and then goes on as it is).
+    // and the loop ends.
     if (Application)
         Application->Terminate();
     else
         QCoreApplication::quit();
-    // A window that refuses to close must not keep the program alive.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    // A window that refuses to close must not keep the program alive: the
+    // message loop ends all the same. Only that loop: a box the end shows
+    // after it runs a loop of its own, which this must not end.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!FLoopEnded)
+                QCoreApplication::exit(0);
+        },
+        Qt::QueuedConnection);
 }

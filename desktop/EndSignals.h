@@ -6,14 +6,16 @@
 // is named in the end's one message - instead of killing it where it stands.
 //
 // The signal's handler only writes the signal's number to a pipe; the event
-// loop reads it and ends the program. The end's message, and any box the
-// end would show, is a box where the program has a display to show it on;
-// when it has none (run headless) or the session is gone (SIGHUP), no one
-// could answer a box: its text goes to standard error and the box is
-// answered as cancelled, so the end never waits. The same signal again
-// while the program ends ends it at once (Ctrl+C pressed twice); another
-// signal does not cut the end short (a session's end sends SIGTERM and
-// SIGHUP together).
+// loop reads it and ends the program. From the first signal on, the text of
+// every box the end shows is written to standard error as well. Where the
+// program has a display and its session goes on (SIGTERM, SIGINT), the
+// end's message is also a box over the screen that stays until the user
+// answers it; when it has no display (run headless) or the session is gone
+// (SIGHUP), no one could answer a box: its text goes to standard error only
+// and the box is answered as cancelled (one already shown too), so the end
+// never waits. The same signal again while the program ends ends it at once
+// (Ctrl+C pressed twice); another signal does not cut the end short (a
+// session's end sends SIGTERM and SIGHUP together).
 #include <QObject>
 
 class ICommonDialogRunner;
@@ -37,8 +39,11 @@ private:
 
     QSocketNotifier* FNotifier = nullptr;
     int FSignal = 0;
-    // The runner that tells boxes on standard error once no one can answer
-    // them, and the runner it replaced.
+    // The program's message loop has ended: what a signal does then is only
+    // where the end's boxes go.
+    bool FLoopEnded = false;
+    // The runner that writes the end's boxes to standard error (and shows
+    // them while someone can answer), and the runner it replaced.
     ICommonDialogRunner* FTold = nullptr;
     ICommonDialogRunner* FBefore = nullptr;
 };

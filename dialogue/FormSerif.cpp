@@ -1,6 +1,7 @@
 #include "dialogue/FormSerif.h"
 
 #include "controls/FillLayout.h"
+#include "controls/OwedSaves.h"
 #include "controls/ProjectManagerListBox.h"
 #include "controls/SaveFailure.h"
 #include "dialogue/SerifToolBar.h"
@@ -329,6 +330,8 @@ void TFormSerif::FormShow()
     if (FShown)
         return;
     FShown = true;
+    // Nothing the window writes as it opens is the user's change.
+    const TOwedOpeningSaves opening;
     TToolForm::FormShow();
     if (FProjects->Count() == 0) {
         platform::Guarded("FormShow", [this] {
@@ -346,7 +349,10 @@ void TFormSerif::FormShow()
 
 void TFormSerif::FormClose(TCloseAction& Action)
 {
-    if (!FCloseRequested && WatchersStarted()) {
+    // While the watch runs the window only hides, to the tray, from where a
+    // click brings it back. A desktop without a tray would leave the user
+    // no way back to a hidden window: there it closes, and the watch stops.
+    if (!FCloseRequested && WatchersStarted() && TSerifTrayIcon::Available()) {
         TraySerif->show();
         Action = caHide;
         return;

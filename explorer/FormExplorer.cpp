@@ -105,6 +105,8 @@ void TFormExplorer::SaveHists()
 
 void TFormExplorer::FormShow()
 {
+    // Nothing the window writes as it opens is the user's change.
+    const TOwedOpeningSaves opening;
     TToolForm::FormShow();
     platform::Guarded("FormShow", [this] {
         if (FHists->Count() == 0) {

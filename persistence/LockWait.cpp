@@ -1,5 +1,7 @@
 #include "persistence/LockWait.h"
 
+#include <QFileInfo>
+
 #include <cerrno>
 #include <system_error>
 
@@ -26,7 +28,8 @@ EFWriteError LockFileFailure(const QString& File, const platform::TFileLock& Loc
 {
     const QString system = QString::fromStdString(std::generic_category().message(Lock.Error()));
     if (Lock.Error() == ENOENT)
-        return EFWriteError(WriteErrorMessage(File, system), File, WriteFailureReason(ENOENT));
+        return EFWriteError(WriteErrorMessage(File, system), File,
+                            WriteFailureReason(MissingFolderCause(QFileInfo(Lock.Path()).absolutePath(), ENOENT)));
     return EFWriteError(QStringLiteral("Its lock file \"%1\" cannot be made: %2").arg(Lock.Path(), system).toStdString(),
                         Lock.Path(), LockFileFailureReason(Lock.Error()));
 }

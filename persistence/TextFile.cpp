@@ -291,6 +291,28 @@ void CheckWriteName(const QString& FileName)
         RaiseWriteError(FileName, injected);
 }
 
+} // namespace
+
+// A folder that could not be made where the permission or a read-only disk
+// refused it (the data folder read-only, a tool's folder in it never made)
+// fails for that cause, which is what the user can act on. Only the folder
+// itself is looked at: one further down a missing path (a disk unmounted,
+// its mount point left read-only) is away, not refused.
+int MissingFolderCause(const QString& Folder, int SystemError)
+{
+    const QFileInfo folder(Folder);
+    if (SystemError != ENOENT || folder.exists())
+        return SystemError;
+    const QString above = folder.absolutePath();
+    if (!QFileInfo(above).isDir())
+        return SystemError;
+    if (::access(QFile::encodeName(above).constData(), W_OK | X_OK) != 0 && (errno == EACCES || errno == EROFS))
+        return errno;
+    return SystemError;
+}
+
+namespace {
+
 // A temporary file in Folder beside Name with Bytes in it, on the disk (its
 // permissions those of the file at Target when that is a regular file);
 // raises naming FileName when it cannot be written.
@@ -311,7 +333,7 @@ QByteArray WriteSyncedTemp(const QByteArray& Bytes, const QString& FileName, con
             break;
     }
     if (fd < 0)
-        RaiseWriteError(FileName, errno);
+        RaiseWriteError(FileName, MissingFolderCause(Folder, errno));
     struct stat old{};
     const QByteArray encodedTarget = QFile::encodeName(Target);
     bool ok = WriteAll(fd, Bytes);

@@ -31,6 +31,11 @@ private:
 // error's number; never the system's own text, which speaks the system's
 // language.
 QString WriteFailureReason(int SystemError);
+// The cause of SystemError for a file to be made in Folder: for Folder
+// missing (ENOENT) below a folder that is there but refuses to have it made
+// (the permission or a read-only disk: EACCES, EROFS), that refusal; else
+// SystemError.
+int MissingFolderCause(const QString& Folder, int SystemError);
 // The generic words for a failure the system told only as text (that text
 // stays in the error's message, for the debugger output).
 QString WriteFailureReason(const QString& SystemText);

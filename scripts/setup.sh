@@ -9,7 +9,8 @@
 # how many compilers run at once (default: one per processor).
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev pkg-config libtag1-dev libxxhash-dev sox
-          locales fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n)
+          locales fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n
+          xvfb openbox xdotool)
 
 # One query for all packages: a start with nothing to do stays fast.
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null | awk '/ install ok installed$/ {print $1}' || true)

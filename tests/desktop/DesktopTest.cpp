@@ -50,6 +50,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSystemTrayIcon>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -400,8 +402,9 @@ TEST_F(DesktopTest, WhatTheEndKeepsBesideAChangedFileIsNamedInItsMessage)
 
 // The navigation window cannot store its place (the data folder read-only,
 // moved away, its disk full): each of the five tools opens at its click all
-// the same, and the failure is told in one message over the navigation
-// window, naming its window file and the reason, not again at the clicks
+// the same, and the failure is told in one message over the tool's window
+// that opened (the navigation window it came from hides as the tool
+// opens), naming its window file and the reason, not again at the clicks
 // after it. Once the folder can be written again, the next click stores the
 // place; a failure after that is told anew, once, and neither the close nor
 // the program's end that follow tell it again.
@@ -431,9 +434,14 @@ TEST_F(DesktopTest, EveryToolOpensWhileTheNavigationWindowCannotStoreItsPlace)
         SCOPED_TRACE(c.What);
         TTestDialogRunner runner;
         QPointer<TFormToolBar> nav;
-        // Whether each message is shown over the navigation window.
-        QList<bool> overNav;
-        runner.OnModal = [&](QDialog& Dialog) { overNav << (nav && Dialog.parentWidget() == nav.data()); };
+        // Each message's window, when it is the tool's window on screen
+        // (the navigation window hides as the tool opens): a box over a
+        // hidden window would open under the tool while holding it.
+        QList<bool> overTool;
+        runner.OnModal = [&](QDialog& Dialog) {
+            QWidget* over = Dialog.parentWidget();
+            overTool << (over && over->isVisible() && BootManager && over == BootManager->RunningForm());
+        };
         std::unique_ptr<TInjectedWriteFailure> failure;
         QString windowFile;
         QStringList opened;
@@ -509,7 +517,7 @@ TEST_F(DesktopTest, EveryToolOpensWhileTheNavigationWindowCannotStoreItsPlace)
         for (qsizetype i = 0; i < runner.Messages.size(); ++i) {
             const QString& message = runner.Messages[i];
             if (message == told)
-                EXPECT_TRUE(overNav.value(int(i)));
+                EXPECT_TRUE(overTool.value(int(i))) << i;
             else
                 EXPECT_FALSE(message.contains(windowFile)) << qPrintable(message);
         }
@@ -1009,4 +1017,134 @@ TEST_F(DesktopTest, TheCostumeListShowsThreeRowsAtTheSmallestWindowSize)
         EXPECT_GE(listHeight, 3 * rowHeight) << "at " << smallest.width() << " x " << smallest.height();
     }
     qunsetenv("QT_SCALE_FACTOR");
+}
+
+// The dialogue window closed with its close button while it watches a
+// folder: on a desktop with a tray it hides there (the tray's icon brings
+// it back, the watch goes on); on one without a tray it closes and its
+// watch stops, so that nothing runs on where the user cannot reach it:
+// opened from the navigation window, that window comes back; as the
+// program's main window, the program ends.
+TEST_F(DesktopTest, ClosingTheWatchingDialogueWindowNeverHidesItOutOfReach)
+{
+    struct TCase
+    {
+        const char* What;
+        bool Tray;
+        bool FromNavigation;
+        QStringList VisibleAfterClose;
+    };
+    const TCase cases[] = {
+        {"no tray, opened from the navigation window", false, true, {u"TFormToolBar"_s}},
+        {"no tray, the main window", false, false, {}},
+        {"a tray, opened from the navigation window", true, true, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const auto before = TSerifTrayIcon::SetTrayAvailability([tray = c.Tray] { return tray; });
+        const auto restore = qScopeGuard([&] { TSerifTrayIcon::SetTrayAvailability(before); });
+        const QString out = HomePath(u"out"_s);
+        ASSERT_TRUE(QDir().mkpath(out));
+        QStringList visible;
+        bool watching = false;
+        bool hidden = false;
+        bool freed = false;
+        const int result = Run(c.FromNavigation ? QStringList{} : QStringList{u"serif"_s}, [&] {
+            QPointer<TFormToolBar> nav = qobject_cast<TFormToolBar*>(Application->MainForm());
+            if (nav)
+                QTest::mousePress(nav->ToolCaptions()->Items().at(5)->Icon(), Qt::LeftButton, {}, QPoint(5, 5));
+            QPointer<TFormSerif> serif = qobject_cast<TFormSerif*>(nav ? BootManager->RunningForm() : Application->MainForm());
+            ASSERT_TRUE(serif);
+            DoubleClickFirstProject(serif);
+            serif->Watchers()->GetWatchers(0)->FFolder = out;
+            serif->FrameMonitor()->ShowStatus(serif->Watchers());
+            QTest::mouseClick(serif->FrameMonitor()->btnStartStop, Qt::LeftButton);
+            reach::Settle();
+            ASSERT_TRUE(serif->Watchers()->IsStartd());
+
+            serif->close();
+            reach::Settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            visible = VisibleWindows();
+            freed = serif.isNull();
+            if (serif) {
+                hidden = !serif->isVisible() && serif->TraySerif->isVisible();
+                watching = serif->Watchers()->IsStartd();
+                // The way back: the tray's icon.
+                emit serif->TraySerif->activated(QSystemTrayIcon::Trigger);
+                EXPECT_TRUE(serif->isVisible());
+                serif->RequestClose();
+                reach::Settle();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            if (nav) {
+                EXPECT_TRUE(nav->isVisible());
+                QTest::mousePress(nav->ToolCaptions()->Items().at(0)->Icon(), Qt::LeftButton, {}, QPoint(5, 5));
+            }
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(visible, c.VisibleAfterClose);
+        EXPECT_EQ(freed, !c.Tray);
+        EXPECT_EQ(hidden, c.Tray);
+        EXPECT_EQ(watching, c.Tray);
+    }
+}
+
+// A tool opened on a data folder it cannot write (read-only, full), and
+// closed with nothing changed by the user: what the opening could not write
+// (the dialogue's first project, the explorer's history and folder index)
+// is told once, at the opening, with its reason; neither the close nor the
+// program's end that follow tell it again.
+TEST_F(DesktopTest, AToolOpenedOnAFolderItCannotWriteTellsItOnceAtTheOpening)
+{
+    struct TCase
+    {
+        const char* What;
+        int SystemError;
+        QString Reason;
+        int Tool;
+        QStringList Files; // below the data folder
+    };
+    const TCase cases[] = {
+        {"dialogue, read-only", EACCES, u"書き込む権限がありません"_s, 3, {u"Serif/SerifProject.Ini"_s}},
+        {"dialogue, full", ENOSPC, u"ディスクの空き容量が足りません"_s, 3, {u"Serif/SerifProject.Ini"_s}},
+        {"explorer, read-only", EACCES, u"書き込む権限がありません"_s, 4,
+         {u"Explorer/ExplorerHist.Ini"_s, u"Explorer/Folders.ini"_s}},
+        {"explorer, full", ENOSPC, u"ディスクの空き容量が足りません"_s, 4,
+         {u"Explorer/ExplorerHist.Ini"_s, u"Explorer/Folders.ini"_s}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTestDialogRunner runner;
+        std::unique_ptr<TInjectedWriteFailure> failure;
+        QString root;
+        qsizetype toldAtOpening = 0;
+        bool closed = false;
+        const int result = Run({u"debug"_s}, [&] {
+            root = GetAppFolderRoot();
+            failure = std::make_unique<TInjectedWriteFailure>(c.SystemError, root);
+            ASSERT_TRUE(BootManager->RunByID(c.Tool));
+            QPointer<TForm> tool = BootManager->RunningForm();
+            ASSERT_TRUE(tool);
+            reach::Settle();
+            toldAtOpening = runner.Messages.size();
+            tool->close();
+            reach::Settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            closed = tool.isNull();
+            Application->MainForm()->close();
+        });
+        failure.reset();
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(toldAtOpening, 1);
+        EXPECT_EQ(runner.Messages.size(), 1) << qPrintable(runner.Messages.join(u"\n---\n"_s));
+        if (runner.Messages.isEmpty())
+            continue;
+        const QString& told = runner.Messages[0];
+        EXPECT_TRUE(told.startsWith(u"保存できませんでした。\n"_s)) << qPrintable(told);
+        EXPECT_TRUE(told.endsWith(u'\n' + c.Reason)) << qPrintable(told);
+        for (const QString& file : c.Files)
+            EXPECT_TRUE(told.contains(QDir(root).filePath(file))) << qPrintable(file) << "\n" << qPrintable(told);
+    }
 }

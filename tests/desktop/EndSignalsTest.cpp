@@ -4,6 +4,7 @@
 // closing its main window ends it: what its windows hold and owe is written,
 // and what still cannot be written is named on standard error, since it
 // runs without a display.
+#include "BoxReport.h"
 #include "EndSignalsChild.h"
 #include "ProgramRun.h"
 
@@ -21,10 +22,14 @@
 #include "support/TestChild.h"
 #include "support/TestDialogRunner.h"
 #include "support/Watchdog.h"
+#include "support/XServer.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -69,7 +74,8 @@ int LyricChild()
 // history cannot be written when Folder is dropped on it (the data folder
 // refuses writes), so that it is owed; "lifted" lets writes through again
 // before the child is ready. The signals listed the child sends itself,
-// one after the other, before it is ready.
+// one after the other, before it is ready. On a real display the boxes
+// after the drop's are real boxes for the user (TBoxReport tells of them).
 int HistoryChild(const QStringList& Args)
 {
     if (Args.size() < 2)
@@ -80,16 +86,21 @@ int HistoryChild(const QStringList& Args)
     for (qsizetype i = 2; i < Args.size(); ++i)
         raised.push_back(Args[i].toInt());
     // Answers the box of the drop's failure as the user would.
-    TTestDialogRunner runner;
+    auto runner = std::make_unique<TTestDialogRunner>();
     std::unique_ptr<TInjectedWriteFailure> failure;
+    TBoxReport report;
     return RunDesktopProgram({u"Explorer"_s}, [&] {
         QWidget* explorer = Application->MainForm();
         failure = std::make_unique<TInjectedWriteFailure>(EACCES, GetAppFolderRoot());
         if (!DropFilesOn(explorer, {folder}))
             std::_Exit(32);
         QApplication::processEvents();
-        if (runner.Messages.size() != 1 || !IsSaveOwed(HistoryFile(QDir::homePath())))
+        if (runner->Messages.size() != 1 || !IsSaveOwed(HistoryFile(QDir::homePath())))
             std::_Exit(33);
+        if (QGuiApplication::platformName() == u"xcb"_s) {
+            runner.reset();
+            QCoreApplication::instance()->installEventFilter(&report);
+        }
         if (lifted)
             failure.reset();
         for (const int signal : raised)
@@ -204,5 +215,73 @@ TEST_F(EndSignalsTest, TheEndWritesWhatIsOwedOrNamesItOnStandardError)
                            && Errors.contains(u"\n書き込む権限がありません\n"_s)
                            && Errors.contains(u"\n終了するため、これらの変更は保存されていません。\n"_s);
         EXPECT_EQ(named, c.ExitCode >= 0 && !c.Written) << qPrintable(Errors);
+    }
+}
+
+// The same end on a real display (an X server of the test's own with a
+// window manager, as a user's desktop): after SIGTERM or SIGINT the end's
+// message is a box that stays until the user answers it (here with the
+// Return key through the X server), naming what could not be written, which
+// standard error names too. After SIGHUP the session is gone: no box waits,
+// not even one shown already, and standard error names what could not be
+// written.
+TEST_F(EndSignalsTest, OnARealDisplayTheEndsMessageWaitsForTheUserUnlessTheSessionIsGone)
+{
+    const x_server::TXServer display(true);
+    QM_REQUIRE_X_SERVER(display);
+    x_server::UseDisplay(*this, display);
+
+    enum class TAnswer { Key, Sighup, NoBox };
+    struct TCase
+    {
+        const char* What;
+        int Signal;
+        TAnswer Answer;
+        int ExitCode;
+    };
+    const TCase cases[] = {
+        {"SIGTERM", SIGTERM, TAnswer::Key, 128 + SIGTERM},
+        {"SIGINT", SIGINT, TAnswer::Key, 128 + SIGINT},
+        {"SIGHUP", SIGHUP, TAnswer::NoBox, 128 + SIGHUP},
+        {"SIGTERM, then SIGHUP while its box waits", SIGTERM, TAnswer::Sighup, 128 + SIGTERM},
+    };
+    // The end's message: the history first among the files not written.
+    const QString ended = u"終了するため、これらの変更は保存されていません。"_s;
+    const auto named = [&](const QString& Text) {
+        return Text.startsWith(u"保存できませんでした。\n"_s + HistoryFile(Home()) + u'\n')
+               && Text.endsWith(u"\n書き込む権限がありません\n"_s + ended + u'\n');
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        for (const char* name : {"boxes.txt", "answers.txt"})
+            QFile::remove(HomePath(QString::fromLatin1(name)));
+        const QString folder = HomePath(u"Shots/"_s + QString::number(c.Signal) + u'_' + QString::number(int(c.Answer)));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const TWatchdog watchdog(CurrentTestName(), std::chrono::seconds(90));
+        test_child::TTestChild child({QString::fromLatin1(EndSignalsChildOption), u"history"_s, folder, u"kept"_s},
+                                     ErrorFile());
+        ASSERT_TRUE(child.Started());
+        ASSERT_TRUE(child.WaitReady()) << qPrintable(QString::fromUtf8(ReadFile(ErrorFile())));
+        child.Send(c.Signal);
+        // The child's next step is a box the window manager made active.
+        const bool boxShown = child.WaitReady();
+        if (boxShown && c.Answer == TAnswer::Key)
+            EXPECT_EQ(display.Run(u"xdotool"_s, {u"key"_s, u"Return"_s}), 0);
+        else if (boxShown)
+            child.Send(SIGHUP);
+        child.Wait();
+        const QString errors = QString::fromUtf8(ReadFile(ErrorFile()));
+        const QString boxes = QString::fromUtf8(ReadFile(HomePath(u"boxes.txt"_s)));
+        const QString answers = QString::fromUtf8(ReadFile(HomePath(u"answers.txt"_s)));
+        EXPECT_EQ(boxShown, c.Answer != TAnswer::NoBox) << qPrintable(boxes);
+        if (c.Answer != TAnswer::NoBox) {
+            EXPECT_TRUE(named(boxes)) << qPrintable(boxes);
+            EXPECT_TRUE(errors.contains(boxes)) << qPrintable(errors);
+        }
+        // Only the user's key answers the box: it did not close by itself.
+        EXPECT_EQ(answers, c.Answer == TAnswer::Key ? u"answered\n"_s : QString()) << qPrintable(errors);
+        EXPECT_EQ(child.ExitCode(), c.ExitCode) << "ended by signal " << child.EndSignal() << qPrintable(errors);
+        EXPECT_EQ(errors.count(ended), 1) << qPrintable(errors);
+        EXPECT_TRUE(named(errors.mid(errors.lastIndexOf(u"保存できませんでした。"_s)))) << qPrintable(errors);
     }
 }

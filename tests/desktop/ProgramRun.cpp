@@ -26,12 +26,18 @@ void PostInLoopSteps()
     auto steps = std::move(gInLoop);
     gInLoop = nullptr;
     QMetaObject::invokeMethod(QCoreApplication::instance(), steps, Qt::QueuedConnection);
-    // A program that does not end is stopped, and the test fails: just short
-    // of ctest's own time-out, so that a loaded machine still passes.
-    QTimer::singleShot(std::chrono::milliseconds(TestPatience()), QCoreApplication::instance(), [] {
+    // A program whose message loop does not end is stopped, and the test
+    // fails: just short of ctest's own time-out, so that a loaded machine
+    // still passes. Once the loop has ended, the end may wait for a user to
+    // answer its message (a test on a real display answers it).
+    auto* bound = new QTimer(QCoreApplication::instance());
+    bound->setSingleShot(true);
+    QObject::connect(bound, &QTimer::timeout, [] {
         ADD_FAILURE() << "the program did not end with its main window";
         QCoreApplication::exit(99);
     });
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, bound, &QTimer::stop);
+    bound->start(std::chrono::milliseconds(TestPatience()));
 }
 
 Q_COREAPP_STARTUP_FUNCTION(PostInLoopSteps)
@@ -40,7 +46,11 @@ Q_COREAPP_STARTUP_FUNCTION(PostInLoopSteps)
 
 int RunDesktopProgram(const QStringList& Args, std::function<void()> Steps)
 {
-    QList<QByteArray> bytes = {"Quillmar_Desktop", "-platform", "offscreen"};
+    // The platform the test environment chose (offscreen, unless a test
+    // runs the program on a real display).
+    const QByteArray platform = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? QByteArrayLiteral("offscreen")
+                                                                                : qgetenv("QT_QPA_PLATFORM");
+    QList<QByteArray> bytes = {"Quillmar_Desktop", "-platform", platform};
     for (const QString& a : Args)
         bytes.append(a.toLocal8Bit());
     std::vector<char*> argv;

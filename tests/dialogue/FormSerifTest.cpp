@@ -31,6 +31,7 @@
 
 #include <cerrno>
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -52,6 +53,19 @@ protected:
     bool WatchersStarted() const override { return Watching; }
 };
 
+// A desktop with a system tray, whatever the platform the tests run on has.
+class TTrayDesktop
+{
+public:
+    TTrayDesktop() : FBefore(TSerifTrayIcon::SetTrayAvailability([] { return true; })) {}
+    ~TTrayDesktop() { TSerifTrayIcon::SetTrayAvailability(FBefore); }
+    TTrayDesktop(const TTrayDesktop&) = delete;
+    TTrayDesktop& operator=(const TTrayDesktop&) = delete;
+
+private:
+    std::function<bool()> FBefore;
+};
+
 } // namespace
 
 class DialogueWindowTest : public TempHomeTest
@@ -59,6 +73,7 @@ class DialogueWindowTest : public TempHomeTest
 protected:
     QString WindowFile() const { return HomePath("Documents/Quillmar/Serif/SerifWindow.ini"); }
     TFakeMonitors FMonitors{ThreeMonitorsWithTaskBars()};
+    const TTrayDesktop FTray;
 };
 
 TEST_F(DialogueWindowTest, DialogueWindowKeepsSerifWindowIni)
@@ -224,6 +239,7 @@ protected:
     int ShownLines() const { return FWindow->FrameScene()->FrameMsgs()->Lbox()->Count(); }
 
     TFakeMonitors FMonitors{ThreeMonitorsWithTaskBars()};
+    const TTrayDesktop FTray;
     // Answers the messages of failed saves, and records them.
     TTestDialogRunner FDialogs;
     QPointer<TRecordingSerif> FWindow;

@@ -3,6 +3,7 @@
 // read) costs the save nothing, and a link in the lock file's place is
 // refused like the other odd lock files, never followed.
 #include "persistence/MergedIniList.h"
+#include "persistence/TextFile.h"
 #include "persistence/WriteFailure.h"
 #include "support/LeftLockFile.h"
 #include "support/OtherUser.h"
@@ -15,7 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 #include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -95,4 +100,54 @@ TEST_F(ListSaveLockFileTest, ALinkInTheLockFilesPlaceFailsTheSaveAndIsNeverFollo
     EXPECT_FALSE(QFileInfo::exists(victim)) << "the lock made the file the link names";
     EXPECT_TRUE(QFileInfo(file + ".lock").isSymLink());
     EXPECT_EQ(ReadFile(file), "\xEF\xBB\xBF[0]\r\nName=old\r\n");
+}
+
+// A file whose folder is not there yet, saved by a second user (a real
+// child process, as root the user "nobody") whole and as a merged list
+// (which makes its lock file first): where the folder above refuses to
+// have it made (read-only for that user), the reason is the permission;
+// where the folder could be made but is not, or a folder further up is
+// missing too (a disk away), the folder is not found.
+TEST_F(ListSaveLockFileTest, AFolderThePermissionKeptFromBeingMadeIsToldAsThePermission)
+{
+    const QString denied = u"書き込む権限がありません"_s;
+    const QString missing = u"保存先のフォルダが見つかりません"_s;
+    const struct
+    {
+        const char* What;
+        mode_t Mode;
+        const char* File;
+        QString Reason;
+    } cases[] = {
+        {"read-only folder", 0755, "Explorer/List.ini", denied},
+        {"writable folder", 0777, "Explorer/List.ini", missing},
+        {"read-only folder, two folders missing", 0755, "Gone/Explorer/List.ini", missing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const auto dir = test_support::SharedFolder(c.Mode);
+        ASSERT_TRUE(dir);
+        const QString file = dir->filePath(QString::fromUtf8(c.File));
+        // Which reason each save gave: 0 the one expected, 1 another, 2
+        // none (written).
+        const auto reasonOf = [&](const std::function<void()>& Save) {
+            try {
+                Save();
+            } catch (const EFWriteError& e) {
+                return e.UserReason() == c.Reason ? 0 : 1;
+            }
+            return 2;
+        };
+        const int answer = test_support::RunAsSecondUser(dir->path(), [&] {
+            const int whole = reasonOf([&] { SaveBytesToFile("Name=x\r\n", file); });
+            const int merged = reasonOf([&] { SaveWithANewEntry(file); });
+            return whole * 10 + merged;
+        });
+        if (answer == test_support::NoSecondUser) {
+            GTEST_SKIP() << "no second user can reach " << dir->path().toStdString();
+        }
+        // Tens: the whole save; ones: the merged list's.
+        EXPECT_EQ(answer, 0);
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
 }

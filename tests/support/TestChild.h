@@ -6,9 +6,9 @@
 // so a TempHomeTest's home is its home too.
 //
 // The test and the child step together through two pipes, never by time:
-// the child says when it is ready (TellTestReady) and the test waits for
-// that (WaitReady); the test tells it to go on (GoOn) and the child waits
-// for that (WaitForTest). The test sends signals and waits for the end.
+// the child says when it is ready (TellTestReady, once per step) and the
+// test waits for that (WaitReady); the test tells it to go on (GoOn) and
+// the child waits for that (WaitForTest). The test sends signals and waits for the end.
 // The child's standard error goes to a file the test reads afterwards.
 #include <QByteArray>
 #include <QByteArrayList>
@@ -36,18 +36,24 @@ inline constexpr const char* ReadyVariable = "QUILLMAR_TEST_READY_FD";
 // the arguments after it, the application object made, instead of the tests.
 inline constexpr const char* ChildOption = "--test-child";
 
-// In the child: tells the test it is ready (once).
+// In the child: tells the test it is ready; each call is one step the test
+// waits for with WaitReady. The pipe closes with the child's end.
 inline void TellTestReady()
 {
-    const int fd = qEnvironmentVariableIntValue(ReadyVariable);
+    static const int fd = [] {
+        const int given = qEnvironmentVariableIntValue(ReadyVariable);
+        qunsetenv(ReadyVariable);
+        // Nothing the child starts holds the test's pipe open past its end.
+        if (given > STDERR_FILENO)
+            fcntl(given, F_SETFD, FD_CLOEXEC);
+        return given;
+    }();
     if (fd <= STDERR_FILENO)
         return;
     const char byte = 'r';
     if (write(fd, &byte, 1) != 1) {
         // The test is gone; the child goes on to its end all the same.
     }
-    close(fd);
-    qunsetenv(ReadyVariable);
 }
 
 // In the child: waits until the test says to go on (or is gone).
@@ -131,7 +137,8 @@ public:
 
     bool Started() const { return FPid > 0; }
 
-    // Waits until the child says it is ready; false when it ended first.
+    // Waits until the child says it is ready (its next TellTestReady);
+    // false when it ended first.
     bool WaitReady()
     {
         if (FReady < 0)
