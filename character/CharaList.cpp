@@ -4,6 +4,7 @@
 #include "character/CharaPSDList.h"
 #include "character/PSDImageAviUtl2.h"
 #include "persistence/AppFolder.h"
+#include "persistence/UnreadableFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,19 +36,22 @@ void TCharaItem::LoadCharaFace(TCharaFaceList* Faces) const
         Faces->LoadFromFile();
 }
 
-void TCharaItem::LoadCharaElements(TPSDElementList* Elements, TPSDImageAviUtl2* PsdImage) const
+bool TCharaItem::LoadCharaElements(TPSDElementList* Elements, TPSDImageAviUtl2* PsdImage) const
 {
     Elements->Clear();
     Elements->SetFileName(ElementFilePath());
     Elements->LoadFromFile();
     if (Elements->Count() > 0 || !PsdImage)
-        return;
+        return false;
     // Only the picture of this very file may stand for its elements: the
     // picture shown may still be another character's, or a failed load.
     if (PsdImage->FileName() != FFileName || !PsdImage->LoadError().isEmpty())
-        return;
+        return false;
     Elements->Assign(PsdImage->Elements());
-    Elements->SaveToFile();
+    // Saved by the caller as any change is, compared with what stands
+    // there; not over a file that could not be read and stays where it is
+    // (the user was told that nothing is saved there).
+    return !SaveOverUnreadableRefused(Elements->FileName());
 }
 
 QStringList TCharaItem::FileDataPaths() const

@@ -37,8 +37,12 @@ public:
     // Empties Elements and loads it from the element file when there is one.
     // When it comes out empty and PsdImage holds this character's own file
     // (loaded without error), it takes a copy of the picture's elements and
-    // saves the element file; a picture of another file is never copied.
-    void LoadCharaElements(TPSDElementList* Elements, TPSDImageAviUtl2* PsdImage) const;
+    // answers true: the caller saves them as it saves any change (through
+    // the owed saves, compared with what stands at the file). A picture of
+    // another file is never copied. False when nothing is to be saved,
+    // also for elements taken while a file that could not be read stands
+    // at the element file's name and could not be kept aside.
+    bool LoadCharaElements(TPSDElementList* Elements, TPSDImageAviUtl2* PsdImage) const;
     // Deletes the costume, face, dress and element files, each when present.
     void DeleteFileData() const;
 };

@@ -158,10 +158,18 @@ void TFormCharaBase::OpenChara(QObject*, TCharaItem* Chara, TPSDImageAviUtl2* Re
             ReadOwed(this, Chara->FaceFilePath(), *FFaces, [&] {
                 platform::Guarded("LoadCharaFace", [&] { Chara->LoadCharaFace(FFaces.get()); });
             });
+            bool fromPicture = false;
             ReadOwed(this, Chara->ElementFilePath(), *FElements, [&] {
-                platform::Guarded("LoadCharaElements",
-                                  [&] { Chara->LoadCharaElements(FElements.get(), FPsdImage.get()); });
+                platform::Guarded("LoadCharaElements", [&] {
+                    fromPicture = Chara->LoadCharaElements(FElements.get(), FPsdImage.get());
+                });
             });
+            // Elements the picture gave a character without an element file
+            // are saved as every change is: compared with what stands there,
+            // a failure told over this window. A copy still owed to the file
+            // came back instead and is written with what else is owed.
+            if (fromPicture && !IsSaveOwed(Chara->ElementFilePath()))
+                SaveOrOwe(this, Chara->ElementFilePath(), *FElements);
         } else {
             // Without a file name no save can reach the character's files;
             // what the lists owed for the character before is written or kept.

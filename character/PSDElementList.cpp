@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 int TPSDElementParts::IndexOfName(const QString& Name) const
 {
     for (int i = 0; i < Count(); ++i)
@@ -154,6 +156,14 @@ QString LineValue(const QStringList& Lines, const QString& Key)
     return QString();
 }
 
+// Whether an element's inner section is one of its parts: its name is a
+// number, blanks round it aside.
+bool IsPartNumber(const QString& Name)
+{
+    const QStringView number = QStringView(Name).trimmed();
+    return !number.isEmpty() && std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 } // namespace
 
 void TPSDElementList::LoadFromFile()
@@ -181,12 +191,15 @@ void TPSDElementList::LoadFromFile()
             element->SetName(LineValue(values, QStringLiteral("Name")));
             element->SetCaption(LineValue(values, QStringLiteral("Caption")));
         }
+        // The parts are the numbered sections in the order the file gives
+        // them, as the elements are: a hand's numbers ("{1}" first, one left
+        // out or written twice, "{ 1 }") only mark where a part begins.
         for (int j = 0; j < inner.SectionCount(); ++j) {
-            const QStringList* partLines = inner.GetSection(QString::number(j));
-            if (!partLines)
-                break;
+            const TSectionItem& section = inner.Sections(j);
+            if (!IsPartNumber(section.Name()))
+                continue;
             TPSDElementPart* part = element->Parts()->AddNew();
-            part->DeserializeFromStrings(part, *partLines);
+            part->DeserializeFromStrings(part, section.Strings());
         }
     }
 }

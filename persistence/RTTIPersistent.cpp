@@ -191,41 +191,123 @@ bool ReadTextUtf8OrAnsi(QString& Text, const QString& FileName)
     return false;
 }
 
-bool OpensListItem(QStringView Line)
+namespace {
+
+// A line of list text as the list readers look at it: blanks and control
+// characters round it aside, and byte-order marks before it (a list saved
+// with its mark and joined to the end of another).
+QStringView ListLine(QStringView Line)
 {
-    return TrimmedControls(Line).startsWith(u'[');
+    QStringView line = TrimmedControls(Line);
+    while (!line.isEmpty() && line.front() == QChar(QChar::ByteOrderMark))
+        line = TrimmedControls(line.sliced(1));
+    return line;
 }
 
-bool IsItemHeader(QStringView Line, QStringView* Number)
+bool IsComment(QStringView TrimmedLine)
 {
+    return TrimmedLine.startsWith(u';') || TrimmedLine.startsWith(u'#') || TrimmedLine.startsWith(u"//");
+}
+
+bool IsHeaderBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+bool IsHeaderDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'\uFF10' && c <= u'\uFF19');
+}
+
+QStringView TrimmedHeaderBlanks(QStringView Text)
+{
+    while (!Text.isEmpty() && IsHeaderBlank(Text.front()))
+        Text = Text.sliced(1);
+    while (!Text.isEmpty() && IsHeaderBlank(Text.back()))
+        Text.chop(1);
+    return Text;
+}
+
+// The line as the user wrote it, short enough for a message.
+QString QuotedLine(QStringView Line)
+{
+    constexpr qsizetype Shown = 40;
     const QStringView line = TrimmedControls(Line);
-    if (!OpensListItem(line) || line.size() < 2 || line.back() != u']')
+    return line.size() <= Shown ? line.toString() : line.left(Shown).toString() + QStringLiteral("…");
+}
+
+} // namespace
+
+bool OpensListItem(QStringView Line)
+{
+    const QStringView line = ListLine(Line);
+    return !line.isEmpty() && (line.front() == u'[' || line.front() == u'\uFF3B');
+}
+
+bool IsItemHeader(QStringView Line)
+{
+    const QStringView line = ListLine(Line);
+    if (!OpensListItem(line))
         return false;
-    QStringView number = TrimmedControls(line.sliced(1, line.size() - 2));
-    if (number.isEmpty()
-        || !std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    const QChar close = line.front() == u'[' ? QChar(u']') : QChar(u'\uFF3D');
+    const qsizetype end = line.indexOf(close, 1);
+    if (end < 0)
         return false;
-    while (number.size() > 1 && number.front() == u'0')
-        number = number.sliced(1);
-    if (Number)
-        *Number = number;
-    return true;
+    const QStringView number = TrimmedHeaderBlanks(line.sliced(1, end - 1));
+    if (number.isEmpty() || !std::all_of(number.begin(), number.end(), IsHeaderDigit))
+        return false;
+    // After the bracket: nothing, or a comment.
+    const QStringView rest = TrimmedHeaderBlanks(line.sliced(end + 1));
+    return rest.isEmpty() || IsComment(rest);
+}
+
+bool IsListTextNote(QStringView Line)
+{
+    const QStringView line = ListLine(Line);
+    return line.isEmpty() || IsComment(line);
+}
+
+QString ItemListTextFault(const QList<QStringView>& Lines)
+{
+    bool header = false; // an item header met
+    bool blank = true;   // nothing but blank lines so far
+    qsizetype fault = -1; // the first line that is no list text where it stands
+    for (qsizetype i = 0; i < Lines.size(); ++i) {
+        const QStringView line = ListLine(Lines[i]);
+        if (line.isEmpty())
+            continue;
+        blank = false;
+        if (IsItemHeader(line)) {
+            header = true;
+        } else if (fault < 0 && (OpensListItem(line) || (!header && !IsComment(line)))) {
+            fault = i;
+        }
+    }
+    if (blank || (header && fault < 0))
+        return QString();
+    // A NUL is no character of any list: text saved as UTF-16 (ASCII
+    // letters stand between NULs) or bytes that are no text at all.
+    const auto holdsNul = [](QStringView Line) { return Line.contains(QChar(u'\0')); };
+    if (fault >= 0 ? holdsNul(Lines[fault]) : std::any_of(Lines.begin(), Lines.end(), holdsNul))
+        return QStringLiteral("UTF-8 のテキストではありません。UTF-16 などで保存されたファイルは読めません");
+    if (!header)
+        return QStringLiteral("項目の見出しがひとつもありません");
+    const QStringView line = ListLine(Lines[fault]);
+    if (OpensListItem(line))
+        return QStringLiteral("%1 行目「%2」は項目の見出しではありません。見出しは「[0]」のように番号だけを角かっこで囲んだ行です")
+            .arg(QString::number(fault + 1), QuotedLine(line));
+    return QStringLiteral("%1 行目「%2」が最初の項目の見出しより前にあります").arg(QString::number(fault + 1), QuotedLine(line));
 }
 
 bool IsItemListText(const QList<QStringView>& Lines)
 {
-    bool blank = true;
-    for (const QStringView line : Lines) {
-        if (IsItemHeader(line))
-            return true;
-        blank = blank && TrimmedControls(line).isEmpty();
-    }
-    return blank;
+    return ItemListTextFault(Lines).isEmpty();
 }
 
-QString NotItemListText(const QString& FileName)
+QString NotItemListText(const QString& FileName, const QString& Fault)
 {
-    return QStringLiteral("「%1」はこのプログラムのリストとして読めません（項目の見出しがひとつもありません）。").arg(FileName);
+    return QStringLiteral("「%1」はこのプログラムのリストとして読めません（%2）。")
+        .arg(FileName, Fault.isEmpty() ? QStringLiteral("項目の見出しがひとつもありません") : Fault);
 }
 
 namespace {

@@ -121,24 +121,46 @@ bool IsSettingsText(const QObject* Instance, const QList<QStringView>& Lines);
 // What the user is told of a settings file that is not settings text.
 QString NotSettingsText(const QString& FileName);
 
-// Whether a line opens an item of list text: it begins with "[", blanks and
-// control characters before it aside. The list reader
-// (TRTTIPersistentIniList) starts an item at every such line, whatever the
-// line says.
-bool OpensListItem(QStringView Line);
-// Whether a line is an item header: a line that opens an item, ends with "]"
-// and holds a number between its brackets, blanks and control characters
-// round the number aside ("[0]", "[ 12 ]", "[3\t]", "[01]"). Number, when
-// given, receives that number without leading zeros ("0", "12", "3", "1").
-bool IsItemHeader(QStringView Line, QStringView* Number = nullptr);
+// List text, as every list reader reads it (the item lists here, the numbered
+// section files of TSectionFileManager::LoadListFromFile): each item header
+// (IsItemHeader) opens one item, with the lines after it up to the next
+// header, however many (none too: an item of defaults). The numbers in the
+// headers only mark where an item begins: the items are read in the order
+// the file gives them, whatever a hand numbered them ("[1]" first, a number
+// left out or written twice). Blank lines and comments before the first
+// header are no item. A list this program writes is read as written.
 
-// Whether the lines are list text as a list writer writes it: nothing but
-// blank lines, or at least one item header (IsItemHeader), so that every
-// list the list reader reads passes. Bytes that only decode as text (random
-// bytes read in the code page) hold none.
+// Whether a line opens an item of list text: it begins with "[" (or its
+// full-width form "［"), blanks, control characters and byte-order marks
+// before it aside. The list reader (TRTTIPersistentIniList) starts an item
+// at every such line.
+bool OpensListItem(QStringView Line);
+// Whether a line is an item header: a line that opens an item and holds
+// between its brackets a number, blanks and tabs round it aside ("[0]",
+// "[ 12 ]", "[3\t]", "[01]"; digits and brackets may be full-width, as
+// typed with a Japanese input method: "[０]", "［１］"); after the closing
+// bracket only blanks, or blanks and a comment ("[0] ;first"). "[Base]",
+// "[ ]", "[1a]" or a bracket with characters between the digits (a list
+// saved as UTF-16 read as bytes) are none.
+bool IsItemHeader(QStringView Line);
+// Whether a line of list text is no part of any item's settings: blank or
+// a comment (";", "#", "//"), blanks, control characters and byte-order
+// marks before it aside.
+bool IsListTextNote(QStringView Line);
+
+// Why the lines are not list text that the list readers read whole; empty
+// when they are. List text is nothing but blank lines (an empty list), or
+// at least one item header, with nothing but blank lines and comments
+// before the first one, and no line that opens an item without being an
+// item header (such a line would be a header no reader reads as one, so the
+// items after it would be lost at the next save). Bytes that only decode as
+// text (random bytes read in the code page, a list saved as UTF-16) fail,
+// and the answer says where and why, in the words the user reads.
+QString ItemListTextFault(const QList<QStringView>& Lines);
 bool IsItemListText(const QList<QStringView>& Lines);
-// What the user is told of a list file that is not list text.
-QString NotItemListText(const QString& FileName);
+// What the user is told of a list file that is not list text: Fault as
+// ItemListTextFault gives it; without one, that it holds no item header.
+QString NotItemListText(const QString& FileName, const QString& Fault = QString());
 
 // Copies one property from Source to Dest by its kind (Property belongs to
 // Dest's class; a Source of another class is read through its property of the

@@ -10,9 +10,11 @@
 //     Name=second
 //
 // On reading, the numbers in the headers are not looked at: every line that
-// begins with "[" (OpensListItem) closes the block before it, and the blocks
-// give the items in order. A list file is list text stored as UTF-8 with a
-// byte-order mark, CR LF after every line.
+// begins with "[" (OpensListItem) opens an item, and the items come in the
+// order of their headers; blank lines and comments before the first header
+// are no item (persistence/RTTIPersistent.h says what list text is). A list
+// file is list text stored as UTF-8 with a byte-order mark, CR LF after
+// every line.
 //
 // TRTTISectionPersistentList<T> can also store the items as the numbered
 // sections "0", "1", ... of a section text with caller-chosen brackets, so a
@@ -68,9 +70,10 @@ public:
     }
 
     // Replaces the items by those of the list file. A missing file, or one
-    // that cannot be read (see ReadTextUtf8OrAnsi) or is no list text
-    // (IsItemListText), leaves the items as they are; a file that is there
-    // but not read is kept aside and reported (KeepUnreadableFile).
+    // that cannot be read (see ReadTextUtf8OrAnsi) or is no list text that
+    // can be read whole (ItemListTextFault), leaves the items as they are; a
+    // file that is there but not read is kept aside and reported, saying
+    // why (KeepUnreadableFile).
     virtual void LoadFromFile() { ReadListFile(FFilename); }
 
     // The same from FileName; true when the items are the file's, false when
@@ -81,8 +84,9 @@ public:
         if (!ReadTextUtf8OrAnsi(text, FileName))
             return false;
         const QList<QStringView> lines = SplitTextLineViews(text);
-        if (!IsItemListText(lines)) {
-            KeepUnreadableFile(FileName, NotItemListText(FileName));
+        const QString fault = ItemListTextFault(lines);
+        if (!fault.isEmpty()) {
+            KeepUnreadableFile(FileName, NotItemListText(FileName, fault));
             return false;
         }
         LoadFromLines(lines.constData(), lines.size());
@@ -163,19 +167,23 @@ public:
     void LoadFromLines(const QStringView* Lines, qsizetype Count)
     {
         this->Clear();
-        qsizetype first = 0; // the first line of the block being read
+        qsizetype first = 0;  // the first line of the block being read
+        bool headed = false;  // whether that block follows a header
         const auto flush = [&](qsizetype end) {
-            if (end > first) {
-                // The virtual AddNew, so that a list's own way of making items is used.
-                T* item = AddNew();
-                item->DeserializeFromLines(item, Lines + first, end - first);
-            }
+            // A header opens an item, with lines after it or none (an item
+            // of defaults). Before the first one, blank lines and comments
+            // are no item; settings there (text without any header) are.
+            if (!headed && std::all_of(Lines + first, Lines + end, IsListTextNote))
+                return;
+            // The virtual AddNew, so that a list's own way of making items is used.
+            T* item = AddNew();
+            item->DeserializeFromLines(item, Lines + first, end - first);
         };
         for (qsizetype i = 0; i < Count; ++i) {
-            // Blank lines count too: a block of them is an item of defaults.
             if (OpensListItem(Lines[i])) {
                 flush(i);
                 first = i + 1;
+                headed = true;
             }
         }
         flush(Count);

@@ -188,19 +188,24 @@ bool TSectionFileManager::Load(const QString& FileName, bool ItemList)
         return false;
     }
     const QString text = DecodeMarkedUtf8(bytes);
-    if (ItemList && !IsItemListText(SplitTextLineViews(text))) {
-        KeepUnreadableFile(FileName, NotItemListText(FileName));
-        return false;
+    if (ItemList) {
+        const QString fault = ItemListTextFault(SplitTextLineViews(text));
+        if (!fault.isEmpty()) {
+            KeepUnreadableFile(FileName, NotItemListText(FileName, fault));
+            return false;
+        }
     }
     QStringList lines = SplitTextLines(text);
     if (ItemList) {
-        // Every item header names the section of its number, written by
-        // hand or by another program as it may be ("[ 1 ]", "[01]").
-        for (QString& line : lines) {
-            QStringView number;
-            if (IsItemHeader(line, &number))
-                line = u'[' + number.toString() + u']';
-        }
+        // The items are the sections in the order of their headers, as the
+        // item list reader reads them: the numbers a hand or another program
+        // wrote ("[1]" first, one left out or written twice, "[ 1 ]",
+        // "[０]") only mark where an item begins. A list this program wrote
+        // is numbered so already.
+        int item = 0;
+        for (QString& line : lines)
+            if (IsItemHeader(line))
+                line = u'[' + QString::number(item++) + u']';
     }
     LoadFromStrings(lines);
     return true;

@@ -78,11 +78,13 @@ public:
     // write over it.
     bool LoadFromFile(const QString& FileName);
     // The same for a file of numbered item sections ("[0]", "[1]", ...):
-    // text that is no item list (IsItemListText: another program's, a sync
-    // tool's) is kept aside and told as well, and answers false with the
-    // manager empty, so that no save takes it for a list of no items. Each
-    // item header (IsItemHeader) names the section of its number: "[ 1 ]"
-    // and "[01]" are the section "1".
+    // text that is no item list read whole (ItemListTextFault: another
+    // program's, a sync tool's, a header no reader reads as one) is kept
+    // aside and told as well, and answers false with the manager empty, so
+    // that no save takes it for a list of fewer items. The item headers
+    // (IsItemHeader) name the sections "0", "1", ... in the order the file
+    // gives them, whatever numbers they hold ("[1]" first, "[ 1 ]", "[01]",
+    // one left out or written twice), as the item list reader reads them.
     bool LoadListFromFile(const QString& FileName);
     // Writes the text of SaveToStrings as UTF-8 with a byte-order mark, CR LF
     // after every line, replacing the file; raises EFCreateError when it

@@ -123,23 +123,25 @@ TEST_F(CharaListTest, LoadingACharactersData)
         SCOPED_TRACE(round);
         chara.LoadCharaPSD(&c);
         chara.LoadCharaFace(&f);
-        chara.LoadCharaElements(&e, &picture);
+        EXPECT_TRUE(chara.LoadCharaElements(&e, &picture)) << "the picture's elements are to be saved";
         ASSERT_EQ(c.Count(), 1);
         EXPECT_EQ(c.PSDs(0)->Name(), u"制服"_s);
         EXPECT_EQ(c.FileName(), costumes.FileName());
         ASSERT_EQ(f.Count(), 1);
         EXPECT_EQ(f.Faces(0)->Name(), u"笑顔"_s);
         EXPECT_EQ(f.Filename(), faces.Filename());
-        // Derived from the picture and saved at once.
+        // Derived from the picture; the window saves them (through its
+        // owed saves), not the read.
         EXPECT_EQ(Elements(e), QStringList({u"eyes: *open, *shut"_s}));
         EXPECT_EQ(e.FileName(), DataFile(u"Element"_s, u"Alice.Ini"_s));
-        EXPECT_TRUE(QFileInfo::exists(e.FileName()));
+        EXPECT_FALSE(QFileInfo::exists(e.FileName()));
     }
 
-    // An element file of its own wins over the picture.
+    // An element file of its own wins over the picture, and nothing is to
+    // be saved.
     e.Items(0)->SetCaption(u"目"_s);
     e.SaveToFile();
-    chara.LoadCharaElements(&e, &picture);
+    EXPECT_FALSE(chara.LoadCharaElements(&e, &picture));
     EXPECT_EQ(e.Items(0)->Caption(), u"目"_s);
 
     // Deleting removes exactly the four files (a dress file too).
@@ -159,8 +161,9 @@ TEST_F(CharaListTest, LoadingACharactersData)
 
 // A costume or element file that another program (a sync tool) turned into
 // text is no list: opening the character keeps the text aside and tells the
-// user, and the elements the picture gives again are written beside it
-// instead of over it. Blank lines are an empty list, kept where they are.
+// user, and the elements the picture gives again are to be saved in its
+// place, the text staying beside it. Blank lines are an empty list, kept
+// where they are.
 TEST_F(CharaListTest, ACharactersFileOfTextIsKeptAsideAndTold)
 {
     const QString psd = WritePicture(Alice, u"pics/Alice.psd"_s);
@@ -187,7 +190,7 @@ TEST_F(CharaListTest, ACharactersFileOfTextIsKeptAsideAndTold)
         TCharaPSDList costumes;
         TPSDElementList elements;
         chara.LoadCharaPSD(&costumes);
-        chara.LoadCharaElements(&elements, &picture);
+        EXPECT_TRUE(chara.LoadCharaElements(&elements, &picture));
         EXPECT_EQ(costumes.Count(), 0);
         EXPECT_EQ(Elements(elements), QStringList({u"eyes: *open, *shut"_s}));
         const QStringList kept = test_support::KeptAsideCopies(file);
@@ -214,7 +217,7 @@ TEST_F(CharaListTest, ElementsAreTakenOnlyFromThisCharactersPicture)
     TCharaItem chara;
     chara.SetFileName(bob);
     TPSDElementList e;
-    chara.LoadCharaElements(&e, &picture);
+    EXPECT_FALSE(chara.LoadCharaElements(&e, &picture));
     EXPECT_EQ(e.Count(), 0);
     EXPECT_FALSE(QFileInfo::exists(DataFile(u"Element"_s, u"Bob.Ini"_s)));
 
@@ -222,15 +225,16 @@ TEST_F(CharaListTest, ElementsAreTakenOnlyFromThisCharactersPicture)
     QFile::remove(bob);
     WriteFile(u"pics/Bob.psd"_s, "8BPS");
     EXPECT_THROW(picture.LoadFromFile(bob), EPsdFileError);
-    chara.LoadCharaElements(&e, &picture);
+    EXPECT_FALSE(chara.LoadCharaElements(&e, &picture));
     EXPECT_FALSE(QFileInfo::exists(DataFile(u"Element"_s, u"Bob.Ini"_s)));
 
     // A picture without elements of this character: an element file without
-    // elements is written.
+    // elements is to be saved, as the window saves it.
     picture.LoadFromFile(plain);
     chara.SetFileName(plain);
-    chara.LoadCharaElements(&e, &picture);
+    EXPECT_TRUE(chara.LoadCharaElements(&e, &picture));
     EXPECT_EQ(e.Count(), 0);
+    e.SaveToFile();
     EXPECT_EQ(ReadFile(DataFile(u"Element"_s, u"Plain.Ini"_s)), QByteArray("\xEF\xBB\xBF"));
 }
 

@@ -446,9 +446,12 @@ TEST_F(CharaWindowOwedSavesTest, AChangeOwedAtTheCloseIsNamedOnceAndWrittenLater
     const QString a = WritePicture(Picture, u"a.psd"_s);
     ListCharas({a});
     const QString costumes = GetAppFilePath(u"Chara"_s, u"a.Ini"_s);
+    // The elements the first opening takes from the picture are owed too.
+    const QString elements = GetAppFilePath(u"Element"_s, u"a.Ini"_s);
     for (const bool reopened : {false, true}) {
         SCOPED_TRACE(reopened ? "a window opened again" : "the tool ends");
         QFile::remove(costumes);
+        QFile::remove(elements);
         TTestDialogRunner runner;
         {
             const TInjectedWriteFailure denied(EACCES, GetAppFolderRoot());
@@ -456,14 +459,15 @@ TEST_F(CharaWindowOwedSavesTest, AChangeOwedAtTheCloseIsNamedOnceAndWrittenLater
             QTest::mouseClick(w->FramePSD()->tsAdd, Qt::LeftButton);
             QApplication::processEvents();
             Close(w);
-            EXPECT_EQ(runner.Messages, (QStringList{Message(costumes, Denied),
-                                                   Message(costumes, Denied)
-                                                       + u"\n閉じたウィンドウの変更は保存されていません。"_s}));
+            EXPECT_EQ(runner.Messages,
+                      (QStringList{Message(elements, Denied),
+                                   u"保存できませんでした。\n"_s + elements + u"\n"_s + costumes + u"\n"_s + Denied
+                                       + u"\n閉じたウィンドウの変更は保存されていません。"_s}));
             EXPECT_FALSE(QFile::exists(costumes));
             if (reopened) {
                 TFormChara* again = Open<TFormChara>();
                 EXPECT_EQ(again->CharaPSDs()->Count(), 2) << "the owed costume comes back";
-                EXPECT_EQ(Status(again->FrameList()), Line(costumes, Denied));
+                EXPECT_EQ(Status(again->FrameList()), Line(costumes, Denied) + u"（ほか1件）"_s);
             }
         }
         if (reopened)
@@ -471,6 +475,7 @@ TEST_F(CharaWindowOwedSavesTest, AChangeOwedAtTheCloseIsNamedOnceAndWrittenLater
         else
             FinishOwedSaves();
         EXPECT_EQ(SavedCostumes(costumes), 2);
+        EXPECT_TRUE(QFile::exists(elements));
         EXPECT_TRUE(OwedSaveFiles().isEmpty());
         QApplication::processEvents();
         EXPECT_EQ(runner.Messages.size(), 2);
@@ -507,14 +512,18 @@ TEST_F(CharaWindowOwedSavesTest, ADeletedCharactersOwedChangeGoesWithIt)
 }
 
 // A PSD file dropped while the data folder cannot be written: the
-// character list's failure is on the status line, whole and in Japanese,
-// the thumbnail cache that cannot be written says nothing, no box comes. A
-// close names the list once, the character is still there in the window
-// opened next, and the next save once the folder can be written keeps it.
+// character list's failure (and that of the elements the character's first
+// opening takes from its picture) is on the status line, whole and in
+// Japanese, the thumbnail cache that cannot be written says nothing, no box
+// comes. A close names the list once, the character is still there in the
+// window opened next, and the next save once the folder can be written
+// keeps it.
 TEST_F(CharaWindowOwedSavesTest, ADroppedCharacterThatCannotBeSavedIsShownAndKept)
 {
     const QString a = WritePicture(Picture, u"a.psd"_s);
     const QString list = GetAppFilePath(u"PSD"_s, u"PSDList.Ini"_s);
+    // The character opens, and the elements its picture gives are owed too.
+    const QString elements = GetAppFilePath(u"Element"_s, u"a.Ini"_s);
     TFormChara* w = Open<TFormChara>();
     TTestDialogRunner runner;
     {
@@ -522,7 +531,7 @@ TEST_F(CharaWindowOwedSavesTest, ADroppedCharacterThatCannotBeSavedIsShownAndKep
         ASSERT_NO_FATAL_FAILURE(DropFiles(w, {a}));
         SettleThumbnails(w->FrameList()->FListView);
         SettleThumbnails(w->FramePSD()->FListView);
-        EXPECT_EQ(Status(w->FrameList()), Line(list, Denied));
+        EXPECT_EQ(Status(w->FrameList()), Line(elements, Denied) + u"（ほか1件）"_s);
         EXPECT_TRUE(runner.Messages.isEmpty());
         EXPECT_EQ(w->Charas()->Count(), 1);
         EXPECT_FALSE(QFile::exists(list));
@@ -530,17 +539,18 @@ TEST_F(CharaWindowOwedSavesTest, ADroppedCharacterThatCannotBeSavedIsShownAndKep
         EXPECT_TRUE(QDir(GetAppSubFolder(u"PSD/Cache"_s)).entryList({u"*.png"_s}, QDir::Files).isEmpty());
 
         Close(w);
-        EXPECT_EQ(runner.Messages,
-                  QStringList{Message(list, Denied) + u"\n閉じたウィンドウの変更は保存されていません。"_s});
+        EXPECT_EQ(runner.Messages, QStringList{u"保存できませんでした。\n"_s + list + u"\n"_s + elements + u"\n"_s + Denied
+                                               + u"\n閉じたウィンドウの変更は保存されていません。"_s});
         w = Open<TFormChara>();
         ASSERT_EQ(w->Charas()->Count(), 1) << "the character is gone with the window";
         EXPECT_EQ(w->Charas()->PSDs(0)->FileName(), a);
-        EXPECT_EQ(Status(w->FrameList()), Line(list, Denied));
+        EXPECT_EQ(Status(w->FrameList()), Line(elements, Denied) + u"（ほか1件）"_s);
     }
     // The next save of the list, once the folder can be written, keeps it.
     const QString b = WritePicture(Picture, u"b.psd"_s);
     ASSERT_NO_FATAL_FAILURE(DropFiles(w, {b}));
     EXPECT_EQ(SavedCharas(), (QStringList{a, b}));
+    EXPECT_TRUE(QFile::exists(elements));
     EXPECT_EQ(Status(w->FrameList()), QString());
     EXPECT_EQ(runner.Messages.size(), 1);
 }
@@ -599,7 +609,8 @@ TEST_F(CharaWindowOwedSavesTest, ADataFolderThatWentIsNotMadeAgainAndTheNextStar
     ASSERT_NO_FATAL_FAILURE(DropFiles(w, {a}));
     SettleThumbnails(w->FrameList()->FListView);
     EXPECT_EQ(w->PsdImage()->FileName(), a);
-    EXPECT_EQ(Status(w->FrameList()), Line(list, u"保存先のフォルダが見つかりません"_s));
+    EXPECT_EQ(Status(w->FrameList()),
+              Line(GetAppFilePath(u"Element"_s, u"a.Ini"_s), u"保存先のフォルダが見つかりません"_s) + u"（ほか1件）"_s);
     EXPECT_FALSE(QFileInfo::exists(root)) << "the data folder was made again";
 
     ClearAppFolderRoot(); // the next start

@@ -464,8 +464,11 @@ TEST_F(CharaWindowTest, ACharacterListThatCannotBeSavedIsShownAndTheCharactersSt
     }
     EXPECT_EQ(w->Charas()->Count(), 1);
     EXPECT_EQ(w->PsdImage()->FileName(), a);
-    // The file and the reason in the user's language, whole.
-    EXPECT_EQ(w->FrameList()->LabelStatus->text(), u"保存できませんでした: "_s + list + u"（ディスクの空き容量が足りません）"_s);
+    // The file and the reason in the user's language, whole (the first
+    // file owed: the elements the character's first opening took from its
+    // picture, then the list).
+    EXPECT_EQ(w->FrameList()->LabelStatus->text(), u"保存できませんでした: "_s + GetAppFilePath(u"Element"_s, u"a.Ini"_s)
+                                                      + u"（ディスクの空き容量が足りません）（ほか1件）"_s);
     EXPECT_TRUE(w->FrameList()->LabelStatus->isVisibleTo(w));
     EXPECT_TRUE(w->FrameList()->LabelStatus->wordWrap());
     EXPECT_FALSE(QFileInfo::exists(list));

@@ -295,7 +295,10 @@ TEST_F(CostumeFileTest, SectionsAsTheyStand)
     TCharaPSDList list;
     list.SetFileName(file);
     list.LoadFromFile();
-    ASSERT_EQ(list.Count(), 2);
+    // The numbers only mark where a costume begins: "[3]" after "[1]" is
+    // the third.
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.PSDs(2)->Name(), u"gone"_s);
     const TCharaPSDItem* first = list.PSDs(0);
     EXPECT_EQ(first->Name(), u"first"_s);
     EXPECT_EQ(first->Base()->FX, 5);

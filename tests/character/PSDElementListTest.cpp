@@ -162,7 +162,9 @@ TEST_F(ElementsTest, ElementFileText)
     EXPECT_EQ(back.Count(), 0);
 }
 
-TEST_F(ElementsTest, ElementFileReadsUpToTheFirstGap)
+// The numbers of a hand-written element file only mark where an element or
+// a part begins: a number left out or a part without lines loses nothing.
+TEST_F(ElementsTest, ElementFileReadsEveryElementAndPartInTheFileOrder)
 {
     const QString file = WriteFile(QStringLiteral("Element/gap.ini"),
                                    "\xEF\xBB\xBF[0]\r\n{ROOT}\r\nname=a\r\n{0}\r\nName=p0\r\n{2}\r\nName=p2\r\n"
@@ -171,7 +173,7 @@ TEST_F(ElementsTest, ElementFileReadsUpToTheFirstGap)
     TPSDElementList list;
     list.SetFileName(file);
     list.LoadFromFile();
-    EXPECT_EQ(Elements(list), QStringList({"a: p0", ": q, "}));
+    EXPECT_EQ(Elements(list), QStringList({"a: p0, p2", ": q, ", "d: "}));
     EXPECT_EQ(list[0]->Caption(), QString());
 }
 

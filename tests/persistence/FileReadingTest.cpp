@@ -293,69 +293,149 @@ TEST_F(FileReadingTest, AListFileThatIsNoListTextIsKeptAsideAndTold)
     }
 }
 
+namespace {
+
+QByteArray Utf16(const char16_t* Text, bool BigEndian)
+{
+    QByteArray out;
+    for (const char16_t* c = Text; *c; ++c) {
+        const char high = char(*c >> 8), low = char(*c & 0xff);
+        out.append(BigEndian ? high : low).append(BigEndian ? low : high);
+    }
+    return out;
+}
+
+} // namespace
+
 // The check that decides whether a list file is a list and the two list
 // readers (the item list and the numbered section file of costumes and
-// elements) go by one rule: whatever form a hand or another program gave
-// the headers and the byte-order mark, a file with an item header is read
-// whole by both, with nothing kept aside or told; one without is refused by
-// both, kept aside and told.
-TEST_F(FileReadingTest, AListFileIsRefusedOnlyWhenNoListReaderReadsItsHeaders)
+// elements) go by one rule, whatever form a hand or another program gave
+// the file: a file either reads whole in both readers (every item, in the
+// order of its headers, whatever numbers they hold; nothing kept aside or
+// told; the file left as it is), or the check and both readers refuse it,
+// keep it aside untouched and tell why. Never a part of the items, never an
+// item made of what stands before the first header.
+TEST_F(FileReadingTest, EveryListReaderReadsAListFileWholeOrRefusesIt)
 {
     const QByteArray mark = "\xEF\xBB\xBF";
+    const char16_t* const twoItems = u"[0]\r\nName=a\r\n[1]\r\nName=b\r\n";
+    const QString notUtf8 = QStringLiteral("UTF-8 のテキストではな");
     const struct
     {
         const char* Why;
         QByteArray Bytes;
-        QStringList Items; // as both readers read them; empty: refused, unless Blank
-        bool Blank = false;
+        QStringList Items; // as both readers read them
+        // Refused: a piece of what the user is told (the section file reader
+        // refuses bytes that are no UTF-8 before it looks at their lines).
+        const char* Told = nullptr;
     } cases[] = {
+        // The headers as this program writes them, and as a hand writes them.
+        {"as written", mark + "[0]\r\nName=a\r\n[1]\r\nName=b\r\n", {"a:7", "b:7"}},
         {"the mark written twice", mark + mark + "[0]\r\nName=a\r\n", {"a:7"}},
         {"the mark written twice, two items", mark + mark + "[0]\r\nName=a\r\n[1]\r\nName=b\r\n", {"a:7", "b:7"}},
         {"the mark three times, LF", mark + mark + mark + "[0]\nName=a\nValue=2\n", {"a:2"}},
-        {"nothing but the mark, twice", mark + mark, {}, true},
+        {"nothing but the mark, twice", mark + mark, {}},
+        {"nothing but blank lines", "\r\n  \r\n\t\r\n", {}},
         {"blanks round the numbers", mark + "[ 0 ]\r\nName=a\r\n[ 1 ]\r\nName=b\r\n", {"a:7", "b:7"}},
         {"a blank after the number", "[0 ]\r\nName=a\r\n[1 ]\r\nName=b\r\n", {"a:7", "b:7"}},
         {"tabs in and round the headers", "[\t0\t]\nName=a\n\t[ 1]\t\nName=b\n", {"a:7", "b:7"}},
         {"CR line ends", mark + mark + "[ 0 ]\rName=a\r[1\t]\rName=b", {"a:7", "b:7"}},
         {"leading zeros", "[00]\r\nName=a\r\n[01]\r\nName=b\r\n", {"a:7", "b:7"}},
-        {"no header at all", mark + "Name=a\r\nValue=1\r\n", {}},
-        {"a sync tool's text", "conflicted copy: see the server\r\n", {}},
-        {"text after the mark written twice", mark + mark + "hello\r\n", {}},
-        {"headers without a number", mark + "[Base]\r\nName=a\r\n[ ]\r\n[]\r\nName=b\r\n", {}},
+        // The numbers only mark where an item begins.
+        {"numbered from 1", mark + "[1]\r\nName=a\r\n[2]\r\nName=b\r\n", {"a:7", "b:7"}},
+        {"a number left out", mark + "[0]\r\nName=a\r\n[2]\r\nName=b\r\n", {"a:7", "b:7"}},
+        {"a number written twice", mark + "[0]\r\nName=a\r\n[0]\r\nName=b\r\n", {"a:7", "b:7"}},
+        {"numbers out of order", mark + "[1]\r\nName=a\r\n[0]\r\nName=b\r\n", {"a:7", "b:7"}},
+        {"two lists joined, each with its mark", mark + "[0]\r\nName=a\r\n" + mark + "[0]\r\nName=b\r\n",
+         {"a:7", "b:7"}},
+        {"full-width digits", mark + "[０]\r\nName=a\r\n[１]\r\nName=b\r\n", {"a:7", "b:7"}},
+        {"full-width brackets", mark + "［0］\r\nName=a\r\n［ １ ］\r\nName=b\r\n", {"a:7", "b:7"}},
+        {"a comment after the header", mark + "[0] ;the first\r\nName=a\r\n[1]# the second\r\nName=b\r\n",
+         {"a:7", "b:7"}},
+        {"a header with no lines", mark + "[0]\r\n[1]\r\nName=b\r\n[2]\r\n", {":7", "b:7", ":7"}},
+        // Before the first header: nothing that could be an item.
+        {"a comment before the first header", mark + "; made by hand\r\n[0]\r\nName=a\r\n", {"a:7"}},
+        {"blank lines before the first header", mark + "\r\n \r\n[0]\r\nName=a\r\n", {"a:7"}},
+        {"comments of every kind before the first header", "# one\n// two\n;three\n[0]\nName=a\n", {"a:7"}},
+        {"a setting before the first header", mark + "Name=a\r\n[0]\r\nName=b\r\n", {},
+         "1 行目「Name=a」が最初の項目の見出しより前にあります"},
+        // A line that opens an item without being a header no reader reads.
+        {"a header with a word", mark + "[0]\r\nName=a\r\n[Item1]\r\nName=b\r\n", {},
+         "3 行目「[Item1]」は項目の見出しではありません"},
+        {"a header with text after it", mark + "[0]\r\nName=a\r\n[1] the second\r\nName=b\r\n", {},
+         "3 行目「[1] the second」は項目の見出しではありません"},
+        {"a negative number", mark + "[0]\r\nName=a\r\n[-1]\r\nName=b\r\n", {}, "3 行目「[-1]」"},
+        {"a header that is not closed", mark + "[0]\r\nName=a\r\n[1\r\nName=b\r\n", {}, "3 行目「[1」"},
+        {"an empty header among the items", mark + "[0]\r\nName=a\r\n[]\r\nName=b\r\n", {}, "3 行目「[]」"},
+        // No list at all.
+        {"no header at all", mark + "Name=a\r\nValue=1\r\n", {}, "項目の見出しがひとつもありません"},
+        {"a sync tool's text", "conflicted copy: see the server\r\n", {}, "項目の見出しがひとつもありません"},
+        {"text after the mark written twice", mark + mark + "hello\r\n", {}, "項目の見出しがひとつもありません"},
+        {"comments only", mark + "; nothing yet\r\n", {}, "項目の見出しがひとつもありません"},
+        {"headers without a number", mark + "[Base]\r\nName=a\r\n[ ]\r\n[]\r\nName=b\r\n", {},
+         "項目の見出しがひとつもありません"},
+        {"headers of words only", mark + "[Item0]\r\nName=a\r\n[Item1]\r\nName=b\r\n", {},
+         "項目の見出しがひとつもありません"},
+        // Saved as UTF-16: its brackets are there, with NULs between.
+        {"UTF-16 with its mark", "\xFF\xFE" + Utf16(twoItems, false), {}, "UTF-16"},
+        {"UTF-16 with its mark, big-endian", "\xFE\xFF" + Utf16(twoItems, true), {}, "UTF-16"},
+        {"UTF-16 without a mark", Utf16(twoItems, false), {}, "UTF-16"},
+        {"UTF-16 without a mark, big-endian", Utf16(twoItems, true), {}, "UTF-16"},
     };
-    // Each reader answers the items it read, or nothing when it refused.
-    const std::function<std::optional<QStringList>(const QString&)> readers[] = {
-        [](const QString& File) -> std::optional<QStringList> {
-            TSampleList list;
-            if (!list.ReadListFile(File))
-                return std::nullopt;
-            QStringList items;
-            for (const TSampleItem* item : list)
-                items << QStringLiteral("%1:%2").arg(item->FName).arg(item->FValue);
-            return items;
-        },
-        [](const QString& File) -> std::optional<QStringList> {
-            TSectionFileManager file;
-            if (!file.LoadListFromFile(File))
-                return std::nullopt;
-            TSampleSectionList list;
-            list.LoadFromSections(file);
-            QStringList items;
-            for (const TSampleItem* item : list)
-                items << QStringLiteral("%1:%2").arg(item->FName).arg(item->FValue);
-            return items;
-        },
+    // Each reader answers the items it read, or nothing when it refused;
+    // the check answers an empty list for a file it lets the readers read.
+    struct TReader
+    {
+        const char* Name;
+        std::function<std::optional<QStringList>(const QString&)> Read;
+    };
+    const auto summary = [](const TSampleList& List) {
+        QStringList items;
+        for (const TSampleItem* item : List)
+            items << QStringLiteral("%1:%2").arg(item->FName).arg(item->FValue);
+        return items;
+    };
+    const TReader readers[] = {
+        {"the check",
+         [](const QString& File) -> std::optional<QStringList> {
+             QString text;
+             if (!ReadTextUtf8OrAnsi(text, File))
+                 return std::nullopt;
+             const QString fault = ItemListTextFault(SplitTextLineViews(text));
+             EXPECT_EQ(IsItemListText(SplitTextLineViews(text)), fault.isEmpty());
+             if (fault.isEmpty())
+                 return QStringList();
+             KeepUnreadableFile(File, NotItemListText(File, fault));
+             return std::nullopt;
+         }},
+        {"item list",
+         [&](const QString& File) -> std::optional<QStringList> {
+             TSampleList list;
+             if (!list.ReadListFile(File))
+                 return std::nullopt;
+             return summary(list);
+         }},
+        {"section file",
+         [&](const QString& File) -> std::optional<QStringList> {
+             TSectionFileManager file;
+             if (!file.LoadListFromFile(File))
+                 return std::nullopt;
+             TSampleSectionList list;
+             list.LoadFromSections(file);
+             return summary(list);
+         }},
     };
     for (const auto& c : cases) {
-        for (int reader = 0; reader < 2; ++reader) {
-            SCOPED_TRACE(std::string(c.Why) + (reader == 0 ? ", item list" : ", section file"));
+        for (const TReader& reader : readers) {
+            SCOPED_TRACE(std::string(c.Why) + ", " + reader.Name);
             const QString path = WriteFile("List.ini", c.Bytes);
             for (const QString& kept : KeptBeside(path))
                 QFile::remove(QFileInfo(path).dir().filePath(kept));
-            const std::optional<QStringList> read = readers[reader](path);
+            const std::optional<QStringList> read = reader.Read(path);
             const QStringList told = TakeFileProblems();
-            if (!c.Items.isEmpty() || c.Blank) {
-                EXPECT_EQ(read, std::optional<QStringList>(c.Items));
+            if (!c.Told) {
+                const bool check = &reader == &readers[0];
+                EXPECT_EQ(read, std::optional<QStringList>(check ? QStringList() : c.Items));
                 EXPECT_EQ(told, QStringList());
                 EXPECT_EQ(KeptBeside(path), QStringList());
                 EXPECT_EQ(ReadFile(path), c.Bytes);
@@ -363,10 +443,14 @@ TEST_F(FileReadingTest, AListFileIsRefusedOnlyWhenNoListReaderReadsItsHeaders)
             }
             EXPECT_EQ(read, std::nullopt);
             ASSERT_EQ(told.size(), 1);
-            EXPECT_TRUE(told[0].startsWith(NotItemListText(path))) << told[0].toStdString();
+            EXPECT_TRUE(told[0].startsWith(QStringLiteral("「%1」は").arg(path))) << told[0].toStdString();
+            const bool notUtf8Bytes = told[0].contains(notUtf8);
+            EXPECT_TRUE(told[0].contains(QString::fromUtf8(c.Told)) || (notUtf8Bytes && &reader == &readers[2]))
+                << told[0].toStdString();
             const QStringList kept = KeptBeside(path);
             ASSERT_EQ(kept.size(), 1);
             EXPECT_EQ(ReadFile(QFileInfo(path).dir().filePath(kept[0])), c.Bytes);
+            EXPECT_FALSE(QFileInfo::exists(path));
         }
     }
 }
