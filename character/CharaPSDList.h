@@ -32,8 +32,9 @@ public:
     // under its lock; nothing while the list has no file. Raises
     // EFCreateError naming the file when the lock cannot be had or the file
     // not written. When the merged costumes are the file's as they stand,
-    // nothing is written.
-    void SaveToFile() override;
+    // nothing is written. A merge is never compared with the file: it takes
+    // what stands there in.
+    void SaveToFile(TReplaceCheck* = nullptr) override;
     // Takes Source's costumes, file and merge base: a copy whose next save
     // merges as Source's would (a change still owed is kept in such a copy).
     void AssignWithBase(const TCharaPSDList& Source);
