@@ -65,7 +65,7 @@ void TCharaPSDList::AssignWithBase(const TCharaPSDList& Source)
     FMerge = Source.FMerge;
 }
 
-void TCharaPSDList::SaveToFile()
+void TCharaPSDList::SaveToFile(TReplaceCheck*)
 {
     if (FFileName.isEmpty())
         return;

@@ -32,8 +32,9 @@ public:
     // under its lock; nothing while the list has no file. Raises
     // EFCreateError naming the file when the lock cannot be had or the file
     // not written. When the merged costumes are the file's as they stand,
-    // nothing is written.
-    void SaveToFile() override;
+    // nothing is written. A merge is never compared with the file: it takes
+    // what stands there in.
+    void SaveToFile(TReplaceCheck* = nullptr) override;
     // The costumes are what a window shows in place of those of the file,
     // which holds none (an empty list given a new costume to show): two
     // lists of the file that show them save them once (TListMerge::

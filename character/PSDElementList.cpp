@@ -204,7 +204,7 @@ void TPSDElementList::LoadFromFile()
     }
 }
 
-void TPSDElementList::SaveToFile()
+void TPSDElementList::SaveToFile(TReplaceCheck* Check)
 {
     if (FFilename.isEmpty())
         return;
@@ -225,5 +225,5 @@ void TPSDElementList::SaveToFile()
         inner.SaveToStrings(lines);
         file.AddSection(QString::number(i), lines);
     }
-    file.SaveToFile(FFilename);
+    file.SaveToFile(FFilename, Check);
 }

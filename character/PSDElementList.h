@@ -115,7 +115,7 @@ public:
     // list (kept aside and told); reading ends at the first missing number
     // on either level.
     void LoadFromFile() override;
-    void SaveToFile() override;
+    void SaveToFile(TReplaceCheck* Check = nullptr) override;
     // Takes Source's elements and file (a change still owed is kept in such
     // a copy).
     void AssignWithBase(const TPSDElementList& Source)

@@ -69,6 +69,7 @@
 #include <QPointer>
 
 #include <any>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -76,16 +77,41 @@
 
 class QTimer;
 class QWidget;
+class TReplaceCheck;
 
 // How a failure is shown beside the status mark: in the step's message box
 // (the default), or only by the mark, for a list whose status line is where
 // its failures are read.
 enum class TOwedNotice { Message, StatusLine };
 
+// The save of a document or of a copy kept for its file: writes it, and
+// raises (EFWriteError) when it cannot. A save of a document written whole
+// asks for the compare: the ledger calls it with the check its write of the
+// file goes through (persistence/FileState.h), and the save hands that on to
+// the file writer (SaveBytesToFile). Called without one, it writes the file
+// as it is.
+class TOwedSave
+{
+public:
+    TOwedSave() = default;
+    TOwedSave(std::nullptr_t) {}
+    template <class F>
+        requires std::is_invocable_v<const F&, TReplaceCheck*>
+    TOwedSave(F Save) : FSave(std::move(Save))
+    {
+    }
+
+    void operator()(TReplaceCheck* Check = nullptr) const { FSave(Check); }
+    explicit operator bool() const { return bool(FSave); }
+
+private:
+    std::function<void(TReplaceCheck*)> FSave;
+};
+
 // A copy of a document kept for its file, and its save.
 struct TOwedCopy
 {
-    std::function<void()> Save;
+    TOwedSave Save;
     std::any Document;
 };
 
@@ -94,8 +120,8 @@ struct TOwedDocument
 {
     // The document object: one owed save per document.
     const void* Token = nullptr;
-    // Writes the document to its file; raises (EFWriteError) when it cannot.
-    std::function<void()> Save;
+    // Writes the document to its file (TOwedSave).
+    TOwedSave Save;
     // A copy as the document is now, with everything its next save needs.
     std::function<TOwedCopy()> Copy;
     // Takes a copy made by Copy back into the document; false (the
@@ -149,15 +175,27 @@ constexpr bool OwedSaveCompared()
         return !OwedSaveMerges<T>();
 }
 
+// Saves Document by its SaveToFile: a document whose saves are compared
+// takes the check (SaveToFile(TReplaceCheck*)), any other is written as it
+// is.
+template <class T>
+void SaveOwedDocument(T& Document, TReplaceCheck* Check)
+{
+    if constexpr (OwedSaveCompared<T>())
+        Document.SaveToFile(Check);
+    else
+        Document.SaveToFile();
+}
+
 // Document saved by its SaveToFile and copied by its AssignWithBase.
 template <class T>
 TOwedDocument OwedDocumentOf(T& Document)
 {
-    return {&Document, [&Document] { Document.SaveToFile(); },
+    return {&Document, [&Document](TReplaceCheck* Check) { SaveOwedDocument(Document, Check); },
             [&Document] {
                 auto copy = std::make_shared<T>();
                 copy->AssignWithBase(std::as_const(Document));
-                return TOwedCopy{[copy] { copy->SaveToFile(); }, std::any(copy)};
+                return TOwedCopy{[copy](TReplaceCheck* Check) { SaveOwedDocument(*copy, Check); }, std::any(copy)};
             },
             [&Document](const std::any& Kept) {
                 const auto* copy = std::any_cast<std::shared_ptr<T>>(&Kept);

@@ -86,19 +86,19 @@ template <class T>
 TOwedDocument SerifDocument(T& Document, const std::function<void()>& Guard, const QString& LockFile)
 {
     return {&Document,
-            [&Document, Guard] {
+            [&Document, Guard](TReplaceCheck* Check) {
                 if (Guard)
                     Guard();
-                Document.SaveToFile();
+                Document.SaveToFile(Check);
             },
             [&Document, LockFile] {
                 auto copy = std::make_shared<T>();
                 CopySerifDocument(Document, *copy);
-                return TOwedCopy{[copy, LockFile] {
+                return TOwedCopy{[copy, LockFile](TReplaceCheck* Check) {
                                      if (LockFile.isEmpty())
-                                         copy->SaveToFile();
+                                         copy->SaveToFile(Check);
                                      else
-                                         SaveUnderProjectLock(LockFile, [&] { copy->SaveToFile(); });
+                                         SaveUnderProjectLock(LockFile, [&] { copy->SaveToFile(Check); });
                                  },
                                  std::any(copy)};
             },

@@ -58,7 +58,7 @@ void TSerifSceneList::LoadFromFile()
     }
 }
 
-void TSerifSceneList::SaveToFile()
+void TSerifSceneList::SaveToFile(TReplaceCheck* Check)
 {
     if (Filename().isEmpty())
         return;
@@ -78,7 +78,7 @@ void TSerifSceneList::SaveToFile()
         inner.SaveToStrings(lines);
         outer.AddSection(QString::number(i), lines);
     }
-    outer.SaveToFile(Filename());
+    outer.SaveToFile(Filename(), Check);
 }
 
 void TSerifSceneList::AssignScenes(const TSerifSceneList& Source)

@@ -64,7 +64,7 @@ public:
     // Writes every scene and line in the nested form, replacing the file in
     // one step (a failed write leaves the old file whole and raises
     // EFCreateError); nothing when the list has no file name.
-    void SaveToFile() override;
+    void SaveToFile(TReplaceCheck* Check = nullptr) override;
     // Replaces the scenes by copies of Source's, each with copies of its
     // lines, and takes Source's file name: a copy that saves what Source
     // would save.

@@ -507,14 +507,14 @@ protected:
     TOwedDocument OwedRows()
     {
         TExplorerFileList<T>* rows = FFiles.get();
-        return {rows, [rows] { rows->SaveToFile(); },
+        return {rows, [rows](TReplaceCheck* Check) { rows->SaveToFile(Check); },
                 [rows] {
                     QStringList lines;
                     rows->SaveToStrings(lines, rows->StoredCount());
                     const QString file = rows->Filename();
-                    return TOwedCopy{[file, lines] {
+                    return TOwedCopy{[file, lines](TReplaceCheck* Check) {
                                          if (!file.isEmpty())
-                                             SaveStringsUtf8Bom(lines, file);
+                                             SaveStringsUtf8Bom(lines, file, Check);
                                      },
                                      std::any(lines)};
                 },

@@ -106,11 +106,11 @@ void TBitmapCache::SaveIndex()
         SaveToFile();
 }
 
-void TBitmapCache::SaveToFile()
+void TBitmapCache::SaveToFile(TReplaceCheck* Check)
 {
     if (FSaveTimer)
         FSaveTimer->stop();
-    TRTTIPersistentIniList<TBitmapCacheItem>::SaveToFile();
+    TRTTIPersistentIniList<TBitmapCacheItem>::SaveToFile(Check);
     FIndexDirty = false;
 }
 

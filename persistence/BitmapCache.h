@@ -133,7 +133,7 @@ public:
     // Writes the index now when a change is pending. Raises like SaveToFile.
     void SaveIndex();
     // Writes the whole index at once (and so ends a pending change).
-    void SaveToFile() override;
+    void SaveToFile(TReplaceCheck* Check = nullptr) override;
     // Replaces the entries by those of the index file; a pending change is
     // dropped, the file's entries stand.
     void LoadFromFile() override;

@@ -21,7 +21,6 @@ std::atomic<bool> GComparesOff{false};
 constexpr const char* kComparesOffState = "compares-off";
 
 thread_local TFileReadWatch* GReadWatch = nullptr;
-thread_local TReplaceCheck* GReplaceCheck = nullptr;
 
 } // namespace
 
@@ -126,26 +125,14 @@ void TFileReadWatch::NoteState(const QString& FileName, const QByteArray& State)
 TReplaceCheck::TReplaceCheck(const QString& File, std::function<bool(const QByteArray&)> MayReplace,
                              const QString& Previous, const QByteArray& PreviousState)
     : FFile(FileStateKey(File)), FMayReplace(std::move(MayReplace)), FPrevious(Previous),
-      FPreviousState(PreviousState), FOuter(GReplaceCheck)
+      FPreviousState(PreviousState)
 {
     NoteWritesOf(FFile);
-    GReplaceCheck = this;
 }
 
-TReplaceCheck::~TReplaceCheck()
+bool TReplaceCheck::Covers(const QString& FileName) const
 {
-    GReplaceCheck = FOuter;
-}
-
-TReplaceCheck* TReplaceCheck::For(const QString& FileName)
-{
-    if (!GReplaceCheck || FileName.isEmpty() || GComparesOff.load(std::memory_order_relaxed))
-        return nullptr;
-    const QString key = FileStateKey(FileName);
-    for (TReplaceCheck* check = GReplaceCheck; check; check = check->FOuter)
-        if (check->FFile == key)
-            return check;
-    return nullptr;
+    return !FileName.isEmpty() && !GComparesOff.load(std::memory_order_relaxed) && FileStateKey(FileName) == FFile;
 }
 
 void TReplaceCheck::Done(const QByteArray& Written, const QString& KeptAs, const QByteArray& Found)

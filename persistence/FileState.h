@@ -37,8 +37,8 @@ bool FileWritesNoted(const QString& File);
 
 // For benchmarks, which measure a save or a show beside the same work
 // without the compare: while Off, reads note no state of their bytes (a
-// constant one instead), no save is compared (TReplaceCheck::For answers
-// null) and no write is noted.
+// constant one instead), no save is compared (no TReplaceCheck covers a
+// write) and no write is noted.
 void SetFileComparesOffForBenchmarks(bool Off);
 
 // While it lives, what this thread reads of File as a settings, list or
@@ -70,22 +70,22 @@ private:
     TFileReadWatch* FOuter = nullptr;
 };
 
-// While it lives, this thread's durable SaveBytesToFile of File replaces the
-// file only when MayReplace accepts what stands there at that moment (the
-// state is taken just before the new bytes take the file's name), or when
-// that holds the very bytes being written (nothing is lost). Otherwise
-// the file is left as it is and the new bytes, written and synced all the
-// same, go beside it under a name no other file has ("<File>.not-saved-
-// <date-time>", "-2", "-3", ...; see KeepBeside, persistence/
-// RenameNoReplace.h), or over Previous, a copy kept so before that still
-// holds exactly PreviousState (this program's own, written again rather than
-// kept twice).
+// A compare asked for by a save: a durable SaveBytesToFile of File given
+// this check (persistence/TextFile.h) replaces the file only when
+// MayReplace accepts what stands there at that moment (the state is taken
+// just before the new bytes take the file's name), or when that holds the
+// very bytes being written (nothing is lost). Otherwise the file is left as
+// it is and the new bytes, written and synced all the same, go beside it
+// under a name no other file has ("<File>.not-saved-<date-time>", "-2",
+// "-3", ...; see KeepBeside, persistence/RenameNoReplace.h), or over
+// Previous, a copy kept so before that still holds exactly PreviousState
+// (this program's own, written again rather than kept twice). The check
+// answers afterwards what became of the bytes.
 class TReplaceCheck
 {
 public:
     TReplaceCheck(const QString& File, std::function<bool(const QByteArray& StateNow)> MayReplace,
                   const QString& Previous = QString(), const QByteArray& PreviousState = QByteArray());
-    ~TReplaceCheck();
     TReplaceCheck(const TReplaceCheck&) = delete;
     TReplaceCheck& operator=(const TReplaceCheck&) = delete;
 
@@ -97,8 +97,10 @@ public:
     // The state found at File when the bytes were kept aside.
     const QByteArray& Found() const { return FFound; }
 
-    // The check of this thread for FileName, or null (SaveBytesToFile).
-    static TReplaceCheck* For(const QString& FileName);
+    // Whether a write of FileName is compared through this check: a write
+    // of its own file, while compares are on (SaveBytesToFile). A document
+    // whose save writes another file too writes that one as it is.
+    bool Covers(const QString& FileName) const;
     bool MayReplace(const QByteArray& StateNow) const { return !FMayReplace || FMayReplace(StateNow); }
     const QString& Previous() const { return FPrevious; }
     const QByteArray& PreviousState() const { return FPreviousState; }
@@ -113,7 +115,6 @@ private:
     QByteArray FWritten;
     QString FKeptAs;
     QByteArray FFound;
-    TReplaceCheck* FOuter = nullptr;
 };
 
 // The key under which a file is known here: its absolute, cleaned path.

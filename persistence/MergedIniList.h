@@ -31,8 +31,9 @@ public:
     // wrote something else there) is kept aside and reported, and this list
     // is written whole. Raises EFCreateError naming the file when the lock
     // cannot be had or the file not written. When the merged list is the
-    // file's entries as they stand, nothing is written.
-    void SaveToFile() override
+    // file's entries as they stand, nothing is written. A merge is never
+    // compared with the file: it takes what stands there in.
+    void SaveToFile(TReplaceCheck* = nullptr) override
     {
         const QString file = this->Filename();
         if (file.isEmpty())

@@ -151,7 +151,7 @@ public:
     // merged as TMergedIniList does. While an owed folder cannot be made
     // nothing is written: EFWriteError names the index, with the folder's
     // reason.
-    void SaveToFile() override
+    void SaveToFile(TReplaceCheck* = nullptr) override
     {
         if (!this->Filename().isEmpty())
             for (auto it = FOwedFolders.begin(); it != FOwedFolders.end();) {

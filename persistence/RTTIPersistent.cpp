@@ -462,11 +462,11 @@ bool TRTTIPersistentIni::LoadFromFile()
     return true;
 }
 
-bool TRTTIPersistentIni::SaveToFile()
+bool TRTTIPersistentIni::SaveToFile(TReplaceCheck* Check)
 {
     QStringList lines;
     SerializeToStrings(this, lines);
-    SaveStringsUtf8Bom(lines, FFilename);
+    SaveStringsUtf8Bom(lines, FFilename, Check);
     return true;
 }
 

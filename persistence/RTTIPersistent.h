@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class TReplaceCheck;
+
 // Base of every settings object and list item: Assign copies the published
 // properties of the receiver's class from another instance.
 class TRTTIPersistent : public TPersistent
@@ -39,8 +41,9 @@ public:
     // the object is then unchanged.
     virtual bool LoadFromFile();
     // Writes the object's settings text to Filename (replacing the file in
-    // one step); raises EFCreateError naming the path when it cannot.
-    virtual bool SaveToFile();
+    // one step; a save that asks for the compare gives Check, see
+    // SaveBytesToFile); raises EFCreateError naming the path when it cannot.
+    virtual bool SaveToFile(TReplaceCheck* Check = nullptr);
     // Appends the settings text of Instance to Dest, one line per stored one.
     virtual void SerializeToStrings(QObject* Instance, QStringList& Dest);
     // Applies settings-text lines to Instance; names not given keep their values.

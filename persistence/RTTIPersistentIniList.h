@@ -93,15 +93,16 @@ public:
         return true;
     }
 
-    // Writes the list text to the list file, replacing it; nothing when the
-    // list has no file name. Raises EFCreateError when it cannot be written.
-    virtual void SaveToFile()
+    // Writes the list text to the list file, replacing it (compared through
+    // Check when given, see SaveBytesToFile); nothing when the list has no
+    // file name. Raises EFCreateError when it cannot be written.
+    virtual void SaveToFile(TReplaceCheck* Check = nullptr)
     {
         QStringList lines;
         TRTTIPersistentIniList<T>::SaveToStrings(lines, StoredCount());
         if (FFilename.isEmpty())
             return;
-        SaveStringsUtf8Bom(lines, FFilename);
+        SaveStringsUtf8Bom(lines, FFilename, Check);
     }
 
     // How many items, from the first, the list file holds: all of them,

@@ -211,9 +211,9 @@ bool TSectionFileManager::Load(const QString& FileName, bool ItemList)
     return true;
 }
 
-void TSectionFileManager::SaveToFile(const QString& FileName) const
+void TSectionFileManager::SaveToFile(const QString& FileName, TReplaceCheck* Check) const
 {
     QStringList lines;
     SaveToStrings(lines);
-    SaveStringsUtf8Bom(lines, FileName);
+    SaveStringsUtf8Bom(lines, FileName, Check);
 }

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+class TReplaceCheck;
+
 // One section: its name as read or given (letter case kept) and its lines.
 class TSectionItem
 {
@@ -87,9 +89,10 @@ public:
     // one left out or written twice), as the item list reader reads them.
     bool LoadListFromFile(const QString& FileName);
     // Writes the text of SaveToStrings as UTF-8 with a byte-order mark, CR LF
-    // after every line, replacing the file; raises EFCreateError when it
-    // cannot be written.
-    void SaveToFile(const QString& FileName) const;
+    // after every line, replacing the file (compared through Check when
+    // given, see SaveBytesToFile); raises EFCreateError when it cannot be
+    // written.
+    void SaveToFile(const QString& FileName, TReplaceCheck* Check = nullptr) const;
 
     // Whether a line, already trimmed, is a section header: not empty,
     // beginning with Left and ending with Right. Name is what lies between

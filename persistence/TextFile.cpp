@@ -379,10 +379,10 @@ QString KeepTempBeside(const QByteArray& Temp, const QString& FileName, const QS
 // renames it over FileName, then puts the folder's new entry on the disk. A
 // link at FileName is followed: the file it names is replaced. The file
 // keeps the permissions it had; a new one gets the usual ones (the umask).
-// Under a TReplaceCheck of FileName the file is replaced only when the check
-// accepts what stands there just before the rename; else the bytes are kept
-// beside it.
-void SaveDurably(const QByteArray& Bytes, const QString& FileName)
+// Given a Check that covers FileName, the file is replaced only when the
+// check accepts what stands there just before the rename; else the bytes
+// are kept beside it.
+void SaveDurably(const QByteArray& Bytes, const QString& FileName, TReplaceCheck* Check)
 {
     QString target = FileName;
     const QFileInfo given(FileName);
@@ -397,7 +397,7 @@ void SaveDurably(const QByteArray& Bytes, const QString& FileName)
     RemoveStaleSaveTemps(folder, name);
 
     const QByteArray temp = WriteSyncedTemp(Bytes, FileName, folder, name, target);
-    TReplaceCheck* check = TReplaceCheck::For(FileName);
+    TReplaceCheck* check = Check && Check->Covers(FileName) ? Check : nullptr;
     // The state of the bytes is taken only where something compares with
     // it: this save's check, or a later save of a document written whole.
     const QByteArray written = check || FileWritesNoted(FileName) ? FileStateOfBytes(Bytes) : QByteArray();
@@ -426,14 +426,20 @@ void SaveDurably(const QByteArray& Bytes, const QString& FileName)
         check->Done(written, QString(), found);
 }
 
-} // namespace
-
-void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName, TFileDurability Durability)
+// What every save checks before it writes.
+void CheckSaveName(const QString& FileName)
 {
     CheckWriteName(FileName);
     if (SaveOverUnreadableRefused(FileName))
         RaiseWriteError(FileName, QStringLiteral("It could not be read and could not be kept aside, so it is not saved over."),
                         QStringLiteral("読み込めなかったファイルがあり、別の名前で残せなかったため上書きしません"));
+}
+
+} // namespace
+
+void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName, TFileDurability Durability)
+{
+    CheckSaveName(FileName);
     if (Durability == TFileDurability::Cached) {
         QFile file(FileName);
         // Created new (O_EXCL): a file of that name is left as it is.
@@ -456,19 +462,25 @@ void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName, TFileDura
         }
         return;
     }
-    SaveDurably(Bytes, FileName);
+    SaveDurably(Bytes, FileName, nullptr);
 }
 
-void SaveStringsUtf8(const QStringList& Lines, const QString& FileName)
+void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName, TReplaceCheck* Check)
 {
-    SaveBytesToFile(JoinTextLines(Lines).toUtf8(), FileName);
+    CheckSaveName(FileName);
+    SaveDurably(Bytes, FileName, Check);
 }
 
-void SaveStringsUtf8Bom(const QStringList& Lines, const QString& FileName)
+void SaveStringsUtf8(const QStringList& Lines, const QString& FileName, TReplaceCheck* Check)
+{
+    SaveBytesToFile(JoinTextLines(Lines).toUtf8(), FileName, Check);
+}
+
+void SaveStringsUtf8Bom(const QStringList& Lines, const QString& FileName, TReplaceCheck* Check)
 {
     QByteArray bytes("\xEF\xBB\xBF");
     bytes += JoinTextLines(Lines).toUtf8();
-    SaveBytesToFile(bytes, FileName);
+    SaveBytesToFile(bytes, FileName, Check);
 }
 
 QString WriteBesideFile(const QByteArray& Bytes, const QString& FileName, const QString& Kind)

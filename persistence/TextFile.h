@@ -5,6 +5,8 @@
 
 #include "persistence/FileErrors.h"
 
+class TReplaceCheck;
+
 // Blanks and control characters (every character up to U+0020) removed from
 // both ends.
 QString TrimControls(const QString& Text);
@@ -54,15 +56,18 @@ QString JoinTextLines(const QStringList& Lines);
 // for files that can be made again and that no one reads before the write
 // returns, such as the thumbnail cache's pictures, where waiting for the disk
 // once per picture costs more than making the picture.
-// A durable save of a file under a TReplaceCheck (persistence/FileState.h)
-// replaces it only when the check accepts what stands there, else keeps its
-// bytes beside it (KeepBeside). A durable save of a file whose writes are
-// noted (FileWritesNoted) records what it wrote (LastWrittenFileState); the
-// saves of other files take no state of their bytes.
+// A durable save of a file whose writes are noted (FileWritesNoted) records
+// what it wrote (LastWrittenFileState); the saves of other files take no
+// state of their bytes.
 enum class TFileDurability { Durable, Cached };
 constexpr int kStaleSaveTempSeconds = 60;
 void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName,
                      TFileDurability Durability = TFileDurability::Durable);
+// A durable save that asks for the compare: given a Check that covers
+// FileName (persistence/FileState.h), the file is replaced only when the
+// check accepts what stands there, else the bytes are kept beside it
+// (KeepBeside) and the check says where. Null: the durable save above.
+void SaveBytesToFile(const QByteArray& Bytes, const QString& FileName, TReplaceCheck* Check);
 
 // Writes Bytes as a new file beside FileName, in its folder, for a
 // document kept next to a file it must not replace:
@@ -80,7 +85,8 @@ QString WriteBesideFile(const QByteArray& Bytes, const QString& FileName, const 
 // nothing written, when the name is taken. Raises as SaveBytesToFile does.
 bool SaveBytesAsNewFile(const QByteArray& Bytes, const QString& FileName);
 
-// Writes the lines as UTF-8, CR LF after every line, through SaveBytesToFile.
-void SaveStringsUtf8(const QStringList& Lines, const QString& FileName);
-// The same with a byte-order mark first.
-void SaveStringsUtf8Bom(const QStringList& Lines, const QString& FileName);
+// Writes the lines as UTF-8, CR LF after every line, through SaveBytesToFile
+// (compared through Check when given).
+void SaveStringsUtf8(const QStringList& Lines, const QString& FileName, TReplaceCheck* Check = nullptr);
+// The same with a byte-order mark first, compared through Check when given.
+void SaveStringsUtf8Bom(const QStringList& Lines, const QString& FileName, TReplaceCheck* Check = nullptr);

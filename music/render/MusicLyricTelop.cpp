@@ -406,11 +406,11 @@ void TMusicLyricTelop::LoadFromStrings(const QStringList* Src)
         FRows->AddNew();
 }
 
-bool TMusicLyricTelop::SaveToFile()
+bool TMusicLyricTelop::SaveToFile(TReplaceCheck* Check)
 {
     QStringList lines;
     SaveToStrings(lines);
-    SaveStringsUtf8Bom(lines, Filename());
+    SaveStringsUtf8Bom(lines, Filename(), Check);
     return true;
 }
 

@@ -218,7 +218,7 @@ public:
     void LoadFromStrings(const QStringList* Src);
     // Writes SaveToStrings to Filename as UTF-8 with a byte-order mark,
     // replacing the file in one step; raises EFCreateError when it cannot.
-    bool SaveToFile() override;
+    bool SaveToFile(TReplaceCheck* Check = nullptr) override;
     // Appends the text of the document file to Dest.
     void SaveToStrings(QStringList& Dest) const;
     // Takes Source's whole document, through its text, and its file (a

@@ -135,14 +135,14 @@ bool TMusicPianoRoll::LoadFromFile()
     return true;
 }
 
-bool TMusicPianoRoll::SaveToFile()
+bool TMusicPianoRoll::SaveToFile(TReplaceCheck* Check)
 {
     TSectionFileManager sections;
     sections.AddSection(SectionBase, SettingsLines(*FBase));
     sections.AddSection(SectionNote, InnerLines(*FNotes));
     sections.AddSection(SectionBeat, InnerLines(*FBeats));
     sections.AddSection(SectionConfig, SettingsLines(*FConfig));
-    sections.SaveToFile(Filename());
+    sections.SaveToFile(Filename(), Check);
     return true;
 }
 

@@ -196,7 +196,7 @@ public:
     bool LoadFromFile() override;
     // Writes the four sections to Filename in one step; true (a file that
     // cannot be written raises EFCreateError).
-    bool SaveToFile() override;
+    bool SaveToFile(TReplaceCheck* Check = nullptr) override;
     // Takes Source's settings, notes, beat points and file: what its save
     // writes (a change still owed to the file is kept in such a copy when the
     // page lets go of the document).

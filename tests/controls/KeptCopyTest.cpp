@@ -65,7 +65,7 @@ struct TSheet
     QString Text;
     std::shared_ptr<const char> Life = std::make_shared<const char>('\0');
     std::weak_ptr<const void> LifeToken() const { return Life; }
-    void SaveToFile() { SaveStringsUtf8({Text}, File); }
+    void SaveToFile(TReplaceCheck* Check) { SaveStringsUtf8({Text}, File, Check); }
     void AssignWithBase(const TSheet& From)
     {
         File = From.File;

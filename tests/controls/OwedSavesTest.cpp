@@ -38,14 +38,14 @@ struct TNote
     bool Broken = false; // fails with an error that names nothing
     QList<int>* Waits = nullptr;
 
-    void SaveToFile()
+    void SaveToFile(TReplaceCheck* Check)
     {
         if (Waits)
             Waits->append(LockWaitMs(5000));
         if (Broken)
             throw std::runtime_error("disk on fire");
         const TListSaveLock lock(File);
-        SaveStringsUtf8({Text}, File);
+        SaveStringsUtf8({Text}, File, Check);
         if (Log)
             Log->append(Text);
     }

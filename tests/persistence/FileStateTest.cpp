@@ -28,8 +28,8 @@ TEST_F(FileStateTest, WritesAreNotedOnlyForFilesSomethingCompares)
         {"read by a document written whole", [](const QString& File) { const TFileReadWatch watch(File); }, true},
         {"saved under a check once",
          [](const QString& File) {
-             const TReplaceCheck check(File, [](const QByteArray&) { return true; });
-             SaveBytesToFile("checked", File);
+             TReplaceCheck check(File, [](const QByteArray&) { return true; });
+             SaveBytesToFile("checked", File, &check);
          },
          true},
     };
@@ -46,8 +46,8 @@ TEST_F(FileStateTest, WritesAreNotedOnlyForFilesSomethingCompares)
             continue;
         // So a document that compares the file takes that write for this
         // program's own.
-        const TReplaceCheck check(file, [&](const QByteArray& Now) { return Now == LastWrittenFileState(file); });
-        SaveBytesToFile("mine", file);
+        TReplaceCheck check(file, [&](const QByteArray& Now) { return Now == LastWrittenFileState(file); });
+        SaveBytesToFile("mine", file, &check);
         EXPECT_TRUE(check.KeptAs().isEmpty());
         EXPECT_EQ(ReadFile(file), QByteArray("mine"));
     }

@@ -50,8 +50,8 @@ qsizetype Bytes(const QString& Name)
 QString SaveRefused(const QByteArray& Bytes, const QString& File, const QString& Previous = QString(),
                     const QByteArray& PreviousState = QByteArray())
 {
-    const TReplaceCheck check(File, [](const QByteArray&) { return false; }, Previous, PreviousState);
-    SaveBytesToFile(Bytes, File);
+    TReplaceCheck check(File, [](const QByteArray&) { return false; }, Previous, PreviousState);
+    SaveBytesToFile(Bytes, File, &check);
     return check.KeptAs();
 }
 
@@ -246,12 +246,12 @@ TEST_F(KeptBesideTest, ACopyThatCannotBeMadeFailsTheSaveNamingTheFile)
     const QString file = folder + u"/Scene.ini"_s;
     SaveBytesToFile("theirs", file);
     const EFWriteError e = ErrorOf([&] {
-        const TReplaceCheck check(file, [&](const QByteArray&) {
+        TReplaceCheck check(file, [&](const QByteArray&) {
             // Refused from now on, as a disk that went read-only.
             SetWriteFailureForTests(EACCES, folder);
             return false;
         });
-        SaveBytesToFile("mine", file);
+        SaveBytesToFile("mine", file, &check);
     });
     SetWriteFailureForTests(0, QString());
     EXPECT_EQ(e.FileName(), file);
