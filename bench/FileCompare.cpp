@@ -92,9 +92,9 @@ TBench& Bench()
 // The timed parts, one call each.
 namespace bench_work {
 
-__attribute__((noinline)) void SaveSong(TSongData& Song, const QString& Path)
+__attribute__((noinline)) void SaveSong(TSongData& Song, const QString& Path, TReplaceCheck* Check = nullptr)
 {
-    Song.SaveToFile(Path);
+    Song.SaveToFile(Path, Check);
 }
 
 __attribute__((noinline)) void SaveList(const TOwedDocument& Document, const QString& File)
@@ -151,10 +151,10 @@ void SongTextSave(benchmark::State& State, bool Compared)
     for (auto _ : State) {
 #ifdef QM_BENCH_COMPARE
         if (Compared) {
-            const TReplaceCheck check(path, [&](const QByteArray& Now) {
+            TReplaceCheck check(path, [&](const QByteArray& Now) {
                 return Now == read || Now == LastWrittenFileState(path) || Now == NoFileState;
             });
-            bench_work::SaveSong(b.Song, path);
+            bench_work::SaveSong(b.Song, path, &check);
             if (!check.KeptAs().isEmpty())
                 State.SkipWithError("kept beside");
             continue;
@@ -179,7 +179,7 @@ void ListSave(benchmark::State& State, bool Compared)
     rows.SaveToFile();
     TOwedDocument document;
     document.Token = &rows;
-    document.Save = [&rows] { rows.SaveToFile(); };
+    document.Save = [&rows](TReplaceCheck* Check) { rows.SaveToFile(Check); };
     document.WholeFile = true;
     ReadOwedDocument(nullptr, file, document, [&] { rows.LoadFromFile(); });
     if (rows.Count() != kRows)

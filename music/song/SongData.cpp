@@ -253,7 +253,7 @@ QString TSongData::SaveToText()
     return text;
 }
 
-void TSongData::SaveToFile(const QString& FileName)
+void TSongData::SaveToFile(const QString& FileName, TReplaceCheck* Check)
 {
     // The text is written straight as the file's bytes: a text of it first
     // would be twice its size, and converted once more.
@@ -261,7 +261,7 @@ void TSongData::SaveToFile(const QString& FileName)
     bytes.reserve(qsizetype(FNotes->Count()) * 160 + qsizetype(FBeats->Count() + FTempos->Count()) * 64 + 1024);
     bytes += "\xEF\xBB\xBF";
     AppendText(bytes);
-    SaveBytesToFile(bytes, FileName);
+    SaveBytesToFile(bytes, FileName, Check);
 }
 
 void TSongData::SaveToStrings(QStringList& SL)

@@ -97,8 +97,10 @@ public:
     // replaced by ones rebuilt from the notes and tempo points.
     void LoadFromStrings(const QStringList* SL);
     // Writes the song text file as UTF-8 with a byte-order mark, CR LF after
-    // every line, replacing the file in one step. Raises EFCreateError.
-    void SaveToFile(const QString& FileName);
+    // every line, replacing the file in one step (compared with what stands
+    // there under Check, as a save of a file written whole). Raises
+    // EFCreateError.
+    void SaveToFile(const QString& FileName, TReplaceCheck* Check = nullptr);
     // Appends the lines of the song text file to SL.
     void SaveToStrings(QStringList& SL);
     // The song text file's text, CR LF after every line.
