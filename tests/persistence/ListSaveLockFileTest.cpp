@@ -112,6 +112,9 @@ TEST_F(ListSaveLockFileTest, AFolderThePermissionKeptFromBeingMadeIsToldAsThePer
 {
     const QString denied = u"書き込む権限がありません"_s;
     const QString missing = u"保存先のフォルダが見つかりません"_s;
+    // The second user is this user unless the tests run as the superuser:
+    // the folder is then read-only for its owner too.
+    const mode_t readOnly = test_support::RunningAsSuperUser() ? 0755 : 0555;
     const struct
     {
         const char* What;
@@ -119,9 +122,9 @@ TEST_F(ListSaveLockFileTest, AFolderThePermissionKeptFromBeingMadeIsToldAsThePer
         const char* File;
         QString Reason;
     } cases[] = {
-        {"read-only folder", 0755, "Explorer/List.ini", denied},
+        {"read-only folder", readOnly, "Explorer/List.ini", denied},
         {"writable folder", 0777, "Explorer/List.ini", missing},
-        {"read-only folder, two folders missing", 0755, "Gone/Explorer/List.ini", missing},
+        {"read-only folder, two folders missing", readOnly, "Gone/Explorer/List.ini", missing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
