@@ -1,6 +1,7 @@
 #include "music/song/SongReaderSMF.h"
 
 #include "music/song/SongData.h"
+#include "music/song/SongReaderScratch_p.h"
 #include "music/song/SongSMFEvents.h"
 #include "music/song/SongSMFHeader.h"
 #include "persistence/TextAutoDetect.h"
@@ -128,48 +129,8 @@ struct TReaderScratch
     }
 };
 
-// The process's scratch while this object holds it, or one of its own when
-// another load has it.
-class TScratchLease
-{
-public:
-    TScratchLease() : FLock(Mutex(), std::try_to_lock)
-    {
-        if (!FLock.owns_lock())
-            FOwn = std::make_unique<TReaderScratch>();
-    }
-    ~TScratchLease() { Get().Release(); }
-    TScratchLease(const TScratchLease&) = delete;
-    TScratchLease& operator=(const TScratchLease&) = delete;
-
-    TReaderScratch& Get() { return FOwn ? *FOwn : Shared(); }
-
-    // The process's scratch, for FreeKept and KeptBytes: waits for a load
-    // that holds it.
-    template <typename Work>
-    static auto WithShared(Work&& Do)
-    {
-        const std::lock_guard<std::mutex> lock(Mutex());
-        return Do(Shared());
-    }
-
-private:
-    static std::mutex& Mutex()
-    {
-        static std::mutex mutex;
-        return mutex;
-    }
-    // Lives as long as the process (never destroyed, so that a load during
-    // the exit of the process still finds it).
-    static TReaderScratch& Shared()
-    {
-        static TReaderScratch* scratch = new TReaderScratch;
-        return *scratch;
-    }
-
-    std::unique_lock<std::mutex> FLock;
-    std::unique_ptr<TReaderScratch> FOwn;
-};
+// The process's scratch while a load holds it (SongReaderScratch_p.h).
+using TScratchLease = TSongScratchLease<TReaderScratch>;
 
 // The time of the ticks of one track (which never go back), as
 // TSongTempoList::DeltaToSec gives it for the tempo points sorted by tick:
