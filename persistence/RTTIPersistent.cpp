@@ -273,6 +273,16 @@ QString ItemListTextFault(const QList<QStringView>& Lines)
     bool blank = true;   // nothing but blank lines so far
     qsizetype fault = -1; // the first line that is no list text where it stands
     for (qsizetype i = 0; i < Lines.size(); ++i) {
+        // Once an item began, a line that starts with a printable ASCII
+        // character other than a bracket (an item's "Name=value", nearly
+        // every line) is list text: no trimming nor header test for it.
+        if (header && !Lines[i].isEmpty()) {
+            const char16_t first = Lines[i].front().unicode();
+            if (first > u' ' && first < 0x7F && first != u'[') {
+                blank = false;
+                continue;
+            }
+        }
         const QStringView line = ListLine(Lines[i]);
         if (line.isEmpty())
             continue;
